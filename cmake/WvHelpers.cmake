@@ -1,0 +1,41 @@
+# Adds every immediate subdirectory of the current source directory that has a CMakeLists.txt.
+function(wv_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds <top>/<sub> for the given subfolders, where they exist (used by the 32-bit build).
+function(wv_add_subdirs_named top)
+  foreach(sub ${ARGN})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${top}/${sub}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${top}/${sub} ${CMAKE_BINARY_DIR}/${top}/${sub})
+    endif()
+  endforeach()
+endfunction()
+
+# wv_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per library; run by CTest with a private platform root.
+function(wv_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1"
+    TIMEOUT 900)
+endfunction()
+
+# wv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CI.
+function(wv_add_benchmark name)
+  if(NOT WV_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

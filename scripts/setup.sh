@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the build needs (only what is missing), then configures and builds.
+# Usage: scripts/setup.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  g++ g++-multilib cmake ninja-build pkg-config   # compilers (64- and 32-bit) and the build
+  googletest libbenchmark-dev                     # tests and benchmarks
+  libfreetype-dev libfontconfig-dev               # glyphs for GDI text
+  fonts-ipafont-gothic                            # the Japanese Gothic faces
+  libpng-dev                                      # screenshots
+  libcairo2-dev                                   # printed pages as PDF
+  libsdl2-dev                                     # the presenter window when a display is there
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="${1:-$here/build}"
+shift || true
+cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
+cmake --build "$build"
