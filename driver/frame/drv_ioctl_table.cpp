@@ -1,0 +1,161 @@
+// The control-code table: every code the driver serves and its handler.
+#include "driver/frame/drv_ioctl_table.h"
+
+#include "driver/frame/drv_frame.h"
+
+namespace {
+
+#define DEVICE_ROW(code, handler, reply, result) \
+  { (code), VsaKindDevice, {.Device = (handler)}, (reply), (result), 0 }
+#define MODULE_ROW(code, reply, result) \
+  { (code), VsaKindModule, {.Any = nullptr}, (reply), (result), 0 }
+
+const VSA_IOCTL_ENTRY VsaIoctls[] = {
+    // Device family.
+    DEVICE_ROW(IOCTL_VSA_OPEN, ReqOpen, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_CLOSE, ReqClose, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_BUSY_STATE, ReqGetBusyState, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_RESET, ReqResetDevice, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_ACCESS_PORT, ReqAccessPort, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_CONTROL_FILTER, ReqControlFilter, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_ECU_SIGNAL, ReqEcuSignal, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_IO_ADDRESS, ReqGetIoAddress, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_VERSION, ReqGetVersion, 56, 0),
+    DEVICE_ROW(IOCTL_VSA_CHECK_OWNER, ReqCheckOwner, 8, 0),
+    DEVICE_ROW(IOCTL_VSA_TAKE_OWNERSHIP, ReqTakeOwnership, 8, 0),
+    DEVICE_ROW(IOCTL_VSA_DEVICE_INFO, ReqGetDeviceInfo, 208, 204),
+    DEVICE_ROW(IOCTL_VSA_BOARD_WORD, ReqGetBoardWord, 4, 4),  // no result field
+
+    // Analog output.
+    VSA_ROW(0x222324u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222328u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22232Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222330u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222334u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222338u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22233Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222340u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222344u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222348u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22234Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222350u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222354u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222358u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22235Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222364u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222368u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22236Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222370u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222374u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222378u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22237Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222380u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222384u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222388u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22238Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222390u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222394u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222398u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22239Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223A0u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223A4u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223A8u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223ACu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223B0u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223B4u, VsaKindAo, Ao, nullptr),
+    {IOCTL_VSA_AO_BM_RELEASE, VsaKindBmRelease, {.Any = nullptr}, 0, 0, 2},
+    VSA_ROW(0x2223C0u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223C4u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223CCu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(IOCTL_VSA_AO_AWAIT_EVENT, VsaKindAoWait, Ao, nullptr),
+    VSA_ROW(IOCTL_VSA_AO_EVENT_INFO, VsaKindAo, Ao, nullptr),
+    VSA_ROW(IOCTL_VSA_AO_ATTACH_USER_BUFFER, VsaKindDirect, Direct, nullptr),
+
+    // Digital I/O.
+    {0x2224B0u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+    {0x2224B4u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+    {0x2224B8u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+
+    // Counter.
+    VSA_ROW(0x222640u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222644u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222648u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x22264Cu, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222650u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222654u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222658u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x22265Cu, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222660u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222664u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222668u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x22266Cu, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222670u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222674u, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(IOCTL_VSA_CNT_AWAIT_EVENT, VsaKindCntWait, Cnt, nullptr),
+    VSA_ROW(IOCTL_VSA_CNT_EVENT_INFO, VsaKindCnt, Cnt, nullptr),
+
+    // Timer.
+    VSA_ROW(0x2227D0u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227D4u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227D8u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227DCu, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227E0u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227E4u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227E8u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227ECu, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227F0u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227F4u, VsaKindTm, Tm, nullptr),
+    VSA_ROW(IOCTL_VSA_TM_AWAIT_EVENT, VsaKindTmWait, Tm, nullptr),
+    VSA_ROW(IOCTL_VSA_TM_EVENT_INFO, VsaKindTm, Tm, nullptr),
+
+    // Module board: reply size and where the block keeps its result.
+    MODULE_ROW(0x22400Cu, 24, 20),
+    MODULE_ROW(0x224010u, 24, 20),
+    MODULE_ROW(0x224014u, 8, 4),
+    MODULE_ROW(0x224018u, 8, 4),
+    MODULE_ROW(0x22401Cu, 8, 4),
+    MODULE_ROW(0x224020u, 8, 4),
+    MODULE_ROW(0x224024u, 24, 20),
+    MODULE_ROW(0x224028u, 24, 20),
+    MODULE_ROW(0x22402Cu, 56, 52),
+    MODULE_ROW(0x224030u, 56, 52),
+    MODULE_ROW(0x224034u, 8, 4),
+    MODULE_ROW(0x224038u, 20, 16),
+    MODULE_ROW(0x22403Cu, 16, 12),
+    MODULE_ROW(0x224040u, 8, 4),
+    MODULE_ROW(0x224044u, 136, 128),
+    MODULE_ROW(0x224048u, 8, 4),
+    MODULE_ROW(0x224050u, 16, 12),
+    MODULE_ROW(0x224054u, 16, 12),
+    MODULE_ROW(0x224058u, 12, 8),
+    MODULE_ROW(0x22405Cu, 12, 8),
+    MODULE_ROW(0x224060u, 24, 20),
+    MODULE_ROW(0x224064u, 12, 8),
+    MODULE_ROW(0x224068u, 8, 4),
+    MODULE_ROW(0x22406Cu, 12, 8),
+    MODULE_ROW(0x224070u, 12, 8),
+    MODULE_ROW(0x224074u, 8, 4),
+    MODULE_ROW(0x224078u, 104, 100),
+    {IOCTL_VSA_MOD_WAIT, VsaKindModuleWait, {.Any = nullptr}, 8, 4, 0},
+    MODULE_ROW(IOCTL_VSA_MOD_DATA_COPY, 163864, 0x28014),
+};
+
+constexpr ULONG kMainCount = sizeof(VsaIoctls) / sizeof(VsaIoctls[0]);
+
+}  // namespace
+
+ULONG DrvIoctlCount() { return kMainCount + VsaAiIoctlCount; }
+
+const VSA_IOCTL_ENTRY* DrvIoctlAt(ULONG index) {
+  if (index < kMainCount) return &VsaIoctls[index];
+  index -= kMainCount;
+  return index < VsaAiIoctlCount ? &VsaAiIoctls[index] : nullptr;
+}
+
+const VSA_IOCTL_ENTRY* DrvFindIoctl(ULONG code) {
+  for (ULONG i = 0; i < DrvIoctlCount(); ++i) {
+    const VSA_IOCTL_ENTRY* entry = DrvIoctlAt(i);
+    if (entry->Code == code) return entry;
+  }
+  return nullptr;
+}

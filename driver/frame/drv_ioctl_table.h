@@ -1,0 +1,62 @@
+// The control codes the driver serves and the handler of each.
+//
+// A row without a handler belongs to a function this build of the driver does not carry:
+// the dispatch answers it the way a board without that function is answered (the device
+// error state, else "not supported" in the block's result).
+#pragma once
+
+#include "driver/kvsa_types.h"
+
+typedef enum _VSA_REQUEST_KIND {
+  VsaKindDevice,      // device family: the system buffer, fixed reply size
+  VsaKindDigital,     // digital I/O: the system buffer, 24 bytes
+  VsaKindAi,          // analog input with its block
+  VsaKindAo,          // analog output with its block
+  VsaKindCnt,         // counter with its block
+  VsaKindTm,          // timer with its block
+  VsaKindAiWait,      // event waits that pend
+  VsaKindAoWait,
+  VsaKindCntWait,
+  VsaKindTmWait,
+  VsaKindBmRelease,   // release of a bus-master buffer (no block)
+  VsaKindDirect,      // direct-I/O request handed to the bus-master engine
+  VsaKindModule,      // module board: the system buffer
+  VsaKindModuleWait
+} VSA_REQUEST_KIND;
+
+typedef NTSTATUS (*PVSA_MODULE_WAIT_HANDLER)(PDEVICE_EXTENSION, PVOID systemBuffer, PIRP);
+
+typedef union _VSA_HANDLER {
+  PVOID Any;
+  PVSA_DEVICE_HANDLER Device;  // device, digital and module requests
+  PVSA_AI_HANDLER Ai;
+  PVSA_AO_HANDLER Ao;
+  PVSA_CNT_HANDLER Cnt;
+  PVSA_TM_HANDLER Tm;
+  PVSA_DIRECT_HANDLER Direct;
+  PVSA_MODULE_WAIT_HANDLER ModuleWait;
+} VSA_HANDLER;
+
+typedef struct _VSA_IOCTL_ENTRY {
+  ULONG Code;
+  VSA_REQUEST_KIND Kind;
+  VSA_HANDLER Handler;
+  ULONG ReplyBytes;     // device, digital and module requests: bytes answered
+  ULONG ResultOffset;   // where the system-buffer requests keep their result
+  USHORT Direction;     // bus-master release: 1 input, 2 output
+} VSA_IOCTL_ENTRY;
+
+// The row of a control code, or null when the code is not served.
+const VSA_IOCTL_ENTRY* DrvFindIoctl(ULONG code);
+// Number of served codes.
+ULONG DrvIoctlCount();
+// Row by index (0 .. DrvIoctlCount() - 1).
+const VSA_IOCTL_ENTRY* DrvIoctlAt(ULONG index);
+
+// The analog-input rows, kept in their own file (ai_request_table.cpp) so that the
+// analog-input handlers are plugged in there.
+extern const VSA_IOCTL_ENTRY VsaAiIoctls[];
+extern const ULONG VsaAiIoctlCount;
+
+#define VSA_ROW(code, kind, handlerField, handler) \
+  { (code), (kind), {.handlerField = (handler)}, 0, 0, 0 }

@@ -1,0 +1,26 @@
+// Gives the tests a private platform root when they are run by hand (CTest sets one).
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/files.h"
+
+namespace {
+
+class PrivateRootEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* root = getenv("WV_PLATFORM_ROOT");
+    if (root == nullptr || *root == '\0') {
+      std::string dir = "/tmp/wv-base-tests-XXXXXX";
+      if (mkdtemp(dir.data()) != nullptr) wv::SetPlatformRoot(dir);
+    }
+    setenv("WV_HEADLESS", "1", 1);
+  }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new PrivateRootEnvironment);
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Per-pixel mixing and clipped span writing shared by the drawing calls.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/gdi/gdi_objects.h"
+
+namespace wv::gdi {
+
+// The 16 binary mix modes: (mode - 1) is a truth table over pen and destination bits.
+inline std::uint32_t MixRop2(int rop2, std::uint32_t p, std::uint32_t d) {
+  switch (rop2) {
+    case R2_COPYPEN: return p;
+    case R2_XORPEN: return (p ^ d) & 0x00FFFFFF;
+    case R2_NOTXORPEN: return ~(p ^ d) & 0x00FFFFFF;
+    case R2_NOT: return ~d & 0x00FFFFFF;
+    case R2_NOP: return d;
+    default: {
+      const unsigned t = static_cast<unsigned>(rop2 - 1);
+      std::uint32_t r = 0;
+      if (t & 8) r |= p & d;
+      if (t & 4) r |= p & ~d;
+      if (t & 2) r |= ~p & d;
+      if (t & 1) r |= ~p & ~d;
+      return r & 0x00FFFFFF;
+    }
+  }
+}
+
+// The 256 ternary raster operations: bit (P<<2 | S<<1 | D) of the operation's index byte.
+inline std::uint32_t MixRop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  const unsigned code = (rop >> 16) & 0xFF;
+  std::uint32_t r = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!(code & (1u << i))) continue;
+    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return r & 0x00FFFFFF;
+}
+
+inline void PlotRaster(DeviceContext& dc, int rx, int ry, std::uint32_t pixel, int rop2) {
+  if (!dc.Visible(rx, ry)) return;
+  std::uint32_t& d = dc.raster->At(rx, ry);
+  d = MixRop2(rop2, pixel, d);
+}
+
+// Fills raster pixels [x0, x1) of row ry through the clip.
+template <class PixelFn>
+void ForClippedSpan(DeviceContext& dc, int ry, int x0, int x1, PixelFn&& fn) {
+  if (ry < dc.clipBounds.top || ry >= dc.clipBounds.bottom) return;
+  auto run = [&](int a, int b) {
+    a = std::max(a, x0);
+    b = std::min(b, x1);
+    if (a < b) fn(dc.raster->Row(ry), a, b);
+  };
+  if (dc.clipIsRect) {
+    run(dc.clipBounds.left, dc.clipBounds.right);
+    return;
+  }
+  for (const RECT& r : dc.clip.Rects())
+    if (ry >= r.top && ry < r.bottom) run(r.left, r.right);
+}
+
+inline void FillSpanSolid(DeviceContext& dc, int ry, int x0, int x1, std::uint32_t pixel, int rop2) {
+  ForClippedSpan(dc, ry, x0, x1, [&](std::uint32_t* row, int a, int b) {
+    if (rop2 == R2_COPYPEN) {
+      std::fill(row + a, row + b, pixel);
+    } else {
+      for (int x = a; x < b; ++x) row[x] = MixRop2(rop2, pixel, row[x]);
+    }
+  });
+}
+
+// Brush fill of one span in raster coordinates (hatches are aligned to the raster).
+void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject& brush, COLORREF color, int rop2);
+
+}  // namespace wv::gdi

@@ -1,0 +1,32 @@
+#include "platform/gdi/raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wv::gdi {
+
+Raster::Raster(int width, int height, std::uint32_t fill)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      storage_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill),
+      origin_(storage_.data()),
+      stride_(width_) {}
+
+Raster::Raster(int width, int height, std::uint32_t* origin, std::ptrdiff_t stride)
+    : width_(width), height_(height), origin_(origin), stride_(stride) {}
+
+void Raster::Fill(std::uint32_t pixel) {
+  for (int y = 0; y < height_; ++y) std::fill_n(Row(y), width_, pixel);
+  Touch();
+}
+
+void Raster::CopyFrom(const Raster& src, int x, int y) {
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(width_, x + src.Width()), y1 = std::min(height_, y + src.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row)
+    std::memcpy(Row(row) + x0, src.Row(row - y) + (x0 - x), static_cast<std::size_t>(x1 - x0) * 4);
+  Touch();
+}
+
+}  // namespace wv::gdi

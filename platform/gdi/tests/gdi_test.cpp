@@ -1,0 +1,411 @@
+// Drawing rules of the device contexts: lines, mix modes, shapes, clipping, blits, DIBs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/png_writer.h"
+#include "platform/gdi/wingdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A memory DC with a white 32-bit bitmap of the given size.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateCompatibleBitmap(dc, w, h);
+    old = SelectObject(dc, bitmap);
+    RECT r{0, 0, w, h};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  int Count(COLORREF c) const {
+    int n = 0;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) n += At(x, y) == c;
+    return n;
+  }
+  std::vector<COLORREF> Snapshot() const {
+    std::vector<COLORREF> v;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) v.push_back(At(x, y));
+    return v;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+
+ private:
+  int w_, h_;
+};
+
+TEST(Lines, LastPixelIsNotDrawnInAnyDirection) {
+  struct Case {
+    int x0, y0, x1, y1;
+  } cases[] = {{2, 2, 12, 2}, {12, 5, 2, 5}, {5, 1, 5, 15}, {3, 3, 13, 13}, {13, 3, 3, 9}};
+  for (const auto& c : cases) {
+    Canvas cv(20, 20);
+    MoveToEx(cv.dc, c.x0, c.y0, nullptr);
+    LineTo(cv.dc, c.x1, c.y1);
+    EXPECT_EQ(cv.At(c.x0, c.y0), kBlack) << c.x0 << "," << c.y0;
+    EXPECT_EQ(cv.At(c.x1, c.y1), kWhite) << "end " << c.x1 << "," << c.y1;
+    const int len = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0));
+    EXPECT_EQ(cv.Count(kBlack), len);
+    POINT p;
+    GetCurrentPositionEx(cv.dc, &p);
+    EXPECT_EQ(p.x, c.x1);
+    EXPECT_EQ(p.y, c.y1);
+  }
+}
+
+TEST(Lines, XorPolylineDrawnTwiceRestoresThePicture) {
+  Canvas cv(64, 48);
+  // Some picture underneath, so that exclusive-or has something to change.
+  HBRUSH blue = CreateSolidBrush(RGB(20, 40, 200));
+  RECT r{10, 10, 40, 30};
+  FillRect(cv.dc, &r, blue);
+  const auto before = cv.Snapshot();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(cv.dc, pen);
+  SetROP2(cv.dc, R2_XORPEN);
+  const POINT pts[] = {{0, 0}, {30, 20}, {60, 5}, {60, 40}, {5, 45}};
+  Polyline(cv.dc, pts, 5);
+  const auto once = cv.Snapshot();
+  EXPECT_NE(once, before);
+  // The shared corners are mixed once only: no corner of the polyline is left unchanged.
+  EXPECT_NE(cv.At(30, 20), before[20 * 64 + 30]);
+  EXPECT_NE(cv.At(60, 5), before[5 * 64 + 60]);
+  Polyline(cv.dc, pts, 5);
+  EXPECT_EQ(cv.Snapshot(), before);
+  // Wide pens too: every pixel is mixed once per drawing.
+  HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 255, 0));
+  SelectObject(cv.dc, wide);
+  Rectangle(cv.dc, 5, 5, 50, 40);
+  SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+  Rectangle(cv.dc, 5, 5, 50, 40);
+  SetROP2(cv.dc, R2_COPYPEN);
+  SelectObject(cv.dc, oldPen);
+  DeleteObject(pen);
+  DeleteObject(wide);
+  DeleteObject(blue);
+}
+
+TEST(Lines, XorWideLineTwiceRestores) {
+  Canvas cv(40, 40);
+  const auto before = cv.Snapshot();
+  HPEN wide = CreatePen(PS_SOLID, 4, RGB(0, 90, 255));
+  SelectObject(cv.dc, wide);
+  SetROP2(cv.dc, R2_XORPEN);
+  for (int i = 0; i < 2; ++i) {
+    MoveToEx(cv.dc, 3, 30, nullptr);
+    LineTo(cv.dc, 35, 4);
+  }
+  EXPECT_EQ(cv.Snapshot(), before);
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+}
+
+TEST(Lines, MixModesTable) {
+  struct Case {
+    int mode;
+    COLORREF pen, dest, expected;
+  } cases[] = {
+      {R2_COPYPEN, RGB(10, 20, 30), RGB(200, 200, 200), RGB(10, 20, 30)},
+      {R2_XORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0x0F, 0xF0, 0xFF)},
+      {R2_NOTXORPEN, RGB(0xF0, 0x0F, 0xFF), RGB(0xFF, 0xFF, 0x00), RGB(0xF0, 0x0F, 0x00)},
+      {R2_NOT, RGB(1, 2, 3), RGB(0x10, 0x20, 0x30), RGB(0xEF, 0xDF, 0xCF)},
+      {R2_BLACK, RGB(1, 2, 3), RGB(9, 9, 9), RGB(0, 0, 0)},
+      {R2_WHITE, RGB(1, 2, 3), RGB(9, 9, 9), RGB(255, 255, 255)},
+      {R2_NOP, RGB(1, 2, 3), RGB(9, 9, 9), RGB(9, 9, 9)},
+      {R2_MASKPEN, RGB(0x0F, 0xFF, 0x00), RGB(0xFF, 0x0F, 0xFF), RGB(0x0F, 0x0F, 0x00)},
+      {R2_MERGEPEN, RGB(0x0F, 0xF0, 0x00), RGB(0xF0, 0x0F, 0x01), RGB(0xFF, 0xFF, 0x01)},
+  };
+  for (const auto& c : cases) {
+    Canvas cv(4, 4);
+    SetPixel(cv.dc, 1, 1, c.dest);
+    HPEN pen = CreatePen(PS_SOLID, 1, c.pen);
+    SelectObject(cv.dc, pen);
+    SetROP2(cv.dc, c.mode);
+    MoveToEx(cv.dc, 1, 1, nullptr);
+    LineTo(cv.dc, 2, 1);
+    EXPECT_EQ(cv.At(1, 1), c.expected) << "mode " << c.mode;
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+}
+
+TEST(Lines, DottedPenLeavesGapsInBackgroundColourOrTransparent) {
+  Canvas cv(40, 4);
+  SetPixel(cv.dc, 4, 1, RGB(0, 255, 0));
+  HPEN dot = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+  SelectObject(cv.dc, dot);
+  SetBkMode(cv.dc, TRANSPARENT);
+  MoveToEx(cv.dc, 0, 1, nullptr);
+  LineTo(cv.dc, 36, 1);
+  // Dots and gaps alternate; the gap keeps what was there.
+  EXPECT_EQ(cv.At(0, 1), RGB(255, 0, 0));
+  EXPECT_EQ(cv.At(4, 1), RGB(0, 255, 0));
+  int red = 0;
+  for (int x = 0; x < 36; ++x) red += cv.At(x, 1) == RGB(255, 0, 0);
+  EXPECT_GT(red, 10);
+  EXPECT_LT(red, 26);
+  // Opaque: the gaps take the background colour.
+  SetBkMode(cv.dc, OPAQUE);
+  SetBkColor(cv.dc, RGB(0, 0, 255));
+  MoveToEx(cv.dc, 0, 2, nullptr);
+  LineTo(cv.dc, 36, 2);
+  int blue = 0;
+  for (int x = 0; x < 36; ++x) blue += cv.At(x, 2) == RGB(0, 0, 255);
+  EXPECT_EQ(blue, 36 - red);
+  // A null pen draws nothing.
+  SelectObject(cv.dc, GetStockObject(NULL_PEN));
+  MoveToEx(cv.dc, 0, 3, nullptr);
+  LineTo(cv.dc, 30, 3);
+  EXPECT_EQ(cv.At(5, 3), kWhite);
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dot);
+}
+
+TEST(Shapes, RectangleCoversLeftTopButNotRightBottom) {
+  Canvas cv(20, 20);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  SelectObject(cv.dc, red);
+  Rectangle(cv.dc, 2, 3, 10, 12);
+  EXPECT_EQ(cv.At(2, 3), kBlack);
+  EXPECT_EQ(cv.At(9, 11), kBlack);
+  EXPECT_EQ(cv.At(10, 11), kWhite);
+  EXPECT_EQ(cv.At(9, 12), kWhite);
+  EXPECT_EQ(cv.At(5, 6), RGB(255, 0, 0));
+  EXPECT_EQ(cv.Count(kBlack), 2 * 8 + 2 * 9 - 4);
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(Shapes, EllipseStaysInsideItsBoxAndIsSymmetric) {
+  Canvas cv(40, 30);
+  SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+  Ellipse(cv.dc, 5, 5, 35, 25);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = x >= 5 && x < 35 && y >= 5 && y < 25;
+      if (!inside) {
+        EXPECT_EQ(cv.At(x, y), kWhite) << x << "," << y;
+      }
+      EXPECT_EQ(cv.At(x, y), cv.At(39 - x, y)) << x << "," << y;
+    }
+  EXPECT_EQ(cv.At(20, 15), kBlack);
+  EXPECT_EQ(cv.At(5, 5), kWhite);
+}
+
+TEST(Clipping, RectAndRegionLimitDrawingAndClipBoxReportsIt) {
+  Canvas cv(50, 50);
+  RECT box;
+  EXPECT_EQ(GetClipBox(cv.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.right, 50);
+  IntersectClipRect(cv.dc, 10, 10, 20, 20);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 50, 50};
+  FillRect(cv.dc, &all, red);
+  EXPECT_EQ(cv.Count(RGB(255, 0, 0)), 100);
+  EXPECT_EQ(GetClipBox(cv.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.bottom, 20);
+  // A clip that excludes everything: NULLREGION, and nothing is drawn.
+  IntersectClipRect(cv.dc, 30, 30, 40, 40);
+  EXPECT_EQ(GetClipBox(cv.dc, &box), NULLREGION);
+  EXPECT_TRUE(IsRectEmpty(&box));
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  MoveToEx(cv.dc, 0, 35, nullptr);
+  LineTo(cv.dc, 49, 35);
+  EXPECT_EQ(cv.Count(kBlack), 0);
+  // Two separate rectangles as a region: a complex clip.
+  HRGN a = CreateRectRgn(0, 0, 5, 5), b = CreateRectRgn(40, 40, 45, 45), both = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(both, a, b, RGN_OR), COMPLEXREGION);
+  EXPECT_EQ(SelectClipRgn(cv.dc, both), COMPLEXREGION);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(cv.dc, &all, green);
+  EXPECT_EQ(cv.Count(RGB(0, 255, 0)), 50);
+  EXPECT_EQ(GetClipBox(cv.dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 45);
+  SelectClipRgn(cv.dc, nullptr);
+  EXPECT_EQ(GetClipBox(cv.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(GetClipBox(nullptr, &box), ERROR);
+  // The viewport origin moves drawing and the clip box.
+  SetViewportOrgEx(cv.dc, 5, 7, nullptr);
+  SetPixel(cv.dc, 0, 0, RGB(1, 2, 3));
+  SetViewportOrgEx(cv.dc, 0, 0, nullptr);
+  EXPECT_EQ(cv.At(5, 7), RGB(1, 2, 3));
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(a), static_cast<HGDIOBJ>(b), static_cast<HGDIOBJ>(both),
+                    static_cast<HGDIOBJ>(red), static_cast<HGDIOBJ>(green)})
+    DeleteObject(o);
+}
+
+TEST(Regions, CombineModesAndBox) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
+  RECT box;
+  EXPECT_EQ(CombineRgn(r, a, b, RGN_AND), SIMPLEREGION);
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box.left, 5);
+  EXPECT_EQ(box.right, 10);
+  EXPECT_EQ(CombineRgn(r, a, b, RGN_DIFF), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(r, 2, 2));
+  EXPECT_FALSE(PtInRegion(r, 7, 7));
+  EXPECT_EQ(CombineRgn(r, a, b, RGN_XOR), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(r, 12, 12));
+  EXPECT_FALSE(PtInRegion(r, 6, 6));
+  EXPECT_EQ(CombineRgn(r, a, a, RGN_DIFF), NULLREGION);
+  HRGN whole = CreateRectRgn(0, 0, 15, 15), u = CreateRectRgn(0, 0, 0, 0), rest = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(u, a, b, RGN_OR);
+  CombineRgn(rest, whole, u, RGN_DIFF);
+  CombineRgn(u, u, rest, RGN_OR);
+  EXPECT_TRUE(EqualRgn(u, whole));
+  for (HRGN h : {a, b, r, whole, u, rest}) DeleteObject(h);
+}
+
+TEST(Blits, CopyAndInvertWithSourceOffsets) {
+  Canvas src(20, 20), dst(20, 20);
+  SetPixel(src.dc, 3, 4, RGB(10, 20, 30));
+  SetPixel(src.dc, 5, 6, RGB(200, 100, 0));
+  BitBlt(dst.dc, 10, 10, 5, 5, src.dc, 3, 4, SRCCOPY);
+  EXPECT_EQ(dst.At(10, 10), RGB(10, 20, 30));
+  EXPECT_EQ(dst.At(12, 12), RGB(200, 100, 0));
+  EXPECT_EQ(dst.At(9, 10), kWhite);
+  BitBlt(dst.dc, 10, 10, 5, 5, src.dc, 3, 4, SRCINVERT);
+  EXPECT_EQ(dst.At(10, 10), RGB(0, 0, 0) ^ RGB(10, 20, 30) ^ RGB(10, 20, 30));
+  EXPECT_EQ(dst.At(11, 11), RGB(0, 0, 0));  // white xor white
+  PatBlt(dst.dc, 0, 0, 2, 2, DSTINVERT);
+  EXPECT_EQ(dst.At(0, 0), kBlack);
+  PatBlt(dst.dc, 0, 0, 2, 2, WHITENESS);
+  EXPECT_EQ(dst.At(1, 1), kWhite);
+  SelectObject(dst.dc, GetStockObject(BLACK_BRUSH));
+  PatBlt(dst.dc, 0, 0, 2, 2, PATCOPY);
+  EXPECT_EQ(dst.At(1, 1), kBlack);
+  // Overlapping copy inside one picture.
+  SetPixel(dst.dc, 18, 18, RGB(5, 5, 5));
+  BitBlt(dst.dc, 17, 17, 3, 3, dst.dc, 16, 16, SRCCOPY);
+  EXPECT_EQ(dst.At(19, 19), RGB(5, 5, 5));
+}
+
+TEST(Dib, SectionsOfEveryDepthKeepDrawingInTheirBits) {
+  for (int bpp : {1, 4, 8, 24, 32}) {
+    std::vector<std::uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* info = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = 9;
+    info->bmiHeader.biHeight = 5;  // bottom-up
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = static_cast<WORD>(bpp);
+    if (bpp <= 8) {
+      const int n = 1 << bpp;
+      for (int i = 0; i < n; ++i) {
+        const BYTE v = static_cast<BYTE>(i * 255 / (n - 1));
+        info->bmiColors[i] = RGBQUAD{v, v, v, 0};
+      }
+    }
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr) << bpp;
+    ASSERT_NE(bits, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    RECT all{0, 0, 9, 5};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetPixel(dc, 2, 0, RGB(255, 255, 255));  // top row, third pixel
+    GdiFlush();
+    const int stride = ((9 * bpp + 31) / 32) * 4;
+    const auto* top = static_cast<const std::uint8_t*>(bits) + 4 * stride;  // bottom-up: last row is the top
+    switch (bpp) {
+      case 1: EXPECT_EQ(top[0], 0x20) << bpp; break;
+      case 4: EXPECT_EQ(top[1], 0xF0) << bpp; break;
+      case 8: EXPECT_EQ(top[2], 255) << bpp; break;
+      case 24: EXPECT_EQ(top[6], 255); EXPECT_EQ(top[3], 0); break;
+      case 32: EXPECT_EQ(top[8], 255); EXPECT_EQ(top[4], 0); break;
+    }
+    // Writing the bits directly shows through the DC once it is selected again.
+    SelectObject(dc, old);
+    std::uint8_t* bottom = static_cast<std::uint8_t*>(bits);
+    if (bpp == 8) bottom[0] = 255;
+    if (bpp == 32) bottom[0] = bottom[1] = bottom[2] = 255;
+    SelectObject(dc, dib);
+    if (bpp == 8 || bpp == 32) {
+      EXPECT_EQ(GetPixel(dc, 0, 4), RGB(255, 255, 255)) << bpp;
+    }
+    BITMAP bm{};
+    EXPECT_EQ(GetObject(dib, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmBitsPixel, bpp);
+    EXPECT_EQ(bm.bmBits, bits);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+}
+
+TEST(Dib, BadHeadersAreRefused) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 10;
+  info.bmiHeader.biHeight = 10;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 7;
+  void* bits = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(bits, nullptr);
+  info.bmiHeader.biBitCount = 8;
+  info.bmiHeader.biWidth = -3;
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+TEST(Objects, DeletedHandlesFailAndSelectedObjectsStayUsable) {
+  Canvas cv(10, 10);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  SelectObject(cv.dc, pen);
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_FALSE(DeleteObject(pen));
+  // The DC still draws with the pen it holds.
+  MoveToEx(cv.dc, 0, 0, nullptr);
+  LineTo(cv.dc, 5, 0);
+  EXPECT_EQ(cv.At(2, 0), RGB(0, 0, 255));
+  EXPECT_EQ(SelectObject(cv.dc, pen), nullptr);
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
+  EXPECT_NE(GetObjectType(GetStockObject(BLACK_PEN)), 0u);
+  EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
+  EXPECT_FALSE(LineTo(nullptr, 1, 1));
+}
+
+TEST(Caps, DisplayAndSystemPalette) {
+  Canvas cv(4, 4);
+  EXPECT_EQ(GetDeviceCaps(cv.dc, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(cv.dc, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(cv.dc, HORZRES), 1920);
+  PALETTEENTRY pal[256];
+  EXPECT_EQ(GetSystemPaletteEntries(cv.dc, 0, 256, pal), 256u);
+  EXPECT_EQ(pal[0].peRed, 0);
+  EXPECT_EQ(pal[255].peRed, 255);
+  EXPECT_EQ(pal[255].peBlue, 255);
+  EXPECT_EQ(pal[249].peRed, 255);  // the static red
+  EXPECT_EQ(pal[249].peGreen, 0);
+}
+
+TEST(Png, WrittenFileReadsBack) {
+  wv::gdi::Raster r(7, 3, 0x00123456);
+  r.At(6, 2) = 0x00FF0000;
+  const std::string path = ::testing::TempDir() + "/wv_gdi_png_test.png";
+  ASSERT_TRUE(wv::gdi::WritePng(r, path));
+  auto back = wv::gdi::ReadPng(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Width(), 7);
+  EXPECT_EQ(back->At(0, 0), 0x00123456u);
+  EXPECT_EQ(back->At(6, 2), 0x00FF0000u);
+}
+
+}  // namespace

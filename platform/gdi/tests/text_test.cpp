@@ -1,0 +1,198 @@
+// Text through the font engine: face mapping, extents, metrics, rotation, DrawText.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/wingdi.h"
+
+namespace {
+
+struct TextCanvas {
+  TextCanvas(int w, int h) : w(w), h(h) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateCompatibleBitmap(dc, w, h);
+    SelectObject(dc, bmp);
+    RECT r{0, 0, w, h};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+  }
+  ~TextCanvas() {
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+  // Bounding box of the non-white pixels.
+  RECT Ink() const {
+    RECT r{w, h, -1, -1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+          r.left = std::min<LONG>(r.left, x);
+          r.top = std::min<LONG>(r.top, y);
+          r.right = std::max<LONG>(r.right, x + 1);
+          r.bottom = std::max<LONG>(r.bottom, y + 1);
+        }
+    return r;
+  }
+  int w, h;
+  HDC dc;
+  HBITMAP bmp;
+};
+
+HFONT MakeFont(const char* face, int height, int width = 0, int escapement = 0, int weight = FW_NORMAL) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = escapement;
+  lf.lfWeight = weight;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+TEST(Fonts, JapaneseFaceNamesMapToFixedAndProportionalGothic) {
+  bool fixed = false;
+  EXPECT_NE(wv::gdi::ResolveFontFile("ＭＳ ゴシック", &fixed).find("ipag"), std::string::npos);
+  EXPECT_TRUE(fixed);
+  for (const char* face : {"ＭＳ Ｐゴシック", "MS UI Gothic", "MS Shell Dlg"}) {
+    EXPECT_NE(wv::gdi::ResolveFontFile(face, &fixed).find("ipagp"), std::string::npos) << face;
+    EXPECT_FALSE(fixed);
+  }
+  // An unknown face still gets a Japanese font.
+  EXPECT_FALSE(wv::gdi::ResolveFontFile("No Such Face 123", &fixed).empty());
+}
+
+TEST(Fonts, FixedPitchExtentsAndMetrics) {
+  TextCanvas c(200, 50);
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  SelectObject(c.dc, f);
+  SIZE ascii{}, kanji{};
+  GetTextExtentPoint32(c.dc, "AB12", 4, &ascii);
+  GetTextExtentPoint32(c.dc, "波形", 4, &kanji);  // two double-byte characters
+  EXPECT_EQ(ascii.cx, 24);  // 6 px per half-width character
+  EXPECT_EQ(kanji.cx, 24);  // 12 px per full-width character
+  EXPECT_EQ(ascii.cy, 12);
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(c.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 12);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+  EXPECT_EQ(tm.tmAveCharWidth, 6);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // cleared for fixed pitch
+  EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+  // Negative heights give the character height; the cell is then a little taller or equal.
+  HFONT g = MakeFont("ＭＳ Ｐゴシック", -20);
+  SelectObject(c.dc, g);
+  GetTextMetrics(c.dc, &tm);
+  EXPECT_GE(tm.tmHeight, 20);
+  EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+  SIZE ii{}, ww{};
+  GetTextExtentPoint32(c.dc, "iiii", 4, &ii);
+  GetTextExtentPoint32(c.dc, "WWWW", 4, &ww);
+  EXPECT_LT(ii.cx, ww.cx);  // proportional
+  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteObject(g);
+}
+
+TEST(Text, HorizontalTextLiesRightAndBelowItsReferencePoint) {
+  TextCanvas c(200, 60);
+  HFONT f = MakeFont("ＭＳ ゴシック", 16, 8);
+  SelectObject(c.dc, f);
+  SetTextColor(c.dc, RGB(0, 0, 0));
+  TextOut(c.dc, 50, 20, "Wave 123", 8);
+  const RECT ink = c.Ink();
+  EXPECT_GE(ink.left, 50);
+  EXPECT_GE(ink.top, 20);
+  EXPECT_LE(ink.right, 50 + 64);
+  EXPECT_LE(ink.bottom, 20 + 16);
+  EXPECT_GT(ink.right - ink.left, 40);
+  // Right alignment puts the same text left of the point.
+  TextCanvas d(200, 60);
+  SelectObject(d.dc, f);
+  SetTextAlign(d.dc, TA_RIGHT | TA_BOTTOM);
+  TextOut(d.dc, 150, 40, "Wave 123", 8);
+  const RECT ink2 = d.Ink();
+  EXPECT_LE(ink2.right, 150);
+  EXPECT_LE(ink2.bottom, 40);
+  EXPECT_GE(ink2.left, 150 - 64);
+  DeleteObject(f);
+}
+
+TEST(Text, EscapementNineHundredReadsUpward) {
+  TextCanvas c(100, 150);
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6, 900);
+  SelectObject(c.dc, f);
+  SIZE ext{};
+  GetTextExtentPoint32(c.dc, "Voltage", 7, &ext);
+  TextOut(c.dc, 40, 120, "Voltage", 7);
+  const RECT ink = c.Ink();
+  // The text runs up from the reference point, its tops facing left: it stays right of x
+  // and above y, taller than wide.
+  EXPECT_GE(ink.left, 40);
+  EXPECT_LE(ink.right, 40 + 12);
+  EXPECT_LE(ink.bottom, 120 + 1);
+  EXPECT_GE(ink.top, 120 - ext.cx - 1);
+  EXPECT_GT(ink.bottom - ink.top, 3 * (ink.right - ink.left));
+  DeleteObject(f);
+}
+
+TEST(Text, OpaqueBackgroundFillsTheCellAndClippingHolds) {
+  TextCanvas c(100, 40);
+  SetBkMode(c.dc, OPAQUE);
+  SetBkColor(c.dc, RGB(0, 255, 0));
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  SelectObject(c.dc, f);
+  TextOut(c.dc, 10, 10, "abc", 3);
+  EXPECT_EQ(GetPixel(c.dc, 10, 10), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(c.dc, 27, 21), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(c.dc, 28, 10), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(c.dc, 10, 22), RGB(255, 255, 255));
+  // ExtTextOut with ETO_OPAQUE and no text fills the rectangle (a common fill idiom).
+  RECT r{50, 5, 60, 15};
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  ExtTextOut(c.dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  EXPECT_EQ(GetPixel(c.dc, 55, 10), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(c.dc, 60, 10), RGB(255, 255, 255));
+  DeleteObject(f);
+}
+
+TEST(Text, DrawTextCalcRectAlignmentAndPrefix) {
+  TextCanvas c(300, 100);
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  SelectObject(c.dc, f);
+  RECT r{0, 0, 300, 0};
+  EXPECT_EQ(DrawText(c.dc, "ab\ncdef", -1, &r, DT_CALCRECT), 24);
+  EXPECT_EQ(r.right, 24);
+  EXPECT_EQ(r.bottom, 24);
+  // '&' is a mnemonic marker unless DT_NOPREFIX.
+  r = RECT{0, 0, 300, 0};
+  DrawText(c.dc, "&File", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.right, 24);
+  r = RECT{0, 0, 300, 0};
+  DrawText(c.dc, "&File", -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(r.right, 30);
+  // Centred in a box: ink is centred too.
+  RECT box{100, 40, 200, 80};
+  DrawText(c.dc, "MMMM", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const RECT ink = c.Ink();
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 150, 2);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 60, 4);
+  // Word breaking keeps lines inside the width.
+  RECT narrow{0, 0, 40, 0};
+  const int h = DrawText(c.dc, "aaaa bbbb cccc", -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(h, 36);
+  EXPECT_LE(narrow.right, 40);
+  DeleteObject(f);
+}
+
+TEST(Text, DecodeHandlesKanaAndDoubleByte) {
+  const char* s = "A\xB1\x94\x67";  // 'A', half-width katakana A, 波
+  const std::u32string u = wv::gdi::DecodeCp932(s, 4);
+  ASSERT_EQ(u.size(), 3u);
+  EXPECT_EQ(u[0], U'A');
+  EXPECT_EQ(u[1], U'\xFF71');
+  EXPECT_EQ(u[2], U'\x6CE2');
+}
+
+}  // namespace

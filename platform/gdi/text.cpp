@@ -1,0 +1,373 @@
+// Text output and measurement: TextOut, ExtTextOut, DrawText, extents and metrics.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/mbcs.h"
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/pixel_ops.h"
+
+using namespace wv::gdi;
+
+namespace {
+
+struct TextContext {
+  std::shared_ptr<DeviceContext> dc;
+  std::shared_ptr<FontInstance> font;
+  LOGFONT logFont{};
+};
+
+bool Prepare(HDC h, TextContext& t) {
+  t.dc = LookupDC(h);
+  if (!t.dc || !t.dc->state.font) return false;
+  t.font = t.dc->state.font->Instance();
+  t.logFont = t.dc->state.font->logFont;
+  return t.font != nullptr;
+}
+
+int Measure(FontInstance& font, const std::u32string& text, int extra, const INT* dx = nullptr) {
+  int w = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) w += dx ? dx[i] : font.Advance(text[i]) + extra;
+  return w;
+}
+
+// Quarter turns counter-clockwise from the escapement (tenths of a degree).
+int QuarterTurns(LONG escapement) {
+  int e = static_cast<int>(escapement % 3600);
+  if (e < 0) e += 3600;
+  return ((e + 450) / 900) % 4;
+}
+
+// Maps a point of the text's own frame (u along the baseline, v downward) to raster
+// coordinates around the reference point (rx, ry).
+inline void MapPoint(int q, int rx, int ry, int u, int v, int& x, int& y) {
+  switch (q) {
+    case 1: x = rx + v; y = ry - u; break;
+    case 2: x = rx - u; y = ry - v; break;
+    case 3: x = rx - v; y = ry + u; break;
+    default: x = rx + u; y = ry + v; break;
+  }
+}
+
+inline std::uint32_t Blend(std::uint32_t d, std::uint32_t c, unsigned a) {
+  if (a >= 255) return c;
+  const unsigned na = 255 - a;
+  const unsigned r = (((c >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na + 127) / 255;
+  const unsigned g = (((c >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na + 127) / 255;
+  const unsigned b = ((c & 0xFF) * a + (d & 0xFF) * na + 127) / 255;
+  return (r << 16) | (g << 8) | b;
+}
+
+// Fills a rectangle of the text frame [u0,u1) x [v0,v1) with a colour.
+void FillTextFrameRect(DeviceContext& dc, int q, int rx, int ry, int u0, int v0, int u1, int v1, std::uint32_t pixel,
+                       const RECT* extraClip) {
+  int ax, ay, bx, by;
+  MapPoint(q, rx, ry, u0, v0, ax, ay);
+  MapPoint(q, rx, ry, u1, v1, bx, by);
+  RECT r{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+  // Rotations by one or three quarters move the far edge by one pixel.
+  if (q == 1) { r.top += 1; r.bottom += 1; }
+  if (q == 2) { OffsetRect(&r, 1, 1); }
+  if (q == 3) { r.left += 1; r.right += 1; }
+  if (extraClip) IntersectRect(&r, &r, extraClip);
+  for (int y = r.top; y < r.bottom; ++y) FillSpanSolid(dc, y, r.left, r.right, pixel, R2_COPYPEN);
+}
+
+BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32string& text, const INT* dx) {
+  TextContext t;
+  if (!Prepare(h, t) || !t.dc->raster) return FALSE;
+  DeviceContext& dc = *t.dc;
+  FontInstance& font = *t.font;
+  const UINT align = dc.state.textAlign;
+  if (align & TA_UPDATECP) {
+    x = dc.state.position.x;
+    y = dc.state.position.y;
+  }
+  const int q = QuarterTurns(t.logFont.lfEscapement);
+  const int width = Measure(font, text, dc.state.charExtra, dx);
+  const int height = font.height;
+  int u0 = 0, v0 = 0;
+  if ((align & TA_CENTER) == TA_CENTER) u0 = -width / 2;
+  else if (align & TA_RIGHT) u0 = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE) v0 = -font.ascent;
+  else if (align & TA_BOTTOM) v0 = -height;
+
+  const int rx = x + dc.OffsetX(), ry = y + dc.OffsetY();
+  RECT clipRect{};
+  const RECT* extraClip = nullptr;
+  if (rect && (options & (ETO_CLIPPED | ETO_OPAQUE))) {
+    clipRect = *rect;
+    OffsetRect(&clipRect, dc.OffsetX(), dc.OffsetY());
+  }
+  if (rect && (options & ETO_OPAQUE)) {
+    for (int yy = clipRect.top; yy < clipRect.bottom; ++yy)
+      FillSpanSolid(dc, yy, clipRect.left, clipRect.right, ToPixel(dc.state.bkColor), R2_COPYPEN);
+  }
+  if (rect && (options & ETO_CLIPPED)) extraClip = &clipRect;
+  if (dc.state.bkMode == OPAQUE && !text.empty())
+    FillTextFrameRect(dc, q, rx, ry, u0, v0, u0 + width, v0 + height, ToPixel(dc.state.bkColor), extraClip);
+
+  const std::uint32_t color = ToPixel(dc.state.textColor);
+  const int baseline = v0 + font.ascent;
+  int pen = u0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = font.GetGlyph(text[i]);
+    for (int gy = 0; gy < g.height; ++gy) {
+      const std::uint8_t* row = g.alpha.data() + static_cast<std::size_t>(gy) * g.width;
+      for (int gx = 0; gx < g.width; ++gx) {
+        const unsigned a = row[gx];
+        if (!a) continue;
+        int px, py;
+        MapPoint(q, rx, ry, pen + g.left + gx, baseline - g.top + gy, px, py);
+        if (!dc.Visible(px, py)) continue;
+        if (extraClip && !PtInRect(extraClip, POINT{px, py})) continue;
+        std::uint32_t& d = dc.raster->At(px, py);
+        d = Blend(d, color, a);
+      }
+    }
+    pen += dx ? dx[i] : g.advance + dc.state.charExtra;
+  }
+  if (font.underline) FillTextFrameRect(dc, q, rx, ry, u0, baseline + 1, u0 + width, baseline + 2, color, extraClip);
+  if (font.strikeOut) {
+    const int sv = baseline - font.ascent / 3;
+    FillTextFrameRect(dc, q, rx, ry, u0, sv, u0 + width, sv + 1, color, extraClip);
+  }
+  if (align & TA_UPDATECP) {
+    int nx, ny;
+    MapPoint(q, x, y, width, 0, nx, ny);
+    if (!(align & TA_RIGHT)) dc.state.position = POINT{nx, ny};
+  }
+  dc.Touched();
+  return TRUE;
+}
+
+std::size_t Length(LPCSTR text, int length) {
+  if (!text) return 0;
+  return length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+}
+
+}  // namespace
+
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx) {
+  const std::u32string cps = DecodeCp932(text ? text : "", text ? length : 0);
+  // Per-byte advances of a double-byte text: the pair's two entries make one character.
+  std::vector<INT> perChar;
+  const INT* advances = nullptr;
+  if (dx && text) {
+    std::size_t b = 0;
+    for (std::size_t i = 0; i < cps.size() && b < length; ++i) {
+      const bool dbcs = wv::mbcs::IsLeadByte(static_cast<unsigned char>(text[b])) && b + 1 < length;
+      perChar.push_back(dbcs ? dx[b] + dx[b + 1] : dx[b]);
+      b += dbcs ? 2 : 1;
+    }
+    perChar.resize(cps.size(), 0);
+    advances = perChar.data();
+  }
+  return DrawRun(h, x, y, options, rect, cps, advances);
+}
+
+BOOL TextOut(HDC h, int x, int y, LPCSTR text, int length) {
+  if (!text || length < 0) return FALSE;
+  return DrawRun(h, x, y, 0, nullptr, DecodeCp932(text, static_cast<std::size_t>(length)), nullptr);
+}
+
+BOOL TextOutW(HDC h, int x, int y, LPCWSTR text, int length) {
+  if (!text || length < 0) return FALSE;
+  std::u32string cps(text, text + length);
+  return DrawRun(h, x, y, 0, nullptr, cps, nullptr);
+}
+
+BOOL GetTextExtentPoint32(HDC h, LPCSTR text, int length, LPSIZE size) {
+  TextContext t;
+  if (!Prepare(h, t) || !size || length < 0) return FALSE;
+  const std::u32string cps = DecodeCp932(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+  size->cx = Measure(*t.font, cps, t.dc->state.charExtra);
+  size->cy = t.font->height;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC h, LPCSTR text, int length, LPSIZE size) {
+  return GetTextExtentPoint32(h, text, length, size);
+}
+
+BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int length, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
+  TextContext t;
+  if (!Prepare(h, t) || length < 0) return FALSE;
+  // Extents are reported per byte position, as the narrow API does.
+  int total = 0, fitted = 0;
+  std::size_t b = 0;
+  const std::size_t n = static_cast<std::size_t>(length);
+  while (b < n) {
+    const bool dbcs = wv::mbcs::IsLeadByte(static_cast<unsigned char>(text[b])) && b + 1 < n;
+    const std::u32string one = DecodeCp932(text + b, dbcs ? 2 : 1);
+    total += Measure(*t.font, one, t.dc->state.charExtra);
+    if (total <= maxExtent || maxExtent < 0) fitted = static_cast<int>(b + (dbcs ? 2 : 1));
+    if (dx) {
+      dx[b] = total;
+      if (dbcs) dx[b + 1] = total;
+    }
+    b += dbcs ? 2 : 1;
+  }
+  if (fit) *fit = fitted;
+  if (size) *size = SIZE{total, t.font->height};
+  return TRUE;
+}
+
+BOOL GetTextMetrics(HDC h, LPTEXTMETRIC tm) {
+  TextContext t;
+  if (!Prepare(h, t) || !tm) return FALSE;
+  const FontInstance& f = *t.font;
+  *tm = TEXTMETRIC{};
+  tm->tmHeight = f.height;
+  tm->tmAscent = f.ascent;
+  tm->tmDescent = f.descent;
+  tm->tmInternalLeading = f.internalLeading;
+  tm->tmExternalLeading = 0;
+  tm->tmAveCharWidth = f.aveCharWidth;
+  tm->tmMaxCharWidth = f.maxCharWidth;
+  tm->tmWeight = f.weight;
+  tm->tmDigitizedAspectX = 96;
+  tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFC;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = f.italic;
+  tm->tmUnderlined = f.underline;
+  tm->tmStruckOut = f.strikeOut;
+  // The "fixed pitch" bit is set for variable-pitch fonts, as on Windows.
+  tm->tmPitchAndFamily = static_cast<BYTE>((f.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                           (f.fixedPitch ? FF_MODERN : FF_SWISS));
+  tm->tmCharSet = t.logFont.lfCharSet == DEFAULT_CHARSET ? SHIFTJIS_CHARSET : t.logFont.lfCharSet;
+  return TRUE;
+}
+
+int GetTextFace(HDC h, int size, LPSTR face) {
+  TextContext t;
+  if (!Prepare(h, t)) return 0;
+  const std::string& name = t.font->faceName;
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (size <= 0) return 0;
+  const std::size_t n = wv::mbcs::CopyToField(face, static_cast<std::size_t>(size), name);
+  return static_cast<int>(n);
+}
+
+// ---- DrawText ----
+namespace {
+
+std::string StripPrefixes(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') {
+        out.push_back('&');
+        ++i;
+      }
+      continue;
+    }
+    out.push_back(s[i]);
+    if (wv::mbcs::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) out.push_back(s[++i]);
+  }
+  return out;
+}
+
+std::u32string ExpandTabs(const std::u32string& line, FontInstance& font) {
+  std::u32string out;
+  for (char32_t c : line) {
+    if (c != U'\t') {
+      out.push_back(c);
+      continue;
+    }
+    out.push_back(U' ');
+    const int stop = font.aveCharWidth * 8;
+    while (stop > 0 && Measure(font, out, 0) % stop != 0 && out.size() < 4096) out.push_back(U' ');
+  }
+  return out;
+}
+
+std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, FontInstance& font, int width) {
+  std::vector<std::u32string> lines;
+  std::u32string current;
+  auto flush = [&] {
+    lines.push_back(current);
+    current.clear();
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == U'\r') continue;
+    if (c == U'\n') {
+      if (format & DT_SINGLELINE) continue;
+      flush();
+      continue;
+    }
+    current.push_back(c);
+    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && Measure(font, current, 0) > width &&
+        current.size() > 1) {
+      // Break at the last blank if there is one, else before this character.
+      std::size_t cut = current.find_last_of(U' ');
+      std::u32string rest;
+      if (cut != std::u32string::npos && cut > 0) {
+        rest = current.substr(cut + 1);
+        current.resize(cut);
+      } else {
+        rest = current.substr(current.size() - 1);
+        current.pop_back();
+      }
+      flush();
+      current = rest;
+    }
+  }
+  flush();
+  return lines;
+}
+
+}  // namespace
+
+int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
+  TextContext t;
+  if (!Prepare(h, t) || !text || !rect) return 0;
+  std::string bytes(text, Length(text, length));
+  if (!(format & DT_NOPREFIX)) bytes = StripPrefixes(bytes);
+  FontInstance& font = *t.font;
+  std::u32string cps = DecodeCp932(bytes.data(), bytes.size());
+  if (format & DT_EXPANDTABS) cps = ExpandTabs(cps, font);
+  const int width = rect->right - rect->left;
+  std::vector<std::u32string> lines = BreakLines(cps, format, font, width);
+  const int lineHeight = font.height;
+  const int totalHeight = lineHeight * static_cast<int>(lines.size());
+  int maxWidth = 0;
+  for (const auto& l : lines) maxWidth = std::max(maxWidth, Measure(font, l, 0));
+
+  if (format & DT_CALCRECT) {
+    if (!(format & DT_WORDBREAK) || maxWidth < width) rect->right = rect->left + maxWidth;
+    rect->bottom = rect->top + totalHeight;
+    return totalHeight;
+  }
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE) && !lines.empty() &&
+      Measure(font, lines[0], 0) > width) {
+    std::u32string& l = lines[0];
+    while (!l.empty() && Measure(font, l + U"...", 0) > width) l.pop_back();
+    l += U"...";
+  }
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+  }
+  auto dc = t.dc;
+  const UINT savedAlign = dc->state.textAlign;
+  dc->state.textAlign = TA_LEFT | TA_TOP;
+  const UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  for (const auto& l : lines) {
+    const int w = Measure(font, l, 0);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT) x = rect->right - w;
+    DrawRun(h, x, y, clip, rect, l, nullptr);
+    y += lineHeight;
+  }
+  dc->state.textAlign = savedAlign;
+  if (format & (DT_VCENTER | DT_BOTTOM)) return y - rect->top;
+  return totalHeight;
+}

@@ -1,0 +1,99 @@
+// Controls of the kernel stand-in for its host: the clock, pool accounting, the port
+// space, the interrupt lines and bug checks. Tests drive the clock by hand; a program
+// switches it to real time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/kernel.h"
+
+namespace ks {
+
+// ---- Clock ----
+// Virtual (the default): time stands still until AdvanceClock moves it; timers that fall
+// due fire in order and their DPCs run before AdvanceClock returns; waits with time-outs
+// end when the clock passes their deadline.
+// Real: a ticker thread follows the steady clock every millisecond.
+void UseRealTimeClock(bool realTime);
+void AdvanceClock(std::uint64_t hundredNanoseconds);
+inline void AdvanceClockMs(std::uint64_t ms) { AdvanceClock(ms * 10000u); }
+std::uint64_t Now();  // interrupt time, 100-ns units
+
+// ---- Pool accounting ----
+struct PoolUsage {
+  std::int64_t blocks = 0;
+  std::int64_t bytes = 0;
+};
+PoolUsage PoolOutstanding(ULONG tag);
+std::map<ULONG, PoolUsage> PoolOutstandingByTag();
+// Makes the next `count` allocations with this tag fail (0 tag: any tag).
+void PoolFailNext(ULONG tag, int count = 1);
+// Text of a tag for messages: four characters, either byte order readable.
+std::string TagText(ULONG tag);
+
+// ---- Port space ----
+class PortSpace {
+ public:
+  virtual ~PortSpace() = default;
+  virtual std::uint32_t Read(std::uint32_t port, int width) = 0;
+  virtual void Write(std::uint32_t port, int width, std::uint32_t value) = 0;
+};
+// Installs the port space every port call goes to (null: the empty bus).
+void SetPortSpace(PortSpace* space);
+
+// A port space that records every access and answers reads from per-port queues, then
+// from the last value written to the port, then from a default.
+class RecordingPortSpace : public PortSpace {
+ public:
+  struct Access {
+    bool write;
+    std::uint32_t port;
+    int width;
+    std::uint32_t value;
+  };
+  std::uint32_t Read(std::uint32_t port, int width) override;
+  void Write(std::uint32_t port, int width, std::uint32_t value) override;
+  void QueueRead(std::uint32_t port, std::uint32_t value);
+  void SetValue(std::uint32_t port, std::uint32_t value);
+  std::vector<Access> Log() const;
+  void ClearLog();
+  std::uint32_t defaultValue = 0;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Access> log_;
+  std::map<std::uint32_t, std::deque<std::uint32_t>> queued_;
+  std::map<std::uint32_t, std::uint32_t> latched_;
+};
+
+// ---- Interrupt lines ----
+// Raises the line of the vector once: the service routines connected to it run at their
+// level until one claims the interrupt; DPCs they queue run when the level drops again.
+// Answers whether a routine claimed it.
+bool RaiseInterrupt(ULONG vector);
+
+// ---- Bug checks ----
+// Thrown by KeBugCheckEx when a test asked for it; otherwise a bug check ends the process.
+struct BugCheck : std::runtime_error {
+  BugCheck(ULONG code, const std::string& what) : std::runtime_error(what), code(code) {}
+  ULONG code;
+};
+void ThrowOnBugCheck(bool enable);
+
+// ---- System threads ----
+// Waits (in real time, at most the given milliseconds) until every system thread ended.
+bool JoinSystemThreads(unsigned timeoutMs = 5000);
+int RunningSystemThreads();
+
+// ---- Debug output ----
+std::vector<std::string> DebugOutput();
+void ClearDebugOutput();
+
+}  // namespace ks

@@ -1,0 +1,296 @@
+// The user-mode side: opening a device interface, device-control requests in the
+// caller's thread (synchronous or overlapped), cancel and close.
+#include "platform/kernel/user_io.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/kernel/ks_internal.h"
+
+namespace {
+
+// One request in flight: the request itself, its system buffer and the caller's buffers.
+struct Request {
+  PIRP irp = nullptr;
+  std::vector<UCHAR> systemBuffer;
+  MDL mdl{};
+  void* outBuffer = nullptr;
+  ULONG outLength = 0;
+  bool buffered = true;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  NTSTATUS status = STATUS_PENDING;
+  ULONG_PTR information = 0;
+  ~Request() {
+    if (irp) IoFreeIrp(irp);
+  }
+};
+
+ULONG ErrorOf(NTSTATUS status) {
+  switch (status) {
+    case STATUS_SUCCESS:
+      return ERROR_SUCCESS;
+    case STATUS_CANCELLED:
+      return ERROR_OPERATION_ABORTED;
+    case STATUS_PENDING:
+      return ERROR_IO_PENDING;
+    case STATUS_INVALID_PARAMETER:
+      return ERROR_INVALID_PARAMETER;
+    case STATUS_BUFFER_TOO_SMALL:
+      return ERROR_INSUFFICIENT_BUFFER;
+    case STATUS_INSUFFICIENT_RESOURCES:
+    case STATUS_NO_MEMORY:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case STATUS_NO_SUCH_DEVICE:
+    case STATUS_DEVICE_REMOVED:
+      return ERROR_DEVICE_NOT_CONNECTED;
+    case STATUS_NOT_SUPPORTED:
+      return ERROR_NOT_SUPPORTED;
+    default:
+      return NT_SUCCESS(status) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+  }
+}
+
+BOOL Fail(ULONG error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+}  // namespace
+
+struct KsDeviceHandle {
+  std::u16string link;
+  ULONG processId = 0;
+  bool is32bit = false;
+  std::mutex mutex;
+  std::vector<std::shared_ptr<Request>> pending;
+};
+
+struct KsOverlappedState {
+  std::shared_ptr<Request> request;
+};
+
+namespace {
+
+// The top of the device stack behind the link, or null once the device went away.
+PDEVICE_OBJECT DeviceOf(KS_HANDLE handle) {
+  PDEVICE_OBJECT pdo = ks::internal::FindEnabledInterface(handle->link);
+  return pdo ? ks::internal::TopOfStack(pdo) : nullptr;
+}
+
+std::shared_ptr<Request> NewRequest(KS_HANDLE handle, PDEVICE_OBJECT device, UCHAR major) {
+  auto request = std::make_shared<Request>();
+  request->irp = IoAllocateIrp(device->StackSize, FALSE);
+  request->irp->RequestorMode = UserMode;
+  request->irp->Ks->processId = handle->processId;
+  request->irp->Ks->is32bit = handle->is32bit;
+  PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(request->irp);
+  next->MajorFunction = major;
+  next->FileObject = handle;
+  Request* raw = request.get();
+  request->irp->Ks->onComplete = [raw](PIRP irp) {
+    // Buffered output goes back to the caller, never more than the caller's buffer holds.
+    ULONG_PTR information = irp->IoStatus.Information;
+    if (raw->buffered && raw->outBuffer && NT_SUCCESS(irp->IoStatus.Status)) {
+      size_t bytes = std::min<size_t>({information, raw->outLength, raw->systemBuffer.size()});
+      std::memcpy(raw->outBuffer, raw->systemBuffer.data(), bytes);
+    }
+    std::lock_guard<std::mutex> lock(raw->mutex);
+    raw->status = irp->IoStatus.Status;
+    raw->information = std::min<ULONG_PTR>(information, raw->outLength);
+    raw->done = true;
+    raw->changed.notify_all();
+  };
+  return request;
+}
+
+// Runs the request in this thread, as the process of the handle.
+NTSTATUS Issue(KS_HANDLE handle, PDEVICE_OBJECT device, const std::shared_ptr<Request>& request) {
+  ULONG previous = ks::internal::CurrentProcessId();
+  ks::internal::SetCurrentProcessId(handle->processId);
+  NTSTATUS status = IoCallDriver(device, request->irp);
+  ks::internal::SetCurrentProcessId(previous);
+  return status;
+}
+
+void WaitDone(Request& request) {
+  std::unique_lock<std::mutex> lock(request.mutex);
+  request.changed.wait(lock, [&] { return request.done; });
+}
+
+// Requests still pending when their handle closes stay allocated until the process ends.
+void KeepForLateCompletion(const std::shared_ptr<Request>& request) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<Request>> orphans;
+  std::lock_guard<std::mutex> lock(mutex);
+  orphans.push_back(request);
+}
+
+void Forget(KS_HANDLE handle, const std::shared_ptr<Request>& request) {
+  std::lock_guard<std::mutex> lock(handle->mutex);
+  handle->pending.erase(std::remove(handle->pending.begin(), handle->pending.end(), request), handle->pending.end());
+}
+
+}  // namespace
+
+std::vector<std::u16string> KsListDeviceInterfaces(const GUID& interfaceClass) {
+  return ks::internal::EnabledInterfaces(interfaceClass);
+}
+
+KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool is32bitProcess) {
+  auto* handle = new KsDeviceHandle;
+  handle->link = symbolicLink;
+  handle->processId = processId;
+  handle->is32bit = is32bitProcess;
+  PDEVICE_OBJECT device = DeviceOf(handle);
+  if (!device) {
+    delete handle;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  auto request = NewRequest(handle, device, IRP_MJ_CREATE);
+  Issue(handle, device, request);
+  WaitDone(*request);
+  if (!NT_SUCCESS(request->status)) {
+    delete handle;
+    SetLastError(ErrorOf(request->status));
+    return nullptr;
+  }
+  return handle;
+}
+
+BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength, void* outBuffer,
+                       ULONG outLength, ULONG* bytesReturned, KS_OVERLAPPED* overlapped) {
+  if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  PDEVICE_OBJECT device = DeviceOf(handle);
+  if (!device) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+  auto request = NewRequest(handle, device, IRP_MJ_DEVICE_CONTROL);
+  PIRP irp = request->irp;
+  PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(irp);
+  next->Parameters.DeviceIoControl.IoControlCode = ioControlCode;
+  next->Parameters.DeviceIoControl.InputBufferLength = inLength;
+  next->Parameters.DeviceIoControl.OutputBufferLength = outLength;
+  const ULONG method = METHOD_FROM_CTL_CODE(ioControlCode);
+  if (method == METHOD_BUFFERED) {
+    request->systemBuffer.assign(std::max(inLength, outLength), 0);
+    if (inBuffer && inLength) std::memcpy(request->systemBuffer.data(), inBuffer, inLength);
+    irp->AssociatedIrp.SystemBuffer = request->systemBuffer.empty() ? nullptr : request->systemBuffer.data();
+    request->outBuffer = outBuffer;
+    request->outLength = outLength;
+  } else if (method == METHOD_IN_DIRECT || method == METHOD_OUT_DIRECT) {
+    request->systemBuffer.assign(inLength, 0);
+    if (inBuffer && inLength) std::memcpy(request->systemBuffer.data(), inBuffer, inLength);
+    irp->AssociatedIrp.SystemBuffer = request->systemBuffer.empty() ? nullptr : request->systemBuffer.data();
+    if (outBuffer && outLength) {
+      request->mdl.StartVa = outBuffer;
+      request->mdl.ByteCount = outLength;
+      irp->MdlAddress = &request->mdl;
+    }
+    request->buffered = false;
+    request->outLength = outLength;
+  } else {
+    next->Parameters.DeviceIoControl.Type3InputBuffer = const_cast<void*>(inBuffer);
+    irp->UserBuffer = outBuffer;
+    request->buffered = false;
+    request->outLength = outLength;
+  }
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    handle->pending.push_back(request);
+  }
+  Issue(handle, device, request);
+
+  if (overlapped) {
+    std::unique_lock<std::mutex> lock(request->mutex);
+    if (!request->done) {
+      lock.unlock();
+      delete overlapped->State;
+      overlapped->State = new KsOverlappedState{request};
+      overlapped->Internal = static_cast<ULONG_PTR>(STATUS_PENDING);
+      return Fail(ERROR_IO_PENDING);
+    }
+  }
+  WaitDone(*request);
+  Forget(handle, request);
+  if (overlapped) {
+    overlapped->Internal = static_cast<ULONG_PTR>(static_cast<ULONG>(request->status));
+    overlapped->InternalHigh = request->information;
+  }
+  if (bytesReturned) *bytesReturned = static_cast<ULONG>(request->information);
+  if (!NT_SUCCESS(request->status)) return Fail(ErrorOf(request->status));
+  return TRUE;
+}
+
+BOOL KsIsPending(const KS_OVERLAPPED* overlapped) {
+  if (!overlapped->State) return FALSE;
+  Request& request = *overlapped->State->request;
+  std::lock_guard<std::mutex> lock(request.mutex);
+  return request.done ? FALSE : TRUE;
+}
+
+BOOL KsGetOverlappedResult(KS_HANDLE handle, KS_OVERLAPPED* overlapped, ULONG* bytesTransferred, BOOL wait) {
+  if (!overlapped->State) {
+    if (bytesTransferred) *bytesTransferred = static_cast<ULONG>(overlapped->InternalHigh);
+    NTSTATUS status = static_cast<NTSTATUS>(overlapped->Internal);
+    return NT_SUCCESS(status) ? TRUE : Fail(ErrorOf(status));
+  }
+  std::shared_ptr<Request> request = overlapped->State->request;
+  if (wait) {
+    WaitDone(*request);
+  } else {
+    std::lock_guard<std::mutex> lock(request->mutex);
+    if (!request->done) return Fail(ERROR_IO_INCOMPLETE);
+  }
+  Forget(handle, request);
+  delete overlapped->State;
+  overlapped->State = nullptr;
+  overlapped->Internal = static_cast<ULONG_PTR>(static_cast<ULONG>(request->status));
+  overlapped->InternalHigh = request->information;
+  if (bytesTransferred) *bytesTransferred = static_cast<ULONG>(request->information);
+  return NT_SUCCESS(request->status) ? TRUE : Fail(ErrorOf(request->status));
+}
+
+BOOL KsCancelIo(KS_HANDLE handle) {
+  if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  std::vector<std::shared_ptr<Request>> pending;
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    pending = handle->pending;
+  }
+  for (auto& request : pending) {
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(request->mutex);
+      done = request->done;
+    }
+    if (!done) IoCancelIrp(request->irp);
+  }
+  return TRUE;
+}
+
+BOOL KsCloseHandle(KS_HANDLE handle) {
+  if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  KsCancelIo(handle);
+  if (PDEVICE_OBJECT device = DeviceOf(handle)) {
+    auto request = NewRequest(handle, device, IRP_MJ_CLOSE);
+    Issue(handle, device, request);
+    WaitDone(*request);
+  }
+  // Requests the driver never completed keep their memory until they do; a request that
+  // completes after the handle is gone is not looked at again.
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    for (auto& request : handle->pending) {
+      std::lock_guard<std::mutex> requestLock(request->mutex);
+      if (!request->done) KeepForLateCompletion(request);
+    }
+  }
+  delete handle;
+  return TRUE;
+}
+
+ULONG KsGetLastError() { return GetLastError(); }

@@ -1,0 +1,259 @@
+// The engine object: construction, start-up defaults, reset after a recording change and the
+// transform set-up.
+#include "recorder/analysis/analysis_func.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/mbcs.h"
+#include "recorder/analysis/analysis_window.h"
+
+using wv::analysis::WvAnalysisMonitor;
+
+CWvAnalysisFunc::CWvAnalysisFunc() {
+  ConstructStringMembers();
+  SetOperationConstructDefaults();
+  ClearSpectrumBuffers();
+  m_gabor.maxWaveletValue = 1.0;
+  m_rampColourCount = kWvRampColours;
+  m_pensCreated = 0;
+  CreateColorPens();
+}
+
+CWvAnalysisFunc::~CWvAnalysisFunc() {
+  DeleteColorPens();
+  DestroyMembers();
+}
+
+void CWvAnalysisFunc::DestroyMembers() { DestroyStringMembers(); }
+
+void CWvAnalysisFunc::ConstructStringMembers() {
+  m_freqUnitLabel.Empty();
+  m_powerUnitLabel.Empty();
+  for (CString& text : m_percentTexts) text.Empty();
+}
+
+void CWvAnalysisFunc::DestroyStringMembers() { ConstructStringMembers(); }
+
+void CWvAnalysisFunc::ClearSpectrumBuffers() {
+  std::memset(m_segment, 0, sizeof m_segment);
+  std::memset(m_fftRe, 0, sizeof m_fftRe);
+  std::memset(m_fftIm, 0, sizeof m_fftIm);
+  std::memset(m_window, 0, sizeof m_window);
+  std::memset(m_spectrum, 0, sizeof m_spectrum);
+  std::memset(m_accumulator, 0, sizeof m_accumulator);
+  std::memset(m_memCoeffs, 0, sizeof m_memCoeffs);
+  std::memset(m_gaborData, 0, sizeof m_gaborData);
+}
+
+double CWvAnalysisFunc::PeriodSec() const {
+  const double dt = m_host ? m_host->PeriodMs() : 1.0;
+  return dt != 0.0 ? dt / 1000.0 : 1.0;
+}
+
+void CWvAnalysisFunc::Initialize() {
+  SetFreqAnalysisDefaults();
+  m_band.bandDisplay = m_band.lfhfDisplay = m_band.mpfDisplay = 0;
+  m_band.lowStartHz = 0.0;
+  m_band.lowMidHz = 45.0;
+  m_band.midHighHz = 80.0;
+  m_band.highEndHz = 250.0;
+  m_band.lfStartHz = 0.04;
+  m_band.lfhfEdgeHz = 0.15;
+  m_band.hfEndHz = 1.0;
+  m_band.mpfLowHz = 0.0;
+  m_band.mpfHighHz = 500.0;
+  SetPowerAxisDefaults();
+  SetFreqAxisDefaults();
+  InitPercentSteps();
+  m_gabor.lfChannel = 2;
+  m_gabor.hfChannel = 3;
+  m_gabor.ratioChannel = 4;
+  m_gabor.pointsPerTrend = 20;
+  m_gabor.maxLfSum = m_gabor.maxHfSum = m_gabor.maxRatio = 0.0f;
+  SetGaborDefaults();
+  SetOperationDefaults();
+  m_freq.transferInput = m_freq.transferOutput = 0;
+  SetTransferGraphDefaults();
+  SetDisplayRangeDefaults();
+}
+
+void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
+  m_freq.resultFlag = 0;
+  m_freq.channel = 0;
+  m_freq.calcType = 0;
+  m_freq.intervalMode = 0;
+  m_freq.intervalCount = 0;
+  m_disp.slopeShow = 1;
+  m_disp.displayType = 9;
+  m_disp.graphCountIndex = 0;
+  m_disp.graphsPerPage = 1;
+  m_disp.lineCountIndex = 0;
+  m_disp.birdsEyeLines = 60;
+  m_freq.intervalCountIndex = 2;
+  m_disp.baseSlot = 20;
+  m_disp.firstShown = m_disp.lastShown = 0;
+  m_disp.maxIntervalPower = 1.0;
+  SetupFft(2, 1, 1, 64);
+  m_freq.intervalSec = 60.0;
+  m_freq.intervalSamples = static_cast<int>(60.0 / PeriodSec());
+}
+
+void CWvAnalysisFunc::SetPowerAxisDefaults() {
+  m_disp.powerPrecisionClass = 4;
+  m_disp.powerScaleType = 0;
+  m_disp.powerMin = 0.0;
+  m_disp.powerMax = 100.0;
+  m_disp.powerStep = 20.0;
+  m_disp.powerTickStyle = 1;
+  m_disp.powerGrid = 1;
+  m_powerUnitLabel.Empty();
+}
+
+void CWvAnalysisFunc::SetFreqAxisDefaults() {
+  const double nyq = m_freq.nyquistHz;
+  m_disp.valuePrecisionClass = 0;
+  m_disp.freqScaleType = 0;
+  m_disp.freqMin = 0.0;
+  m_disp.freqMax = nyq;
+  m_disp.freqStep = nyq / 5.0;
+  m_disp.freqTickStyle = 1;
+  m_disp.freqGrid = 1;
+  m_freqUnitLabel = "Hz";
+  m_disp.slopeCompute = 0;
+  m_disp.slopeLowHz = nyq / 100.0;
+  m_disp.slopeHighHz = 0.9 * nyq > 0.0 ? 0.9 * nyq : 0.0;
+  m_disp.slope = m_disp.intercept = 0.0;
+}
+
+void CWvAnalysisFunc::SetGaborDefaults() {
+  m_gabor.channel = 0;
+  m_gabor.workCopyFlag = 0;
+  m_gabor.resultFlag = 0;
+  m_gabor.cycleConstant = 5.5;
+  m_gabor.baseLength = 44;
+  m_gabor.startSec = 0.0;
+  ClearGaborRows();
+  m_gabor.displayType = 0;
+  m_gabor.octaves = 7;
+  m_gabor.timePitch = 1;
+  m_gabor.timeLineIndex = 3;
+  m_gabor.timeLines = kWvGaborLines;
+  m_gabor.xDirection = 0;
+  m_gabor.yDirection = 1;
+  m_gabor.subdivisions = 42;
+  m_gabor.timeSpanSec = kWvGaborLines * PeriodSec();
+}
+
+void CWvAnalysisFunc::SetTransferGraphDefaults() {
+  m_transGraph.gain = {-80.0, 20.0, 20.0, 1, 0, 1};
+  m_transGraph.phase = {-180.0, 180.0, 45.0, 1, 0, 1};
+  m_transGraph.coherence = {0.0, 1.2, 0.2, 1, 0, 1};
+}
+
+void CWvAnalysisFunc::Reset() {
+  const double t = m_host ? m_host->RecordSeconds() : 0.0;
+  m_freq.channel = 0;
+  m_gabor.channel = 0;
+  m_gabor.workCopyFlag = 0;
+  m_gabor.resultFlag = 0;
+  m_gabor.cycleConstant = 5.5;
+  m_gabor.baseLength = 44;
+  m_gabor.startSec = 0.0;
+  ClearGaborRows();
+  m_freq.resultFlag = 0;
+  m_disp.slopeShow = 1;
+  m_freq.intervalMode = 0;
+  m_disp.displayType = 9;
+  m_disp.graphCountIndex = 0;
+  m_disp.graphsPerPage = 1;
+  m_disp.lineCountIndex = 0;
+  m_disp.birdsEyeLines = 60;
+  m_freq.intervalCountIndex = 2;
+  m_freq.intervalCount = 0;
+  m_disp.baseSlot = 20;
+  m_disp.firstShown = m_disp.lastShown = 0;
+  m_disp.maxIntervalPower = 1.0;
+  SetupFft(m_freq.fftSizeIndex, m_freq.windowIndex, m_freq.overlapMode, 64);
+  m_freq.startSec = 0.0;
+  m_freq.endSec = t;
+  m_freq.spanSec = t;
+  m_freq.intervalSec = t > 0.0 ? t : 0.0;
+  m_freq.intervalSamples = static_cast<int>(m_freq.intervalSec / PeriodSec());
+  CountIntervals();
+  SetFreqAxisDefaults();
+  UpdateUnitLabel();
+}
+
+int CWvAnalysisFunc::SetFftPoints(int sizeIndex) {
+  if (sizeIndex < 0) sizeIndex = 0;
+  if (sizeIndex > 7) sizeIndex = 7;
+  m_freq.fftSizeIndex = sizeIndex;
+  switch (sizeIndex) {
+    case 0: m_freq.fftPoints = 256; break;
+    case 1: m_freq.fftPoints = 512; break;
+    case 3: m_freq.fftPoints = 2048; break;
+    default: m_freq.fftPoints = 1024; break;
+  }
+  if (m_fft.Points() != m_freq.fftPoints) m_fft.Build(m_freq.fftPoints);
+  return m_freq.fftPoints;
+}
+
+int CWvAnalysisFunc::UpdateFreqResolution() {
+  const int n = SetFftPoints(m_freq.fftSizeIndex);
+  const double ts = PeriodSec();
+  m_freq.binCount = n / 2 + 1;
+  m_freq.firstBinHz = 0.0;
+  m_freq.nyquistHz = 1.0 / (2.0 * ts);
+  m_freq.resolutionHz = m_freq.nyquistHz / (n / 2);
+  m_freq.segmentSec = n * ts;
+  return n;
+}
+
+void CWvAnalysisFunc::SetupFft(int sizeIndex, int windowIndex, int overlapMode, int memOrder) {
+  const int n = SetFftPoints(sizeIndex);
+  m_freq.windowIndex = windowIndex < 0 ? 0 : (windowIndex > 4 ? 4 : windowIndex);
+  m_freq.overlapMode = overlapMode < 0 ? 0 : (overlapMode > 1 ? 1 : overlapMode);
+  m_freq.overlapPercent = 0.0;
+  UpdateFreqResolution();
+  const int used = ComputeOverlap();
+  BuildWindow(used);
+  const int root = static_cast<int>(std::sqrt(static_cast<double>(n)));
+  const int upper = 16 * root < n / 2 ? 16 * root : n / 2;
+  m_freq.memOrder = memOrder < 3 ? 3 : (memOrder > upper ? upper : memOrder);
+}
+
+void CWvAnalysisFunc::BuildWindow(int length) {
+  m_freq.windowNormaliser =
+      wv::analysis::BuildCentredWindow(m_freq.windowIndex, m_freq.fftPoints, length, m_window);
+}
+
+CString CWvAnalysisFunc::GetChannelPowerUnit(int channel) const {
+  if (channel < 0) channel = 0;
+  if (channel > 15) channel = 15;
+  CString unit = m_host ? CString(m_host->ChannelUnit(channel)) : CString();
+  unit += "^2";
+  return unit;
+}
+
+CString CWvAnalysisFunc::GetSelectedPowerUnit() const { return GetChannelPowerUnit(m_freq.channel); }
+
+void CWvAnalysisFunc::UpdateUnitLabel() { m_powerUnitLabel = GetChannelPowerUnit(m_freq.channel); }
+
+RECT CWvAnalysisFunc::GetGraphAreaRect(const RECT& plot, int leftMargin, int rightAdjust) {
+  RECT r{plot.left + leftMargin, plot.top + 15, plot.right + rightAdjust, plot.bottom - 45};
+  m_disp.areaLeft = r.left;
+  m_disp.areaTop = r.top;
+  m_disp.areaRight = r.right;
+  m_disp.areaBottom = r.bottom;
+  return r;
+}
+
+int CWvAnalysisFunc::CopyStringLimited(const char* text, char* destination, int size) {
+  if (size <= 0) return 0;
+  destination[0] = '\0';
+  if (!text || !*text || size == 1) return 0;
+  // Cut on a character boundary so that no half of a double-byte character is left.
+  wv::mbcs::CopyToField(destination, static_cast<std::size_t>(size), text);
+  return 1;
+}

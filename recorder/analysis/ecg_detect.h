@@ -1,0 +1,58 @@
+// Kernels of the ECG R-point detection: the detection signal (smoothed, amplified first
+// difference of the ECG), the block layout, the block thresholds and the candidate search
+// with its validation.
+#pragma once
+
+#include <cstdint>
+
+namespace wv::analysis {
+
+inline constexpr int kMaxRPoints = 144000;
+
+// First difference in place: a[i] = a[i+1] - a[i], a[n-1] = a[n-2], then times `gain` when
+// gain > 1; every result saturated to 16 bits (a wrapped value would fake a steep slope).
+void AmplifiedDifference(std::int16_t* a, int n, int gain);
+
+// Blocks of a detection range: none under 5 s; else k = range / step blocks, the last one
+// range - (k-1)*step seconds long (one block of the whole range when k = 0).
+struct WvBlockLayout {
+  int count = 0;
+  int lastSeconds = 0;
+};
+WvBlockLayout LayoutDetectionBlocks(int rangeSeconds, int stepSeconds);
+
+struct WvRThresholds {
+  int minAmplitude = 0;
+  int sd = 0;
+  int upperBand = 0;
+  int lowerBand = 0;
+};
+
+// Mean, SD (0 when the variance is below 1) and bands mean +- 0.25*level*SD of a block.
+WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber,
+                                     double sdGain);
+
+// Sample counts of the detection parameters.
+struct WvRDetectCounts {
+  int derivativeWindow = 0;
+  int widthMin = 1;
+  int widthMax = 5;
+  int rrMin = 0;
+  int bandDivisor = 2;
+};
+
+// The R-point list being filled.
+struct WvRPointSink {
+  std::int32_t* points = nullptr;
+  int count = 0;
+  int capacity = kMaxRPoints;
+};
+
+// Searches one block of m samples of the detection signal d (block start `blockStart` in
+// the record) for peak/valley pairs, validates them and appends the R points (largest raw
+// ECG sample between peak and valley) to the sink. Returns the points accepted.
+int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th,
+                     const WvRDetectCounts& counts, const std::int16_t* ecg, int ecgCount,
+                     int blockStart, WvRPointSink& sink);
+
+}  // namespace wv::analysis

@@ -1,0 +1,36 @@
+// Radix-2 decimation-in-frequency FFT with precomputed sine, cosine and bit-reversal tables.
+// The tables use 2*pi = 6.283185308, as every analysis formula of the recorder does, so the
+// transform differs from an exact one by a relative error of about 1e-10.
+#pragma once
+
+namespace wv::analysis {
+
+inline constexpr double kWvPi = 3.141592654;
+inline constexpr double kWvTwoPi = 6.283185308;
+inline constexpr double kWvFourPi = 12.566370616;
+
+class WvFftTables {
+ public:
+  static constexpr int kMaxPoints = 2048;
+
+  // Builds the tables for n points (a power of two, 2..kMaxPoints); other sizes are refused
+  // and leave the tables as they were. Returns true when built.
+  bool Build(int n);
+  int Points() const { return m_points; }
+  int Stages() const { return m_stages; }
+  const double* Sine() const { return m_sine; }
+  const double* Cosine() const { return m_cosine; }
+  const int* BitReverse() const { return m_bitReverse; }
+
+  // Forward transform in place: X_k = sum_j x_j e^(-i 2pi jk/N), natural order on return.
+  void Forward(double* re, double* im) const;
+
+ private:
+  int m_points = 0;
+  int m_stages = 0;
+  double m_sine[kMaxPoints] = {};
+  double m_cosine[kMaxPoints] = {};
+  int m_bitReverse[kMaxPoints] = {};
+};
+
+}  // namespace wv::analysis

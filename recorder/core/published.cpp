@@ -1,0 +1,26 @@
+#include "recorder/core/published.h"
+
+CWvJobState* g_pJobState = nullptr;
+int* g_pAnswerWord = nullptr;
+CWvRecConditionFunc* g_pRecCondition = nullptr;
+CWvSampleMemFunc* g_pSampleMem = nullptr;
+CWvChannelListFunc* g_pChannelList = nullptr;
+CWvAnalysisFunc* g_pAnalysis = nullptr;
+CWvRPointDetectFunc* g_pRPointDetect = nullptr;
+CWvWaveGraphFunc* g_pWaveGraph = nullptr;
+CWvGraphDrawFunc* g_pGraphDraw = nullptr;
+CWvADRecordFunc* g_pADRecord = nullptr;
+CWvThreadFunc* g_pThread = nullptr;
+CWvSerialPortFunc* g_pSerialPort = nullptr;
+CWvDataFileFunc* g_pDataFile = nullptr;
+CWvJobBarFunc* g_pJobBar = nullptr;
+CWvIndexDataFunc* g_pIndexData = nullptr;
+CWvPrintFunc* g_pPrint = nullptr;
+
+CWvDisplayChannelOrder* g_pDisplayOrder = nullptr;
+CWvLineCursorSet* g_pLineCursors = nullptr;
+WvGraphScaleBlock* g_pGraphScale = nullptr;
+WvSingleAxisRange* g_pSingleAxis = nullptr;
+WvGraphViewSettings* g_pGraphSettings = nullptr;
+WvSerialPortSettings* g_pSerialSettings = nullptr;
+WvAnalogInputRange* g_pAnalogRange = nullptr;

@@ -1,0 +1,18 @@
+// Settings of the waveform graph engine that the settings store keeps besides the graph-scale
+// block: channel pen colours, time grid, display mode and the event-mark appearance.
+#pragma once
+
+#include <cstdint>
+
+struct WvGraphViewSettings {
+  std::uint32_t channelPenColours[16] = {};  // pens of drawing slots 0..15 (COLORREF)
+  int timeGridFlag = 0;                      // "XGrigFlag"
+  int displayMode = 0;                       // "GraphAxisType": 0 separate panes, 1 overlay
+  std::uint32_t eventLineColour = 0x0000FF;  // red (COLORREF 0x00BBGGRR)
+  int eventDrawType = 3;
+
+  WvGraphViewSettings();
+};
+
+// Default pen colour of channel 0..15 (COLORREF 0x00BBGGRR).
+std::uint32_t DefaultChannelColour(int channel);
