@@ -171,7 +171,7 @@ static void ApplyAoDefaults(PLEGACY_BOARD board)
     GetAoDefaults(type, &d);
     board->AoResolution = d.Resolution;
     board->AoMaxChannels = d.Channels;
-    board->AoChannels = BrdIsType200(type) && type == 200 ? 0 : 1;
+    board->AoChannels = (type == 200) ? 0 : 1;
     board->AoMemorySize = d.MemorySize;
     board->AoFifoBoard = (type == 503) ? 1 : 0;
     board->DiBits = d.DigitalBits;
@@ -249,7 +249,7 @@ PLEGACY_BOARD BrdInitBoard(PLEGACY_BOARD board, USHORT boardNumber, USHORT type,
         BrdWriteReset(type, portBase);
         (void)BrdInitTrim(type, portBase);
     }
-    AI_DEFAULTS ai;
+    AI_DEFAULTS ai = {};
     BOOLEAN hasAi = GetAiDefaults(type, &ai);
     if (hasAi)
         ApplyAiDefaults(board, &ai);

@@ -83,6 +83,9 @@ BOOLEAN AiCopyToCaller(PVOID destination, const ULONG *values, ULONG count, ULON
         return TRUE;
     if (!AiCallerRangeValid(destination, (ULONGLONG)offsetValues + count))
         return FALSE;
+    // Caller memory may be paged out: touching it above APC level is a bug check.
+    if (KeGetCurrentIrql() > APC_LEVEL)
+        KeBugCheckEx(IRQL_NOT_LESS_OR_EQUAL, reinterpret_cast<ULONG_PTR>(destination), KeGetCurrentIrql(), 1, 0);
     std::memcpy(static_cast<ULONG *>(destination) + offsetValues, values, (SIZE_T)count * sizeof(ULONG));
     return TRUE;
 }

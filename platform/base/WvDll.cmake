@@ -2,7 +2,6 @@
 # Gives a shared-library target the file name of the Windows module it stands for (for example
 # "KVSA.DLL"), so LoadLibrary finds it by that name (see platform/base/modules.h), and puts it
 # in <build>/dll, which LoadLibrary searches in the build tree.
-find_package(Threads REQUIRED)
 set(WV_DLL_OUTPUT_DIR ${CMAKE_BINARY_DIR}/dll CACHE INTERNAL "Folder of the Windows-named shared libraries")
 
 function(wv_windows_dll target file_name)

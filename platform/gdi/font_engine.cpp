@@ -155,12 +155,14 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& lf) {
   inst->faceName = faceCp932;
   if (face) {
     const double scale = static_cast<double>(emY) / face->units_per_EM;
-    inst->ascent = static_cast<int>(std::ceil(face->ascender * scale));
-    inst->descent = static_cast<int>(std::ceil(-face->descender * scale));
+    inst->ascent = static_cast<int>(std::lround(face->ascender * scale));
+    inst->descent = static_cast<int>(std::lround(-face->descender * scale));
   } else {
     inst->ascent = emY * 7 / 8;
     inst->descent = emY - inst->ascent;
   }
+  // A requested cell height is the height the font reports.
+  if (lf.lfHeight > 0) inst->descent = std::max(0, lf.lfHeight - inst->ascent);
   inst->height = inst->ascent + inst->descent;
   inst->internalLeading = std::max(0, inst->height - emY);
   inst->aveCharWidth = (emX + 1) / 2;

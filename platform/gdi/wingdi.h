@@ -315,6 +315,7 @@ struct LOGPEN {
   POINT lopnWidth;
   COLORREF lopnColor;
 };
+using LPLOGPEN = LOGPEN*;
 struct LOGBRUSH {
   UINT lbStyle;
   COLORREF lbColor;

@@ -208,6 +208,8 @@ BOOLEAN IoCancelIrp(PIRP irp) {
   return TRUE;
 }
 
+void ks::SetRequestFrom32bitProcess(PIRP irp, bool is32bit) { irp->Ks->is32bit = is32bit; }
+
 BOOLEAN IoIs32bitProcess(PIRP irp) { return irp && irp->Ks && irp->Ks->is32bit ? TRUE : FALSE; }
 ULONG IoGetRequestorProcessId(PIRP irp) { return irp && irp->Ks ? irp->Ks->processId : 0; }
 

@@ -92,6 +92,10 @@ void ThrowOnBugCheck(bool enable);
 bool JoinSystemThreads(unsigned timeoutMs = 5000);
 int RunningSystemThreads();
 
+// ---- Requests built by tests ----
+// Marks a request as coming from a 32-bit (or 64-bit) process, as the I/O manager does.
+void SetRequestFrom32bitProcess(PIRP irp, bool is32bit);
+
 // ---- Debug output ----
 std::vector<std::string> DebugOutput();
 void ClearDebugOutput();

@@ -173,6 +173,7 @@ NTSTATUS PnpHarness::AddBoard(const BoardConfig& config, Node** nodeOut) {
   // Installing the device creates its driver key under the setup class.
   std::string classKey = "System\\CurrentControlSet\\Control\\Class\\" + wv::mbcs::Utf16ToCp932(node->driverKeyName);
   wv::Registry::Instance().CreateKey(wv::Hive::LocalMachine, classKey);
+  wv::Registry::Instance().Flush();
   Node* raw = node.get();
   impl_->nodes.push_back(std::move(node));
   if (nodeOut) *nodeOut = raw;

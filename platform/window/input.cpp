@@ -15,7 +15,8 @@ namespace wv::win {
 namespace {
 
 std::mutex inputMutex;
-std::array<std::uint8_t, 256> keyState{};  // bit 0x80 down, bit 0x01 toggled
+std::array<std::uint8_t, 256> asyncState{};  // the devices' state as input arrives
+std::array<std::uint8_t, 256> keyState{};    // as of the input messages taken: bit 0x80 down, 0x01 toggled
 POINT cursor{0, 0};
 
 struct LastClick {
@@ -29,14 +30,28 @@ struct LastClick {
 constexpr UINT kDoubleClickMs = 500;
 
 bool Down(int vk) { return (keyState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) != 0; }
+bool AsyncDown(int vk) { return (asyncState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) != 0; }
+
+void SetKey(std::array<std::uint8_t, 256>& state, int vk, bool down) {
+  auto& s = state[static_cast<std::size_t>(vk) & 0xFF];
+  if (down) {
+    if (!(s & 0x80)) s ^= 0x01;  // toggle on each press
+    s |= 0x80;
+  } else {
+    s &= ~0x80;
+  }
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) state[VK_SHIFT] = s;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) state[VK_CONTROL] = s;
+  if (vk == VK_LMENU || vk == VK_RMENU) state[VK_MENU] = s;
+}
 
 WPARAM MouseKeys() {
   WPARAM k = 0;
-  if (Down(VK_LBUTTON)) k |= MK_LBUTTON;
-  if (Down(VK_RBUTTON)) k |= MK_RBUTTON;
-  if (Down(VK_MBUTTON)) k |= MK_MBUTTON;
-  if (Down(VK_SHIFT)) k |= MK_SHIFT;
-  if (Down(VK_CONTROL)) k |= MK_CONTROL;
+  if (AsyncDown(VK_LBUTTON)) k |= MK_LBUTTON;
+  if (AsyncDown(VK_RBUTTON)) k |= MK_RBUTTON;
+  if (AsyncDown(VK_MBUTTON)) k |= MK_MBUTTON;
+  if (AsyncDown(VK_SHIFT)) k |= MK_SHIFT;
+  if (AsyncDown(VK_CONTROL)) k |= MK_CONTROL;
   return k;
 }
 
@@ -145,8 +160,8 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
   {
     std::lock_guard lock(inputMutex);
     cursor = screen;
-    if (down) keyState[vk] |= 0x80;
-    else keyState[vk] &= ~0x80;
+    if (down) asyncState[vk] |= 0x80;
+    else asyncState[vk] &= ~0x80;
   }
   LRESULT hit = HTNOWHERE;
   HWND target = MouseTarget(screen, &hit);
@@ -211,17 +226,8 @@ void InjectKey(int vk, bool down) {
   bool alt;
   {
     std::lock_guard lock(inputMutex);
-    auto& s = keyState[static_cast<std::size_t>(vk) & 0xFF];
-    if (down) {
-      if (!(s & 0x80)) s ^= 0x01;  // toggle on each press
-      s |= 0x80;
-    } else {
-      s &= ~0x80;
-    }
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT) keyState[VK_SHIFT] = keyState[vk];
-    if (vk == VK_LCONTROL || vk == VK_RCONTROL) keyState[VK_CONTROL] = keyState[vk];
-    if (vk == VK_LMENU || vk == VK_RMENU) keyState[VK_MENU] = keyState[vk];
-    alt = Down(VK_MENU);
+    SetKey(asyncState, vk, down);
+    alt = AsyncDown(VK_MENU);
   }
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
@@ -243,6 +249,23 @@ void InjectChar(unsigned int ch) {
     PostInput(target, WM_CHAR, ch & 0xFF, 1);
   } else {
     PostInput(target, WM_CHAR, ch, 1);
+  }
+}
+
+void ApplyInputToKeyState(const MSG& msg) {
+  std::lock_guard lock(inputMutex);
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: SetKey(keyState, static_cast<int>(msg.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: SetKey(keyState, static_cast<int>(msg.wParam), false); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: keyState[VK_LBUTTON] |= 0x80; break;
+    case WM_LBUTTONUP: keyState[VK_LBUTTON] &= ~0x80; break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: keyState[VK_RBUTTON] |= 0x80; break;
+    case WM_RBUTTONUP: keyState[VK_RBUTTON] &= ~0x80; break;
+    default: break;
   }
 }
 
@@ -279,7 +302,7 @@ SHORT GetKeyState(int vk) {
 
 SHORT GetAsyncKeyState(int vk) {
   std::lock_guard lock(inputMutex);
-  return static_cast<SHORT>((keyState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) ? 0x8000 : 0);
+  return static_cast<SHORT>((asyncState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetCursorPos(LPPOINT point) {

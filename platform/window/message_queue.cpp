@@ -168,21 +168,55 @@ bool FindTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
   return true;
 }
 
+// Input messages in arrival order. Keys go to the window that has the focus when they are
+// taken (as on Windows, where a key follows a focus change made by an earlier key), and the
+// key state that GetKeyState reports follows the messages taken.
+bool TakeInput(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+  for (;;) {
+    MSG m;
+    {
+      std::lock_guard lock(wv::WaitLock());
+      if (q.input.empty()) return false;
+      m = q.input.front();
+    }
+    const bool key = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+    if (key) {
+      HWND focus = GetFocus();
+      if (!focus) focus = GetActiveWindow();
+      auto f = FindWindowObject(focus);
+      if (f && f->threadId == q.threadId) m.hwnd = focus;
+    }
+    if (!InRange(m.message, min, max) || !MatchesWindow(filter, m.hwnd)) return false;
+    if (remove) {
+      std::lock_guard lock(wv::WaitLock());
+      if (!q.input.empty()) q.input.pop_front();
+      q.last = m;
+    }
+    if (remove) ApplyInputToKeyState(m);
+    *out = m;
+    return true;
+  }
+}
+
 // One attempt at taking a message. Returns true with *out filled.
 bool TryFetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   ProcessSentMessages();
   auto q = CurrentQueue();
+  bool inputWaiting = false;
   {
     std::lock_guard lock(wv::WaitLock());
-    for (auto* list : {&q->posted, &q->input}) {
-      for (auto it = list->begin(); it != list->end(); ++it) {
-        if (!InRange(it->message, min, max) || !MatchesWindow(filter, it->hwnd)) continue;
-        *out = *it;
-        if (remove) list->erase(it);
-        q->last = *out;
-        return true;
-      }
+    for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+      if (!InRange(it->message, min, max) || !MatchesWindow(filter, it->hwnd)) continue;
+      *out = *it;
+      if (remove) q->posted.erase(it);
+      q->last = *out;
+      return true;
     }
+    if (!q->input.empty()) inputWaiting = true;
+  }
+  if (inputWaiting && TakeInput(*q, out, filter, min, max, remove)) return true;
+  {
+    std::lock_guard lock(wv::WaitLock());
     if (q->quit && InRange(WM_QUIT, min, max)) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, static_cast<DWORD>(NowMs()), POINT{0, 0}};
       if (remove) q->quit = false;
@@ -549,12 +583,13 @@ UINT RegisterWindowMessage(LPCSTR name) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
+  if (!msg->hwnd) return 0;
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -144,6 +144,9 @@ int MenuBarItemAt(HWND hwnd, POINT windowPoint);
 void TrackMenuBar(HWND hwnd, int index);
 bool MenuHasCommand(HMENU menu, UINT id, bool* enabled);
 
+// The key state GetKeyState reports follows the input messages as they are taken.
+void ApplyInputToKeyState(const MSG& msg);
+
 // Focus bookkeeping when a window is destroyed or hidden.
 void ForgetWindow(HWND hwnd);
 

@@ -17,7 +17,12 @@ CWvAnalysisFunc::CWvAnalysisFunc() {
   m_gabor.maxWaveletValue = 1.0;
   m_rampColourCount = kWvRampColours;
   m_pensCreated = 0;
-  CreateColorPens();
+  try {
+    CreateColorPens();
+  } catch (...) {
+    DestroyMembers();
+    throw;
+  }
 }
 
 CWvAnalysisFunc::~CWvAnalysisFunc() {

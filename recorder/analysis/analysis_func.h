@@ -264,6 +264,7 @@ class CWvAnalysisFunc {
   void ComputeFftSpectrum(const double* array, double* spectrum);
   void ComputeBurgCoeffs(int count, const double* array);
   void ComputeMemSpectrum(const double* array, double* spectrum);
+  void ComputeMemNormalisation(const double* array, double* spectrum) const;
   void StoreIntervalSpectrum(int n);
   void FindMaxIntervalPower();
   double ComputeMeanBlockCv(int firstSample, int lastSample);
@@ -338,6 +339,7 @@ class CWvAnalysisFunc {
   float m_gaborRows[kWvMaxGaborLevels][kWvGaborLines] = {};
 
   COLORREF m_rampColours[kWvRampColours] = {};
+  HPEN m_rampPens[kWvRampColours] = {};  // solid, width 1, one per ramp colour
   int m_rampColourCount = kWvRampColours;
   int m_pensCreated = 0;
 
@@ -520,6 +522,7 @@ class CWvAnalysisFunc {
   void WriteTrendChannel(int channel, const float* sums, int samples);
   float ComputeLfHfRatio(float* ratio, int samples);
   void ReadChannelFloats(int channel, int first, int count, float* out) const;
+  void PrepareGaborLfHfData(int channel, float* padded);
   void StartProgress(wv::analysis::WvAnalysisMonitor* monitor, int octaves, int levels, int total);
 
   wv::analysis::WvAnalysisHost* m_host = nullptr;

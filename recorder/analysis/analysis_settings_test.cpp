@@ -207,6 +207,10 @@ TEST(ColourRamp, RunsFromDarkBlueToRed) {
   EXPECT_EQ(e->m_pensCreated, 1);
   EXPECT_EQ(e->m_rampColours[255], RGB(255, 1, 0));
   EXPECT_EQ(e->m_rampColours[1], CWvAnalysisFunc::GetRampColor(2));
+  for (HPEN pen : e->m_rampPens) EXPECT_NE(pen, nullptr);
+  e->DeleteColorPens();
+  EXPECT_EQ(e->m_pensCreated, 0);
+  EXPECT_EQ(e->m_rampPens[0], nullptr);
 }
 
 TEST(CopyStringLimited, CopiesWholeCharactersUpToTheField) {

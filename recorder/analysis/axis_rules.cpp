@@ -1,6 +1,9 @@
 // Axis ranges shared by the analysis graphs and their scale dialogs, and the pseudo-colour
 // ramp of the wavelet map.
 #include <cmath>
+#include <stdexcept>
+
+#include "platform/gdi/wingdi.h"
 
 #include "recorder/analysis/analysis_func.h"
 
@@ -161,9 +164,24 @@ COLORREF CWvAnalysisFunc::GetRampColor(int v) {
 
 void CWvAnalysisFunc::CreateColorPens() {
   m_pensCreated = 0;
-  for (int i = 0; i < m_rampColourCount && i < kWvRampColours; ++i)
+  for (int i = 0; i < m_rampColourCount && i < kWvRampColours; ++i) {
     m_rampColours[i] = GetRampColor(i < 255 ? 2 * i : 511);
+    m_rampPens[i] = ::CreatePen(PS_SOLID, 1, m_rampColours[i]);
+    if (!m_rampPens[i]) {
+      // Give back the pens made so far; the caller sees the failure.
+      m_pensCreated = 1;
+      DeleteColorPens();
+      throw std::runtime_error("colour ramp pens");
+    }
+  }
   m_pensCreated = 1;
 }
 
-void CWvAnalysisFunc::DeleteColorPens() { m_pensCreated = 0; }
+void CWvAnalysisFunc::DeleteColorPens() {
+  if (!m_pensCreated) return;
+  for (HPEN& pen : m_rampPens) {
+    if (pen) ::DeleteObject(pen);
+    pen = nullptr;
+  }
+  m_pensCreated = 0;
+}

@@ -86,6 +86,8 @@ TEST(ChannelOptions, SampleCountsAreTruncated) {
   EXPECT_EQ(slow.engine->GetIntegralTimeConstPoints(), 1);
   // Differentiation spans at 1 kHz: index 3 is 7 points, index 12 is 25.
   EngineFixture khz(100, 1.0, 15);
+  khz.engine->m_diffSpanIndex = 0;  // one point: the runner adds no smoothing
+  EXPECT_EQ(khz.engine->GetDiffPoints(), 1);
   khz.engine->m_diffSpanIndex = 3;
   EXPECT_EQ(khz.engine->GetDiffPoints(), 7);
   khz.engine->m_diffSpanIndex = 12;
@@ -299,4 +301,43 @@ TEST(ChannelOperations, AmpMaxListAndLineFit) {
   const double same[] = {2.0, 2.0, 2.0};
   EXPECT_FALSE(CWvAnalysisFunc::FitLine(0, 2, same, same, slope, intercept));
   EXPECT_NEAR(slope, ref["line_fit_5_30"][0], 1e-9);
+}
+
+TEST(ChannelOperations, DefaultsSlopeFitAndArithmeticTexts) {
+  EngineFixture f(10, 1.0, 15);
+  f.engine->m_smoothingIndex = 7;
+  f.engine->m_integrationType = 0;
+  f.engine->SetAmpMaxEntry(3, "max", 2.0);
+  f.engine->SetOperationDefaults();
+  EXPECT_EQ(f.engine->m_smoothingType, 0);
+  EXPECT_EQ(f.engine->m_smoothingIndex, 0);
+  EXPECT_EQ(f.engine->m_integrationType, 3);
+  EXPECT_EQ(f.engine->m_integTimeConstIndex, 3);
+  EXPECT_EQ(f.engine->m_integTimeConsts[4], 1.0);  // group B at 1 kHz
+  EXPECT_EQ(f.engine->m_ampMax[3].value, 0.0);
+
+  // The slope is fitted only for one log-log graph with the compute flag set.
+  std::vector<double> logPowers(f.engine->m_freq.binCount, 0.0);
+  f.engine->m_disp.slope = 7;
+  EXPECT_EQ(f.engine->ComputeSlope(logPowers.data()), 0);
+  EXPECT_EQ(f.engine->m_disp.slope, 7);
+  f.engine->m_disp.freqScaleType = 1;
+  f.engine->m_disp.powerScaleType = 1;
+  f.engine->m_disp.slopeCompute = 1;
+  f.engine->m_disp.slopeLowHz = f.engine->m_disp.slopeHighHz = 10 * f.engine->m_freq.resolutionHz;
+  EXPECT_EQ(f.engine->ComputeSlope(logPowers.data()), 1);  // a single bin: slope 0
+  EXPECT_EQ(f.engine->m_disp.slope, 0.0);
+
+  an::testing::RecordingMonitor monitor;
+  f.rec->arithmeticOp = 2;
+  f.rec->arithmeticConstant = 1.5;
+  f.engine->FormatArithmeticCondition(&monitor);
+  EXPECT_EQ(monitor.title, "定数四則演算");
+  EXPECT_EQ(monitor.firstCaption, "演算タイプ :乗算");
+  EXPECT_EQ(monitor.secondCaption, "乗算定数  ：1.500000");
+  EXPECT_EQ(monitor.Total(), 100);
+  f.rec->arithmeticOp = 9;
+  f.engine->FormatArithmeticCondition(&monitor);
+  EXPECT_EQ(monitor.firstCaption, "演算タイプ :");
+  EXPECT_EQ(monitor.secondCaption, "");
 }

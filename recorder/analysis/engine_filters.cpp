@@ -10,7 +10,6 @@
 #include "recorder/analysis/fir_design.h"
 #include "recorder/analysis/fir_design_tables.h"
 #include "recorder/analysis/hum_filter.h"
-#include "recorder/analysis/sample_convert.h"
 #include "recorder/core/rate_tables.h"
 
 namespace an = wv::analysis;

@@ -30,14 +30,39 @@ bool WvFftTables::Build(int n) {
   return true;
 }
 
-void WvFftTables::Forward(double* re, double* im) const {
+void WvFftTables::Forward(double* __restrict re, double* __restrict im) const {
   const int n = m_points;
+  const double* __restrict cosine = m_cosine;
+  const double* __restrict sine = m_sine;
   // Stage s: 2^s groups of butterflies of half-size h; twiddle index steps by 2^s.
   for (int s = 0, h = n / 2; h >= 1; ++s, h >>= 1) {
     const int twiddleStep = 1 << s;
-    for (int group = 0; group < n; group += 2 * h) {
-      // k = 0: the difference is kept as it is.
-      {
+    const int span = 2 * h;
+    if (h >= twiddleStep) {
+      // Few long groups: walk each group's butterflies.
+      for (int group = 0; group < n; group += span) {
+        // k = 0: the difference is kept as it is.
+        {
+          const int u = group, l = group + h;
+          const double dr = re[u] - re[l], di = im[u] - im[l];
+          re[u] += re[l];
+          im[u] += im[l];
+          re[l] = dr;
+          im[l] = di;
+        }
+        for (int b = 1, k = twiddleStep; b < h; ++b, k += twiddleStep) {
+          const int u = group + b, l = u + h;
+          const double dr = re[u] - re[l], di = im[u] - im[l];
+          re[u] += re[l];
+          im[u] += im[l];
+          const double c = cosine[k], sn = sine[k];
+          re[l] = dr * c + di * sn;
+          im[l] = di * c - dr * sn;
+        }
+      }
+    } else {
+      // Many short groups: take one twiddle at a time across all groups.
+      for (int group = 0; group < n; group += span) {
         const int u = group, l = group + h;
         const double dr = re[u] - re[l], di = im[u] - im[l];
         re[u] += re[l];
@@ -46,13 +71,15 @@ void WvFftTables::Forward(double* re, double* im) const {
         im[l] = di;
       }
       for (int b = 1, k = twiddleStep; b < h; ++b, k += twiddleStep) {
-        const int u = group + b, l = u + h;
-        const double dr = re[u] - re[l], di = im[u] - im[l];
-        re[u] += re[l];
-        im[u] += im[l];
-        const double c = m_cosine[k], sn = m_sine[k];
-        re[l] = dr * c + di * sn;
-        im[l] = di * c - dr * sn;
+        const double c = cosine[k], sn = sine[k];
+        for (int u = b; u < n; u += span) {
+          const int l = u + h;
+          const double dr = re[u] - re[l], di = im[u] - im[l];
+          re[u] += re[l];
+          im[u] += im[l];
+          re[l] = dr * c + di * sn;
+          im[l] = di * c - dr * sn;
+        }
       }
     }
   }

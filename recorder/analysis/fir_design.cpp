@@ -5,7 +5,6 @@
 
 #include "recorder/analysis/fft.h"
 #include "recorder/analysis/mirror_convolution.h"
-#include "recorder/analysis/sample_convert.h"
 
 namespace wv::analysis {
 namespace {

@@ -256,6 +256,10 @@ void CWvAnalysisFunc::ComputeBurgCoeffs(int count, const double* array) {
 void CWvAnalysisFunc::ComputeMemSpectrum(const double* array, double* spectrum) {
   wv::analysis::MemSpectrum(m_memCoeffs, m_freq.memChosenOrder, m_freq.memPower, PeriodSec(), m_fft, m_fftRe,
                             m_fftIm, spectrum);
+  ComputeMemNormalisation(array, spectrum);
+}
+
+void CWvAnalysisFunc::ComputeMemNormalisation(const double* array, double* spectrum) const {
   wv::analysis::NormaliseMemSpectrum(spectrum, m_freq.fftPoints, array, m_freq.usedSegmentSamples);
 }
 

@@ -90,6 +90,27 @@ TEST(Averages, SegmentsPerIntervalAndTheEmptyCases) {
   r.SetRange(0, 1, 0.04);
   EXPECT_EQ(r.Go(), 0);
   EXPECT_EQ(r.e->m_freq.resultFlag, 0);
+  // A fixed overlap of a whole segment leaves no step between segments: no averages
+  // rather than a division by zero or segments piled on one start.
+  r.e->m_freq.overlapMode = 0;
+  r.e->m_freq.overlapPercent = 100.0;
+  r.SetRange(0, 100, 10);
+  EXPECT_EQ(r.Go(), 0);
+  EXPECT_EQ(r.e->m_freq.stepSamples, 0);
+  EXPECT_EQ(r.e->m_freq.averages, 0);
+}
+
+TEST(Averages, ZeroSamplingPeriodCountsAsOneSecond) {
+  FakeRecording rec(600, 0.0);
+  auto e = MakeEngine(rec);
+  e->SetupFft(0, 1, 1, 64);
+  EXPECT_DOUBLE_EQ(e->m_freq.nyquistHz, 0.5);
+  EXPECT_DOUBLE_EQ(e->m_freq.segmentSec, 256.0);
+  e->m_freq.endSec = e->m_freq.intervalSec = 600.0;
+  e->m_freq.intervalSamples = 600;
+  e->PrepareFreqAnalysisQuiet();
+  EXPECT_EQ(e->m_freq.intervalCount, 1);
+  EXPECT_EQ(e->RunFreqAnalysis(nullptr), 1);
 }
 
 TEST(FftSpectrum, BinCentredSineGivesHalfTheSquaredAmplitude) {

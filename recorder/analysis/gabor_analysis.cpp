@@ -283,6 +283,26 @@ void CWvAnalysisFunc::ReadChannelFloats(int channel, int first, int count, float
   }
 }
 
+void CWvAnalysisFunc::PrepareGaborLfHfData(int channel, float* padded) {
+  // The channel at H .. H+S-1, the means of its first and last H values around it.
+  const int samples = m_host->SamplesPerChannel();
+  const int mmax = GetGaborMaxKernelLength();
+  const int half = mmax / 2;
+  ReadChannelFloats(channel, 0, samples, padded + half);
+  const int edge = half < samples ? half : samples;
+  float head = 0.0f, tail = 0.0f;
+  for (int i = 0; i < edge; ++i) {
+    head += padded[half + i];
+    tail += padded[half + samples - 1 - i];
+  }
+  if (edge > 0) {
+    head /= edge;
+    tail /= edge;
+  }
+  for (int i = 0; i < half; ++i) padded[i] = head;
+  for (int i = samples + half; i < samples + mmax; ++i) padded[i] = tail;
+}
+
 void CWvAnalysisFunc::AccumulateGaborLevelPower(int level, const float* padded, int samples, float* sums) {
   const float e = static_cast<float>(GetGaborPowerFactor(level));
   const int m = BuildGaborKernel(level);
@@ -344,26 +364,11 @@ int CWvAnalysisFunc::RunGaborLfHf(WvAnalysisMonitor* monitor) {
   }
   BuildLfHfTrendChannels();
   const int samples = m_host->SamplesPerChannel();
-  const int mmax = GetGaborMaxKernelLength();
-  const int half = mmax / 2;
   float* sums = m_host->WorkAreaFloats(0);
   float* padded = m_host->WorkAreaFloats(2);
   {
     CWaitCursor wait;
-    // The channel at H .. H+S-1, the means of its first and last H values around it.
-    ReadChannelFloats(m_gabor.channel, 0, samples, padded + half);
-    const int edge = half < samples ? half : samples;
-    float head = 0.0f, tail = 0.0f;
-    for (int i = 0; i < edge; ++i) {
-      head += padded[half + i];
-      tail += padded[half + samples - 1 - i];
-    }
-    if (edge > 0) {
-      head /= edge;
-      tail /= edge;
-    }
-    for (int i = 0; i < half; ++i) padded[i] = head;
-    for (int i = samples + half; i < samples + mmax; ++i) padded[i] = tail;
+    PrepareGaborLfHfData(m_gabor.channel, padded);
   }
   int lo, mid, hi;
   GaborBandLevels(lo, mid, hi);

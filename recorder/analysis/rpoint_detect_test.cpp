@@ -448,3 +448,24 @@ TEST(RriWave, PastTheLastKnotHoldsTheLastInterval) {
   const auto& rri = f.rec->Channel(0);
   for (int i = outSamples - 6; i < outSamples; ++i) EXPECT_EQ(rri[i], 1200) << i;
 }
+
+TEST(RDetect, MonitorShowsBlocksAndProgress) {
+  static std::vector<int> positions;
+  positions.clear();
+  an::SetProgressSender([](HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == an::kWvProgressSetPos) positions.push_back(static_cast<int>(wParam));
+  });
+  Detector f(30000);
+  f.rec->Channel(kEcgChannel) = MakeEcg(30000, BeatTrain(30000), {});
+  f.det->m_rangeEndSec = 30;
+  an::testing::RecordingMonitor monitor;
+  f.det->PrepareDetectMonitor(&monitor);
+  EXPECT_EQ(monitor.title, "Ｒ点検出");
+  EXPECT_EQ(monitor.firstCaption, "");
+  EXPECT_EQ(monitor.secondCaption, "検出ﾌﾞﾛｯｸ数：3");
+  EXPECT_EQ(monitor.Total(), 3);
+  f.det->DetectRPoints(&monitor);
+  EXPECT_EQ(monitor.title, "Ｒ点検出実行中");
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3}));
+  an::SetProgressSender(nullptr);
+}

@@ -69,8 +69,13 @@ static std::int64_t ValidFrames(const WvWaveHeader& h) {
 }
 
 int CWvRecConditionFunc::GetRawSample(int channel, int frame) const {
-  if (frame < 0 || frame >= ValidFrames(sets_[0].header)) return 0;
-  return Buffer()[static_cast<std::int64_t>(frame) * FrameWidth() + SlotOf(channel)];
+  // Cheap bounds (no division): callers read sample by sample.
+  const std::int64_t width = FrameWidth();
+  const std::int64_t end = (static_cast<std::int64_t>(frame) + 1) * width;
+  if (frame < 0 || frame >= sets_[0].header.samplesPerChannel || !Buffer() || end > g_pSampleMem->UsableValues()) {
+    return 0;
+  }
+  return Buffer()[static_cast<std::int64_t>(frame) * width + SlotOf(channel)];
 }
 
 int CWvRecConditionFunc::CopyChannelOut(int channel, std::int16_t* out) const {

@@ -10,9 +10,10 @@ namespace {
 int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 }  // namespace
 
-bool CWvRecConditionFunc::CheckHeaderIdentity() const {
+bool CWvRecConditionFunc::CheckHeaderIdentity() const { return HasAcceptedIdentity(sets_[0].header); }
+
+bool CWvRecConditionFunc::HasAcceptedIdentity(const WvWaveHeader& h) {
   using namespace wv::identity;
-  const WvWaveHeader& h = sets_[0].header;
   std::string program = wv::ReadTextField(h.programName);
   std::string company = wv::ReadTextField(h.companyName);
   return (program == kProgramName || program == kSiblingProgramName) && h.formatVersion == kFormatVersion &&

@@ -57,15 +57,12 @@ int CWvRecConditionFunc::ApplyChannelSelection(const int selection[16]) {
   std::int16_t frame[wv::kChannelCount];
   for (std::int64_t f = 0; f < oldFrames; ++f) {
     std::memcpy(frame, old + f * oldWidth, static_cast<std::size_t>(oldWidth) * 2);
-    int in = 0;
-    std::int64_t slot = 0;
-    for (int j = 0; j < wv::kChannelCount && slot <= width; ++j) {
-      switch (actions[j]) {
-        case kCopy: if (slot < width) out[f * width + slot++] = frame[in]; ++in; break;
-        case kZero: if (slot < width) out[f * width + slot++] = 0; break;
-        case kDrop: ++in; break;
-        case kNothing: break;
-      }
+    int in = 0;         // next old value of the frame
+    std::int64_t slot = 0;  // next new slot of the frame
+    for (int j = 0; j < wv::kChannelCount; ++j) {
+      if (actions[j] == kCopy && slot < width) out[f * width + slot++] = frame[in];
+      if (actions[j] == kZero && slot < width) out[f * width + slot++] = 0;
+      if (actions[j] == kCopy || actions[j] == kDrop) ++in;
     }
   }
   return 1;

@@ -94,21 +94,24 @@ int CWvRecConditionFunc::BuildActiveChannelMap(int set) {
   return slot;
 }
 
+void CWvRecConditionFunc::RebuildDisplayOrderByMode() {
+  if (!g_pDisplayOrder) return;
+  const int* flags = sets_[0].header.inputFlags;
+  g_pDisplayOrder->BuildOrderAllChannels(flags);
+  if (g_pGraphSettings && g_pGraphSettings->displayMode == 1) {
+    std::string unit = GetCurrentUnitText();
+    for (int c = 0; c < wv::kChannelCount; ++c) {
+      g_pDisplayOrder->selection[c] =
+          (flags[c] == 1 && TrimUnit(wv::ReadTextField(sets_[0].header.channels[c].unit)) == unit) ? 1 : 0;
+    }
+    g_pDisplayOrder->BuildOrderSelectedChannels(flags);
+  }
+}
+
 void CWvRecConditionFunc::ApplyChannelChanges() {
   BuildActiveChannelMap();
-  if (g_pDisplayOrder) {
-    const int* flags = sets_[0].header.inputFlags;
-    g_pDisplayOrder->LoadDisplayFlags(flags);
-    g_pDisplayOrder->BuildOrderAllChannels(flags);
-    if (g_pGraphSettings && g_pGraphSettings->displayMode == 1) {
-      std::string unit = GetCurrentUnitText();
-      for (int c = 0; c < wv::kChannelCount; ++c) {
-        g_pDisplayOrder->selection[c] =
-            (flags[c] == 1 && TrimUnit(wv::ReadTextField(sets_[0].header.channels[c].unit)) == unit) ? 1 : 0;
-      }
-      g_pDisplayOrder->BuildOrderSelectedChannels(flags);
-    }
-  }
+  if (g_pDisplayOrder) g_pDisplayOrder->LoadDisplayFlags(sets_[0].header.inputFlags);
+  RebuildDisplayOrderByMode();
   RecalcAllCalibrations(0);
 }
 
@@ -193,7 +196,7 @@ void CWvRecConditionFunc::RestoreChannelSnapshot() {
   if (g_pDisplayOrder) g_pDisplayOrder->BuildOrderAllChannels(h.inputFlags);
   h.samplingPeriodMs = sets_[0].rateTable.periodMs[wv::FindClockOfPeriod(snapshot_.samplingPeriodMs)];
   ApplyCalibrationSnapshot();
-  if (g_pDisplayOrder && g_pGraphSettings && g_pGraphSettings->displayMode == 1) ApplyChannelChanges();
+  RebuildDisplayOrderByMode();
 }
 
 void CWvRecConditionFunc::ApplyCalibrationSnapshot() {
@@ -262,13 +265,9 @@ bool CWvRecConditionFunc::LoadCalibrationBlock(const WvCalibrationBlock& block) 
 }
 
 bool CWvRecConditionFunc::LoadHeaderBlock(const WvWaveHeader& header, int k) {
-  WvWaveHeader& target = GetSet(k).header;
-  WvWaveHeader saved = target;
-  target = header;
-  bool accepted = IsHeaderBlockSane(header);
-  if (accepted && ClampSet(k) == 0) accepted = CheckHeaderIdentity();
-  if (!accepted) target = saved;
-  return accepted;
+  if (!IsHeaderBlockSane(header) || !HasAcceptedIdentity(header)) return false;
+  GetSet(k).header = header;
+  return true;
 }
 
 // ---- Event comments ---------------------------------------------------------------------------

@@ -49,7 +49,8 @@ class CWvRecConditionFunc {
   static bool IsHeaderBlockSane(const WvWaveHeader& header);
   bool LoadRecordItemsBlock(const WvRecordItemsBlock& block);  // then RestoreChannelSnapshot
   bool LoadCalibrationBlock(const WvCalibrationBlock& block);  // then ApplyCalibrationSnapshot
-  // Copies a header read from a file into set k after the identity and sanity checks.
+  // Copies a header read from a file into set k after the identity and sanity checks; a header
+  // that fails them changes nothing.
   bool LoadHeaderBlock(const WvWaveHeader& header, int k = 0);
 
   // ---- Event comments -------------------------------------------------------------------
@@ -61,7 +62,8 @@ class CWvRecConditionFunc {
   void StoreCommentsToBlock();
 
   // ---- Header fields ----------------------------------------------------------------------
-  bool CheckHeaderIdentity() const;
+  bool CheckHeaderIdentity() const;  // on the block of set 0
+  static bool HasAcceptedIdentity(const WvWaveHeader& header);
   void SetExperimenter(std::string_view text);
   std::string GetExperimenter();
   void SetComment(std::string_view text);
@@ -170,6 +172,8 @@ class CWvRecConditionFunc {
   void MoveFrames(std::int64_t from, std::int64_t to, std::int64_t count);
   void FinishLengthChange(int newFrames);
   int AskEdit(const char* question);
+  // The graph engine's display order by its display mode (all channels, or the selected unit's).
+  void RebuildDisplayOrderByMode();
 
   std::array<WvRecConditionSet, wv::kConditionSetCount> sets_;
   WvRecordItemsBlock snapshot_{};

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/base/mbcs.h"
+#include "platform/base/systime.h"
 
 namespace wv {
 
@@ -42,7 +43,8 @@ bool MakeLocalStamp(int year, int month, int day, int hour, int minute, int seco
 }
 
 std::int32_t CurrentStamp() {
-  std::time_t t = std::time(nullptr);
+  // The platform's wall clock, which tests can fix.
+  std::int64_t t = WallClockSeconds();
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) & 0xFFFFFFFFu));
 }
 

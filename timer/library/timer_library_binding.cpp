@@ -66,11 +66,13 @@ LONG TimerLibrary::Exit() {
     DWORD discarded = 0;
     if (stopwatches_[index].inUse) CountStop(id, &discarded);
   }
+  // The board counter goes with its library: it stays unselectable until a board is bound again.
+  boardAvailable_ = 0;
+  // A wait polling the counter on another thread sees this at its next read and ends, so the
+  // release below need not wait behind it.
+  state_ = kNotInitialised;
   std::unique_lock binding(bindingLock_);
   device_.Release();
-  // The board counter went with its library: it stays unselectable until a board is bound again.
-  boardAvailable_ = 0;
-  state_ = kNotInitialised;
   deviceName_[0] = '\0';
   productName_[0] = '\0';
   return TIM_SUCCESS;
@@ -108,17 +110,21 @@ LONG TimerLibrary::GetTimerType(short* timerType) const {
 }
 
 LONG TimerLibrary::SelectTimerType(short timerType) {
-  std::unique_lock binding(bindingLock_);
-  if (state_ == kNotInitialised) return TIM_ERR_NOT_INITIALIZED;
+  WORD current = state_;
+  if (current == kNotInitialised) return TIM_ERR_NOT_INITIALIZED;
+  WORD wanted;
   if (timerType == TIM_TYPE_SYSTEM) {
-    state_ = kSystemTimer;
-    return TIM_SUCCESS;
+    wanted = kSystemTimer;
+  } else if (timerType == TIM_TYPE_BOARD && boardAvailable_ == 1) {
+    wanted = kBoardTimer;
+  } else {
+    return TIM_ERR_TIMER_TYPE;
   }
-  if (timerType == TIM_TYPE_BOARD && boardAvailable_ == 1) {
-    state_ = kBoardTimer;
-    return TIM_SUCCESS;
+  // Never switches a library that TimExit has just closed back on.
+  while (!state_.compare_exchange_weak(current, wanted)) {
+    if (current == kNotInitialised) return TIM_ERR_NOT_INITIALIZED;
   }
-  return TIM_ERR_TIMER_TYPE;
+  return TIM_SUCCESS;
 }
 
 LONG TimerLibrary::ReadCount(DWORD* count, State* readIn) {

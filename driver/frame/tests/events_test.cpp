@@ -73,6 +73,26 @@ TEST_F(EventTest, SecondWaitOfOneSourceIsRefusedAndTheFirstStaysPended) {
   EXPECT_TRUE(KsGetOverlappedResult(handle, &first, &bytes, FALSE));
 }
 
+TEST_F(EventTest, WaitCancelledBeforeItsCancelRoutineIsSetCompletesAsCancelled) {
+  auto* node = AddAndStart(DemoBoard());
+  PDEVICE_EXTENSION extension = Extension(node);
+  PDEVICE_OBJECT device = harness->FunctionDevice(node);
+  AI_PARAM_BLOCK block{};
+  PIRP irp = IoAllocateIrp(device->StackSize, FALSE);
+  irp->AssociatedIrp.SystemBuffer = &block;
+  PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(irp);
+  next->MajorFunction = IRP_MJ_DEVICE_CONTROL;
+  next->Parameters.DeviceIoControl.IoControlCode = IOCTL_VSA_AI_AWAIT_EVENT;
+  next->Parameters.DeviceIoControl.InputBufferLength = sizeof block;
+  next->Parameters.DeviceIoControl.OutputBufferLength = sizeof block;
+  irp->Cancel = TRUE;  // the caller cancelled while the request was on its way
+  EXPECT_EQ(IoCallDriver(device, irp), STATUS_PENDING);
+  EXPECT_EQ(irp->IoStatus.Status, STATUS_CANCELLED);
+  EXPECT_EQ(irp->CancelRoutine, nullptr);
+  EXPECT_EQ(extension->Pending.AiRequest, nullptr);
+  IoFreeIrp(irp);
+}
+
 TEST_F(EventTest, WaitsForChannelsOutsideTheSlotsAreRefused) {
   auto* node = AddAndStart(DemoBoard());
   KS_HANDLE handle = Handle(node, 1);
@@ -152,7 +172,9 @@ TEST_F(EventTest, OlderBoardWithNoEnabledStatusAndBusCode0IsNotClaimed) {
   KS_HANDLE handle = Handle(node, 1);
   ASSERT_EQ(Open(handle, 1), VSA_OK);
   EXPECT_EQ(BrdGetBusCode(extension->LegacyBoard), 0);
-  ports.defaultValue = 0;  // the status register shows nothing
+  // The status register (command 27, two bytes at base + 7) shows nothing enabled.
+  ports.QueueRead(0x307, 0x00);
+  ports.QueueRead(0x307, 0x00);
   EXPECT_FALSE(ks::RaiseInterrupt(0x64));
 }
 

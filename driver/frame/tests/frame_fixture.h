@@ -51,6 +51,7 @@ class FrameTest : public ::testing::Test {
     for (const char* key : {"Software\\TESSARY", "System\\CurrentControlSet\\Control\\Class",
                             "System\\CurrentControlSet\\Services\\Class"})
       Store().DeleteTree(wv::Hive::LocalMachine, key);
+    Store().Flush();
     ks::SetPortSpace(&ports);
     harness = std::make_unique<ks::PnpHarness>(DriverEntry, VSA_SETUP_CLASS_TEXT);
   }

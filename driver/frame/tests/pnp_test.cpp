@@ -183,6 +183,36 @@ TEST_F(PnpTest, StopOnlyClearsStartedAndAStartAfterItConnectsAgain) {
   EXPECT_EQ(extension->InterruptConnected, 1);
 }
 
+TEST_F(PnpTest, FailedBusMasterSetUpIsReportedAndNotTurnedIntoACleanStart) {
+  ks::ClearDebugOutput();
+  ks::BoardConfig config = LegacyBoard(u"VSA EX-0010A");
+  config.interrupts.clear();  // no interrupt: error state 2
+  auto* node = AddAndStart(config);
+  PDEVICE_EXTENSION extension = Extension(node);
+  EXPECT_EQ(extension->BoardGeneration, VSA_GENERATION_ECU);
+  EXPECT_EQ(extension->DeviceErrorState, static_cast<ULONG>(VSA_DEVSTATE_NO_INTERRUPT));
+  bool reported = false;
+  for (const std::string& line : ks::DebugOutput()) reported |= line.find("bus-master set-up failed") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(PnpTest, RegistryNumberIsTakenOnlyWhenItHoldsFourBytes) {
+  const std::string path = "Software\\TESSARY\\Settings";
+  Store().SetDword(wv::Hive::LocalMachine, path, "BmTransferMode", 1);
+  Store().SetBinary(wv::Hive::LocalMachine, path, "Short", "\x01\x02", 2);
+  Store().Flush();
+  HANDLE key = DrvOpenKey(nullptr, u"\\Registry\\Machine\\Software\\TESSARY\\Settings");
+  ASSERT_NE(key, nullptr);
+  ULONG value = 0xDEAD;
+  EXPECT_EQ(DrvQueryValue(key, u"BmTransferMode", &value), 1u);
+  EXPECT_EQ(value, 1u);
+  value = 0xDEAD;
+  EXPECT_EQ(DrvQueryValue(key, u"Short", &value), 0u);
+  EXPECT_EQ(DrvQueryValue(key, u"Missing", &value), 0u);
+  EXPECT_EQ(value, 0xDEADu);
+  ZwClose(key);
+}
+
 // ---- Board identification ----
 
 TEST(BoardIdentification, EveryRowIsFoundByItsOwnTextAndTheDemoRowGives10000) {
@@ -191,6 +221,10 @@ TEST(BoardIdentification, EveryRowIsFoundByItsOwnTextAndTheDemoRowGives10000) {
     EXPECT_EQ(DrvLookupBoardType(model.Text), model.Type);
     EXPECT_EQ(std::u16string(model.Text).rfind(u"VSA ", 0), 0u);
   }
+  for (int i = 0; i < VSA_BOARD_MODELS; ++i)
+    for (int j = i + 1; j < VSA_BOARD_MODELS; ++j)
+      EXPECT_NE(std::u16string(VsaBoardModels[j].Text).rfind(VsaBoardModels[i].Text, 0), 0u)
+          << "row " << j << " is caught by row " << i;
   EXPECT_EQ(DrvLookupBoardType(u"VSA Demo Device"), VSA_BOARD_TYPE_DEMO);
   EXPECT_EQ(DrvLookupBoardType(u"VSA EX-0030A PCI Express"), 30);  // text goes on behind the row
   EXPECT_EQ(DrvLookupBoardType(u"VSA Demo"), VSA_BOARD_TYPE_UNKNOWN);

@@ -44,7 +44,7 @@ struct FakeRequest {
   PIRP irp;
   std::vector<UCHAR> buffer;
   FakeRequest(bool is32bit, size_t bytes) : irp(IoAllocateIrp(1, FALSE)), buffer(bytes) {
-    irp->Ks->is32bit = is32bit;
+    ks::SetRequestFrom32bitProcess(irp, is32bit);
     irp->AssociatedIrp.SystemBuffer = buffer.data();
   }
   ~FakeRequest() { IoFreeIrp(irp); }

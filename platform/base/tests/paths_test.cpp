@@ -17,7 +17,9 @@ std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 TEST(PlatformRoot, ComesFromTheEnvironmentAndHoldsTheDrive) {
   const char* env = std::getenv("WV_PLATFORM_ROOT");
-  if (env && *env) EXPECT_EQ(fs::path(wv::PlatformRoot()), fs::absolute(env).lexically_normal());
+  if (env && *env) {
+    EXPECT_EQ(fs::path(wv::PlatformRoot()), fs::absolute(env).lexically_normal());
+  }
   wv::testing::ScopedPlatformRoot scoped;
   EXPECT_EQ(wv::PlatformRoot(), scoped.path());
   EXPECT_TRUE(fs::is_directory(scoped.path() + "/drive_c/Windows/System32"));

@@ -53,7 +53,9 @@ HFONT MakeFont(const char* face, int height, int width = 0, int escapement = 0, 
 
 TEST(Fonts, JapaneseFaceNamesMapToFixedAndProportionalGothic) {
   bool fixed = false;
-  EXPECT_NE(wv::gdi::ResolveFontFile("ＭＳ ゴシック", &fixed).find("ipag"), std::string::npos);
+  const std::string fixedFile = wv::gdi::ResolveFontFile("ＭＳ ゴシック", &fixed);
+  EXPECT_TRUE(fixedFile.find("ipag.ttf") != std::string::npos || fixedFile.find("japanese-gothic") != std::string::npos)
+      << fixedFile;
   EXPECT_TRUE(fixed);
   for (const char* face : {"ＭＳ Ｐゴシック", "MS UI Gothic", "MS Shell Dlg"}) {
     EXPECT_NE(wv::gdi::ResolveFontFile(face, &fixed).find("ipagp"), std::string::npos) << face;

@@ -51,6 +51,22 @@ TEST(KernelClock, PeriodicTimerFiresOncePerPeriodAtDispatchLevel) {
   EXPECT_FALSE(KeCancelTimer(&probe.timer));
 }
 
+TEST(KernelClock, RealTimeModeFiresTimersWithoutAnyoneAdvancingTheClock) {
+  TimerProbe probe;
+  KeInitializeTimer(&probe.timer);
+  KeInitializeDpc(&probe.dpc, ProbeDpc, &probe);
+  ks::UseRealTimeClock(true);
+  LARGE_INTEGER due;
+  due.QuadPart = -2 * 10000;
+  KeSetTimer(&probe.timer, due, &probe.dpc);
+  LARGE_INTEGER limit;
+  limit.QuadPart = -5000 * 10000;  // generous: the test machine may be slow
+  EXPECT_EQ(KeWaitForSingleObject(&probe.timer, Executive, KernelMode, FALSE, &limit), STATUS_SUCCESS);
+  ks::UseRealTimeClock(false);
+  KeFlushQueuedDpcs();
+  EXPECT_EQ(probe.firedAt.size(), 1u);
+}
+
 TEST(KernelClock, WaitWithTimeOutEndsWhenTheClockPassesItsDeadline) {
   KEVENT event;
   KeInitializeEvent(&event, NotificationEvent, FALSE);

@@ -24,7 +24,14 @@ HANDLE Create(const char16_t* path, ULONG* disposition = nullptr) {
   return key;
 }
 
-TEST(KernelRegistry, TextAndNumbersRoundTripAndShowInTheStore) {
+struct KernelRegistry : ::testing::Test {
+  void SetUp() override {
+    wv::Registry::Instance().DeleteTree(wv::Hive::LocalMachine, "Software\\KsTest");
+    wv::Registry::Instance().Flush();
+  }
+};
+
+TEST_F(KernelRegistry, TextAndNumbersRoundTripAndShowInTheStore) {
   ULONG disposition = 0;
   HANDLE key = Create(u"\\Registry\\Machine\\Software\\KsTest\\Values", &disposition);
   EXPECT_EQ(disposition, static_cast<ULONG>(REG_CREATED_NEW_KEY));
@@ -54,7 +61,7 @@ TEST(KernelRegistry, TextAndNumbersRoundTripAndShowInTheStore) {
   EXPECT_EQ(store.GetDword(wv::Hive::LocalMachine, "Software\\KsTest\\Values", "Number").value_or(0), 2u);
 }
 
-TEST(KernelRegistry, EnumerateAndDeleteSubKeysRelativeToARoot) {
+TEST_F(KernelRegistry, EnumerateAndDeleteSubKeysRelativeToARoot) {
   HANDLE a = Create(u"\\Registry\\Machine\\Software\\KsTest\\List\\VSA000");
   HANDLE b = Create(u"\\Registry\\Machine\\Software\\KsTest\\List\\VSA001");
   ZwClose(a);
@@ -85,7 +92,7 @@ TEST(KernelRegistry, EnumerateAndDeleteSubKeysRelativeToARoot) {
   ZwClose(list);
 }
 
-TEST(KernelRegistry, PathsOutsideTheMachineHiveAreRefused) {
+TEST_F(KernelRegistry, PathsOutsideTheMachineHiveAreRefused) {
   UNICODE_STRING name = Text(u"\\Registry\\Machinery\\X");
   OBJECT_ATTRIBUTES attributes;
   InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);

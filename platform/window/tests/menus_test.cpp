@@ -116,12 +116,16 @@ TEST_F(MenuFixture, TrackPopupMenuPostsTheChosenCommandAfterItReturns) {
   AppendMenu(popup, MF_STRING | MF_GRAYED, 502, "灰色");
   AppendMenu(popup, MF_STRING, 503, "三番目");
   bool commandDuringLoop = false;
+  int round = 0;
   wv::win::SetIdleHook(GetCurrentThreadId(), [&] {
     HWND w = wv::win::OpenPopupMenuWindow();
     if (!w) return;
     commandDuringLoop |= !wvtest::Log().empty() && wvtest::Log().back().msg == WM_COMMAND;
-    // Down past the greyed item, then Enter.
-    for (int vk : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    // First Enter on the greyed item (nothing happens), then down once more and Enter.
+    const std::vector<int> keys = round == 0 ? std::vector<int>{VK_DOWN, VK_DOWN, VK_RETURN}
+                                             : std::vector<int>{VK_DOWN, VK_RETURN};
+    if (round++ > 1) return;
+    for (int vk : keys) {
       wv::win::InjectKey(vk, true);
       wv::win::InjectKey(vk, false);
     }
@@ -150,9 +154,10 @@ TEST_F(MenuFixture, EscapeCancelsAPopupAndReturnCmdReturnsTheChoice) {
   EXPECT_FALSE(TrackPopupMenu(popup, 0, 10, 10, 0, frame, nullptr));
   wv::win::SetIdleHook(GetCurrentThreadId(), [&] {
     if (!wv::win::OpenPopupMenuWindow()) return;
-    wv::win::InjectChar('o');
+    wv::win::InjectChar('o');  // "one" has no mnemonic: the menu stays open
+    wv::win::InjectKey(VK_ESCAPE, true);
   });
-  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, frame, nullptr), 0);  // no mnemonic in "one"
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, frame, nullptr), 0);
   wv::win::SetIdleHook(GetCurrentThreadId(), [&] {
     if (!wv::win::OpenPopupMenuWindow()) return;
     wv::win::InjectKey(VK_DOWN, true);
@@ -169,9 +174,12 @@ TEST_F(MenuFixture, AcceleratorsTurnKeysIntoCommandsUnlessTheItemIsGreyed) {
   ACCEL table[] = {{FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(kOpen)}, {FVIRTKEY, VK_F6, 57680}};
   HACCEL accel = CreateAcceleratorTable(table, 2);
   MSG ctrlO{frame, WM_KEYDOWN, 'O', 0, 0, {0, 0}};
+  SetFocus(frame);
   wv::win::InjectKey(VK_CONTROL, true);
+  Pump();
   EXPECT_EQ(TranslateAccelerator(frame, accel, &ctrlO), 1);
   wv::win::InjectKey(VK_CONTROL, false);
+  Pump();
   EXPECT_EQ(TranslateAccelerator(frame, accel, &ctrlO), 0);  // Ctrl no longer held
   bool viaAccelerator = false;
   for (const auto& s : Log())
@@ -180,8 +188,10 @@ TEST_F(MenuFixture, AcceleratorsTurnKeysIntoCommandsUnlessTheItemIsGreyed) {
   Log().clear();
   EnableMenuItem(GetMenu(frame), kOpen, MF_BYCOMMAND | MF_GRAYED);
   wv::win::InjectKey(VK_CONTROL, true);
+  Pump();
   EXPECT_EQ(TranslateAccelerator(frame, accel, &ctrlO), 1);  // eaten, but not sent
   wv::win::InjectKey(VK_CONTROL, false);
+  Pump();
   EXPECT_TRUE(Commands().empty());
   DestroyAcceleratorTable(accel);
   Pump();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/threads.h"
 #include "platform/window/window_system.h"
 #include "platform/window/winuser.h"
 

@@ -156,5 +156,36 @@ TEST_F(Conditions, HeaderFromAFileIsCheckedBeforeItIsTaken) {
     hurt(bad);
     EXPECT_FALSE(rc->LoadHeaderBlock(bad));
     EXPECT_EQ(std::memcmp(&before, &Live(), sizeof before), 0);
+    EXPECT_FALSE(rc->LoadHeaderBlock(bad, 1));  // the second file of a merge is checked alike
   }
+}
+
+TEST_F(Conditions, PerspirationSettingsSetFlagsPeriodAndDisplay) {
+  rc->Live().vkmChannelCount = 3;
+  rc->Live().vkmSamplingChoice = 2;
+  rc->ApplyVKMSettings();
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(Live().inputFlags[c], c < 3 ? 1 : 0);
+  EXPECT_EQ(Live().samplingPeriodMs, 200.0);
+  EXPECT_DOUBLE_EQ(GetSamplingFrequency(), 5.0);
+  displayOrder.displayOn[12] = 1;
+  rc->ApplyVKMDisplayChannels();
+  EXPECT_EQ(displayOrder.displayOn[2], 1);
+  EXPECT_EQ(displayOrder.displayOn[3], 0);
+  EXPECT_EQ(displayOrder.displayOn[12], 1);  // channels 9..16 untouched
+}
+
+TEST_F(Conditions, ShortFollowUpDerivesTheRecordLength) {
+  MakeRecord({0, 1}, 500, 8);  // 100 Hz
+  Live().recordLengthSec = 99.0;
+  rc->ApplyAfterChannelRebuild();
+  EXPECT_DOUBLE_EQ(Live().recordLengthSec, 5.0);
+}
+
+TEST_F(Conditions, CopyFramesStepsByTheThinningRatio) {
+  MakeRecord({0, 1}, 10, 15);
+  std::int16_t out[8] = {};
+  EXPECT_EQ(CopyFrames(2, 4, 2, out), 2 + 4 * 2 * 2);
+  EXPECT_EQ(out[0], Pattern(0, 1));  // position 2 is frame 1
+  EXPECT_EQ(out[2], Pattern(0, 3));
+  EXPECT_EQ(out[7], Pattern(1, 7));
 }

@@ -23,6 +23,7 @@ class Store : public CoreFixture {
   void TearDown() override {
     SetSettingsProfile(nullptr);
     ClearAnalysisSettingsSections();
+    SetGraphSettingsLink(WvGraphSettingsLink{});
     wv::Registry::Instance().DeleteTree(wv::Hive::CurrentUser, "Software\\VoDozedu");
     CoreFixture::TearDown();
   }
@@ -218,4 +219,37 @@ TEST_F(Store, AnalysisSectionsRunBetweenSingleAxisAndEventComments) {
   ReadAllSettingsSections();
   WriteAllSettingsSections();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"read filter", "read freq after axis", "write filter", "write freq"}));
+}
+
+namespace {
+int g_rangeChecks = 0;
+}
+
+TEST_F(Store, WaveScaleSectionIsCheckedAfterReadingAndBeforeWriting) {
+  WvGraphSettingsLink link;
+  link.checkChannelRanges = [] {
+    ++g_rangeChecks;
+    for (WvYRangeRecord& r : g_pGraphScale->ranges) {
+      if (r.minimum == 0.0 && r.maximum == 0.0) {
+        r.minimum = -1.0;
+        r.maximum = 1.0;
+      }
+    }
+  };
+  SetGraphSettingsLink(link);
+  g_rangeChecks = 0;
+  PutText("WaveScaleSection1", "CH02 YscaleMax", "7.5");
+  PutText("WaveScaleSection1", "CH02 Ydiv", "3");
+  ReadWaveScaleSection();
+  EXPECT_EQ(g_rangeChecks, 1);
+  EXPECT_EQ(graphScale.ranges[0].minimum, -1.0);  // the missing section came back validated
+  EXPECT_EQ(graphScale.ranges[1].maximum, 7.5);
+  EXPECT_EQ(graphScale.ranges[1].minorTicks, 3);
+  EXPECT_EQ(graphScale.ranges[1].decimals, 1);
+  graphScale.ranges[4].minimum = 0.0;
+  graphScale.ranges[4].maximum = 0.0;
+  WriteWaveScaleSection();
+  EXPECT_EQ(g_rangeChecks, 2);
+  EXPECT_EQ(GetText("WaveScaleSection1", "CH05 YscaleMin"), "-1.000000");
+  EXPECT_EQ(GetText("WaveScaleSection1", "CH02 Ydiv"), "3");
 }

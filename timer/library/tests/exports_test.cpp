@@ -10,7 +10,7 @@ namespace {
 
 class ExportsTest : public ::testing::Test {
  protected:
-  ExportsTest() : module_(LoadLibrary("ticoraw.dll")) {}
+  ExportsTest() : module_(LoadLibrary("TICORAW.DLL")) {}
   ~ExportsTest() override {
     if (module_ != nullptr) FreeLibrary(module_);
   }

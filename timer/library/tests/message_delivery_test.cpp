@@ -41,9 +41,16 @@ class WindowThread {
   DWORD threadId() const { return threadId_; }
   int timerMessages() const { return timerMessages_; }
   WPARAM lastTimerId() const { return lastTimerId_; }
-  // Runs `task` on the window thread, from its message loop, and returns at once.
+  // Runs `task` on the window thread, from its message loop, and returns once it has begun:
+  // messages that arrive from then on wait for the task.
   void Run(std::function<void()> task) {
-    windows_.Post(window_, kRunTaskMessage, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+    auto begun = std::make_shared<std::promise<void>>();
+    auto wrapped = new std::function<void()>([begun, task = std::move(task)] {
+      begun->set_value();
+      task();
+    });
+    windows_.Post(window_, kRunTaskMessage, 0, reinterpret_cast<LPARAM>(wrapped));
+    begun->get_future().wait();
   }
 
  private:

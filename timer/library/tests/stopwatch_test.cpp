@@ -190,13 +190,20 @@ TEST_F(StopwatchTest, SystemTimerAcceptsWaitsBeyondTheBoardLimit) {
 }
 
 TEST_F(StopwatchTest, ExitFromAnotherThreadEndsARunningWait) {
-  InitSystemTimer();
-  ASSERT_EQ(library_->SetMeasureMode(TIM_MODE_NORMAL_PRECISION), TIM_SUCCESS);
-  auto wait = std::async(std::launch::async, [&] { return library_->Wait(5000); });
-  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-  ASSERT_EQ(library_->Exit(), TIM_SUCCESS);
-  ASSERT_EQ(wait.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  EXPECT_EQ(wait.get(), TIM_ERR_NOT_INITIALIZED);
+  for (bool board : {false, true}) {
+    for (short mode : {TIM_MODE_HIGH_PRECISION, TIM_MODE_NORMAL_PRECISION}) {
+      SCOPED_TRACE(::testing::Message() << (board ? "board" : "system") << " timer, measure mode " << mode);
+      zfq_->initAnswer = board ? 0 : STANDIN_NO_DEVICE;
+      ASSERT_EQ(InitAny(), TIM_SUCCESS);
+      ASSERT_EQ(library_->SetMeasureMode(mode), TIM_SUCCESS);
+      auto wait = std::async(std::launch::async, [&] { return library_->Wait(5000); });
+      EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+      ASSERT_EQ(library_->Exit(), TIM_SUCCESS);
+      ASSERT_EQ(wait.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+      EXPECT_EQ(wait.get(), TIM_ERR_NOT_INITIALIZED);
+      EXPECT_EQ(zfq_->readsWhileUnbound, 0u);
+    }
+  }
 }
 
 TEST_F(StopwatchTest, StopwatchesKeepTheirStartCountAcrossATimerTypeSwitch) {

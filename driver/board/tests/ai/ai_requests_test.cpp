@@ -173,6 +173,7 @@ TEST(AiData, AnUnusableCallerBufferConsumesNothing)
     });
     EXPECT_EQ(b.Result, 21585u);
     EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 10u);
+    ASSERT_EQ(dev.Set(kAiStop, Nothing), 0u);
     b = dev.Ai(kAiSingle, [](AI_PARAM_BLOCK &blk) { blk.DataBuffer = reinterpret_cast<PVOID>(~(ULONG_PTR)0 - 2); });
     EXPECT_EQ(b.Result, 21424u);
 }

@@ -1,5 +1,10 @@
 // Analog input on the simulated demo board through the kernel stand-in: start, the first
 // wait, the timer ticks on the virtual clock, the samples against the waveform table.
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "driver/board/demo_board.h"
 #include "driver/board/tests/ai/demo_device.h"
 #include "driver/frame/demo_timers.h"
@@ -78,6 +83,7 @@ TEST_F(DemoAcquisition, SlowClocksMakeOneScanPerLongerTick)
     EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 1u);
     ks::AdvanceClockMs(100);
     EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 6u);
+    EXPECT_EQ(dev.Extension()->DemoAiTimer.Period, 20);
     EXPECT_EQ(DrvDemoStepsPerTick(1), 10000u);
     EXPECT_EQ(DrvDemoStepsPerTick(3000), 3u);
 }
@@ -187,6 +193,8 @@ TEST_F(DemoAcquisition, AWaitWithoutArmedCountStopsAsOverrun)
     Prepare(Clock1ms);
     dev.BeginWait();
     ks::AdvanceClockMs(10);
+    KsCancelIo(dev.Handle());  // the pended wait goes away without an event
+    dev.FinishWait();
     dev.Extension()->AiEventWaits = -1;  // two events raised with no wait behind them
     dev.BeginWait();
     EXPECT_FALSE(dev.WaitPending());
@@ -210,6 +218,59 @@ TEST_F(DemoAcquisition, DataCountEventCompletesTheWaitOnce)
     EXPECT_EQ(dev.Ai(kAiEventInfo).EventFlags, AI_EVENT_DATA_COUNT);
     dev.Fetch(4);  // below the event count again: the data-count state clears
     EXPECT_EQ(dev.Ai(kAiStatus).Status & AI_STATUS_DATA_COUNT, 0u);
+}
+
+TEST_F(DemoAcquisition, ATickWaitsForARequestHoldingTheDeviceLock)
+{
+    Prepare(Clock1ms);
+    dev.BeginWait();
+    PDEVICE_EXTENSION ext = dev.Extension();
+    std::atomic<bool> held{false};
+    ULONG before = 0, during = 0;
+    std::thread request([&] {
+        KIRQL irql;
+        KeAcquireSpinLock(&ext->DeviceLock, &irql);
+        before = BrdGetAiBufferWritePos(ext->LegacyBoard);
+        held = true;
+        usleep(100 * 1000);  // a long request; the tick must not change the ring meanwhile
+        during = BrdGetAiBufferWritePos(ext->LegacyBoard);
+        KeReleaseSpinLock(&ext->DeviceLock, irql);
+    });
+    while (!held)
+        usleep(100);
+    ks::AdvanceClockMs(10);  // the tick runs here and waits for the lock
+    request.join();
+    EXPECT_EQ(before, during);
+    EXPECT_EQ(BrdGetAiBufferWritePos(ext->LegacyBoard), 40u);
+}
+
+TEST_F(DemoAcquisition, TheTimerPeriodIsNeverBelowTenMilliseconds)
+{
+    Prepare([](AI_PARAM_BLOCK &b) { b.SamplingClock = 1; });
+    std::uint64_t now = ks::Now();
+    dev.BeginWait();
+    EXPECT_EQ(dev.Extension()->DemoAiTimer.Period, 10);
+    EXPECT_EQ(dev.Extension()->DemoAiTimer.DueTime - now, 100000u);
+}
+
+TEST_F(DemoAcquisition, OutputTimerConsumesTheRingAndEndsWhenItIsEmpty)
+{
+    PLEGACY_BOARD board = dev.Board();
+    ASSERT_EQ(BrdAllocAoBuffer(board, LEGACY_RING_SAMPLES), 0u);
+    for (USHORT v = 0; v < 25; ++v)
+        BrdPutAoBufferSample(board, v);
+    BrdUpdateAoStatus(board, 0, AO_STATUS_RUNNING);
+    DrvStartDemoAoTimer(dev.Extension(), 1000);  // ten rows per 10 ms tick
+    ks::AdvanceClockMs(10);
+    EXPECT_EQ(BrdGetAoOutputCount(board), 10u);
+    EXPECT_EQ(BrdGetAoBufferReadPos(board), 10u);
+    ks::AdvanceClockMs(20);
+    EXPECT_EQ(BrdGetAoOutputCount(board), 25u);
+    EXPECT_EQ(BrdGetAoStatus(board) & AO_STATUS_RUNNING, 0u);
+    EXPECT_EQ(BrdGetAoEnded(board), 1);
+    EXPECT_EQ(BrdGetAoEventFlags(board) & AO_EVENT_STOP, AO_EVENT_STOP);
+    ks::AdvanceClockMs(50);  // cancelled: nothing more is taken
+    EXPECT_EQ(BrdGetAoOutputCount(board), 25u);
 }
 
 }  // namespace

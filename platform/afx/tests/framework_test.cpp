@@ -1,0 +1,218 @@
+// The class framework on the demo program: start-up, message maps and command routing,
+// update of the menu, pre-translation, painting and timers, exclusive-or drawing, the
+// modeless popup, screenshots and shut-down.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/afx/demo/demo_app.h"
+#include "platform/gdi/png_writer.h"
+#include "platform/screen/screen.h"
+#include "platform/testing/ui_driver.h"
+
+namespace {
+
+using wv::uitest::UiDriver;
+
+class Framework : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Stats() = DemoStats{};
+    driver = std::make_unique<UiDriver>();
+    app = new CDemoApp;
+    AfxInstallMessageFilter();
+    wv::screen::Start();
+    ASSERT_TRUE(app->InitInstance());
+    driver->PumpUntilIdle();
+    frame = static_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    view = static_cast<CDemoView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+  }
+  void TearDown() override {
+    if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->m_hWnd)) app->m_pMainWnd->SendMessage(WM_CLOSE);
+    driver->PumpUntilIdle();
+    app->ExitInstance();
+    delete app;
+    driver.reset();
+  }
+  std::string TempPng(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+  std::unique_ptr<UiDriver> driver;
+  CDemoApp* app = nullptr;
+  CFrameWnd* frame = nullptr;
+  CDemoView* view = nullptr;
+};
+
+TEST_F(Framework, StartsMaximisedWithTheViewFillingTheWorkArea) {
+  EXPECT_TRUE(frame->IsZoomed());
+  EXPECT_EQ(Stats().lastSizeType, static_cast<UINT>(SIZE_MAXIMIZED));
+  EXPECT_EQ(frame->GetStyle() & WS_MINIMIZEBOX, 0u);
+  EXPECT_EQ(Stats().initialUpdates, 1);
+  EXPECT_GE(Stats().paints, 1);
+  CRect viewRect;
+  view->GetWindowRect(&viewRect);
+  const RECT work = wv::win::WorkArea();
+  EXPECT_EQ(viewRect.left, work.left);
+  EXPECT_EQ(viewRect.right, work.right);
+  EXPECT_EQ(viewRect.bottom, work.bottom);
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_STREQ(title, "WvDemo - WvDemo");
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+  // The new-document command reuses the one document and updates the view again.
+  driver->PressKey(VK_F5);  // an accelerator first: it opens the popup
+  app->OnFileNew();
+  driver->PumpUntilIdle();
+  EXPECT_EQ(Stats().initialUpdates, 2);
+  EXPECT_FALSE(Stats().documentDeleted);
+}
+
+TEST_F(Framework, CommandsRouteFromViewToDocumentToApplication) {
+  EXPECT_TRUE(driver->ChooseMenu(frame->m_hWnd, {1, 3}));  // handled by the document
+  EXPECT_EQ(Stats().docCommands, 1);
+  EXPECT_TRUE(driver->ChooseMenu(frame->m_hWnd, {1, 1}));  // handled by the view
+  EXPECT_TRUE(view->TimerRunning());
+  driver->ExpectMessageBox("WvDemo バージョン 1.0", IDOK);
+  EXPECT_TRUE(driver->ChooseMenu(frame->m_hWnd, {2, 0}));  // handled by the application
+  EXPECT_EQ(driver->MessageBoxesShown().size(), 1u);
+}
+
+TEST_F(Framework, MenuItemsFollowTheirUpdateHandlers) {
+  driver->ChooseMenu(frame->m_hWnd, {1, 0});  // let the popup be initialised once
+  driver->PumpUntilIdle();
+  CMenu* bar = frame->GetMenu();
+  CMenu* viewMenu = bar->GetSubMenu(1);
+  SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(viewMenu->m_hMenu), 1);
+  EXPECT_EQ(viewMenu->GetMenuState(ID_DEMO_TIMER_START, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_EQ(viewMenu->GetMenuState(ID_DEMO_TIMER_STOP, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  // A command nobody handles is greyed; a greyed command cannot be chosen.
+  EXPECT_EQ(viewMenu->GetMenuState(ID_DEMO_UNHANDLED, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  EXPECT_FALSE(driver->ChooseMenu(frame->m_hWnd, {1, 2}));
+  driver->PressKey('T', wv::uitest::kCtrl);  // accelerator: start the timer
+  EXPECT_TRUE(view->TimerRunning());
+  SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(viewMenu->m_hMenu), 1);
+  EXPECT_EQ(viewMenu->GetMenuState(ID_DEMO_TIMER_START, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  EXPECT_EQ(viewMenu->GetMenuState(ID_DEMO_TIMER_STOP, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // The disabled command's accelerator does nothing now (its update handler says so).
+  view->SendMessage(WM_COMMAND, ID_DEMO_TIMER_STOP);
+  EXPECT_FALSE(view->TimerRunning());
+  // Greying a whole bar popup by position keeps its items from being chosen.
+  bar->EnableMenuItem(1, MF_BYPOSITION | MF_GRAYED);
+  EXPECT_FALSE(driver->ChooseMenu(frame->m_hWnd, {1, 1}));
+}
+
+TEST_F(Framework, KeysInAChildArePreTranslatedByItsParentsAndTheFrame) {
+  HWND child = UiDriver::FindControl(view->m_hWnd, kDemoChildId);
+  ASSERT_NE(child, nullptr);
+  ::SetFocus(child);
+  driver->PressKey(VK_F3);
+  EXPECT_EQ(Stats().viewPreTranslatedKeys, 1);
+  EXPECT_EQ(Stats().lastPreTranslatedKey, VK_F3);
+  // The frame's accelerators are reached from the child too.
+  driver->PressKey('T', wv::uitest::kCtrl);
+  EXPECT_TRUE(view->TimerRunning());
+}
+
+TEST_F(Framework, TimerTicksArriveOnlyWhenIdleAndPaintFollows) {
+  driver->PressKey('T', wv::uitest::kCtrl);
+  Stats().order.clear();
+  const int paintsBefore = Stats().paints;
+  // Five intervals pass while nothing is pumped: one WM_TIMER only.
+  driver->AdvanceClock(500, 500);
+  EXPECT_EQ(Stats().timerMessages, 1);
+  EXPECT_EQ(Stats().ticks, 1);
+  EXPECT_EQ(Stats().paints, paintsBefore + 1);
+  // In steps, every interval ticks; the posted tick comes before the paint it asks for.
+  Stats().order.clear();
+  driver->AdvanceClock(300, 100);
+  EXPECT_EQ(Stats().ticks, 4);
+  ASSERT_GE(Stats().order.size(), 3u);
+  EXPECT_EQ(Stats().order[0], static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(Stats().order[1], WM_DEMO_TICK);
+  EXPECT_EQ(Stats().order[2], static_cast<UINT>(WM_PAINT));
+}
+
+TEST_F(Framework, ExclusiveOrCursorDrawnTwiceRestoresTheWindow) {
+  auto before = wv::screen::ComposeWindow(view->m_hWnd);
+  driver->Click(view->m_hWnd, POINT{500, 300});
+  EXPECT_EQ(view->CursorX(), 500);
+  auto with = wv::screen::ComposeWindow(view->m_hWnd);
+  CRect client;
+  view->GetClientRect(&client);
+  POINT origin{0, 0};
+  view->ClientToScreen(&origin);
+  CRect wr;
+  view->GetWindowRect(&wr);
+  const int px = origin.x - wr.left + 500, py = origin.y - wr.top + 5;
+  EXPECT_NE(with->At(px, py), before->At(px, py));
+  EXPECT_EQ(with->At(px + 1, py), before->At(px + 1, py));
+  driver->Click(view->m_hWnd, POINT{500, 300});
+  auto after = wv::screen::ComposeWindow(view->m_hWnd);
+  for (int y = 0; y < after->Height(); y += 7) ASSERT_EQ(after->At(px, y), before->At(px, y)) << y;
+  // A double click reaches the view (its class has CS_DBLCLKS).
+  driver->DoubleClick(view->m_hWnd, POINT{200, 200});
+  EXPECT_EQ(Stats().doubleClicks, 1);
+}
+
+TEST_F(Framework, ModelessPopupIsOwnedByTheFrameAndClosesAlone) {
+  driver->PressKey(VK_F5);
+  HWND popup = UiDriver::FindByCaption("ポップアップ");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(::GetWindow(popup, GW_OWNER), frame->m_hWnd);
+  EXPECT_TRUE(::IsWindowVisible(popup));
+  // Keys in the popup still reach the frame's accelerators through its owner.
+  ::SetFocus(popup);
+  driver->PressKey('T', wv::uitest::kCtrl);
+  EXPECT_TRUE(view->TimerRunning());
+  ::SendMessage(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+  driver->PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+  EXPECT_FALSE(driver->QuitReceived());
+}
+
+TEST_F(Framework, ScreenshotShowsTheFrameAsAPersonSeesIt) {
+  driver->PressKey(VK_F5);
+  const std::string path = TempPng("wv_afx_demo_screen.png");
+  ASSERT_TRUE(driver->Screenshot(path));
+  auto shot = wv::gdi::ReadPng(path);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->Width(), 1920);
+  EXPECT_EQ(shot->Height(), 1080);
+  // Caption colour at the top, the menu bar's background with text in it, the white view.
+  const std::uint32_t caption = wv::gdi::ToPixel(GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(shot->At(800, 10), caption);
+  int menuInk = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 24; y < 42; ++y) menuInk += shot->At(x, y) != wv::gdi::ToPixel(GetSysColor(COLOR_MENUBAR));
+  EXPECT_GT(menuInk, 30);
+  EXPECT_EQ(shot->At(1700, 900), 0x00FFFFFFu);
+  // The task bar strip at the bottom.
+  EXPECT_EQ(shot->At(1900, 1075), wv::gdi::ToPixel(GetSysColor(COLOR_BTNFACE)));
+  const std::string one = TempPng("wv_afx_demo_view.png");
+  ASSERT_TRUE(driver->ScreenshotWindow(view->m_hWnd, one));
+  auto v = wv::gdi::ReadPng(one);
+  CRect vr;
+  view->GetWindowRect(&vr);
+  EXPECT_EQ(v->Width(), vr.Width());
+}
+
+TEST_F(Framework, ClosingTheFrameDestroysViewAndDocumentAndEndsTheLoop) {
+  frame->SendMessage(WM_CLOSE);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(Stats().viewDeleted);
+  EXPECT_TRUE(Stats().frameDeleted);
+  EXPECT_TRUE(Stats().documentDeleted);
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(driver->QuitReceived());
+  EXPECT_EQ(driver->QuitCode(), 0);
+}
+
+TEST_F(Framework, ExitCommandClosesThroughTheMenu) {
+  EXPECT_TRUE(driver->ChooseMenu(frame->m_hWnd, {0, 1}));
+  EXPECT_TRUE(driver->QuitReceived());
+  EXPECT_TRUE(Stats().documentDeleted);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The presenter: one SDL window that shows the virtual screen and feeds its mouse and
+// keyboard into the window layer. It runs on the UI thread from the window layer's idle
+// hook, so it never touches window pictures while a window procedure draws.
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/base/mbcs.h"
+#include "platform/base/threads.h"
+#include "platform/screen/screen.h"
+#include "platform/window/window_system.h"
+
+namespace wv::screen {
+namespace {
+
+struct Presenter {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t shownVersion = 0;
+  DWORD thread = 0;
+};
+Presenter* presenter = nullptr;
+
+int VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_QUOTE: return VK_OEM_7;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    default: return 0;
+  }
+}
+
+void PollAndPresent() {
+  if (!presenter) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: win::InjectMouseMove(POINT{e.motion.x, e.motion.y}); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const auto b = e.button.button == SDL_BUTTON_RIGHT    ? win::MouseButton::Right
+                       : e.button.button == SDL_BUTTON_MIDDLE ? win::MouseButton::Middle
+                                                              : win::MouseButton::Left;
+        win::InjectMouseButton(POINT{e.button.x, e.button.y}, b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        win::InjectMouseWheel(POINT{x, y}, e.wheel.y * 120);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (int vk = VirtualKey(e.key.keysym.sym)) win::InjectKey(vk, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT: {
+        // ASCII comes from the key presses; other text (an input method) arrives as characters.
+        const std::string cp932 = mbcs::Utf8ToCp932(e.text.text);
+        for (std::size_t i = 0; i < cp932.size(); ++i) {
+          const auto c = static_cast<unsigned char>(cp932[i]);
+          if (c < 0x80) continue;
+          if (mbcs::IsLeadByte(c) && i + 1 < cp932.size()) {
+            win::InjectChar((c << 8) | static_cast<unsigned char>(cp932[i + 1]));
+            ++i;
+          } else {
+            win::InjectChar(c);
+          }
+        }
+        break;
+      }
+      case SDL_QUIT:
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+          if ((GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) && !GetWindow(h, GW_OWNER)) {
+            PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+          }
+        break;
+      default: break;
+    }
+  }
+  const std::uint64_t version = win::ScreenVersion();
+  if (version == presenter->shownVersion) return;
+  presenter->shownVersion = version;
+  auto screen = ComposeScreen();
+  SDL_UpdateTexture(presenter->texture, nullptr, screen->Row(0), screen->Width() * 4);
+  SDL_RenderClear(presenter->renderer);
+  SDL_RenderCopy(presenter->renderer, presenter->texture, nullptr, nullptr);
+  SDL_RenderPresent(presenter->renderer);
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* headless = std::getenv("WV_HEADLESS");
+  if (headless && *headless && std::strcmp(headless, "0") != 0) return false;
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+bool Start() {
+  win::SetScreenComposer([] { return ComposeScreen(); });
+  if (presenter || !DisplayAvailable()) return presenter != nullptr;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  const SIZE s = win::ScreenSize();
+  auto p = new Presenter;
+  p->window = SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy,
+                               SDL_WINDOW_RESIZABLE);
+  if (p->window) p->renderer = SDL_CreateRenderer(p->window, -1, 0);
+  if (p->renderer) {
+    SDL_RenderSetLogicalSize(p->renderer, s.cx, s.cy);
+    p->texture = SDL_CreateTexture(p->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.cx, s.cy);
+  }
+  if (!p->texture) {
+    if (p->renderer) SDL_DestroyRenderer(p->renderer);
+    if (p->window) SDL_DestroyWindow(p->window);
+    delete p;
+    SDL_Quit();
+    return false;
+  }
+  SDL_StartTextInput();
+  p->thread = GetCurrentThreadId();
+  presenter = p;
+  win::SetIdleHook(p->thread, [] { PollAndPresent(); });
+  win::InstallMessageBoxWindow();
+  return true;
+}
+
+void Stop() {
+  if (!presenter) return;
+  win::SetIdleHook(presenter->thread, nullptr);
+  SDL_DestroyTexture(presenter->texture);
+  SDL_DestroyRenderer(presenter->renderer);
+  SDL_DestroyWindow(presenter->window);
+  SDL_Quit();
+  delete presenter;
+  presenter = nullptr;
+}
+
+bool PresenterRunning() { return presenter != nullptr; }
+
+}  // namespace wv::screen
