@@ -1,5 +1,6 @@
 // Analog input run, status, board-memory counts and conversions on demand of the older boards.
 #include "driver/board/legacy_board.h"
+#include "platform/kernel/ke.h"
 
 void BrdApplyAiSamplingSetup(PLEGACY_BOARD board)
 {
@@ -34,15 +35,21 @@ void BrdWriteControl4(PLEGACY_BOARD board) { BrdWriteCtl4(board->TypeCode, board
 void BrdWriteControl8(PLEGACY_BOARD board) { BrdWriteCtl8(board->TypeCode, board->PortBase); }
 void BrdResetAiMemory(PLEGACY_BOARD board) { (void)BrdWriteAiMemoryReset(board->TypeCode, board->PortBase); }
 
+// The polling thread changes the status word under its own lock while requests change it
+// under the device lock: every change is one interlocked operation, so none is lost.
 void BrdUpdateAiStatus(PLEGACY_BOARD board, USHORT operation, ULONG bits)
 {
+    volatile LONG *status = reinterpret_cast<volatile LONG *>(&board->AiStatus);
     if (operation == 0)
-        board->AiStatus |= bits;
+        InterlockedOr(status, (LONG)bits);
     else
-        board->AiStatus &= ~bits;
+        InterlockedAnd(status, (LONG)~bits);
 }
 
-ULONG BrdGetAiStatus(const LEGACY_BOARD *board) { return board->AiStatus; }
+ULONG BrdGetAiStatus(const LEGACY_BOARD *board)
+{
+    return (ULONG)InterlockedOr(reinterpret_cast<volatile LONG *>(const_cast<ULONG *>(&board->AiStatus)), 0);
+}
 USHORT BrdReadAiHwStatus(const LEGACY_BOARD *board) { return BrdReadAiHwFlag(board->TypeCode, board->PortBase); }
 USHORT BrdGetAiDataReady(const LEGACY_BOARD *board) { return BrdReadAiDataReady(board->TypeCode, board->PortBase); }
 USHORT BrdReadAiSample(const LEGACY_BOARD *board) { return BrdReadAiData(board->TypeCode, board->PortBase); }

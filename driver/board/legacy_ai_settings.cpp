@@ -1,6 +1,7 @@
 // Analog input settings of the older-board object: stored, and written where the board has
 // a register for them.
 #include "driver/board/legacy_board.h"
+#include "platform/kernel/ke.h"
 
 USHORT BrdGetAiResolution(const LEGACY_BOARD *board) { return board->AiResolution; }
 USHORT BrdGetAiMaxChannels(const LEGACY_BOARD *board) { return board->AiMaxChannels; }
@@ -293,9 +294,15 @@ void BrdSetAiEventMask(PLEGACY_BOARD board, ULONG mask) { board->AiEventMask = m
 ULONG BrdGetAiEventMask(const LEGACY_BOARD *board) { return board->AiEventMask; }
 void BrdSetAiEventSamples(PLEGACY_BOARD board, ULONG samples) { board->AiEventSamples = samples; }
 ULONG BrdGetAiEventSamples(const LEGACY_BOARD *board) { return board->AiEventSamples; }
-void BrdSetAiEventFlags(PLEGACY_BOARD board, ULONG bits) { board->AiEventFlags |= bits; }
-void BrdClearAiEventFlags(PLEGACY_BOARD board, ULONG bits) { board->AiEventFlags &= ~bits; }
-ULONG BrdGetAiEventFlags(const LEGACY_BOARD *board) { return board->AiEventFlags; }
+// Raised by the polling thread as well as under the device lock: interlocked, like the status.
+static volatile LONG *EventFlagsOf(const LEGACY_BOARD *board)
+{
+    return reinterpret_cast<volatile LONG *>(const_cast<ULONG *>(&board->AiEventFlags));
+}
+
+void BrdSetAiEventFlags(PLEGACY_BOARD board, ULONG bits) { InterlockedOr(EventFlagsOf(board), (LONG)bits); }
+void BrdClearAiEventFlags(PLEGACY_BOARD board, ULONG bits) { InterlockedAnd(EventFlagsOf(board), (LONG)~bits); }
+ULONG BrdGetAiEventFlags(const LEGACY_BOARD *board) { return (ULONG)InterlockedOr(EventFlagsOf(board), 0); }
 void BrdSetAiEnded(PLEGACY_BOARD board, USHORT ended) { board->AiEnded = ended; }
 USHORT BrdGetAiEnded(const LEGACY_BOARD *board) { return board->AiEnded; }
 void BrdSetAiTriggered(PLEGACY_BOARD board, USHORT triggered) { board->AiTriggered = triggered; }

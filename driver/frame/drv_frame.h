@@ -55,8 +55,9 @@ NTSTATUS ReqGetBoardWord(PDEVICE_EXTENSION extension, PVOID systemBuffer);
 BOOLEAN DrvReleaseProcess(PDEVICE_EXTENSION extension, ULONG processId);
 
 // Runs `routine(extension)` synchronised with the interrupt service routine (directly under
-// DeviceLock when no interrupt is connected). The caller has stored its arguments in SyncArgs.
-BOOLEAN DrvSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine);
+// DeviceLock when no interrupt is connected). The argument goes into the first SyncArgs
+// slot once DeviceLock is held, so that concurrent requests never see each other's.
+BOOLEAN DrvSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID argument = nullptr);
 
 // ---- Interrupt service, DPCs and pended event requests ----
 BOOLEAN DrvIsr(PKINTERRUPT interrupt, PVOID context);

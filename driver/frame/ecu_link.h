@@ -36,9 +36,34 @@ typedef struct _ECU_BOARD_OPS {
   // Port access of the raw port request on these boards.
   ULONG (*PortRead)(ULONG port, USHORT width);
   void (*PortWrite)(ULONG port, USHORT width, ULONG value);
-  // The device-family requests whose work is all the board's.
-  NTSTATUS (*ControlFilter)(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block);
-  NTSTATUS (*EcuSignal)(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block);
+  // Control filters.
+  BOOLEAN (*IsValidFilterTarget)(const ECU_BOARD* board, USHORT target);
+  BOOLEAN (*IsValidFilterValue)(const ECU_BOARD* board, ULONG value);
+  ULONG (*GetFilterValue)(const ECU_BOARD* board, USHORT target);
+  void (*SetFilterValue)(ECU_BOARD* board, USHORT target, ULONG value);
+  // Signal routing of the event-control unit and the settings that follow a route.
+  USHORT (*GetEcuSignal)(const ECU_BOARD* board, USHORT destination);
+  BOOLEAN (*IsEcuRouteAllowed)(const ECU_BOARD* board, USHORT destination, USHORT source);
+  void (*SetEcuSignal)(ECU_BOARD* board, USHORT destination, USHORT source);
+  void (*SetAiStartTrigger)(ECU_BOARD* board, USHORT code);
+  void (*SetAiStopTrigger)(ECU_BOARD* board, USHORT code);
+  void (*SetAiClockType)(ECU_BOARD* board, USHORT code);
+  void (*SetAoStartTrigger)(ECU_BOARD* board, USHORT code);
+  void (*SetAoStopTrigger)(ECU_BOARD* board, USHORT code);
+  void (*SetAoClockType)(ECU_BOARD* board, USHORT code);
+  BOOLEAN (*HasTerminalUnit)(const ECU_BOARD* board);
+  ULONG (*GetInputEnable)(const ECU_BOARD* board);
+  void (*SetInputEnable)(ECU_BOARD* board, ULONG mask);
+  ULONG (*GetOutputEnable)(const ECU_BOARD* board);
+  void (*SetOutputEnable)(ECU_BOARD* board, ULONG mask);
+  void (*SetOutputSource)(ECU_BOARD* board, USHORT terminal, USHORT source);
 } ECU_BOARD_OPS;
 
+#define VSA_ECU_DESTINATIONS 216
+#define VSA_ECU_SOURCES 466
+
 extern const ECU_BOARD_OPS* VsaEcuBoardOps;
+
+// The control-filter and signal-routing requests on these boards.
+NTSTATUS DrvEcuControlFilter(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block);
+NTSTATUS DrvEcuSignal(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block);

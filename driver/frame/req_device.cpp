@@ -90,8 +90,7 @@ NTSTATUS ReqControlFilter(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
   auto* block = static_cast<PDEVICE_PARAM_BLOCK>(systemBuffer);
   if (AnswerDeviceState(extension, &block->Result)) return STATUS_SUCCESS;
   if (IsEcu(extension)) {
-    if (extension->EcuBoard && VsaEcuBoardOps && VsaEcuBoardOps->ControlFilter)
-      return VsaEcuBoardOps->ControlFilter(extension, block);
+    if (extension->EcuBoard && VsaEcuBoardOps) return DrvEcuControlFilter(extension, block);
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return STATUS_SUCCESS;
   }
@@ -103,8 +102,7 @@ NTSTATUS ReqEcuSignal(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
   auto* block = static_cast<PDEVICE_PARAM_BLOCK>(systemBuffer);
   if (AnswerDeviceState(extension, &block->Result)) return STATUS_SUCCESS;
   if (IsEcu(extension)) {
-    if (extension->EcuBoard && VsaEcuBoardOps && VsaEcuBoardOps->EcuSignal)
-      return VsaEcuBoardOps->EcuSignal(extension, block);
+    if (extension->EcuBoard && VsaEcuBoardOps) return DrvEcuSignal(extension, block);
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return STATUS_SUCCESS;
   }

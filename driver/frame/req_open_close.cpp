@@ -96,9 +96,10 @@ LONG CreateBoardObject(PDEVICE_EXTENSION extension, USHORT boardId) {
 
 }  // namespace
 
-BOOLEAN DrvSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine) {
+BOOLEAN DrvSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID argument) {
   KIRQL irql;
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  extension->SyncArgs[0] = argument;
   BOOLEAN result = extension->InterruptConnected
                        ? KeSynchronizeExecution(extension->InterruptObject, routine, extension)
                        : routine(extension);

@@ -1,7 +1,9 @@
 #include "outside/kvsa/board_host.h"
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "driver/frame/drv_frame.h"
 #include "outside/kvsa/board_table.h"
@@ -32,14 +34,10 @@ ks::BoardConfig ConfigFor(const std::u16string& description, size_t index) {
   return config;
 }
 
+void ShutDownAtExit();
+
 class BoardHost {
  public:
-  BoardHost() {
-    // The settings store must outlive the boards: their removal writes to it at exit.
-    wv::Registry::Instance();
-  }
-  ~BoardHost() { ShutDown(); }
-
   void EnsureUp() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (harness_) return;
@@ -49,6 +47,9 @@ class BoardHost {
     for (size_t i = 0; i < descriptions_.size(); ++i) boards.push_back(ConfigFor(descriptions_[i], i));
     harness_->AddAndStart(boards);
     wv::Registry::Instance().Flush();
+    // The boards go away at exit before the kernel stand-in's and the settings store's own
+    // state does (exit handlers run in reverse order): their removal deletes their entries.
+    std::atexit(ShutDownAtExit);
   }
 
   void Reconfigure(std::vector<std::u16string> descriptions, bool virtualClock) {
@@ -76,8 +77,15 @@ class BoardHost {
 };
 
 BoardHost& Host() {
-  static BoardHost host;
-  return host;
+  static BoardHost* host = new BoardHost;  // never destroyed: the exit handler ends it
+  return *host;
+}
+
+// Runs on a thread of its own: the exiting thread's thread-local state (the text converters
+// the kernel stand-in uses) is already gone when exit handlers run.
+void ShutDownAtExit() {
+  std::thread shutdown([] { Host().ShutDown(); });
+  shutdown.join();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
   X(DRIVEN,      "1.00", VsaGetDriverVersion,         (SHORT id, LPSTR version)) \
   X(DRIVEN,      "1.00", VsaGetDllVersion,            (LPSTR version)) \
   X(UNSUPPORTED, "1.00", VsaGetDeviceInfo,            (SHORT id, LPSTR text, LONG* value)) \
+  X(UNSUPPORTED, "1.00", VsaCheckOwner,               (SHORT id)) \
   X(UNSUPPORTED, "1.00", VsaInpB,                     (SHORT id, SHORT port, BYTE* value)) \
   X(UNSUPPORTED, "1.00", VsaOutB,                     (SHORT id, SHORT port, BYTE value)) \
   X(DRIVEN,      "1.00", VsaSetAiInputMethod,         (SHORT id, SHORT method)) \
@@ -177,6 +178,7 @@
   X(UNSUPPORTED, "1.10", VsaSetEcuSignal,             (SHORT id, SHORT destination, SHORT source)) \
   X(UNSUPPORTED, "1.10", VsaGetEcuSignal,             (SHORT id, SHORT destination, SHORT* source)) \
   X(UNSUPPORTED, "1.10", VsaGetBoardWord,             (SHORT id, LONG* word)) \
+  X(UNSUPPORTED, "1.10", VsaTakeOwnership,            (SHORT id)) \
   X(DRIVEN,      "1.10", VsaTimInit,                  (LPSTR deviceName, LPSTR productName, DWORD* periodNs)) \
   X(DRIVEN,      "1.10", VsaTimExit,                  ()) \
   X(DRIVEN,      "1.10", VsaTimReadCount,             (DWORD* count))

@@ -283,8 +283,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!control) {
     // Menu and accelerator commands: a command whose UI is disabled is not carried out.
     code = CN_COMMAND;
-    CCmdUI state;
-    state.m_nID = id;
     class Probe : public CCmdUI {
      public:
       BOOL enabled = TRUE;

@@ -358,8 +358,8 @@ struct StringTable {
 };
 
 StringTable& Table() {
-  static StringTable table;
-  return table;
+  static auto* table = new StringTable;  // never destroyed: used at exit
+  return *table;
 }
 
 }  // namespace

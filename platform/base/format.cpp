@@ -10,6 +10,8 @@ namespace wv::fmt {
 
 namespace {
 
+constexpr long long kMaxWidth = 4096;
+
 enum class Length { None, Char, Short, Long, LongLong, Size, Int32, Int64, Wide };
 
 template <class T>
@@ -116,26 +118,35 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
     }
     std::string spec = "%";
     while (i < n && f[i] != '\0' && std::strchr("-+ #0", f[i]) != nullptr) spec.push_back(f[i++]);
+    // Widths and precisions are capped so that a stray format cannot ask for gigabytes.
     if (i < n && f[i] == '*') {
-      spec += std::to_string(static_cast<int>(AsSigned(take())));
+      const long long w = AsSigned(take());
+      spec += std::to_string(w < -kMaxWidth ? -kMaxWidth : (w > kMaxWidth ? kMaxWidth : w));
       ++i;
     } else {
-      while (i < n && IsDigit(f[i]) && spec.size() < 12) spec.push_back(f[i++]);
-      while (i < n && IsDigit(f[i])) ++i;  // absurd widths are cut, not honoured
+      long long w = 0;
+      bool any = false;
+      while (i < n && IsDigit(f[i])) {
+        if (w <= kMaxWidth) w = w * 10 + (f[i] - '0');
+        any = true;
+        ++i;
+      }
+      if (any) spec += std::to_string(w > kMaxWidth ? kMaxWidth : w);
     }
     if (i < n && f[i] == '.') {
       spec.push_back('.');
       ++i;
       if (i < n && f[i] == '*') {
-        const int p = static_cast<int>(AsSigned(take()));
-        spec += std::to_string(p < 0 ? 0 : p);
+        const long long p = AsSigned(take());
+        spec += std::to_string(p < 0 ? 0 : (p > kMaxWidth ? kMaxWidth : p));
         ++i;
       } else {
-        std::size_t digits = 0;
+        long long p = 0;
         while (i < n && IsDigit(f[i])) {
-          if (digits++ < 4) spec.push_back(f[i]);
+          if (p <= kMaxWidth) p = p * 10 + (f[i] - '0');
           ++i;
         }
+        spec += std::to_string(p > kMaxWidth ? kMaxWidth : p);
       }
     }
     Length len = Length::None;

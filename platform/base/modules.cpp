@@ -22,12 +22,12 @@ namespace {
 thread_local std::string lastModuleError;
 
 std::mutex& ExtraFoldersMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;  // never destroyed: used at exit
+  return *m;
 }
 std::vector<std::string>& ExtraFolders() {
-  static std::vector<std::string> folders;
-  return folders;
+  static auto* folders = new std::vector<std::string>;  // never destroyed: used at exit
+  return *folders;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -13,10 +13,13 @@
 namespace {
 
 std::mutex& StateMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;  // never destroyed: used at exit
+  return *m;
 }
-std::string appTitle;
+std::string& AppTitleValue() {
+  static auto* title = new std::string;  // never destroyed: used at exit
+  return *title;
+}
 wv::MessageBoxPresenter presenter = nullptr;
 wv::ScriptedMessageBoxes* activeScript = nullptr;
 
@@ -96,12 +99,12 @@ bool IsButtonOf(UINT type, int answer) {
 
 void SetAppTitle(std::string_view titleCp932) {
   std::lock_guard<std::mutex> lock(StateMutex());
-  appTitle = std::string(titleCp932);
+  AppTitleValue() = std::string(titleCp932);
 }
 
 std::string AppTitle() {
   std::lock_guard<std::mutex> lock(StateMutex());
-  return appTitle;
+  return AppTitleValue();
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter p) {

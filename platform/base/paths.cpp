@@ -20,12 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::mutex& RootMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;  // never destroyed: used at exit
+  return *m;
 }
 std::string& RootValue() {
-  static std::string root;
-  return root;
+  static auto* root = new std::string;  // never destroyed: used at exit
+  return *root;
 }
 
 std::string DefaultRoot() {

@@ -151,7 +151,7 @@ LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM acce
   const bool existed = store.KeyExists(base.hive, path);
   if (!existed) {
     if (!(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    store.CreateKey(base.hive, path);
+    if (!store.CreateKey(base.hive, path)) return ERROR_INVALID_PARAMETER;
   }
   if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   *result = NewHandle(OpenKey{base.hive, path, access, !existed});
@@ -214,7 +214,7 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
   wv::RegValue v;
   v.type = type;
   if (dataSize) v.data.assign(data, data + dataSize);
-  Registry::Instance().SetValue(k.hive, k.path, valueName ? valueName : "", v);
+  if (!Registry::Instance().SetValue(k.hive, k.path, valueName ? valueName : "", v)) return ERROR_INVALID_PARAMETER;
   MarkModified(key);
   return ERROR_SUCCESS;
 }

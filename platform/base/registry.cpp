@@ -307,6 +307,7 @@ bool Registry::CreateKey(Hive hive, std::string_view path) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->EnsureFresh();
   const auto parts = reg::SplitKeyPath(path);
+  if (parts.size() > reg::kMaxKeyDepth) return false;
   if (FindNode(impl_->tree.Root(hive), parts)) return true;
   CreateNode(impl_->tree.Root(hive), parts);
   impl_->Record({Op::kCreateKey, hive, parts, {}, {}});
@@ -353,6 +354,7 @@ bool Registry::SetValue(Hive hive, std::string_view path, std::string_view name,
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->EnsureFresh();
   const auto parts = reg::SplitKeyPath(path);
+  if (parts.size() > reg::kMaxKeyDepth) return false;
   CreateNode(impl_->tree.Root(hive), parts)->SetValue(name, value);
   impl_->Record({Op::kSetValue, hive, parts, std::string(name), value});
   return true;

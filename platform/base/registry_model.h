@@ -23,7 +23,6 @@ struct KeyNode {
   RegValue* FindValue(std::string_view valueName);
   void SetValue(std::string_view valueName, const RegValue& value);
   bool DeleteValue(std::string_view valueName);
-  std::unique_ptr<KeyNode> Clone() const;
 };
 
 struct Tree {
@@ -32,6 +31,9 @@ struct Tree {
   KeyNode& Root(Hive hive) { return hive == Hive::CurrentUser ? currentUser : localMachine; }
   const KeyNode& Root(Hive hive) const { return hive == Hive::CurrentUser ? currentUser : localMachine; }
 };
+
+// Windows allows 512 levels of keys; deeper paths are refused (and a file that has them).
+constexpr std::size_t kMaxKeyDepth = 512;
 
 // "Software\\A\\\\B\\" -> {"Software", "A", "B"}; empty components are dropped.
 std::vector<std::string> SplitKeyPath(std::string_view path);

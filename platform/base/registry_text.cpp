@@ -329,6 +329,10 @@ bool ParseHeader(std::string_view inner, Tree& tree, KeyNode*& key, std::vector<
     error = "unknown root key \"" + parts[0] + "\"";
     return false;
   }
+  if (parts.size() - 1 > kMaxKeyDepth) {
+    error = "the key path is deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+    return false;
+  }
   key = &tree.Root(hive);
   components.clear();
   for (std::size_t p = 1; p < parts.size(); ++p) {
@@ -404,14 +408,6 @@ bool KeyNode::DeleteValue(std::string_view valueName) {
     }
   }
   return false;
-}
-
-std::unique_ptr<KeyNode> KeyNode::Clone() const {
-  auto copy = std::make_unique<KeyNode>();
-  copy->name = name;
-  copy->values = values;
-  for (const auto& [upper, child] : children) copy->children[upper] = child->Clone();
-  return copy;
 }
 
 std::vector<std::string> SplitKeyPath(std::string_view path) {

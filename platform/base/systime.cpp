@@ -27,8 +27,8 @@ struct FakeClockState {
   std::uint64_t ns = 0;
 };
 FakeClockState& Fake() {
-  static FakeClockState state;
-  return state;
+  static auto* state = new FakeClockState;  // never destroyed: used at exit
+  return *state;
 }
 
 struct FakeWallState {
@@ -37,8 +37,8 @@ struct FakeWallState {
   std::int64_t unixMicroseconds = 0;
 };
 FakeWallState& FakeWall() {
-  static FakeWallState state;
-  return state;
+  static auto* state = new FakeWallState;  // never destroyed: used at exit
+  return *state;
 }
 
 std::int64_t WallMicroseconds() {
@@ -142,8 +142,8 @@ long LocalOffsetAt(std::int64_t unixSeconds) {
 
 // ---- Memory status ----
 std::mutex& MemoryMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;  // never destroyed: used at exit
+  return *m;
 }
 bool memoryOverrideSet = false;
 MEMORYSTATUSEX memoryOverride{};
@@ -176,10 +176,13 @@ DWORDLONG ProcessVirtualSize() {
 
 // ---- System profile and language ----
 std::mutex& ProfileMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;  // never destroyed: used at exit
+  return *m;
 }
-wv::SystemProfile configuredProfile;
+wv::SystemProfile& ConfiguredProfile() {
+  static auto* profile = new wv::SystemProfile;  // never destroyed: used at exit
+  return *profile;
+}
 std::atomic<LANGID> languageOverride{0};
 
 struct CpuInfo {
@@ -401,7 +404,7 @@ SystemProfile GetSystemProfile() {
   SystemProfile p;
   {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    p = configuredProfile;
+    p = ConfiguredProfile();
   }
   if (p.numberOfProcessors == 0) {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -427,7 +430,7 @@ SystemProfile GetSystemProfile() {
 void SetSystemProfile(const SystemProfile& profile) {
   {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    configuredProfile = profile;
+    ConfiguredProfile() = profile;
   }
   internal::RefreshVolatileRegistryKeys();
 }

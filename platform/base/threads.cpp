@@ -26,8 +26,8 @@ const HANDLE kCurrentProcessPseudo = reinterpret_cast<HANDLE>(static_cast<LONG_P
 const HANDLE kCurrentThreadPseudo = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
 std::condition_variable& WaitCondition() {
-  static std::condition_variable cv;
-  return cv;
+  static auto* cv = new std::condition_variable;  // never destroyed: used at exit
+  return *cv;
 }
 
 // Thrown by ExitThread/AfxEndThread and caught at the bottom of the thread.
@@ -139,8 +139,8 @@ thread_local std::shared_ptr<ThreadObject> currentThreadObject;
 thread_local CWinThread* currentWinThread = nullptr;
 
 wv::WaitPump& Pump() {
-  static wv::WaitPump pump;
-  return pump;
+  static auto* pump = new wv::WaitPump;  // never destroyed: used at exit
+  return *pump;
 }
 
 std::shared_ptr<ThreadObject> CurrentThreadObject() {

@@ -49,6 +49,26 @@ void DrawThinLine(DeviceContext& dc, int x0, int y0, int x1, int y1, std::uint32
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   int x = x0, y = y0;
+  // The common case of the traces: a solid copy-pen segment wholly inside a simple clip.
+  const RECT& cb = dc.clipBounds;
+  if (!styled && rop == R2_COPYPEN && dc.clipIsRect && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
+      std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom) {
+    Raster& r = *dc.raster;
+    while (x != x1 || y != y1) {
+      r.At(x, y) = pen;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+    stylePos += std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    return;
+  }
   while (x != x1 || y != y1) {
     if (!styled) {
       PlotRaster(dc, x, y, pen, rop);

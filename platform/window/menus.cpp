@@ -621,13 +621,17 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return RemoveItem(menu,
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return RemoveItem(menu, position, flags, false); }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-  std::lock_guard lock(menuMutex);
-  MenuItem* it = Locate(menu, item, flags);
-  if (!it) return -1;
-  const UINT previous = it->flags & (MF_GRAYED | MF_DISABLED);
-  it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  UINT previous;
+  {
+    std::lock_guard lock(menuMutex);
+    MenuItem* it = Locate(menu, item, flags);
+    if (!it) return -1;
+    previous = it->flags & (MF_GRAYED | MF_DISABLED);
+    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  }
   BumpScreenVersion();
   // The frame shows the change when its bar is drawn again.
+  std::lock_guard lock(WindowLock());
   for (auto& w : AllWindows())
     if (w->menu == menu) w->ncDirty = true;
   return static_cast<BOOL>(previous);

@@ -31,6 +31,8 @@ std::unordered_map<DWORD, IdleHook>& IdleHooks() {
 
 std::atomic<MessageFilter> messageFilter{nullptr};
 
+thread_local ThreadQueue* currentRaw = nullptr;  // readable under WaitLock without creating
+
 // Ends a thread's queue when the thread ends: pending senders get 0.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
@@ -41,6 +43,7 @@ struct QueueHolder {
       queue->alive = false;
       for (auto& s : queue->sent) s->done = true;
       queue->sent.clear();
+      if (currentRaw == queue.get()) currentRaw = nullptr;
     }
     wv::WakeWaiters();
     std::lock_guard lock(RegistryMutex());
@@ -48,7 +51,6 @@ struct QueueHolder {
   }
 };
 thread_local QueueHolder holder;
-thread_local ThreadQueue* currentRaw = nullptr;  // readable under WaitLock without creating
 
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
 

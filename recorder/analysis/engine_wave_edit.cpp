@@ -180,10 +180,9 @@ int CWvAnalysisFunc::EditWaveMultiPointDetrend() {
 
 int CWvAnalysisFunc::EditWaveLinearDetrend() {
   if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != 3) return 0;
-  const CWvLineCursorSet& cursors = m_graphSeam->LineCursors();
-  if (cursors.cursorCount != 2) return 0;
-  const int first = std::min(cursors.cursorPositions[0], cursors.cursorPositions[1]);
-  const int second = std::max(cursors.cursorPositions[0], cursors.cursorPositions[1]);
+  if (SortedEditPoints(2) != 2 || m_graphSeam->LineCursors().cursorCount != 2) return 0;
+  const int first = m_graphSeam->LineCursors().cursorPositions[0];
+  const int second = m_graphSeam->LineCursors().cursorPositions[1];
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
   const int reference =
       ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), first, second);

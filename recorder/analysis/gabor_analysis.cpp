@@ -128,6 +128,9 @@ int CWvAnalysisFunc::RunGaborWavelet(WvAnalysisMonitor* monitor) {
   const int pitch = ClampInt(m_gabor.timePitch, 1, 110);
   m_gabor.timePitch = pitch;
   const int lines = ClampInt(m_gabor.timeLines, 1, kWvGaborLines);
+  // The exports describe the map by its frequency range and time width.
+  UpdateGaborFreqRange();
+  m_gabor.timeSpanSec = lines * pitch * ts;
   const int mmax = GetGaborMaxKernelLength();
   const int half = mmax / 2;
   const int first = static_cast<int>(m_gabor.startSec / ts);

@@ -87,6 +87,8 @@ TEST_F(GaborEngine, PureToneHasItsLargestPowerAtItsLevel) {
     EXPECT_EQ(monitor.counters[2], 295);
     ASSERT_EQ(e->RunGaborWavelet(&monitor), 1);
     EXPECT_EQ(e->m_gabor.resultFlag, 1);
+    EXPECT_DOUBLE_EQ(e->m_gabor.timeSpanSec, 5.0);  // 500 lines, 10 samples apart, 1 ms
+    EXPECT_NEAR(e->m_gabor.highestHz, 125.0, 1e-9);
     const int line = 250;
     int best = 0;
     for (int l = 0; l < 295; ++l)

@@ -1,4 +1,5 @@
 // Device creation, start, removal, the registry device list and board identification.
+#include "driver/frame/drv_host.h"
 #include "driver/frame/tests/frame_fixture.h"
 
 namespace frame_test {
@@ -297,6 +298,22 @@ TEST_F(PnpTest, WaitWakeInD0IsRefused) {
   harness->SetDevicePower(node, PowerDeviceD0);
   EXPECT_EQ(harness->WaitWake(node, PowerSystemSleeping1), STATUS_INVALID_DEVICE_STATE);
   EXPECT_EQ(harness->QueryPower(node, PowerSystemSleeping1), STATUS_SUCCESS);
+}
+
+TEST_F(PnpTest, ProgramHostLoadsTheDefaultDemoBoardOnTheWallClock) {
+  ASSERT_EQ(VsaStartDriverHost(), STATUS_SUCCESS);
+  EXPECT_EQ(VsaStartDriverHost(), STATUS_SUCCESS);  // already running
+  ASSERT_NE(VsaDriverHost(), nullptr);
+  auto links = KsListDeviceInterfaces(VSA_INTERFACE_CLASS);
+  ASSERT_EQ(links.size(), 1u);
+  KS_HANDLE handle = KsCreateFile(links[0], 4711);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(Open(handle, 4711), VSA_OK);
+  EXPECT_EQ(Close(handle, 4711), VSA_OK);
+  KsCloseHandle(handle);
+  VsaStopDriverHost();
+  EXPECT_EQ(VsaDriverHost(), nullptr);
+  EXPECT_TRUE(KsListDeviceInterfaces(VSA_INTERFACE_CLASS).empty());
 }
 
 }  // namespace

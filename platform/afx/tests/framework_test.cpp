@@ -58,7 +58,7 @@ TEST_F(Framework, StartsMaximisedWithTheViewFillingTheWorkArea) {
   EXPECT_EQ(viewRect.bottom, work.bottom);
   CString title;
   frame->GetWindowText(title);
-  EXPECT_STREQ(title, "WvDemo - WvDemo");
+  EXPECT_STREQ(title, "無題 - WvDemo");  // the untitled document's name before the frame's
   EXPECT_EQ(::GetFocus(), view->m_hWnd);
   // The new-document command reuses the one document and updates the view again.
   driver->PressKey(VK_F5);  // an accelerator first: it opens the popup
@@ -180,8 +180,9 @@ TEST_F(Framework, ScreenshotShowsTheFrameAsAPersonSeesIt) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->Width(), 1920);
   EXPECT_EQ(shot->Height(), 1080);
-  // Caption colour at the top, the menu bar's background with text in it, the white view.
-  const std::uint32_t caption = wv::gdi::ToPixel(GetSysColor(COLOR_ACTIVECAPTION));
+  // Caption colour at the top (inactive: the popup is active), the menu bar's background
+  // with text in it, the white view.
+  const std::uint32_t caption = wv::gdi::ToPixel(GetSysColor(COLOR_INACTIVECAPTION));
   EXPECT_EQ(shot->At(800, 10), caption);
   int menuInk = 0;
   for (int x = 0; x < 200; ++x)

@@ -34,6 +34,10 @@ TEST(CStringFormat, MissingOrMismatchedArgumentsAreHarmless) {
   EXPECT_EQ(s, "1 ");
   s.AppendFormat("<%02d>", 9);
   EXPECT_EQ(s, "1 <09>");
+  // Absurd widths and precisions are capped instead of allocating gigabytes.
+  s.Format("%999999999d|%*d|%.999999999f", 1, 2000000000, 2, 1.0);
+  EXPECT_LT(s.GetLength(), 3 * 4096 + 16);
+  EXPECT_EQ(s.Right(1), "0");
 }
 
 TEST(CString, ExtractionClampsAsMfcDoes) {

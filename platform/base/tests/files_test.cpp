@@ -73,6 +73,16 @@ TEST_F(FilesTest, TextModeHandlesBufferEdgesAndCtrlZ) {
   EXPECT_EQ(line, "z");  // Ctrl-Z ends the text
   EXPECT_FALSE(f.ReadString(line));
 
+  // A lone CR at the very end of a file stays a CR.
+  {
+    CFile cr("C:\\Work\\cr.txt", CFile::modeCreate | CFile::modeWrite);
+    cr.Write("x\r", 2);
+  }
+  CStdioFile crText("C:\\Work\\cr.txt", CFile::modeRead);
+  ASSERT_TRUE(crText.ReadString(line));
+  EXPECT_EQ(line, "x\r");
+  EXPECT_FALSE(crText.ReadString(line));
+
   CStdioFile binary("C:\\Work\\big.txt", CFile::modeRead | CFile::typeBinary);
   binary.Seek(-6, CFile::end);
   ASSERT_TRUE(binary.ReadString(line));

@@ -111,6 +111,10 @@ TEST_F(RegistryTest, AccessRightsAndKeyDeletion) {
   RegCloseKey(parent);
   EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234)), "x", 0, KEY_READ, &reader),
             ERROR_INVALID_HANDLE);
+  std::string deep = "Software";
+  for (int i = 0; i < 600; ++i) deep += "\\k";
+  HKEY tooDeep = nullptr;
+  EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, deep.c_str(), &tooDeep), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(RegistryTest, ValuesSurviveARestartAsReadableUtf8Text) {
@@ -263,6 +267,15 @@ TEST(RegistryText, MalformedLinesAreRejectedWithTheirLineNumber) {
     std::string error;
     EXPECT_FALSE(wv::reg::Parse(text, tree, error)) << text;
     EXPECT_FALSE(error.empty());
+  }
+  std::string deep = "WVREG 1\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 600; ++i) deep += "\\k";
+  deep += "]\n";
+  {
+    wv::reg::Tree tree;
+    std::string error;
+    EXPECT_FALSE(wv::reg::Parse(deep, tree, error));
+    EXPECT_NE(error.find("deeper"), std::string::npos);
   }
   wv::reg::Tree tree;
   std::string error;

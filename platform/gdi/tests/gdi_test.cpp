@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/gdi/printer_hook.h"
 #include "platform/gdi/wingdi.h"
 
 namespace {
@@ -394,6 +395,56 @@ TEST(Caps, DisplayAndSystemPalette) {
   EXPECT_EQ(pal[255].peBlue, 255);
   EXPECT_EQ(pal[249].peRed, 255);  // the static red
   EXPECT_EQ(pal[249].peGreen, 0);
+}
+
+// A printer that keeps its pages, and can refuse to start a document.
+struct PagePrinter : wv::gdi::PrinterDevice {
+  bool refuse = false;
+  std::vector<std::vector<std::uint32_t>> pages;
+  int width = 0;
+  int StartDoc(const DOCINFO&) override { return refuse ? SP_ERROR : 1; }
+  int StartPage() override { return 1; }
+  int EndPage(const wv::gdi::Raster& page) override {
+    width = page.Width();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < page.Height(); ++y) pixels.insert(pixels.end(), page.Row(y), page.Row(y) + page.Width());
+    pages.push_back(std::move(pixels));
+    return 1;
+  }
+  int EndDoc() override { return 1; }
+};
+
+TEST(Printer, PagesReachThePrinterAndAFailedStartIsReported) {
+  auto printer = std::make_shared<PagePrinter>();
+  wv::gdi::PrinterSpec spec;
+  spec.pageWidth = 200;
+  spec.pageHeight = 100;
+  spec.dpiX = spec.dpiY = 200;
+  spec.device = printer;
+  wv::gdi::SetPrinterFactory([&](LPCSTR, LPCSTR, const void*) { return std::optional<wv::gdi::PrinterSpec>(spec); });
+  HDC dc = CreateDC("WINSPOOL", "test", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 200);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 200);
+  EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document yet
+  DOCINFO di{sizeof(DOCINFO), "doc", nullptr, nullptr, 0};
+  EXPECT_GT(StartDoc(dc, &di), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  MoveToEx(dc, 10, 50, nullptr);
+  LineTo(dc, 190, 50);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  ASSERT_EQ(printer->pages.size(), 1u);
+  EXPECT_EQ(printer->pages[0][50 * 200 + 100], 0u);         // the line is black
+  EXPECT_EQ(printer->pages[0][20 * 200 + 100], 0xFFFFFFu);  // the page is white
+  printer->refuse = true;
+  dc = CreateDC("WINSPOOL", "test", nullptr, nullptr);
+  EXPECT_EQ(StartDoc(dc, &di), SP_ERROR);
+  DeleteDC(dc);
+  wv::gdi::SetPrinterFactory(nullptr);
+  EXPECT_EQ(CreateDC("WINSPOOL", "test", nullptr, nullptr), nullptr);
 }
 
 TEST(Png, WrittenFileReadsBack) {

@@ -36,9 +36,10 @@ protected:
     DemoDevice dev;
 };
 
-TEST_F(DemoAcquisition, FourChannelsForOneSimulatedSecondReadBackExactly)
+// One simulated second on four channels, fetched every tick as the recorder does; at
+// 10 kHz and at the recorder's fastest rate, 100 kHz.
+void SampleOneSecond(DemoDevice &dev, ULONG scansPerSecond)
 {
-    Prepare(Clock100us);
     dev.BeginWait();
     ASSERT_TRUE(dev.WaitPending());
     std::vector<ULONG> all;
@@ -47,12 +48,25 @@ TEST_F(DemoAcquisition, FourChannelsForOneSimulatedSecondReadBackExactly)
         std::vector<ULONG> got = dev.Fetch(4);
         all.insert(all.end(), got.begin(), got.end());
     }
-    ASSERT_EQ(all.size(), 10000u * 4);
-    for (ULONG scan = 0; scan < 10000; ++scan)
+    ASSERT_EQ(all.size(), (size_t)scansPerSecond * 4);
+    for (ULONG scan = 0; scan < scansPerSecond; ++scan)
         for (USHORT c = 0; c < 4; ++c)
             ASSERT_EQ(all[scan * 4 + c], Expected(c, scan)) << "scan " << scan << " channel " << c;
-    EXPECT_EQ(dev.Ai(kAiStatus).Status & (AI_STATUS_RUNNING | AI_STATUS_WAIT_START), AI_STATUS_RUNNING);
+    EXPECT_EQ(dev.Ai(kAiStatus).Status & (AI_STATUS_RUNNING | AI_STATUS_WAIT_START | AI_STATUS_ERRORS),
+              AI_STATUS_RUNNING);
     EXPECT_TRUE(dev.WaitPending());
+}
+
+TEST_F(DemoAcquisition, FourChannelsForOneSimulatedSecondReadBackExactly)
+{
+    Prepare(Clock100us);
+    SampleOneSecond(dev, 10000);
+}
+
+TEST_F(DemoAcquisition, FourChannelsAtOneHundredKilohertz)
+{
+    Prepare([](AI_PARAM_BLOCK &b) { b.SamplingClock = 10; });
+    SampleOneSecond(dev, 100000);
 }
 
 TEST_F(DemoAcquisition, TheFirstWaitArmsTheTimer)

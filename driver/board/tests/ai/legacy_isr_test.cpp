@@ -107,6 +107,48 @@ TEST_F(FifoInterrupt, LevelStartStoresNothingUntilMet)
     EXPECT_EQ(BrdGetAiBufferCount(b), 6u);  // all scans of the interrupt that met it
 }
 
+TEST(BoardMemoryInterrupt, EndOfConversionClearsRunningAndRaisesTheStop)
+{
+    BareDevice dev(0);
+    PLEGACY_BOARD b = dev.board.get();
+    BrdUpdateAiStatus(b, 0, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
+    DrvIsrLegacyAi(dev.ext.get(), 0x199, 0x1);
+    EXPECT_EQ(BrdGetAiStatus(b) & 0x3u, 0u);
+    EXPECT_EQ(BrdGetAiEventFlags(b), AI_EVENT_STOP);
+    EXPECT_EQ(BrdGetAiEnded(b), 1);
+    EXPECT_EQ(BrdGetIntMask(b), 0u);
+
+    // A negative armed count stops the acquisition as an overrun and raises nothing.
+    BrdUpdateAiStatus(b, 0, AI_STATUS_RUNNING);
+    BrdClearAiEventFlags(b, 0xFFFFFFFF);
+    dev.ext->AiEventWaits = -1;
+    DrvIsrLegacyAi(dev.ext.get(), 0x199, 0x8);
+    EXPECT_EQ(BrdGetAiStatus(b) & AI_STATUS_OVERRUN, AI_STATUS_OVERRUN);
+    EXPECT_EQ(BrdGetAiEventFlags(b), AI_EVENT_OVERRUN);
+}
+
+TEST(OutputInterrupt, FifoRefillsFromTheRingUntilItIsEmpty)
+{
+    BareDevice dev(500);
+    PLEGACY_BOARD b = dev.board.get();
+    ASSERT_EQ(BrdAllocAoBuffer(b, LEGACY_RING_SAMPLES), 0u);
+    for (USHORT v : {0x100, 0x200, 0x300})
+        BrdPutAoBufferSample(b, v);
+    BrdUpdateAoStatus(b, 0, AO_STATUS_RUNNING);
+    dev.board.ports.Clear();
+    DrvIsrLegacyAo(dev.ext.get(), 0x40000, 0x40000);
+    EXPECT_EQ(dev.board.ports.Steps(), (std::vector<PortStep>{{'W', 4, 1, 0x40}, {'W', 0, 2, 0x100}}));
+    DrvIsrLegacyAo(dev.ext.get(), 0x40000, 0x40000);
+    DrvIsrLegacyAo(dev.ext.get(), 0x40000, 0x40000);
+    EXPECT_EQ(BrdGetAoOutputCount(b), 3u);
+    EXPECT_EQ(BrdGetAoEnded(b), 0);
+    DrvIsrLegacyAo(dev.ext.get(), 0x40000, 0x40000);  // nothing left: the output ends
+    EXPECT_EQ(BrdGetAoEnded(b), 1);
+    EXPECT_EQ(BrdGetAoStatus(b) & AO_STATUS_RUNNING, 0u);
+    EXPECT_EQ(BrdGetAoEventFlags(b), AO_EVENT_STOP);
+    EXPECT_EQ(dev.ext->Pending.EventFlagWord & VSA_EVENT_AO, (LONG)VSA_EVENT_AO);
+}
+
 TEST(StopArithmetic, CountsBeyondThirtyTwoBitsStopAtTheirOwnLap)
 {
     BoardUnderTest demo(10000);
@@ -197,6 +239,54 @@ TEST(CallerCopies, AreRefusedAboveApcLevel)
     EXPECT_TRUE(AiCopyToCaller(target, values, 2));
     EXPECT_EQ(target[1], 2u);
     ks::ThrowOnBugCheck(false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FamilyARequests, InputMethodMustMatchTheSwitch)
+{
+    BareDevice dev(0);
+    AI_PARAM_BLOCK block{};
+    block.InputMethod = 0;
+    dev.board.ports.Queue(7, {0x00});  // the switch: single-ended
+    ReqAiInputMethod(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 0u);
+    block.InputMethod = 1;
+    dev.board.ports.Queue(7, {0x00});
+    ReqAiInputMethod(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 21001u);
+    EXPECT_EQ(BrdGetAiMaxChannels(dev.board.get()), 16);
+}
+
+TEST(FamilyARequests, RangeVariantIsCheckedWithTheInterruptConnected)
+{
+    BareDevice dev(0);
+    KINTERRUPT interrupt{};
+    KeInitializeSpinLock(&interrupt.Lock);
+    interrupt.Irql = interrupt.SynchronizeIrql = 5;
+    interrupt.Connected = TRUE;
+    dev.ext->InterruptObject = &interrupt;
+    dev.ext->InterruptConnected = 1;
+
+    AI_PARAM_BLOCK block{};
+    block.Range = 50;  // bipolar switch setting: codes above 49 refused
+    dev.board.ports.Queue(7, {0x00});
+    ReqAiRange(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 21042u);
+    block.Range = 1;  // unipolar setting (bit 2): codes of 14 and below refused
+    dev.board.ports.Queue(7, {0x04});
+    ReqAiRange(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 21043u);
+    block.Range = 2;
+    dev.board.ports.Queue(7, {0x00});
+    ReqAiRange(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 0u);
+    EXPECT_EQ(BrdGetAiRange(dev.board.get(), 15), 2);  // family A: one range for all channels
+    block.Range = 7;
+    ReqAiSetRangeAll(dev.ext.get(), &block);
+    EXPECT_EQ(block.Result, 21060u);
 }
 
 }  // namespace

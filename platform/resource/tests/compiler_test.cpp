@@ -1,0 +1,197 @@
+// The resource compiler: what a script becomes, and faults reported with file and line.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/mbcs.h"
+#include "platform/base/msgbox.h"
+#include "platform/controls/control_styles.h"
+#include "platform/resource/compiler/rc_script.h"
+
+namespace wv::rc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("wv_rc_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  Script Compile(const std::string& text) { return CompileText(text, (dir_ / "t.rc").string()); }
+  fs::path dir_;
+};
+
+const res::DialogItemTemplate& Item(const res::DialogTemplate& d, int id) {
+  for (const auto& i : d.items)
+    if (i.id == id) return i;
+  throw std::runtime_error("no item");
+}
+
+TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
+  Write("ids.h", "#define IDD_X 300\n#define IDC_E 10\n#define IDC_C (IDC_E + 1)\n");
+  const Script s = Compile(
+      "#include \"ids.h\"\n"
+      "IDD_X DIALOGEX 1, 2, 200, 100\n"
+      "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\n"
+      "EXSTYLE WS_EX_TOOLWINDOW\n"
+      "CAPTION \"設定\"\n"
+      "FONT 9, \"MS UI Gothic\", 0, 0, 0x1\n"
+      "BEGIN\n"
+      "  EDITTEXT IDC_E, 5, 6, 50, 14, ES_NUMBER | NOT WS_TABSTOP\n"
+      "  AUTOCHECKBOX \"&Check\", IDC_C, 5, 30, 50, 10\n"
+      "  AUTORADIOBUTTON \"R\", 12, 5, 40, 50, 10, WS_GROUP\n"
+      "  DEFPUSHBUTTON \"OK\", IDOK, 5, 50, 50, 14\n"
+      "  LTEXT \"text\", IDC_STATIC, 5, 70, 50, 8\n"
+      "  CONTROL \"\", 13, \"msctls_updown32\", UDS_SETBUDDYINT, 60, 6, 10, 14, WS_EX_STATICEDGE\n"
+      "  CONTROL IDD_X, 14, \"Static\", SS_BITMAP, 60, 30, 10, 10\n"
+      "  ICON 7, 15, 80, 6\n"
+      "END\n");
+  ASSERT_EQ(s.dialogs.size(), 1u);
+  const auto& d = s.dialogs[0];
+  EXPECT_EQ(d.id, 300u);
+  EXPECT_EQ(d.x, 1);
+  EXPECT_EQ(d.cx, 200);
+  EXPECT_EQ(d.style, DS_MODALFRAME | WS_POPUP | WS_CAPTION | DS_SETFONT);
+  EXPECT_EQ(d.exStyle, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(d.caption, mbcs::Utf8ToCp932("設定"));
+  EXPECT_EQ(d.fontFace, "MS UI Gothic");
+  EXPECT_EQ(d.pointSize, 9);
+  ASSERT_EQ(d.items.size(), 8u);
+  EXPECT_EQ(Item(d, 10).className, "Edit");
+  EXPECT_EQ(Item(d, 10).style, WS_CHILD | WS_VISIBLE | ES_NUMBER | WS_BORDER);  // NOT removed the tab stop
+  EXPECT_EQ(Item(d, 11).className, "Button");
+  EXPECT_EQ(Item(d, 11).style, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP);
+  EXPECT_EQ(Item(d, 12).style, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP);
+  EXPECT_EQ(Item(d, IDOK).style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(Item(d, IDC_STATIC).style, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP);
+  EXPECT_EQ(Item(d, 13).className, UPDOWN_CLASS);
+  EXPECT_EQ(Item(d, 13).exStyle, WS_EX_STATICEDGE);
+  EXPECT_EQ(Item(d, 14).imageId, 300u);
+  EXPECT_TRUE(Item(d, 14).text.empty());
+  EXPECT_EQ(Item(d, 15).style & SS_TYPEMASK, SS_ICON);
+  EXPECT_EQ(Item(d, 15).imageId, 7u);
+  // Template order is kept: it is the Tab order.
+  EXPECT_EQ(d.items[0].id, 10);
+  EXPECT_EQ(d.items.back().id, 15);
+}
+
+TEST_F(CompilerTest, DialogWithoutStyleGetsThePopupDefaults) {
+  const Script s = Compile("5 DIALOG 0,0,10,10\nCAPTION \"x\"\nBEGIN\nEND\n");
+  EXPECT_EQ(s.dialogs.at(0).style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION);
+}
+
+TEST_F(CompilerTest, MenusAcceleratorsAndStrings) {
+  const Script s = Compile(
+      "#define ID_A 40001\n"
+      "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT\n"
+      "1 MENU DISCARDABLE\nBEGIN\n POPUP \"&File\"\n BEGIN\n  MENUITEM \"&Open\\tCtrl+O\", ID_A\n"
+      "  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 2, GRAYED, CHECKED\n END\nEND\n"
+      "2 ACCELERATORS\nBEGIN\n \"o\", ID_A, VIRTKEY, CONTROL, SHIFT\n VK_F5, 3, VIRTKEY\n \"^C\", 4\n \"a\", 5, ASCII\nEND\n"
+      "STRINGTABLE\nBEGIN\n 7 \"波形\"\n 8, \"a\"\"b\\n\"\nEND\n");
+  ASSERT_EQ(s.menus.size(), 1u);
+  const auto& bar = s.menus[0].second;
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_EQ(bar[0].flags & MF_POPUP, MF_POPUP);
+  ASSERT_EQ(bar[0].children.size(), 3u);
+  EXPECT_EQ(bar[0].children[0].text, "&Open\tCtrl+O");
+  EXPECT_EQ(bar[0].children[0].id, 40001u);
+  EXPECT_EQ(bar[0].children[1].flags, MF_SEPARATOR);
+  EXPECT_EQ(bar[0].children[2].flags, MF_GRAYED | MF_CHECKED);
+
+  const auto& acc = s.accelerators.at(0).second;
+  ASSERT_EQ(acc.size(), 4u);
+  EXPECT_EQ(acc[0].key, 'O');  // a virtual key is the upper-case letter
+  EXPECT_EQ(acc[0].fVirt, FVIRTKEY | FCONTROL | FSHIFT);
+  EXPECT_EQ(acc[1].key, VK_F5);
+  EXPECT_EQ(acc[2].key, 3);    // ^C is the control character
+  EXPECT_EQ(acc[2].fVirt, 0);
+  EXPECT_EQ(acc[3].key, 'a');
+
+  ASSERT_EQ(s.strings.size(), 2u);
+  EXPECT_EQ(s.strings[0].text, mbcs::Utf8ToCp932("波形"));
+  EXPECT_EQ(s.strings[0].language, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  EXPECT_EQ(s.strings[1].text, "a\"b\n");
+}
+
+TEST_F(CompilerTest, ConditionalsAndEditorBlocksAreHandled) {
+  const Script s = Compile(
+      "#define FEATURE 1\n"
+      "#if defined(FEATURE) && FEATURE > 0\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n#else\n#error not here\n#endif\n"
+      "#ifdef MISSING\n2 DIALOG 0,0,1,1\nBEGIN\nEND\n#elif !defined(MISSING)\n3 DIALOG 0,0,1,1\nBEGIN\nEND\n#endif\n"
+      "1 TEXTINCLUDE\nBEGIN\n \"resource.h\\0\"\nEND\n"
+      "1 VERSIONINFO\n FILEVERSION 1,0,0,1\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n END\nEND\n"
+      "/* a comment\n spanning lines */ // and one more\n");
+  ASSERT_EQ(s.dialogs.size(), 2u);
+  EXPECT_EQ(s.dialogs[0].id, 1u);
+  EXPECT_EQ(s.dialogs[1].id, 3u);
+}
+
+TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
+  Write("bad.h", "#define A 1\n#define B oops\n");
+  struct Case {
+    const char* script;
+    const char* file;
+    int line;
+    const char* words;
+  } cases[] = {
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3\nEND\n", "t.rc", 3, "expected ','"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"x\", UNKNOWN_ID, 1, 2, 3, 4\nEND\n", "t.rc", 3, "undefined symbol UNKNOWN_ID"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  FANCYBOX 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unknown control FANCYBOX"},
+      {"\n\n1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BLINKING\nEND\n", "t.rc", 5, "unknown menu option"},
+      {"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4, "used twice"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"unterminated, 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unterminated string"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n", "t.rc", 3, "missing END"},
+      {"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4, "undefined symbol oops"},
+      {"#include \"missing.h\"\n", "t.rc", 1, "cannot open include file"},
+      {"#if 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 4, "#if without #endif"},
+      {"1 ICON \"nothere.ico\"\n", "t.rc", 1, "cannot open image file"},
+      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n  EDITTEXT 5, 1, 2, 3, 4\nEND\n", "t.rc", 4, "used twice"},
+      {"NAMED DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 1, "no numeric id"},
+      {"1 ACCELERATORS\nBEGIN\n \"a\", 5, SHIFT\nEND\n", "t.rc", 3, "need VIRTKEY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    try {
+      Compile(c.script);
+      ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+      const std::string what = e.what();
+      const std::string where = (dir_ / c.file).string() + "(" + std::to_string(c.line) + "): error: ";
+      EXPECT_EQ(what.rfind(where, 0), 0u) << what;
+      EXPECT_NE(what.find(c.words), std::string::npos) << what;
+    }
+  }
+}
+
+TEST_F(CompilerTest, ErrorInsideAnIncludedFileNamesThatFile) {
+  const std::string header = Write("inc.h", "#define X 1\n#bogus\n");
+  try {
+    Compile("#include \"inc.h\"\n");
+    FAIL() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(header + "(2): error:", 0), 0u) << e.what();
+  }
+}
+
+TEST_F(CompilerTest, EmittedSourceHoldsTextsAsEscapedBytes) {
+  const Script s = Compile("STRINGTABLE\nBEGIN\n 1 \"波?\\\"\"\nEND\n");
+  const std::string src = EmitRegistration(s);
+  const std::string sjis = mbcs::Utf8ToCp932("波");
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "\\%03o\\%03o\\077\\042", static_cast<unsigned char>(sjis[0]),
+                static_cast<unsigned char>(sjis[1]));
+  EXPECT_NE(src.find(expected), std::string::npos) << src;
+  EXPECT_NE(src.find("wv::RegisterString(1u"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wv::rc

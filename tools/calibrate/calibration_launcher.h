@@ -1,0 +1,19 @@
+// KVsaCal: finds the analog I/O device named on the command line through the analog I/O
+// library and starts the calibration program for it, when its board model has one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+struct LauncherOptions {
+  const char* libraryFile = "KVSA.DLL";  // the library bound at run time
+};
+
+struct LauncherOutcome {
+  int shellResult = 0;  // the shell's answer when the program was asked to start, else 0
+  pid_t process = 0;    // the calibration program, when it started
+};
+
+// Runs the launcher once; every outcome other than a start is told in a message box.
+LauncherOutcome RunCalibrationLauncher(const std::string& commandLine, const LauncherOptions& options = {});

@@ -1,0 +1,14 @@
+// KVsaCal: the calibration launcher. Its command line is the device name.
+#include <string>
+
+#include "tools/calibrate/calibration_launcher.h"
+
+int main(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  RunCalibrationLauncher(commandLine);
+  return 0;
+}

@@ -1,0 +1,119 @@
+// The calibration launcher against the library's simulated boards: a name that matches, no
+// name, an unknown model, a missing calibration program, a missing library function.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "outside/kvsa/kvsa_standin.h"
+#include "platform/base/files.h"
+#include "platform/base/modules.h"
+#include "platform/base/systime.h"
+#include "platform/base/testing/scripted_msgbox.h"
+#include "tools/calibrate/calibration_launcher.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Launcher : public ::testing::TestWithParam<LANGID> {
+ protected:
+  void SetUp() override {
+    wv::SetLanguageOverride(GetParam());
+    HMODULE library = LoadLibrary("KVSA.DLL");
+    ASSERT_NE(library, nullptr);
+    configure_ = reinterpret_cast<VsaStandInConfigureFunction>(GetProcAddress(library, "VsaStandInConfigure"));
+    ASSERT_NE(configure_, nullptr);
+    UseBoards({});
+    // The calibration program lives in the system directory.
+    systemDirectory_ = *wv::ToLinuxPath("C:\\Windows\\System32");
+    fs::create_directories(systemDirectory_);
+    fs::copy_file(KVSACALF_FILE, systemDirectory_ / "KVsaCalF.exe", fs::copy_options::overwrite_existing);
+    log_ = fs::path(wv::PlatformRoot()) / "kvsacalf-started.txt";
+    fs::remove(log_);
+  }
+  void TearDown() override {
+    UseBoards({});
+    wv::SetLanguageOverride(0);
+  }
+
+  void UseBoards(std::vector<const char*> descriptions) {
+    configure_(descriptions.data(), static_cast<int>(descriptions.size()), TRUE);
+  }
+  bool Japanese() const { return GetParam() == 1041; }
+
+  // What the calibration program noted, once it has ended.
+  std::string Started(const LauncherOutcome& outcome) {
+    int status = -1;
+    EXPECT_EQ(waitpid(outcome.process, &status, 0), outcome.process);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  VsaStandInConfigureFunction configure_ = nullptr;
+  fs::path systemDirectory_;
+  fs::path log_;
+};
+
+TEST_P(Launcher, StartsTheCalibrationProgramForANameThatMatchesIgnoringCase) {
+  wv::testing::ExpectedMessageBoxes boxes;
+  LauncherOutcome outcome = RunCalibrationLauncher("vsa000");
+  ASSERT_GT(outcome.shellResult, 32);
+  EXPECT_EQ(Started(outcome), "started: vsa000\nboard: VSA000 Demo Device\n");
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_P(Launcher, WithoutACommandLineNoDeviceIsFound) {
+  wv::testing::ExpectedMessageBoxes boxes;
+  boxes.Expect(Japanese() ? "利用可能なデバイスが見つかりません。" : "Can't find any devices.", IDOK);
+  EXPECT_EQ(RunCalibrationLauncher("").shellResult, 0);
+  boxes.Expect(Japanese() ? "利用可能なデバイスが見つかりません。" : "Can't find any devices.", IDOK);
+  EXPECT_EQ(RunCalibrationLauncher("VSA009").shellResult, 0);
+  EXPECT_EQ(boxes.Shown().at(0).type, MB_OK);
+}
+
+TEST_P(Launcher, ABoardWithoutCalibrationProgramStartsNothing) {
+  UseBoards({"VSA Demo Device", "VSA DA-0500A"});
+  wv::testing::ExpectedMessageBoxes boxes;
+  boxes.Expect(Japanese() ? "このデバイスは、ソフトウェア調整に対応していません。"
+                          : "Calibration program does not selected device.",
+               IDOK);
+  EXPECT_EQ(RunCalibrationLauncher("VSA001").shellResult, 0);
+  EXPECT_FALSE(fs::exists(log_));
+}
+
+TEST_P(Launcher, AMissingCalibrationProgramIsReportedWithTheShellsCode) {
+  fs::remove(systemDirectory_ / "KVsaCalF.exe");
+  wv::testing::ExpectedMessageBoxes boxes;
+  boxes.Expect(Japanese() ? "調整プログラムを起動できません。 (コード = 2)\n\nプログラム：C:\\Windows\\System32\\KVsaCalF.exe"
+                          : "Faile to execute the calibration program. (code=2)\n\n File name : "
+                            "C:\\Windows\\System32\\KVsaCalF.exe",
+               IDOK);
+  EXPECT_EQ(RunCalibrationLauncher("VSA000").shellResult, 2);
+}
+
+TEST_P(Launcher, ALibraryWithoutOneFunctionIsNamedAndNothingStarts) {
+  wv::testing::ExpectedMessageBoxes boxes;
+  boxes.Expect(Japanese() ? "ライブラリ<KVSAPART.DLL>に関数<VsaGetAiTransferLap>がありません。\n"
+                            "この関数はバージョン 1.10 からサポートされています。"
+                          : "Function <VsaGetAiTransferLap> is not included in DLL file <KVSAPART.DLL>\n"
+                            "This function is supported from Ver.1.10",
+               IDOK);
+  LauncherOptions options;
+  options.libraryFile = "KVSAPART.DLL";
+  EXPECT_EQ(RunCalibrationLauncher("VSA000", options).shellResult, 0);
+  boxes.Expect(Japanese() ? "次のファイルがありません。<KVSAGONE.DLL>" : "No file : KVSAGONE.DLL", IDOK);
+  options.libraryFile = "KVSAGONE.DLL";
+  EXPECT_EQ(RunCalibrationLauncher("VSA000", options).shellResult, 0);
+  EXPECT_FALSE(fs::exists(log_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Launcher, ::testing::Values(LANGID{1033}, LANGID{1041}));
+
+}  // namespace
