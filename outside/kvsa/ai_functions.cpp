@@ -162,6 +162,8 @@ LONG VsaSetAiStopDelayTimes(SHORT id, LONG times) {
 LONG VsaGetAiStopDelayTimes(SHORT id, LONG* times) {
   return AiGet(id, ai::kStopDelayTimes, times, [](const AI_PARAM_BLOCK& b) { return b.StopDelayTimes; });
 }
+// The mask goes to the driver, whose events end the library's event waits; the window is
+// kept for VsaGetAiEvent only: the library posts no window messages.
 LONG VsaSetAiEvent(SHORT id, HWND window, LONG eventMask) {
   return AiCall(
       id, ai::kEvent,

@@ -9,7 +9,6 @@
 #include "outside/kvsa/board_table.h"
 #include "platform/base/registry.h"
 #include "platform/kernel/kernel_host.h"
-#include "platform/kernel/ks_internal.h"
 #include "platform/kernel/pnp_harness.h"
 
 namespace kvsa {
@@ -97,17 +96,5 @@ void ReconfigureBoards(std::vector<std::u16string> descriptions, bool virtualClo
 }
 
 void AdvanceBoardClock(unsigned milliseconds) { ks::AdvanceClockMs(milliseconds); }
-
-std::u16string DeviceDescriptionOf(const std::u16string& interfaceLink) {
-  // What the setup services answer for the device's description property.
-  PDEVICE_OBJECT device = ks::internal::FindEnabledInterface(interfaceLink);
-  if (device == nullptr) return {};
-  WCHAR text[256] = {};
-  ULONG length = 0;
-  if (!NT_SUCCESS(IoGetDeviceProperty(device, DevicePropertyDeviceDescription, sizeof text - sizeof(WCHAR), text,
-                                      &length)))
-    return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(text));
-}
 
 }  // namespace kvsa

@@ -20,7 +20,5 @@ void EnsureBoardsUp();
 void ReconfigureBoards(std::vector<std::u16string> descriptions, bool virtualClock);
 // Moves the kernel stand-in's clock.
 void AdvanceBoardClock(unsigned milliseconds);
-// The device description of the board behind an interface link ("" when it is not present).
-std::u16string DeviceDescriptionOf(const std::u16string& interfaceLink);
 
 }  // namespace kvsa

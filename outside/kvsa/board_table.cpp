@@ -80,6 +80,7 @@ LONG CloseBoard(SHORT id) {
   LONG result = SendClose(*board);
   KsCloseHandle(board->handle);
   board->closed = true;
+  // A board that went away has nothing left to close.
   return result == KVSA_ERR_DEVICE_IO ? KVSA_OK : result;
 }
 

@@ -1,7 +1,6 @@
 #include "outside/kvsa/device_list.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "driver/frame/drv_frame.h"
 #include "outside/kvsa/board_host.h"
@@ -63,7 +62,7 @@ std::vector<DeviceEntry> ListDevices() {
       entry.link = wv::mbcs::Cp932ToUtf16(*link);
       // A board listed by another process's driver is not present in this one.
       if (std::find(present.begin(), present.end(), entry.link) == present.end()) continue;
-      entry.description = DeviceDescriptionOf(entry.link);
+      entry.description = KsGetInterfaceDeviceDescription(entry.link);
       entry.model = ModelText(entry.description);
       entry.boardType = DrvLookupBoardType(entry.description.c_str());
       devices.push_back(std::move(entry));

@@ -16,7 +16,7 @@
 // Each component is matched case-insensitively against the names that exist; a component that
 // does not exist keeps its spelling. "." and ".." are resolved by name and ".." never climbs
 // above a drive's root. A Linux path (UTF-8) maps back by the same rules (wv::ToWindowsPath).
-// Text mode (CStdioFile, or CFile::typeText): LF becomes CR LF on write, CR LF becomes LF on
+// Text mode (CStdioFile unless opened with typeBinary): LF becomes CR LF on write, CR LF becomes LF on
 // read, Ctrl-Z (0x1A) ends the text on read, and positions are byte offsets in the file.
 #pragma once
 

@@ -24,35 +24,54 @@ const char* IconvName(Codec c) {
   return "UTF-8";
 }
 
-// One converter per direction and thread: iconv descriptors carry state and are not shared.
-class Converter {
- public:
-  Converter(Codec from, Codec to) : cd_(iconv_open(IconvName(to), IconvName(from))) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+// One iconv descriptor per direction and thread (they carry state and are not shared). The
+// cache is plain data so it stays usable while the thread (or the process) is ending; once its
+// closer has run, conversions open a descriptor for the call.
+constexpr int kDirections = 9;
+thread_local iconv_t cachedDescriptors[kDirections];
+thread_local bool cacheReady = false;
+thread_local bool cacheClosed = false;
+
+struct CacheCloser {
+  ~CacheCloser() {
+    for (iconv_t& cd : cachedDescriptors) {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+      cd = reinterpret_cast<iconv_t>(-1);
+    }
+    cacheClosed = true;
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+};
+thread_local CacheCloser cacheCloser;
+
+class Descriptor {
+ public:
+  Descriptor(Codec from, Codec to) {
+    const int index = static_cast<int>(from) * 3 + static_cast<int>(to);
+    if (cacheClosed) {
+      cd_ = iconv_open(IconvName(to), IconvName(from));
+      owned_ = true;
+      return;
+    }
+    if (!cacheReady) {
+      (void)&cacheCloser;  // registers the closer for this thread
+      for (iconv_t& cd : cachedDescriptors) cd = reinterpret_cast<iconv_t>(-1);
+      cacheReady = true;
+    }
+    iconv_t& slot = cachedDescriptors[index];
+    if (slot == reinterpret_cast<iconv_t>(-1)) slot = iconv_open(IconvName(to), IconvName(from));
+    cd_ = slot;
+  }
+  ~Descriptor() {
+    if (owned_ && cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
   iconv_t get() const { return cd_; }
 
  private:
-  iconv_t cd_;
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+  bool owned_ = false;
 };
-
-iconv_t ConverterFor(Codec from, Codec to) {
-  thread_local Converter cp932ToUtf8(Codec::Cp932, Codec::Utf8);
-  thread_local Converter utf8ToCp932(Codec::Utf8, Codec::Cp932);
-  thread_local Converter cp932ToUtf16(Codec::Cp932, Codec::Utf16);
-  thread_local Converter utf16ToCp932(Codec::Utf16, Codec::Cp932);
-  thread_local Converter utf8ToUtf16(Codec::Utf8, Codec::Utf16);
-  thread_local Converter utf16ToUtf8(Codec::Utf16, Codec::Utf8);
-  if (from == Codec::Cp932 && to == Codec::Utf8) return cp932ToUtf8.get();
-  if (from == Codec::Utf8 && to == Codec::Cp932) return utf8ToCp932.get();
-  if (from == Codec::Cp932 && to == Codec::Utf16) return cp932ToUtf16.get();
-  if (from == Codec::Utf16 && to == Codec::Cp932) return utf16ToCp932.get();
-  if (from == Codec::Utf8 && to == Codec::Utf16) return utf8ToUtf16.get();
-  return utf16ToUtf8.get();
-}
 
 // Bytes to skip over an unconvertible input sequence, so one bad character gives one '?'.
 std::size_t BadSequenceLength(Codec from, const char* p, std::size_t left) {
@@ -75,7 +94,8 @@ std::size_t BadSequenceLength(Codec from, const char* p, std::size_t left) {
 // Lenient: a '?' in the target encoding stands for each bad sequence.
 bool Convert(Codec from, Codec to, const char* in, std::size_t inBytes, std::string& out, bool lenient) {
   out.clear();
-  iconv_t cd = ConverterFor(from, to);
+  const Descriptor descriptor(from, to);
+  iconv_t cd = descriptor.get();
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* src = const_cast<char*>(in);

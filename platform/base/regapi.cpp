@@ -18,6 +18,7 @@ struct OpenKey {
   std::string path;  // CP932, '\\'-joined, relative to the hive root
   REGSAM access = KEY_ALL_ACCESS;
   bool modified = false;
+  bool predefined = false;  // a root key: it always exists
 };
 
 struct KeyTable {
@@ -48,16 +49,16 @@ std::string Join(const std::string& base, LPCSTR sub) {
 LSTATUS Resolve(HKEY key, OpenKey& out) {
   const auto value = reinterpret_cast<std::uintptr_t>(key);
   if (key == HKEY_CURRENT_USER) {
-    out = OpenKey{Hive::CurrentUser, "", KEY_ALL_ACCESS, false};
+    out = OpenKey{Hive::CurrentUser, "", KEY_ALL_ACCESS, false, true};
     return ERROR_SUCCESS;
   }
   if (key == HKEY_LOCAL_MACHINE) {
-    out = OpenKey{Hive::LocalMachine, "", KEY_ALL_ACCESS, false};
+    out = OpenKey{Hive::LocalMachine, "", KEY_ALL_ACCESS, false, true};
     return ERROR_SUCCESS;
   }
   if (key == HKEY_CLASSES_ROOT) {
     // The merged class view: the machine's classes.
-    out = OpenKey{Hive::LocalMachine, "SOFTWARE\\Classes", KEY_ALL_ACCESS, false};
+    out = OpenKey{Hive::LocalMachine, "SOFTWARE\\Classes", KEY_ALL_ACCESS, false, true};
     return ERROR_SUCCESS;
   }
   KeyTable& table = Keys();
@@ -88,7 +89,7 @@ HKEY NewHandle(const OpenKey& key) {
 LSTATUS ResolveExisting(HKEY key, OpenKey& out) {
   const LSTATUS r = Resolve(key, out);
   if (r != ERROR_SUCCESS) return r;
-  if (!Registry::Instance().KeyExists(out.hive, out.path)) return ERROR_KEY_DELETED;
+  if (!out.predefined && !Registry::Instance().KeyExists(out.hive, out.path)) return ERROR_KEY_DELETED;
   return ERROR_SUCCESS;
 }
 

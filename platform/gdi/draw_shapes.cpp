@@ -69,15 +69,28 @@ void DrawThinLine(DeviceContext& dc, int x0, int y0, int x1, int y1, std::uint32
     stylePos += std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     return;
   }
+  // The pattern unrolled to one flag per pixel, walked with a running index.
+  std::vector<bool> on;
+  if (styled) {
+    on.resize(static_cast<std::size_t>(PatternLength(pattern)));
+    for (std::size_t i = 0; i < on.size(); ++i) on[i] = PatternOn(pattern, static_cast<int>(i));
+  }
+  std::size_t index = styled ? static_cast<std::size_t>(stylePos) % on.size() : 0;
+  const bool inside = dc.clipIsRect && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
+                      std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom;
   while (x != x1 || y != y1) {
-    if (!styled) {
-      PlotRaster(dc, x, y, pen, rop);
-    } else if (PatternOn(pattern, stylePos)) {
-      PlotRaster(dc, x, y, pen, rop);
-    } else if (opaqueGaps) {
-      PlotRaster(dc, x, y, bk, rop);
+    const bool draw = !styled || on[index];
+    if (draw || opaqueGaps) {
+      const std::uint32_t colour = draw ? pen : bk;
+      if (inside) {
+        std::uint32_t& d = dc.raster->At(x, y);
+        d = MixRop2(rop, colour, d);
+      } else {
+        PlotRaster(dc, x, y, colour, rop);
+      }
     }
     ++stylePos;
+    if (styled && ++index == on.size()) index = 0;
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;

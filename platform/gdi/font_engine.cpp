@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -34,7 +35,13 @@ std::string FontconfigFile(const char* family, bool* found) {
   static std::mutex m;
   std::lock_guard lock(m);
   *found = false;
-  FcInit();
+  static const bool initialised = [] {
+    FcInit();
+    // Releases fontconfig's configuration and caches at exit (leak checkers look there).
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  (void)initialised;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pat) return {};
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);

@@ -141,6 +141,16 @@ std::vector<std::u16string> KsListDeviceInterfaces(const GUID& interfaceClass) {
   return ks::internal::EnabledInterfaces(interfaceClass);
 }
 
+std::u16string KsGetInterfaceDeviceDescription(const std::u16string& symbolicLink) {
+  PDEVICE_OBJECT pdo = ks::internal::FindEnabledInterface(symbolicLink);
+  if (!pdo) return {};
+  WCHAR text[256] = {};
+  ULONG length = 0;
+  if (!NT_SUCCESS(IoGetDeviceProperty(pdo, DevicePropertyDeviceDescription, sizeof text - sizeof(WCHAR), text, &length)))
+    return {};
+  return std::u16string(text);
+}
+
 KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool is32bitProcess) {
   auto* handle = new KsDeviceHandle;
   handle->link = symbolicLink;

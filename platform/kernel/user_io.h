@@ -26,6 +26,10 @@ struct KS_OVERLAPPED {
 // Symbolic links of the enabled interfaces of a class.
 std::vector<std::u16string> KsListDeviceInterfaces(const GUID& interfaceClass);
 
+// The description of the device behind an interface link (what the setup services answer
+// for its device-description property), or empty when no such device is present.
+std::u16string KsGetInterfaceDeviceDescription(const std::u16string& symbolicLink);
+
 // Opens the device behind an interface link for a process; null (and last error) on failure.
 KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool is32bitProcess = false);
 BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength, void* outBuffer,

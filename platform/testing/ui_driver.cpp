@@ -62,9 +62,10 @@ bool KeyForChar(char c, int* vk, bool* shift) {
 
 }  // namespace
 
-UiDriver::UiDriver(bool virtualClock) {
+UiDriver::UiDriver(bool virtualClock, ScriptedMessageBoxes::FailureHandler onUnexpectedBox) {
   if (virtualClock) clock_ = std::make_unique<FakeClock>(1'000'000'000'000ull);
-  boxes_ = std::make_unique<ScriptedMessageBoxes>();
+  boxes_ = onUnexpectedBox ? std::make_unique<ScriptedMessageBoxes>(std::move(onUnexpectedBox))
+                           : std::make_unique<ScriptedMessageBoxes>();
   win::SetIdleHook(GetCurrentThreadId(), [this] { RunIdleActions(); });
 }
 

@@ -25,7 +25,9 @@ enum Modifiers : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
 class UiDriver {
  public:
   // With a virtual clock (the default) timers fall due only when AdvanceClock moves it.
-  explicit UiDriver(bool virtualClock = true);
+  // A box nobody expected (or an expected one that never came) goes to onUnexpectedBox;
+  // tests pass one that fails the test, e.g. [](const std::string& m) { ADD_FAILURE() << m; }.
+  explicit UiDriver(bool virtualClock = true, ScriptedMessageBoxes::FailureHandler onUnexpectedBox = {});
   ~UiDriver();
   UiDriver(const UiDriver&) = delete;
   UiDriver& operator=(const UiDriver&) = delete;

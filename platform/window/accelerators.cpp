@@ -60,9 +60,11 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
       if (!charMsg || a.key != msg->wParam) continue;
       if (((a.fVirt & FALT) != 0) != alt) continue;
     }
-    // A command whose menu item is greyed is not sent, as on Windows.
+    // A disabled window (its modal dialog or box is up) gets no commands, and a command
+    // whose menu item is greyed is not sent.
     HWND top = hwnd;
     while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+    if (top && !IsWindowEnabled(top)) return 0;
     bool enabled = true;
     if (HMENU menu = GetMenu(top); menu && wv::win::MenuHasCommand(menu, a.cmd, &enabled) && !enabled) return 1;
     SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);

@@ -125,6 +125,24 @@ TEST_F(LfHfRun, BuildsThreeTrendChannels) {
   EXPECT_NEAR(ratio, lf / hf, 0.01 * lf / hf);
 }
 
+TEST_F(LfHfRun, LevelsVisitedByEachCombination) {
+  const int lo = e->GetGaborLevelForFreq(0.04), mid = e->GetGaborLevelForFreq(0.15), hi = e->GetGaborLevelForFreq(0.4);
+  ASSERT_GT(lo, mid);
+  ASSERT_GT(mid, hi);
+  struct Case { int lf, hf, r, total; } cases[] = {
+      {2, -1, -1, lo - mid + 1}, {-1, 3, -1, mid - hi + 1}, {2, 3, -1, lo - hi + 1}, {2, 3, 4, lo - hi + 1},
+      {-1, -1, 4, 0}, {2, -1, 4, 0}, {-1, -1, -1, 0}};
+  for (const auto& c : cases) {
+    e->m_gabor.lfChannel = c.lf;
+    e->m_gabor.hfChannel = c.hf;
+    e->m_gabor.ratioChannel = c.r;
+    testing::RecordingMonitor monitor;
+    e->PrepareGaborLfHfMonitor(&monitor);
+    EXPECT_EQ(monitor.counters[2], c.total) << c.lf << " " << c.hf << " " << c.r;
+    EXPECT_EQ(e->m_gabor.totalBlocks, c.total);
+  }
+}
+
 TEST_F(LfHfRun, RefusesWhenTheWorkArraysWouldReachTheRecordedFrames) {
   // With five channels a work area would hold 2000 places, fewer than the 3000 samples.
   rec.AllocateMemory(2000 * 13);

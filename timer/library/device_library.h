@@ -21,7 +21,6 @@ class DeviceLibrary {
   bool Bind(const TIM_DEVICE_LIBRARY& row, char* deviceName, char* productName, DWORD* periodNs);
   // Calls the library's TimExit and releases it; nothing when none is bound.
   void Release();
-  bool IsBound() const { return readCount_.load() != nullptr; }
   // The counter; the library's own error code when the read fails.
   LONG ReadCount(DWORD* count) const;
 

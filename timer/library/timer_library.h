@@ -103,8 +103,8 @@ class TimerLibrary {
   char deviceName_[TIM_NAME_SIZE] = {};
   char productName_[TIM_NAME_SIZE] = {};
 
-  // Count reads hold it shared; binding, release and timer-type switches hold it alone, so a
-  // wait or the worker never calls into a device library that TimExit is releasing.
+  // Count reads hold it shared; binding and release hold it alone, so a wait or the worker
+  // never calls into a device library that TimExit is releasing.
   mutable std::shared_mutex bindingLock_;
   DeviceLibrary device_;
 

@@ -1,5 +1,9 @@
 // KVsaCal: finds the analog I/O device named on the command line through the analog I/O
 // library and starts the calibration program for it, when its board model has one.
+//
+// The calibration program is "<system directory>\KVsaCalF.exe", that is
+// <platform root>/drive_c/Windows/System32/KVsaCalF.exe. The build makes the stand-in in
+// <build>/outside/kvsacalf/KVsaCalF.exe; copying it there installs it (the tests do so).
 #pragma once
 
 #include <sys/types.h>

@@ -134,6 +134,19 @@ TEST_F(KvsaTest, TheFloatClockReachesTheDriverAsMicrosecondsAndNanoseconds) {
   EXPECT_EQ(VsaExit(id), 0);
 }
 
+TEST_F(KvsaTest, ConversionsOnDemandComeRecentredToo) {
+  SHORT id = OpenFirstBoard();
+  LONG value = 0;
+  ASSERT_EQ(VsaSingleAi(id, 1, &value), 0);
+  EXPECT_EQ(value, 4095 - 2048 + 32768);  // the cosine's first row
+  LONG values[2] = {};
+  ASSERT_EQ(VsaMultiAi(id, 2, values), 0);
+  EXPECT_EQ(values[0], 32768);              // the sine's first row: mid-scale
+  EXPECT_EQ(values[1], 4094 - 2048 + 32768);  // the cosine's second row
+  EXPECT_EQ(VsaSingleAi(id, 1, nullptr), KVSA_ERR_INVALID_PARAMETER);
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
 class ErrorTexts : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { setenv("WV_LANGID", GetParam(), 1); }

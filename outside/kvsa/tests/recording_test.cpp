@@ -126,6 +126,36 @@ TEST_F(RecordingTest, RecordsStopsAndRecordsAgain) {
   EXPECT_EQ(VsaGetAiStatus(id, &status), KVSA_ERR_INVALID_ID);
 }
 
+// A run of three repetitions of 25 frames: each repetition's end completes the pending wait
+// without ending the run, and only the next wait starts the next repetition, so the library
+// must wait again until the run's end.
+TEST_F(RecordingTest, EventsAreWaitedForAgainUntilTheRunEnds) {
+  SHORT id = OpenFirstBoard();
+  Configure(id);
+  ASSERT_EQ(VsaSetAiStopTrigger(id, 0), 0);
+  ASSERT_EQ(VsaSetAiStopTimes(id, 25), 0);
+  ASSERT_EQ(VsaSetAiRepeatTimes(id, 3), 0);
+  Start(id);
+  std::vector<LONG> frames;
+  for (int tick = 0; tick < 150; ++tick) {
+    VsaStandInAdvanceClock(1);
+    LONG count = 0;
+    ASSERT_EQ(VsaGetAiSamplingCount(id, &count), 0);
+    if (count <= 0) continue;
+    std::vector<LONG> data(static_cast<size_t>(count) * kChannels);
+    ASSERT_EQ(VsaGetAiSamplingData(id, &count, data.data()), 0);
+    for (LONG v : data) frames.push_back(v - 32768);
+  }
+  EXPECT_EQ(frames.size(), 75u * kChannels);
+  ExpectWaveforms(frames, 0);
+  LONG status = -1, runs = -1;
+  EXPECT_EQ(VsaGetAiStatus(id, &status), 0);
+  EXPECT_EQ(status & 0x3, 0) << "the run has ended";
+  EXPECT_EQ(VsaGetAiStopTriggerCount(id, &runs), 0);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
 TEST_F(RecordingTest, AStopFromTheUserInterfaceThreadWhileAWorkerPolls) {
   SHORT id = OpenFirstBoard();
   Configure(id);
@@ -161,7 +191,10 @@ TEST_F(RecordingTest, AStartWhileRunningIsRefusedByTheDriver) {
   Start(id);
   EXPECT_EQ(VsaStartAi(id), 20002);
   EXPECT_EQ(VsaSetAiChannels(id, 2), 20002);
+  EXPECT_EQ(VsaGetBusyState(id), 20002);
   EXPECT_EQ(PollFor(id, 10).size(), 10u * kChannels) << "the run goes on";
+  ASSERT_EQ(VsaStopAi(id), 0);
+  EXPECT_EQ(VsaGetBusyState(id), 0);
   EXPECT_EQ(VsaExit(id), 0);
 }
 

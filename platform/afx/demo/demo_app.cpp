@@ -56,6 +56,11 @@ BOOL CDemoFrame::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+BOOL CDemoFrame::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) ++Stats().framePreTranslatedKeys;
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
 void CDemoFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
   info->ptMinTrackSize = POINT{800, 600};
   CFrameWnd::OnGetMinMaxInfo(info);

@@ -21,6 +21,7 @@ struct DemoStats {
   int ticks = 0;
   int docCommands = 0;
   int viewPreTranslatedKeys = 0;
+  int framePreTranslatedKeys = 0;
   int lastPreTranslatedKey = 0;
   int doubleClicks = 0;
   int clicks = 0;
@@ -50,6 +51,7 @@ class CDemoFrame : public CFrameWnd {
   CDemoFrame() = default;
   ~CDemoFrame() override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);

@@ -18,7 +18,7 @@ class Framework : public ::testing::Test {
  protected:
   void SetUp() override {
     Stats() = DemoStats{};
-    driver = std::make_unique<UiDriver>();
+    driver = std::make_unique<UiDriver>(true, [](const std::string& m) { ADD_FAILURE() << m; });
     app = new CDemoApp;
     AfxInstallMessageFilter();
     wv::screen::Start();
@@ -110,6 +110,32 @@ TEST_F(Framework, KeysInAChildArePreTranslatedByItsParentsAndTheFrame) {
   EXPECT_EQ(Stats().viewPreTranslatedKeys, 1);
   EXPECT_EQ(Stats().lastPreTranslatedKey, VK_F3);
   // The frame's accelerators are reached from the child too.
+  driver->PressKey('T', wv::uitest::kCtrl);
+  EXPECT_TRUE(view->TimerRunning());
+}
+
+TEST_F(Framework, ModalLoopsPreTranslateToo) {
+  // While a message box window runs its modal loop, its keys pass the pre-translation of its
+  // owner, the frame; the disabled frame's accelerators do nothing; Enter answers the box.
+  bool sent = false;
+  driver->WhenIdle([&] {
+    HWND box = UiDriver::FindByClass("WvMessageBox");
+    if (!box || sent) return false;
+    sent = true;
+    for (int vk : {VK_F3, VK_CONTROL, int{'T'}}) wv::win::InjectKey(vk, true);
+    for (int vk : {int{'T'}, VK_CONTROL, VK_F3}) wv::win::InjectKey(vk, false);
+    wv::win::InjectKey(VK_RETURN, true);
+    wv::win::InjectKey(VK_RETURN, false);
+    return true;
+  });
+  const int before = Stats().framePreTranslatedKeys;
+  const int answer = wv::win::ShowMessageBoxWindow(frame->m_hWnd, "続けますか？", "WvDemo", MB_OKCANCEL);
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_TRUE(sent);
+  EXPECT_GE(Stats().framePreTranslatedKeys - before, 3);
+  EXPECT_FALSE(view->TimerRunning());
+  EXPECT_TRUE(frame->IsWindowEnabled());
+  // Back in the main loop the same accelerator works.
   driver->PressKey('T', wv::uitest::kCtrl);
   EXPECT_TRUE(view->TimerRunning());
 }
@@ -214,6 +240,54 @@ TEST_F(Framework, ExitCommandClosesThroughTheMenu) {
   EXPECT_TRUE(driver->ChooseMenu(frame->m_hWnd, {0, 1}));
   EXPECT_TRUE(driver->QuitReceived());
   EXPECT_TRUE(Stats().documentDeleted);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawingClasses, PointFontsRectsRegionsAndSelection) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 40, 30));
+  CBitmap* oldBitmap = dc.SelectObject(&bmp);
+  ASSERT_NE(oldBitmap, nullptr);
+  EXPECT_EQ(bmp.GetBitmapDimension(), CSize(40, 30));
+  // A 10-point font on a 96-dpi display is 13 pixels high; on a 600-dpi page 83.
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(100, "ＭＳ Ｐゴシック"));
+  LOGFONT lf{};
+  font.GetLogFont(&lf);
+  EXPECT_EQ(lf.lfHeight, -13);
+  EXPECT_STREQ(lf.lfFaceName, "ＭＳ Ｐゴシック");
+  // Selecting returns the previous object, which selects back.
+  CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+  CPen* old = dc.SelectObject(&red);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(dc.GetCurrentPen()->m_hObject, red.m_hObject);
+  dc.SelectObject(old);
+  EXPECT_EQ(dc.GetCurrentPen()->m_hObject, old->m_hObject);
+  dc.FillSolidRect(0, 0, 40, 30, RGB(1, 2, 3));
+  EXPECT_EQ(dc.GetPixel(39, 29), RGB(1, 2, 3));
+  CRgn a, b;
+  a.CreateRectRgn(0, 0, 10, 10);
+  b.CreateRectRgn(5, 5, 20, 20);
+  CRgn both;
+  both.CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(both.CombineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+  dc.SelectClipRgn(&both);
+  CRect box;
+  EXPECT_EQ(dc.GetClipBox(&box), COMPLEXREGION);
+  EXPECT_EQ(box, CRect(0, 0, 20, 20));
+  CRect r(10, 10, 30, 20);
+  r.OffsetRect(CPoint(5, -5));
+  EXPECT_EQ(r, CRect(15, 5, 35, 15));
+  EXPECT_EQ(r.Width(), 20);
+  EXPECT_EQ((r & CRect(0, 0, 20, 10)), CRect(15, 5, 20, 10));
+  EXPECT_TRUE(r.PtInRect(CPoint(15, 5)));
+  EXPECT_FALSE(r.PtInRect(CPoint(35, 5)));
+  dc.SelectObject(oldBitmap);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,32 @@ TEST(Mbcs, CutTableNeverSplitsACharacter) {
     SCOPED_TRACE(Cp932ToUtf8(c.text) + " limit " + std::to_string(c.limit));
     EXPECT_EQ(SafeCutLength(c.text, c.limit), c.expected);
     EXPECT_EQ(CutToBytes(c.text, c.limit).size(), c.expected);
+  }
+}
+
+TEST(Mbcs, RandomBytesKeepTheInvariants) {
+  unsigned seed = 777;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(next() % 12, '\0');
+    for (char& c : bytes) c = static_cast<char>(next() >> 16);
+    const std::size_t limit = next() % 14;
+    const std::size_t cut = SafeCutLength(bytes, limit);
+    ASSERT_LE(cut, std::min(limit, bytes.size()));
+    ASSERT_FALSE(IsInsideChar(bytes, cut));
+    // The cut is the longest one: one more character would not fit.
+    if (cut < bytes.size()) {
+      ASSERT_GT(cut + CharLength(bytes, cut), limit);
+    }
+    const PathParts parts = SplitPath(bytes);
+    ASSERT_EQ(parts.directory + parts.fileName, bytes);
+    char field[5];
+    CopyToField(field, bytes);
+    ASSERT_EQ(CopyFromField(field).size(), std::strlen(field));
+    (void)Cp932ToUtf8(bytes);
+    (void)Cp932ToUtf16(bytes);
+    (void)Utf8ToCp932(bytes);
+    ASSERT_EQ(CompareNoCase(bytes, ToUpper(bytes)), 0);
   }
 }
 

@@ -111,6 +111,10 @@ TEST_F(RegistryTest, AccessRightsAndKeyDeletion) {
   RegCloseKey(parent);
   EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234)), "x", 0, KEY_READ, &reader),
             ERROR_INVALID_HANDLE);
+  HKEY classes = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CLASSES_ROOT, "WvTest.Control.1", &classes), ERROR_SUCCESS);
+  RegCloseKey(classes);
+  EXPECT_TRUE(wv::Registry::Instance().KeyExists(Hive::LocalMachine, "SOFTWARE\\Classes\\WvTest.Control.1"));
   std::string deep = "Software";
   for (int i = 0; i < 600; ++i) deep += "\\k";
   HKEY tooDeep = nullptr;
@@ -281,6 +285,45 @@ TEST(RegistryText, MalformedLinesAreRejectedWithTheirLineNumber) {
   std::string error;
   EXPECT_TRUE(wv::reg::Parse("\xEF\xBB\xBF; comment\r\nWVREG 1\r\n[HKEY_LOCAL_MACHINE\\A]\r\n@=\"x\"\r\n", tree, error))
       << error;
+}
+
+TEST(RegistryText, MutatedFilesNeverCrashTheParser) {
+  wv::reg::Tree tree;
+  tree.currentUser.AddChild("Software")->AddChild("表示")->SetValue("Name", wv::RegValue{REG_SZ, {'a', 0x95, 0x5C, 0}});
+  tree.currentUser.Child("Software")->SetValue("N", wv::RegValue{REG_DWORD, {1, 2, 3, 4}});
+  tree.localMachine.AddChild("A")->SetValue("", wv::RegValue{REG_BINARY, {0, 255}});
+  const std::string good = wv::reg::Serialize(tree);
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0:
+          text[at] = static_cast<char>(next() >> 16);
+          break;
+        case 1:
+          text.erase(at, 1 + next() % 8);
+          break;
+        default:
+          text.resize(at);
+          break;
+      }
+    }
+    wv::reg::Tree parsed;
+    std::string error;
+    if (wv::reg::Parse(text, parsed, error)) {
+      // Whatever parses must write back to text that parses to the same text.
+      const std::string again = wv::reg::Serialize(parsed);
+      wv::reg::Tree reparsed;
+      ASSERT_TRUE(wv::reg::Parse(again, reparsed, error)) << error;
+      EXPECT_EQ(wv::reg::Serialize(reparsed), again);
+    } else {
+      EXPECT_EQ(error.rfind("line ", 0) == 0 || error.find("WVREG") != std::string::npos, true) << error;
+    }
+  }
 }
 
 TEST_F(RegistryTest, ProfileFunctionsUseTheCompanyAndApplicationKeys) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/registry.h"
 
 namespace {
 
@@ -22,5 +23,16 @@ class PrivateRootEnvironment : public ::testing::Environment {
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new PrivateRootEnvironment);
+
+// An object that outlives main, as an application object does: its destructor saves the
+// settings store after main has returned (the sanitizer build checks that this is safe).
+struct WritesAtExit {
+  ~WritesAtExit() {
+    profile.SetProfileName("ExitTest");
+    profile.WriteProfileInt("Section", "WrittenAtExit", 1);
+  }
+  CWinAppProfile profile;
+};
+WritesAtExit writesAtExit;
 
 }  // namespace

@@ -165,10 +165,12 @@ TEST_F(EchoFixture, CancelIoCompletesThePendedRequestAsAborted) {
 TEST_F(EchoFixture, RemovedDeviceCanNoLongerBeOpened) {
   std::u16string link = Link();
   ASSERT_FALSE(link.empty());
+  EXPECT_EQ(KsGetInterfaceDeviceDescription(link), u"VSA Demo Device");
   EXPECT_EQ(harness->Remove(node), STATUS_SUCCESS);
   EXPECT_TRUE(KsListDeviceInterfaces(kEchoInterface).empty());
   EXPECT_EQ(KsCreateFile(link, 1), nullptr);
   EXPECT_EQ(KsGetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(KsGetInterfaceDeviceDescription(link).empty());
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ class Parser {
       if (depth > 16) Fail(t, "definition of " + t.text + " refers to itself");
       Preprocessed sub = Preprocess(d->second, t.file, {});
       if (sub.tokens.size() <= 1) Fail(t, t.text + " is defined without a value");
+      for (auto& token : sub.tokens) {  // faults in the definition show where it is used
+        token.file = t.file;
+        token.line = t.line;
+      }
       Parser inner(std::move(sub), path_);
       inner.pp_.defines = pp_.defines;
       inner.depth_ = depth + 1;

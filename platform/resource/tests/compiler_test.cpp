@@ -26,7 +26,10 @@ class CompilerTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
   }
-  Script Compile(const std::string& text) { return CompileText(text, (dir_ / "t.rc").string()); }
+  // Scripts are UTF-8 files, while the program's own literals are CP932.
+  Script Compile(std::u8string_view text) {
+    return CompileText(std::string(reinterpret_cast<const char*>(text.data()), text.size()), (dir_ / "t.rc").string());
+  }
   fs::path dir_;
 };
 
@@ -39,7 +42,7 @@ const res::DialogItemTemplate& Item(const res::DialogTemplate& d, int id) {
 TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
   Write("ids.h", "#define IDD_X 300\n#define IDC_E 10\n#define IDC_C (IDC_E + 1)\n");
   const Script s = Compile(
-      "#include \"ids.h\"\n"
+      u8"#include \"ids.h\"\n"
       "IDD_X DIALOGEX 1, 2, 200, 100\n"
       "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\n"
       "EXSTYLE WS_EX_TOOLWINDOW\n"
@@ -62,7 +65,7 @@ TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
   EXPECT_EQ(d.cx, 200);
   EXPECT_EQ(d.style, DS_MODALFRAME | WS_POPUP | WS_CAPTION | DS_SETFONT);
   EXPECT_EQ(d.exStyle, WS_EX_TOOLWINDOW);
-  EXPECT_EQ(d.caption, mbcs::Utf8ToCp932("設定"));
+  EXPECT_EQ(d.caption, "設定");
   EXPECT_EQ(d.fontFace, "MS UI Gothic");
   EXPECT_EQ(d.pointSize, 9);
   ASSERT_EQ(d.items.size(), 8u);
@@ -85,13 +88,13 @@ TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
 }
 
 TEST_F(CompilerTest, DialogWithoutStyleGetsThePopupDefaults) {
-  const Script s = Compile("5 DIALOG 0,0,10,10\nCAPTION \"x\"\nBEGIN\nEND\n");
+  const Script s = Compile(u8"5 DIALOG 0,0,10,10\nCAPTION \"x\"\nBEGIN\nEND\n");
   EXPECT_EQ(s.dialogs.at(0).style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION);
 }
 
 TEST_F(CompilerTest, MenusAcceleratorsAndStrings) {
   const Script s = Compile(
-      "#define ID_A 40001\n"
+      u8"#define ID_A 40001\n"
       "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT\n"
       "1 MENU DISCARDABLE\nBEGIN\n POPUP \"&File\"\n BEGIN\n  MENUITEM \"&Open\\tCtrl+O\", ID_A\n"
       "  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 2, GRAYED, CHECKED\n END\nEND\n"
@@ -117,14 +120,14 @@ TEST_F(CompilerTest, MenusAcceleratorsAndStrings) {
   EXPECT_EQ(acc[3].key, 'a');
 
   ASSERT_EQ(s.strings.size(), 2u);
-  EXPECT_EQ(s.strings[0].text, mbcs::Utf8ToCp932("波形"));
+  EXPECT_EQ(s.strings[0].text, "波形");
   EXPECT_EQ(s.strings[0].language, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
   EXPECT_EQ(s.strings[1].text, "a\"b\n");
 }
 
 TEST_F(CompilerTest, ConditionalsAndEditorBlocksAreHandled) {
   const Script s = Compile(
-      "#define FEATURE 1\n"
+      u8"#define FEATURE 1\n"
       "#if defined(FEATURE) && FEATURE > 0\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n#else\n#error not here\n#endif\n"
       "#ifdef MISSING\n2 DIALOG 0,0,1,1\nBEGIN\nEND\n#elif !defined(MISSING)\n3 DIALOG 0,0,1,1\nBEGIN\nEND\n#endif\n"
       "1 TEXTINCLUDE\nBEGIN\n \"resource.h\\0\"\nEND\n"
@@ -138,28 +141,28 @@ TEST_F(CompilerTest, ConditionalsAndEditorBlocksAreHandled) {
 TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
   Write("bad.h", "#define A 1\n#define B oops\n");
   struct Case {
-    const char* script;
+    const char8_t* script;
     const char* file;
     int line;
     const char* words;
   } cases[] = {
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3\nEND\n", "t.rc", 3, "expected ','"},
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"x\", UNKNOWN_ID, 1, 2, 3, 4\nEND\n", "t.rc", 3, "undefined symbol UNKNOWN_ID"},
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  FANCYBOX 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unknown control FANCYBOX"},
-      {"\n\n1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BLINKING\nEND\n", "t.rc", 5, "unknown menu option"},
-      {"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4, "used twice"},
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"unterminated, 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unterminated string"},
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n", "t.rc", 3, "missing END"},
-      {"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4, "undefined symbol oops"},
-      {"#include \"missing.h\"\n", "t.rc", 1, "cannot open include file"},
-      {"#if 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 4, "#if without #endif"},
-      {"1 ICON \"nothere.ico\"\n", "t.rc", 1, "cannot open image file"},
-      {"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n  EDITTEXT 5, 1, 2, 3, 4\nEND\n", "t.rc", 4, "used twice"},
-      {"NAMED DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 1, "no numeric id"},
-      {"1 ACCELERATORS\nBEGIN\n \"a\", 5, SHIFT\nEND\n", "t.rc", 3, "need VIRTKEY"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3 4\nEND\n", "t.rc", 3, "expected ','"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"x\", UNKNOWN_ID, 1, 2, 3, 4\nEND\n", "t.rc", 3, "undefined symbol UNKNOWN_ID"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  FANCYBOX 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unknown control FANCYBOX"},
+      {u8"\n\n1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BLINKING\nEND\n", "t.rc", 5, "unknown menu option"},
+      {u8"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4, "used twice"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"unterminated, 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unterminated string"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n", "t.rc", 3, "missing END"},
+      {u8"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4, "undefined symbol oops"},
+      {u8"#include \"missing.h\"\n", "t.rc", 1, "cannot open include file"},
+      {u8"#if 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 4, "#if without #endif"},
+      {u8"1 ICON \"nothere.ico\"\n", "t.rc", 1, "cannot open image file"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n  EDITTEXT 5, 1, 2, 3, 4\nEND\n", "t.rc", 4, "used twice"},
+      {u8"NAMED DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 1, "no numeric id"},
+      {u8"1 ACCELERATORS\nBEGIN\n \"a\", 5, SHIFT\nEND\n", "t.rc", 3, "need VIRTKEY"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(reinterpret_cast<const char*>(c.script));
     try {
       Compile(c.script);
       ADD_FAILURE() << "no error";
@@ -175,7 +178,7 @@ TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
 TEST_F(CompilerTest, ErrorInsideAnIncludedFileNamesThatFile) {
   const std::string header = Write("inc.h", "#define X 1\n#bogus\n");
   try {
-    Compile("#include \"inc.h\"\n");
+    Compile(u8"#include \"inc.h\"\n");
     FAIL() << "no error";
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(header + "(2): error:", 0), 0u) << e.what();
@@ -183,13 +186,10 @@ TEST_F(CompilerTest, ErrorInsideAnIncludedFileNamesThatFile) {
 }
 
 TEST_F(CompilerTest, EmittedSourceHoldsTextsAsEscapedBytes) {
-  const Script s = Compile("STRINGTABLE\nBEGIN\n 1 \"波?\\\"\"\nEND\n");
+  const Script s = Compile(u8"STRINGTABLE\nBEGIN\n 1 \"波?\\\"\"\nEND\n");
   const std::string src = EmitRegistration(s);
-  const std::string sjis = mbcs::Utf8ToCp932("波");
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "\\%03o\\%03o\\077\\042", static_cast<unsigned char>(sjis[0]),
-                static_cast<unsigned char>(sjis[1]));
-  EXPECT_NE(src.find(expected), std::string::npos) << src;
+  // The lead byte of the CP932 character is escaped, its trail byte is the letter g.
+  EXPECT_NE(src.find("std::string(\"\\224g\\077\\042\", 4)"), std::string::npos) << src;
   EXPECT_NE(src.find("wv::RegisterString(1u"), std::string::npos);
 }
 

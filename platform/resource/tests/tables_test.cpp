@@ -13,7 +13,7 @@ namespace {
 TEST(ResourceTables, DialogTemplatesAreRegistered) {
   const auto* d = wv::res::FindDialog(IDD_ALL);
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->caption, wv::mbcs::Utf8ToCp932("全部のコントロール"));
+  EXPECT_EQ(d->caption, std::string("全部のコントロール"));
   EXPECT_GE(d->items.size(), 20u);
   EXPECT_NE(wv::res::FindDialog(IDD_PAGE_ONE), nullptr);
   EXPECT_EQ(wv::res::FindDialog(9999), nullptr);
@@ -22,7 +22,7 @@ TEST(ResourceTables, DialogTemplatesAreRegistered) {
 TEST(ResourceTables, StringsMenusAndAcceleratorsLoad) {
   CString title;
   ASSERT_TRUE(title.LoadString(IDS_TITLE));
-  EXPECT_EQ(std::string(title), wv::mbcs::Utf8ToCp932("波形レコーダ"));
+  EXPECT_EQ(std::string(title), std::string("波形レコーダ"));
   CString quote;
   ASSERT_TRUE(quote.LoadString(IDS_QUOTE));
   EXPECT_EQ(std::string(quote), "say \"hi\"\tand\\go");

@@ -54,7 +54,7 @@ struct Driven : ::testing::Test {
     DestroyWindow(hwnd);
     driver.PumpUntilIdle();
   }
-  UiDriver driver;
+  UiDriver driver{true, [](const std::string& m) { ADD_FAILURE() << m; }};
   HWND hwnd = nullptr;
 };
 
@@ -95,6 +95,15 @@ TEST_F(Driven, MessageBoxesAreAnsweredFromTheScript) {
   EXPECT_EQ(MessageBox(hwnd, "続けますか？", "確認", MB_YESNO), IDNO);
   EXPECT_EQ(driver.MessageBoxesShown().size(), 1u);
   EXPECT_TRUE(driver.MessageBoxesShown()[0].expected);
+}
+
+TEST(DriverScript, UnexpectedBoxesReachTheHandlerAndTakeTheDefault) {
+  std::vector<std::string> reported;
+  {
+    UiDriver quiet(false, [&](const std::string& m) { reported.push_back(m); });
+    EXPECT_EQ(MessageBox(nullptr, "予定外", "確認", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  }
+  EXPECT_EQ(reported.size(), 1u);
 }
 
 TEST_F(Driven, ScreenshotsShowTheWindowAtItsPlace) {

@@ -114,6 +114,30 @@ TEST_P(Launcher, ALibraryWithoutOneFunctionIsNamedAndNothingStarts) {
   EXPECT_FALSE(fs::exists(log_));
 }
 
+TEST_P(Launcher, OnlyTheFirst256DevicesAreSearched) {
+  LauncherOptions options;
+  options.libraryFile = "KVSAMANY.DLL";
+  HMODULE many = LoadLibrary(options.libraryFile);
+  ASSERT_NE(many, nullptr);
+  auto queries = reinterpret_cast<int (*)()>(GetProcAddress(many, "ManyDevicesQueries"));
+  ASSERT_NE(queries, nullptr);
+
+  wv::testing::ExpectedMessageBoxes boxes;
+  boxes.Expect(Japanese() ? "利用可能なデバイスが見つかりません。" : "Can't find any devices.", IDOK);
+  const int before = queries();
+  EXPECT_EQ(RunCalibrationLauncher("DEV256", options).shellResult, 0);
+  EXPECT_EQ(queries() - before, 256);
+
+  LauncherOutcome outcome = RunCalibrationLauncher("dev255", options);
+  ASSERT_GT(outcome.shellResult, 32);
+  int status = 0;
+  EXPECT_EQ(waitpid(outcome.process, &status, 0), outcome.process);
+  std::ifstream in(log_);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "started: dev255");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Launcher, ::testing::Values(LANGID{1033}, LANGID{1041}));
 
 }  // namespace

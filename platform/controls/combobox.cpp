@@ -1,0 +1,336 @@
+// The combo box: drop-down list (a choice) and drop-down (an edit with a list). The list
+// drops in a popup window below the box.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/controls/control_base.h"
+#include "platform/controls/control_procs.h"
+#include "platform/controls/list_model.h"
+
+namespace wv::ctl {
+namespace {
+
+constexpr int kEditId = 1001;
+constexpr int kButtonWidth = 17;
+
+struct ComboState : ControlState {
+  ListModel list;
+  HWND edit = nullptr;   // CBS_DROPDOWN
+  HWND popup = nullptr;  // the dropped list
+  int droppedHeight = 100;
+  bool focused = false;
+  size_t limit = 0;
+};
+
+bool IsDropList(HWND h) { return (StyleOf(h) & 0x3) == CBS_DROPDOWNLIST; }
+ComboState* ComboOf(HWND popup) {
+  return StateOf<ComboState>(reinterpret_cast<HWND>(GetWindowLongPtr(popup, GWLP_USERDATA)));
+}
+
+void PaintBox(HWND hwnd, HDC dc) {
+  ComboState* s = StateOf<ComboState>(hwnd);
+  if (!s) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const bool enabled = IsWindowEnabled(hwnd);
+  HBRUSH bg = ParentColors(hwnd, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+  FillRect(dc, &r, bg);
+  RECT f = r;
+  DrawEdge(dc, &f, EDGE_SUNKEN, BF_RECT);
+  RECT button{r.right - 2 - kButtonWidth, r.top + 2, r.right - 2, r.bottom - 2};
+  RaisedButtonFace(dc, button, s->popup != nullptr);
+  DrawArrow(dc, button, Arrow::Down, enabled);
+  if (!IsDropList(hwnd)) return;
+  RECT field{r.left + 3, r.top + 3, button.left - 1, r.bottom - 3};
+  const bool highlight = s->focused && !s->popup;
+  if (highlight) FillRectColor(dc, field, GetSysColor(COLOR_HIGHLIGHT));
+  if (s->list.Valid(s->list.current)) {
+    HGDIOBJ old = SelectControlFont(hwnd, dc);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
+    RECT tr = field;
+    tr.left += 2;
+    DrawText(dc, s->list.items[s->list.current].text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
+  if (highlight) DrawFocusRect(dc, &field);
+}
+
+int PopupItemHeight(HWND combo) { return LineHeight(combo) + 2; }
+
+void PaintPopup(HWND popup, HDC dc) {
+  HWND combo = reinterpret_cast<HWND>(GetWindowLongPtr(popup, GWLP_USERDATA));
+  ComboState* s = ComboOf(popup);
+  if (!s) return;
+  RECT r;
+  GetClientRect(popup, &r);
+  FillRectColor(dc, r, GetSysColor(COLOR_WINDOW));
+  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+  FrameRect(dc, &r, frame);
+  DeleteObject(frame);
+  HGDIOBJ old = SelectObject(dc, FontOf(combo));
+  SetBkMode(dc, TRANSPARENT);
+  const int ih = PopupItemHeight(combo);
+  for (int i = s->list.top; i < s->list.Count(); ++i) {
+    const int y = 1 + (i - s->list.top) * ih;
+    if (y >= r.bottom) break;
+    RECT row{1, y, r.right - 1, y + ih};
+    const bool sel = i == s->list.current;
+    if (sel) FillRectColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    row.left += 3;
+    DrawText(dc, s->list.items[i].text.c_str(), -1, &row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  SelectObject(dc, old);
+}
+
+void SyncEdit(ComboState& s) {
+  if (s.edit && s.list.Valid(s.list.current)) {
+    SetWindowText(s.edit, s.list.items[s.list.current].text.c_str());
+    SendMessage(s.edit, EM_SETSEL, 0, -1);
+  }
+}
+
+void CloseUp(HWND hwnd, ComboState& s, bool accept) {
+  if (!s.popup) return;
+  HWND popup = s.popup;
+  s.popup = nullptr;
+  DestroyWindow(popup);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyCommand(hwnd, CBN_CLOSEUP);
+  NotifyCommand(hwnd, accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+}
+
+void DropDown(HWND hwnd, ComboState& s) {
+  if (s.popup) return;
+  NotifyCommand(hwnd, CBN_DROPDOWN);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  const int ih = PopupItemHeight(hwnd);
+  const int rows = std::clamp(s.list.Count(), 1, std::max(1, (s.droppedHeight - (wr.bottom - wr.top)) / ih));
+  const int height = rows * ih + 2;
+  if (s.list.current >= 0) s.list.top = std::clamp(s.list.current - rows + 1, 0, s.list.current);
+  else s.list.top = 0;
+  s.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_COMBOLBOX, "", WS_POPUP, wr.left, wr.bottom,
+                           wr.right - wr.left, height, hwnd, nullptr, nullptr, nullptr);
+  SetWindowLongPtr(s.popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+  ShowWindow(s.popup, SW_SHOWNOACTIVATE);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The user picked an item (in the list or with the arrow keys).
+void Pick(HWND hwnd, ComboState& s, int index) {
+  if (!s.list.Valid(index) || index == s.list.current) return;
+  s.list.current = index;
+  SyncEdit(s);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (s.popup) InvalidateRect(s.popup, nullptr, FALSE);
+  NotifyCommand(hwnd, CBN_SELCHANGE);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND combo = reinterpret_cast<HWND>(GetWindowLongPtr(popup, GWLP_USERDATA));
+  ComboState* s = combo ? StateOf<ComboState>(combo) : nullptr;
+  switch (msg) {
+    case WM_PAINT:
+      PaintWith(popup, PaintPopup);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_LBUTTONUP: {
+      if (!s) return 0;
+      const int y = static_cast<short>(HIWORD(lParam));
+      const int i = s->list.top + (y - 1) / PopupItemHeight(combo);
+      Pick(combo, *s, i);
+      CloseUp(combo, *s, true);
+      return 0;
+    }
+    default:
+      return DefWindowProc(popup, msg, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (msg == WM_SETFONT) {
+    if (ComboState* cs = StateOf<ComboState>(hwnd); cs && cs->edit) SendMessage(cs->edit, WM_SETFONT, wParam, lParam);
+  }
+  if (HandleCommon<ComboState>(hwnd, msg, wParam, lParam, &result)) return result;
+  ComboState* s = StateOf<ComboState>(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ListModel& list = s->list;
+  const auto text = [&](LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); };
+  const auto changed = [&](LRESULT r) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+    if (s->popup) InvalidateRect(s->popup, nullptr, FALSE);
+    return r;
+  };
+  switch (msg) {
+    case WM_CREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+      list.sorted = (StyleOf(hwnd) & CBS_SORT) != 0;
+      s->droppedHeight = cs->cy;
+      const int height = LineHeight(hwnd) + 8;
+      SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!IsDropList(hwnd)) {
+        s->edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
+                                 cs->cx - kButtonWidth - 6, height - 6, hwnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+      }
+      return 0;
+    }
+    case WM_DESTROY:
+      if (s->popup) DestroyWindow(s->popup);
+      s->popup = nullptr;
+      return 0;
+    case WM_PAINT:
+      PaintWith(hwnd, PaintBox);
+      return 0;
+    case WM_ENABLE:
+      if (s->edit) EnableWindow(s->edit, static_cast<BOOL>(wParam));
+      return changed(0);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->popup ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+      if (s->edit) {
+        SetFocus(s->edit);
+        return 0;
+      }
+      s->focused = true;
+      NotifyCommand(hwnd, CBN_SETFOCUS);
+      return changed(0);
+    case WM_KILLFOCUS:
+      s->focused = false;
+      if (s->popup) CloseUp(hwnd, *s, false);
+      NotifyCommand(hwnd, CBN_KILLFOCUS);
+      return changed(0);
+    case WM_COMMAND:
+      if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
+        switch (HIWORD(wParam)) {
+          case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
+          case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
+          case EN_SETFOCUS: s->focused = true; NotifyCommand(hwnd, CBN_SETFOCUS); break;
+          case EN_KILLFOCUS:
+            s->focused = false;
+            if (s->popup) CloseUp(hwnd, *s, false);
+            NotifyCommand(hwnd, CBN_KILLFOCUS);
+            break;
+        }
+      }
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (GetFocus() != hwnd && (!s->edit || GetFocus() != s->edit)) SetFocus(hwnd);
+      if (s->popup) CloseUp(hwnd, *s, false);
+      else DropDown(hwnd, *s);
+      return 0;
+    case WM_KEYDOWN:
+      switch (wParam) {
+        case VK_F4: s->popup ? CloseUp(hwnd, *s, true) : DropDown(hwnd, *s); return 0;
+        case VK_UP: Pick(hwnd, *s, std::max(0, list.current - 1)); return 0;
+        case VK_DOWN:
+          if (GetKeyState(VK_MENU) < 0) {
+            DropDown(hwnd, *s);
+            return 0;
+          }
+          Pick(hwnd, *s, std::min(list.Count() - 1, list.current + 1));
+          return 0;
+        case VK_HOME: Pick(hwnd, *s, 0); return 0;
+        case VK_END: Pick(hwnd, *s, list.Count() - 1); return 0;
+        case VK_RETURN: if (s->popup) CloseUp(hwnd, *s, true); return 0;
+        case VK_ESCAPE: if (s->popup) CloseUp(hwnd, *s, false); return 0;
+        default: return 0;
+      }
+    case WM_CHAR: {
+      if (wParam < 0x20) return 0;
+      const int i = list.Find(list.current, std::string(1, static_cast<char>(wParam)), false);
+      if (i >= 0) Pick(hwnd, *s, i);
+      return 0;
+    }
+    case WM_SETTEXT:
+      DefWindowProc(hwnd, msg, wParam, lParam);
+      if (s->edit) return SetWindowText(s->edit, reinterpret_cast<LPCSTR>(lParam));
+      {
+        const int i = list.Find(-1, text(lParam), true);
+        if (i < 0) return CB_ERR;
+        list.current = i;
+        return changed(TRUE);
+      }
+    case WM_GETTEXT: {
+      if (s->edit) return SendMessage(s->edit, WM_GETTEXT, wParam, lParam);
+      if (wParam == 0) return 0;
+      const std::string t = list.Valid(list.current) ? list.items[list.current].text : "";
+      const size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), t.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      if (s->edit) return GetWindowTextLength(s->edit);
+      return list.Valid(list.current) ? static_cast<LRESULT>(list.items[list.current].text.size()) : 0;
+    case CB_ADDSTRING: return changed(list.Add(text(lParam)));
+    case CB_INSERTSTRING: return changed(list.Insert(static_cast<int>(wParam), text(lParam)));
+    case CB_DELETESTRING: return list.Delete(static_cast<int>(wParam)) ? changed(list.Count()) : CB_ERR;
+    case CB_RESETCONTENT:
+      list.items.clear();
+      list.current = -1;
+      list.top = 0;
+      if (s->edit) SetWindowText(s->edit, "");
+      return changed(CB_OKAY);
+    case CB_GETCOUNT: return list.Count();
+    case CB_GETCURSEL: return list.current;
+    case CB_SETCURSEL: {
+      const int i = static_cast<int>(wParam);
+      list.current = list.Valid(i) ? i : -1;
+      if (s->edit) {
+        if (list.current < 0) SetWindowText(s->edit, "");
+        else SyncEdit(*s);
+      }
+      changed(0);
+      return list.Valid(i) ? i : CB_ERR;
+    }
+    case CB_GETLBTEXT:
+      if (!list.Valid(static_cast<int>(wParam))) return CB_ERR;
+      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
+      return static_cast<LRESULT>(list.items[wParam].text.size());
+    case CB_GETLBTEXTLEN:
+      return list.Valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(list.items[wParam].text.size()) : CB_ERR;
+    case CB_FINDSTRING: return list.Find(static_cast<int>(wParam), text(lParam), false);
+    case CB_FINDSTRINGEXACT: return list.Find(static_cast<int>(wParam), text(lParam), true);
+    case CB_SELECTSTRING: {
+      const int i = list.Find(static_cast<int>(wParam), text(lParam), false);
+      if (i >= 0) {
+        list.current = i;
+        SyncEdit(*s);
+        changed(0);
+      }
+      return i;
+    }
+    case CB_GETITEMDATA: return list.Valid(static_cast<int>(wParam)) ? list.items[wParam].data : CB_ERR;
+    case CB_SETITEMDATA:
+      if (!list.Valid(static_cast<int>(wParam))) return CB_ERR;
+      list.items[wParam].data = lParam;
+      return CB_OKAY;
+    case CB_SHOWDROPDOWN:
+      if (wParam) DropDown(hwnd, *s);
+      else CloseUp(hwnd, *s, false);
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return s->popup != nullptr;
+    case CB_LIMITTEXT:
+      if (s->edit) SendMessage(s->edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    case CB_GETEDITSEL: return s->edit ? SendMessage(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (!s->edit) return CB_ERR;
+      SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+                  static_cast<short>(HIWORD(lParam)));
+      return TRUE;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace wv::ctl

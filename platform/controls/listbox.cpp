@@ -1,0 +1,283 @@
+// The list box: single or multiple selection, item data, keyboard and mouse, a scroll bar
+// drawn when the items do not fit.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/controls/control_base.h"
+#include "platform/controls/control_procs.h"
+#include "platform/controls/list_model.h"
+
+namespace wv::ctl {
+namespace {
+
+constexpr int kScrollWidth = 16;
+
+struct ListBoxState : ControlState {
+  ListModel list;
+  bool focused = false;
+  int anchor = -1;
+};
+
+bool MultiSel(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+int ItemHeight(HWND h) { return LineHeight(h) + 2; }
+
+RECT Inner(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) InflateRect(&r, -2, -2);
+  return r;
+}
+
+int VisibleCount(HWND hwnd) {
+  const RECT r = Inner(hwnd);
+  return std::max(1, static_cast<int>(r.bottom - r.top) / ItemHeight(hwnd));
+}
+
+bool NeedsScroll(HWND hwnd, const ListBoxState& s) { return s.list.Count() > VisibleCount(hwnd); }
+
+void Paint(HWND hwnd, HDC dc) {
+  ListBoxState* s = StateOf<ListBoxState>(hwnd);
+  if (!s) return;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH bg = ParentColors(hwnd, dc, WM_CTLCOLORLISTBOX);
+  const COLORREF ink = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  FillRect(dc, &r, bg);
+  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
+    RECT f = r;
+    DrawEdge(dc, &f, EDGE_SUNKEN, BF_RECT);
+  }
+  RECT area = Inner(hwnd);
+  const bool scroll = NeedsScroll(hwnd, *s);
+  if (scroll) {
+    RECT bar{area.right - kScrollWidth, area.top, area.right, area.bottom};
+    FillRectColor(dc, bar, GetSysColor(COLOR_SCROLLBAR));
+    RECT up{bar.left, bar.top, bar.right, bar.top + kScrollWidth}, down{bar.left, bar.bottom - kScrollWidth, bar.right, bar.bottom};
+    RaisedButtonFace(dc, up, false);
+    RaisedButtonFace(dc, down, false);
+    DrawArrow(dc, up, Arrow::Up, true);
+    DrawArrow(dc, down, Arrow::Down, true);
+    const int track = (down.top - up.bottom);
+    const int visible = VisibleCount(hwnd);
+    const int thumbH = std::max(8, track * visible / s->list.Count());
+    const int maxTop = std::max(1, s->list.Count() - visible);
+    const int y = up.bottom + (track - thumbH) * s->list.top / maxTop;
+    RECT thumb{bar.left, y, bar.right, y + thumbH};
+    RaisedButtonFace(dc, thumb, false);
+    area.right -= kScrollWidth;
+  }
+  HGDIOBJ old = SelectControlFont(hwnd, dc);
+  SetBkMode(dc, TRANSPARENT);
+  const int ih = ItemHeight(hwnd);
+  for (int i = s->list.top; i < s->list.Count(); ++i) {
+    const int y = area.top + (i - s->list.top) * ih;
+    if (y >= area.bottom) break;
+    RECT row{area.left, y, area.right, std::min<LONG>(y + ih, area.bottom)};
+    const bool sel = MultiSel(hwnd) ? s->list.items[i].selected : i == s->list.current;
+    if (sel) FillRectColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
+    SetTextColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
+    RECT tr = row;
+    tr.left += 2;
+    DrawText(dc, s->list.items[i].text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    if (s->focused && i == s->list.current) DrawFocusRect(dc, &row);
+  }
+  SelectObject(dc, old);
+}
+
+void EnsureVisible(HWND hwnd, ListBoxState& s, int index) {
+  if (index < 0) return;
+  const int visible = VisibleCount(hwnd);
+  if (index < s.list.top) s.list.top = index;
+  else if (index >= s.list.top + visible) s.list.top = index - visible + 1;
+}
+
+// Moves the current item as the user does; notifies LBN_SELCHANGE when it changed.
+void UserSelect(HWND hwnd, ListBoxState& s, int index, bool toggle) {
+  if (!s.list.Valid(index)) return;
+  bool changed = false;
+  if (MultiSel(hwnd)) {
+    if (toggle || (StyleOf(hwnd) & LBS_MULTIPLESEL)) {
+      s.list.items[index].selected = !s.list.items[index].selected;
+    } else {
+      for (auto& it : s.list.items) it.selected = false;
+      s.list.items[index].selected = true;
+    }
+    changed = true;
+  } else {
+    changed = s.list.current != index;
+  }
+  s.list.current = index;
+  EnsureVisible(hwnd, s, index);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (changed && (StyleOf(hwnd) & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_SELCHANGE);
+}
+
+int ItemAt(HWND hwnd, const ListBoxState& s, POINT p) {
+  const RECT area = Inner(hwnd);
+  if (p.y < area.top) return -1;
+  const int i = s.list.top + (p.y - area.top) / ItemHeight(hwnd);
+  return s.list.Valid(i) ? i : -1;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleCommon<ListBoxState>(hwnd, msg, wParam, lParam, &result)) return result;
+  ListBoxState* s = StateOf<ListBoxState>(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ListModel& list = s->list;
+  const auto text = [&](LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); };
+  const auto changed = [&](LRESULT r) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return r;
+  };
+  switch (msg) {
+    case WM_CREATE:
+      list.sorted = (StyleOf(hwnd) & LBS_SORT) != 0;
+      return 0;
+    case WM_PAINT:
+      PaintWith(hwnd, Paint);
+      return 0;
+    case WM_ENABLE:
+      return changed(0);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+      s->focused = true;
+      if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SETFOCUS);
+      return changed(0);
+    case WM_KILLFOCUS:
+      s->focused = false;
+      if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_KILLFOCUS);
+      return changed(0);
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd);
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT area = Inner(hwnd);
+      if (NeedsScroll(hwnd, *s) && p.x >= area.right - kScrollWidth) {
+        const int visible = VisibleCount(hwnd);
+        const int maxTop = std::max(0, list.Count() - visible);
+        if (p.y < area.top + kScrollWidth) list.top = std::max(0, list.top - 1);
+        else if (p.y >= area.bottom - kScrollWidth) list.top = std::min(maxTop, list.top + 1);
+        else list.top = p.y < (area.top + area.bottom) / 2 ? std::max(0, list.top - visible) : std::min(maxTop, list.top + visible);
+        return changed(0);
+      }
+      UserSelect(hwnd, *s, ItemAt(hwnd, *s, p), (wParam & MK_CONTROL) != 0);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (ItemAt(hwnd, *s, p) >= 0 && (StyleOf(hwnd) & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_DBLCLK);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      const int delta = static_cast<short>(HIWORD(wParam));
+      list.top = std::clamp(list.top - delta / 40, 0, std::max(0, list.Count() - VisibleCount(hwnd)));
+      return changed(0);
+    }
+    case WM_KEYDOWN: {
+      const int visible = VisibleCount(hwnd);
+      int to = list.current;
+      switch (wParam) {
+        case VK_UP: to = std::max(0, list.current - 1); break;
+        case VK_DOWN: to = std::min(list.Count() - 1, list.current + 1); break;
+        case VK_PRIOR: to = std::max(0, list.current - visible); break;
+        case VK_NEXT: to = std::min(list.Count() - 1, list.current + visible); break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = list.Count() - 1; break;
+        case VK_SPACE:
+          if (MultiSel(hwnd)) UserSelect(hwnd, *s, list.current, true);
+          return 0;
+        default: return 0;
+      }
+      if (to >= 0 && (to != list.current || list.current < 0)) UserSelect(hwnd, *s, std::max(0, to), false);
+      return 0;
+    }
+    case WM_CHAR: {
+      if (wParam < 0x20) return 0;
+      const int i = list.Find(list.current, std::string(1, static_cast<char>(wParam)), false);
+      if (i >= 0) UserSelect(hwnd, *s, i, false);
+      return 0;
+    }
+    case LB_ADDSTRING: return changed(list.Add(text(lParam)));
+    case LB_INSERTSTRING: return changed(list.Insert(static_cast<int>(wParam), text(lParam)));
+    case LB_DELETESTRING: return list.Delete(static_cast<int>(wParam)) ? changed(list.Count()) : LB_ERR;
+    case LB_RESETCONTENT:
+      list.items.clear();
+      list.current = -1;
+      list.top = 0;
+      return changed(0);
+    case LB_GETCOUNT: return list.Count();
+    case LB_GETCURSEL: return list.current;
+    case LB_SETCURSEL: {
+      const int i = static_cast<int>(wParam);
+      if (MultiSel(hwnd)) return LB_ERR;
+      list.current = list.Valid(i) ? i : -1;
+      EnsureVisible(hwnd, *s, list.current);
+      changed(0);
+      return list.Valid(i) ? i : LB_ERR;
+    }
+    case LB_GETTEXT:
+      if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
+      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
+      return static_cast<LRESULT>(list.items[wParam].text.size());
+    case LB_GETTEXTLEN:
+      return list.Valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(list.items[wParam].text.size()) : LB_ERR;
+    case LB_FINDSTRING: return list.Find(static_cast<int>(wParam), text(lParam), false);
+    case LB_FINDSTRINGEXACT: return list.Find(static_cast<int>(wParam), text(lParam), true);
+    case LB_SELECTSTRING: {
+      const int i = list.Find(static_cast<int>(wParam), text(lParam), false);
+      if (i >= 0) {
+        list.current = i;
+        EnsureVisible(hwnd, *s, i);
+        changed(0);
+      }
+      return i;
+    }
+    case LB_GETITEMDATA: return list.Valid(static_cast<int>(wParam)) ? list.items[wParam].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
+      list.items[wParam].data = lParam;
+      return LB_OKAY;
+    case LB_GETTOPINDEX: return list.top;
+    case LB_SETTOPINDEX:
+      if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
+      list.top = static_cast<int>(wParam);
+      return changed(LB_OKAY);
+    case LB_SETSEL: {
+      if (!MultiSel(hwnd)) return LB_ERR;
+      const int i = static_cast<int>(lParam);
+      if (i == -1) {
+        for (auto& it : list.items) it.selected = wParam != 0;
+      } else if (list.Valid(i)) {
+        list.items[i].selected = wParam != 0;
+      } else {
+        return LB_ERR;
+      }
+      return changed(LB_OKAY);
+    }
+    case LB_GETSEL: {
+      const int i = static_cast<int>(wParam);
+      if (!list.Valid(i)) return LB_ERR;
+      return MultiSel(hwnd) ? list.items[i].selected : i == list.current;
+    }
+    case LB_GETSELCOUNT: {
+      if (!MultiSel(hwnd)) return LB_ERR;
+      return std::count_if(list.items.begin(), list.items.end(), [](const ListItem& i) { return i.selected; });
+    }
+    case LB_GETSELITEMS: {
+      if (!MultiSel(hwnd)) return LB_ERR;
+      auto* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int i = 0; i < list.Count() && n < static_cast<int>(wParam); ++i)
+        if (list.items[i].selected) out[n++] = i;
+      return n;
+    }
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace wv::ctl
