@@ -5,7 +5,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
 "$here/scripts/setup.sh" "$here/build"
-"$here/scripts/setup.sh" "$here/build-m32" -DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32
+
+# Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
+m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
+probe="$(mktemp -d)"
+echo 'int main(void){return 0;}' > "$probe/p.c"
+if gcc -m32 "$probe/p.c" -o "$probe/p" && ! "$probe/p" 2>/dev/null; then
+  m32_args+=("-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/qemu-i386;-L;/")
+fi
+rm -rf "$probe"
+"$here/scripts/setup.sh" "$here/build-m32" "${m32_args[@]}"
 
 status=0
 echo "== 64-bit tests"

@@ -12,6 +12,7 @@ packages=(
   libpng-dev                                      # screenshots
   libcairo2-dev                                   # printed pages as PDF
   libsdl2-dev                                     # the presenter window when a display is there
+  qemu-user                                       # runs the 32-bit tests where the kernel cannot
 )
 
 missing=()

@@ -88,6 +88,8 @@ class CBitmap : public CGdiObject {
   BOOL CreateBitmapIndirect(const BITMAP* bm) {
     return bm ? CreateBitmap(bm->bmWidth, bm->bmHeight, bm->bmPlanes, bm->bmBitsPixel, bm->bmBits) : FALSE;
   }
+  BOOL LoadBitmap(UINT id) { return Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(id))); }
+  BOOL LoadBitmap(LPCSTR name) { return Attach(::LoadBitmap(nullptr, name)); }
   int GetBitmap(BITMAP* bm) { return GetObject(sizeof(BITMAP), bm); }
   CSize GetBitmapDimension() const;
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }

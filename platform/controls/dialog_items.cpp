@@ -115,7 +115,8 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   const int n = end - start;
   for (int step = 1; step < n; ++step) {
     const int i = start + ((at - start) + (previous ? n - step : step)) % n;
-    if (Usable(all[i])) return all[i];
+    // Labels and frames mark groups but never take the focus.
+    if (Usable(all[i]) && !(SendMessage(all[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return all[i];
   }
   return control;
 }

@@ -91,13 +91,15 @@ class CDialog : public CWnd {
 class CDialogEx : public CDialog {
  public:
   using CDialog::CDialog;
+  ~CDialogEx() override;
+  // The dialog's face colour (its labels and check boxes are drawn on it too).
   void SetBackgroundColor(COLORREF color, BOOL repaint = TRUE);
+
  protected:
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type);
-  DECLARE_MESSAGE_MAP()
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
  private:
-  CBrush background_;
-  bool hasBackground_ = false;
+  HBRUSH background_ = nullptr;
   COLORREF backgroundColor_ = 0;
 };
 
@@ -105,7 +107,6 @@ class CDialogEx : public CDialog {
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, long& value);
-void DDX_Text(CDataExchange* dx, int id, DWORD& value);
 void DDX_Text(CDataExchange* dx, int id, short& value);
 void DDX_Text(CDataExchange* dx, int id, BYTE& value);
 void DDX_Text(CDataExchange* dx, int id, float& value);
@@ -122,7 +123,6 @@ void DDX_LBIndex(CDataExchange* dx, int id, int& index);
 void DDX_LBString(CDataExchange* dx, int id, CString& value);
 void DDX_Scroll(CDataExchange* dx, int id, int& value);
 void DDX_DateTimeCtrl(CDataExchange* dx, int id, SYSTEMTIME& value);
-void DDX_DateTimeCtrl(CDataExchange* dx, int id, CString& value);
 
 // ---- Validation (only while saving) ----
 // The limit counts CP932 bytes; a longer text is refused, never cut inside a character.
@@ -130,7 +130,6 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxBytes);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal);
 void DDV_MinMaxLong(CDataExchange* dx, long value, long minVal, long maxVal);
-void DDV_MinMaxDWord(CDataExchange* dx, DWORD value, DWORD minVal, DWORD maxVal);
 void DDV_MinMaxShort(CDataExchange* dx, short value, short minVal, short maxVal);
 void DDV_MinMaxByte(CDataExchange* dx, BYTE value, BYTE minVal, BYTE maxVal);
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float minVal, float maxVal);

@@ -171,6 +171,17 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && mbcs::EqualsNoCase(item.className, WC_BUTTON) && data->defId == 0)
       data->defId = item.id;
   }
+  // Each window keeps a picture of its own, so the frames that enclose other controls (group
+  // boxes, tab controls) go beneath them; they take no part in the Tab order.
+  for (HWND c = GetWindow(hwnd, GW_CHILD), next = nullptr; c; c = next) {
+    next = GetWindow(c, GW_HWNDNEXT);
+    char cls[32] = {};
+    GetClassName(c, cls, sizeof cls);
+    const DWORD cs = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+    const bool groupBox = mbcs::EqualsNoCase(cls, WC_BUTTON) && (cs & BS_TYPEMASK) == BS_GROUPBOX;
+    if ((groupBox || mbcs::EqualsNoCase(cls, WC_TABCONTROL)) && !(cs & WS_TABSTOP))
+      SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
   const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), o.param);
   if (!IsWindow(hwnd)) return nullptr;

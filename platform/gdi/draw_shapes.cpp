@@ -239,7 +239,48 @@ int& StyleFor(const DeviceContext& dc, bool restart) {
   return stylePosition;
 }
 
+// The traces' case: a long solid copy-pen polyline wholly inside a simple clip is drawn in
+// one tight loop, without the per-segment and per-pixel checks.
+bool FastPolyline(DeviceContext& dc, const POINT* pts, int count) {
+  if (!dc.HasPen() || !dc.raster || dc.state.rop2 != R2_COPYPEN || dc.state.pen->width > 1 || !dc.clipIsRect) return false;
+  const int style = dc.state.pen->style & PS_STYLE_MASK;
+  if (style != PS_SOLID && style != PS_INSIDEFRAME) return false;
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  LONG minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+  for (int i = 1; i < count; ++i) {
+    minX = std::min(minX, pts[i].x);
+    maxX = std::max(maxX, pts[i].x);
+    minY = std::min(minY, pts[i].y);
+    maxY = std::max(maxY, pts[i].y);
+  }
+  const RECT& cb = dc.clipBounds;
+  if (minX + ox < cb.left || maxX + ox >= cb.right || minY + oy < cb.top || maxY + oy >= cb.bottom) return false;
+  const std::uint32_t pen = ToPixel(dc.PenColor());
+  Raster& r = *dc.raster;
+  for (int i = 1; i < count; ++i) {
+    int x = pts[i - 1].x + ox, y = pts[i - 1].y + oy;
+    const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
+    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x != x1 || y != y1) {
+      r.At(x, y) = pen;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+  return true;
+}
+
 void OutlinePolyline(DeviceContext& dc, const POINT* pts, int count, bool close) {
+  if (!close && count > 2 && FastPolyline(dc, pts, count)) return;
   int& style = StyleFor(dc, true);
   for (int i = 1; i < count; ++i) DrawSegment(dc, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, style);
   if (close && count > 1) DrawSegment(dc, pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, style);

@@ -17,10 +17,6 @@ std::map<UINT, DialogTemplate>& Dialogs() {
   static auto* m = new std::map<UINT, DialogTemplate>;
   return *m;
 }
-std::map<UINT, std::shared_ptr<gdi::Raster>>& Bitmaps() {
-  static auto* m = new std::map<UINT, std::shared_ptr<gdi::Raster>>;
-  return *m;
-}
 
 template <typename T>
 bool ReadAt(const unsigned char* data, std::size_t size, std::size_t offset, T* out) {
@@ -113,31 +109,8 @@ bool RegisterBitmapFile(UINT id, const unsigned char* data, std::size_t size) {
   if (bitsOffset < 14 || bitsOffset > size) return false;
   auto picture = DecodeDib(data + 14, size - 14, bitsOffset - 14, false);
   if (!picture) return false;
-  std::lock_guard lock(tablesMutex);
-  Bitmaps()[id] = picture;
+  win::RegisterBitmapResource(id, picture);  // LoadBitmap hands out copies
   return true;
 }
 
-bool HasBitmap(UINT id) {
-  std::lock_guard lock(tablesMutex);
-  return Bitmaps().count(id) != 0;
-}
-
 }  // namespace wv::res
-
-HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  const UINT id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
-  std::shared_ptr<wv::gdi::Raster> source;
-  {
-    std::lock_guard lock(wv::res::tablesMutex);
-    auto it = wv::res::Bitmaps().find(id);
-    if (it == wv::res::Bitmaps().end()) return nullptr;
-    source = it->second;
-  }
-  // Each load is a bitmap of its own, so a program may draw on it.
-  auto bitmap = std::make_shared<wv::gdi::BitmapObject>();
-  bitmap->raster = std::make_shared<wv::gdi::Raster>(source->Width(), source->Height());
-  bitmap->raster->CopyFrom(*source, 0, 0);
-  return static_cast<HBITMAP>(wv::gdi::RegisterObject(bitmap));
-}

@@ -42,10 +42,5 @@ const DialogTemplate* FindDialog(UINT id);
 // Returns false when the file cannot be decoded.
 bool RegisterIconFile(UINT id, const unsigned char* data, std::size_t size);
 bool RegisterBitmapFile(UINT id, const unsigned char* data, std::size_t size);
-// Whether a bitmap of that id is registered.
-bool HasBitmap(UINT id);
 
 }  // namespace wv::res
-
-// A new bitmap with the picture of the BITMAP resource of that id (nullptr when absent).
-HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);

@@ -75,7 +75,31 @@ HWND MouseTarget(POINT screen, LRESULT* hit) {
   }
   HWND h = WindowFromPoint(screen);
   if (!h) return nullptr;
-  *hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y)));
+  const LPARAM at = MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y));
+  *hit = SendMessage(h, WM_NCHITTEST, 0, at);
+  // A child that answers HTTRANSPARENT (a group box, a label) lets the point through to the
+  // siblings beneath it, or else to its parent.
+  while (*hit == HTTRANSPARENT && (GetWindowLong(h, GWL_STYLE) & WS_CHILD)) {
+    HWND below = GetWindow(h, GW_HWNDNEXT);
+    for (; below; below = GetWindow(below, GW_HWNDNEXT)) {
+      RECT r;
+      if (IsWindowVisible(below) && GetWindowRect(below, &r) && PtInRect(&r, screen)) break;
+    }
+    if (!below) {
+      h = GetParent(h);
+      *hit = HTCLIENT;
+      break;
+    }
+    for (HWND child = below; child;) {  // the deepest child of it under the point
+      below = child;
+      POINT p = screen;
+      ScreenToClient(below, &p);
+      child = ChildWindowFromPoint(below, p);
+      if (child == below) break;
+    }
+    h = below;
+    *hit = SendMessage(h, WM_NCHITTEST, 0, at);
+  }
   return h;
 }
 

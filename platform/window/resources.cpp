@@ -19,6 +19,10 @@ std::map<UINT, std::vector<ACCEL>>& AccelResources() {
   static auto* m = new std::map<UINT, std::vector<ACCEL>>;
   return *m;
 }
+std::map<UINT, std::shared_ptr<gdi::Raster>>& BitmapResources() {
+  static auto* m = new std::map<UINT, std::shared_ptr<gdi::Raster>>;
+  return *m;
+}
 std::map<UINT, std::shared_ptr<gdi::Raster>>& IconResources() {
   static auto* m = new std::map<UINT, std::shared_ptr<gdi::Raster>>;
   return *m;
@@ -43,6 +47,11 @@ void RegisterAcceleratorResource(UINT id, std::vector<ACCEL> entries) {
 void RegisterIconResource(UINT id, std::shared_ptr<gdi::Raster> picture) {
   std::lock_guard lock(resourceMutex);
   IconResources()[id] = std::move(picture);
+}
+
+void RegisterBitmapResource(UINT id, std::shared_ptr<gdi::Raster> picture) {
+  std::lock_guard lock(resourceMutex);
+  BitmapResources()[id] = std::move(picture);
 }
 
 std::shared_ptr<gdi::Raster> IconPicture(UINT id) {
@@ -80,6 +89,21 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
     entries = it->second;
   }
   return CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
+}
+
+HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  std::shared_ptr<gdi::Raster> source;
+  {
+    std::lock_guard lock(resourceMutex);
+    auto it = BitmapResources().find(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)));
+    if (it == BitmapResources().end()) return nullptr;
+    source = it->second;
+  }
+  auto bmp = std::make_shared<gdi::BitmapObject>();
+  bmp->raster = std::make_shared<gdi::Raster>(source->Width(), source->Height(), 0);
+  bmp->raster->CopyFrom(*source, 0, 0);
+  return static_cast<HBITMAP>(gdi::RegisterObject(bmp));
 }
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {

@@ -92,6 +92,8 @@ void RegisterMenuResource(UINT id, std::vector<MenuTemplateItem> items);
 void RegisterAcceleratorResource(UINT id, std::vector<ACCEL> entries);
 // Icons by resource id (drawn 32 x 32 from a raster; the resource compiler registers them).
 void RegisterIconResource(UINT id, std::shared_ptr<gdi::Raster> picture);
+// Bitmaps by resource id (LoadBitmap hands out a copy).
+void RegisterBitmapResource(UINT id, std::shared_ptr<gdi::Raster> picture);
 
 // ---- Menus for the automation and the presenter ----
 // Runs the menu bar of `frame` as if the user opened popup `barIndex` and chose the item at

@@ -906,6 +906,8 @@ BOOL EndMenu();
 // their menus and accelerator tables with RegisterMenuResource/RegisterAcceleratorResource.
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+// A new bitmap (the caller deletes it) from the resource tables (RegisterBitmapResource).
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // ---- Accelerators ----
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);

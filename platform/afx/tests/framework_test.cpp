@@ -288,6 +288,19 @@ TEST(DrawingClasses, PointFontsRectsRegionsAndSelection) {
   EXPECT_TRUE(r.PtInRect(CPoint(15, 5)));
   EXPECT_FALSE(r.PtInRect(CPoint(35, 5)));
   dc.SelectObject(oldBitmap);
+  // Bitmaps from the resource tables are copies the program owns.
+  auto picture = std::make_shared<wv::gdi::Raster>(8, 4, 0x00FF0000);
+  wv::win::RegisterBitmapResource(300, picture);
+  CBitmap loaded;
+  ASSERT_TRUE(loaded.LoadBitmap(300));
+  EXPECT_EQ(loaded.GetBitmapDimension(), CSize(8, 4));
+  CBitmap* prev = dc.SelectObject(&loaded);
+  dc.SetPixel(0, 0, RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(picture->At(0, 0), 0x00FF0000u);
+  dc.SelectObject(prev);
+  CBitmap missing;
+  EXPECT_FALSE(missing.LoadBitmap(301));
 }
 
 }  // namespace

@@ -100,6 +100,26 @@ TEST(Lines, XorPolylineDrawnTwiceRestoresThePicture) {
   DeleteObject(blue);
 }
 
+TEST(Lines, PolylineDrawsWhatItsSegmentsDraw) {
+  // Long traces take a faster path; it must give the same pixels as the segments one by one,
+  // inside the clip and where the clip cuts them.
+  const POINT pts[] = {{2, 30}, {9, 3}, {17, 28}, {25, 10}, {31, 11}, {38, 2}, {39, 39}};
+  for (bool clipped : {false, true}) {
+    Canvas a(40, 40), b(40, 40);
+    if (clipped) {
+      IntersectClipRect(a.dc, 5, 5, 35, 35);
+      IntersectClipRect(b.dc, 5, 5, 35, 35);
+    }
+    Polyline(a.dc, pts, 7);
+    MoveToEx(b.dc, pts[0].x, pts[0].y, nullptr);
+    for (int i = 1; i < 7; ++i) LineTo(b.dc, pts[i].x, pts[i].y);
+    EXPECT_EQ(a.Snapshot(), b.Snapshot()) << clipped;
+    if (!clipped) {
+      EXPECT_EQ(a.At(39, 39), kWhite);  // the last point is not drawn
+    }
+  }
+}
+
 TEST(Lines, XorWideLineTwiceRestores) {
   Canvas cv(40, 40);
   const auto before = cv.Snapshot();

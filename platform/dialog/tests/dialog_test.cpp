@@ -1,0 +1,348 @@
+// The dialog of every control kind: data exchange, failing fields, the dialog keyboard with
+// and without pre-translation, and a refused up-down step.
+#include <filesystem>
+
+#include "platform/base/mbcs.h"
+#include "platform/dialog/tests/dialog_fixture.h"
+#include "platform/screen/screen.h"
+
+namespace wv::dlgtest {
+namespace {
+
+class CAllDlg : public CDialog {
+ public:
+  CAllDlg() : CDialog(IDD_ALL) {}
+  CString m_name = "abc";
+  int m_count = 3;
+  double m_factor = 1.5;
+  int m_enable = 1;
+  int m_direction = 1;
+  int m_kind = 2;
+  int m_listIndex = 1;
+  CString m_memo;
+  SYSTEMTIME m_date{2024, 2, 0, 29, 0, 0, 0, 0};
+  CSpinButtonCtrl m_spin;
+  CProgressCtrl m_progress;
+  CListCtrl m_list;
+  CTabCtrl m_tab;
+
+  int spinLimit = 1000;           // UDN_DELTAPOS refuses steps past this
+  bool swallowEnter = false;      // PreTranslateMessage eats Enter
+  bool enterToTab = false;        // PreTranslateMessage turns Enter into Tab
+  int charsSeenByMemo = 0;
+
+  BOOL OnInitDialog() override {
+    for (const char* k : {"電圧", "電流", "温度"}) SendDlgItemMessage(IDC_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
+    for (const char* k : {"一", "二", "三", "四"}) SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
+    CDialog::OnInitDialog();
+    m_spin.SetRange32(0, 99);
+    m_progress.SetRange32(0, 100);
+    m_progress.SetPos(40);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_list.InsertColumn(0, "名前", LVCFMT_LEFT, 70);
+    m_list.InsertColumn(1, "値", LVCFMT_RIGHT, 50);
+    m_list.InsertItem(0, "CH1");
+    m_list.SetItemText(0, 1, "1.25");
+    m_list.InsertItem(1, "CH2");
+    m_list.SetItemText(1, 1, "-3.5");
+    m_tab.InsertItem(0, "波形");
+    m_tab.InsertItem(1, "一覧");
+    ::SetScrollRange(::GetDlgItem(m_hWnd, IDC_HSCROLL), SB_CTL, 0, 10, TRUE);
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_NAME, m_name);
+    DDV_MaxChars(dx, m_name, 10);
+    DDX_Text(dx, IDC_COUNT, m_count);
+    DDV_MinMaxInt(dx, m_count, 0, 99);
+    DDX_Control(dx, IDC_COUNT_SPIN, m_spin);
+    DDX_Text(dx, IDC_FACTOR, m_factor);
+    DDX_Check(dx, IDC_ENABLE, m_enable);
+    DDX_Radio(dx, IDC_UP, m_direction);
+    DDX_CBIndex(dx, IDC_KIND, m_kind);
+    DDX_LBIndex(dx, IDC_LIST, m_listIndex);
+    DDX_Text(dx, IDC_MEMO, m_memo);
+    DDX_Control(dx, IDC_PROGRESS, m_progress);
+    DDX_Control(dx, IDC_LISTVIEW, m_list);
+    DDX_Control(dx, IDC_TAB, m_tab);
+    DDX_DateTimeCtrl(dx, IDC_DATE, m_date);
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+      if (swallowEnter) return TRUE;
+      if (enterToTab) msg->wParam = VK_TAB;
+    }
+    if (msg->message == WM_CHAR && msg->hwnd == ::GetDlgItem(m_hWnd, IDC_MEMO)) ++charsSeenByMemo;
+    return CDialog::PreTranslateMessage(msg);
+  }
+  void OnDeltaPos(NMHDR* hdr, LRESULT* result) {
+    auto* nm = reinterpret_cast<NMUPDOWN*>(hdr);
+    *result = nm->iPos + nm->iDelta > spinLimit ? 1 : 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CAllDlg, CDialog)
+  ON_NOTIFY(UDN_DELTAPOS, IDC_COUNT_SPIN, &CAllDlg::OnDeltaPos)
+END_MESSAGE_MAP()
+
+using AllDialogTest = DialogTest;
+
+TEST_F(AllDialogTest, DataExchangeLoadsEveryControlAndSavesTheUsersChanges) {
+  CAllDlg dlg;
+  HWND h = nullptr;
+  Steps({Do([&] {
+           h = dlg.m_hWnd;
+           EXPECT_EQ(Text(::GetDlgItem(h, IDC_NAME)), "abc");
+           EXPECT_EQ(Text(::GetDlgItem(h, IDC_COUNT)), "3");
+           EXPECT_EQ(Text(::GetDlgItem(h, IDC_FACTOR)), "1.5");
+           EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_ENABLE), 1u);
+           EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_UP, IDC_NONE), IDC_DOWN);
+           EXPECT_EQ(Text(::GetDlgItem(h, IDC_KIND)), "温度");
+           EXPECT_EQ(dlg.SendDlgItemMessage(IDC_LIST, LB_GETCURSEL), 1);
+           EXPECT_EQ(dlg.m_spin.GetPos32(), 3);  // the buddy's number
+           EXPECT_EQ(dlg.m_list.GetItemText(1, 1), CString("-3.5"));
+           SYSTEMTIME t{};
+           ::SendMessage(::GetDlgItem(h, IDC_DATE), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
+           EXPECT_EQ(t.wDay, 29);
+           // The user edits: a new name, another count, the check box off, the last radio.
+           ::SetFocus(::GetDlgItem(h, IDC_NAME));
+           ::SendDlgItemMessage(h, IDC_NAME, EM_SETSEL, 0, -1);
+           driver_.TypeText("波形1");
+           ::SetDlgItemText(h, IDC_COUNT, "42");
+           ::SetDlgItemText(h, IDC_FACTOR, " -2.25 ");
+           ClickCentre(::GetDlgItem(h, IDC_ENABLE));
+         }),
+         Do([&] { ClickCentre(::GetDlgItem(h, IDC_NONE)); }),
+         Do([&] {
+           ::SendDlgItemMessage(h, IDC_KIND, CB_SETCURSEL, 0, 0);
+           dlg.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+           ClickCentre(::GetDlgItem(h, IDOK));
+         })});
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(std::string(dlg.m_name), "波形1");
+  EXPECT_EQ(dlg.m_count, 42);
+  EXPECT_DOUBLE_EQ(dlg.m_factor, -2.25);
+  EXPECT_EQ(dlg.m_enable, 0);
+  EXPECT_EQ(dlg.m_direction, 2);
+  EXPECT_EQ(dlg.m_kind, 0);
+  EXPECT_FALSE(::IsWindow(h));
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(AllDialogTest, FailingFieldShowsTheBoxTakesTheFocusAndStops) {
+  CAllDlg dlg;
+  HWND h = nullptr;
+  driver_.ExpectMessageBox("整数を入力してください。", IDOK);
+  driver_.ExpectMessageBox("0 から 99 までの整数を入力してください。", IDOK);
+  driver_.ExpectMessageBox("10 文字以内で入力してください。", IDOK);
+  Steps({Do([&] {
+           h = dlg.m_hWnd;
+           ::SetDlgItemText(h, IDC_COUNT, "12x");
+           dlg.m_name = "unchanged";
+           ClickCentre(::GetDlgItem(h, IDOK));
+         }),
+         Do([&] {
+           // Still open, the count has the focus and its text is selected for retyping.
+           EXPECT_TRUE(::IsWindowVisible(h));
+           EXPECT_EQ(FocusId(), IDC_COUNT);
+           DWORD a = 0, b = 0;
+           ::SendDlgItemMessage(h, IDC_COUNT, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+           EXPECT_EQ(a, 0u);
+           EXPECT_EQ(b, 3u);
+           ::SetDlgItemText(h, IDC_COUNT, "100");
+           Key(VK_RETURN);
+         }),
+         Do([&] {
+           EXPECT_EQ(FocusId(), IDC_COUNT);
+           ::SetDlgItemText(h, IDC_COUNT, "7");
+           // Twelve CP932 bytes (six characters) do not fit ten; the limit of the edit itself
+           // was set from DDV_MaxChars, so set the text past it as a program would.
+           ::SetDlgItemText(h, IDC_NAME, "あいうえおか");
+           Key(VK_RETURN);
+         }),
+         Do([&] {
+           EXPECT_EQ(FocusId(), IDC_NAME);
+           ::SetDlgItemText(h, IDC_NAME, "あいうえお");  // exactly ten bytes
+           Key(VK_RETURN);
+         })});
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_count, 7);
+  EXPECT_EQ(std::string(dlg.m_name), "あいうえお");
+  EXPECT_EQ(driver_.MessageBoxesShown().size(), 3u);
+}
+
+TEST_F(AllDialogTest, EditLimitFromDdvCountsBytesAndNeverSplitsACharacter) {
+  CAllDlg dlg;
+  Steps({Do([&] {
+           HWND name = ::GetDlgItem(dlg.m_hWnd, IDC_NAME);
+           EXPECT_EQ(::SendMessage(name, EM_GETLIMITTEXT, 0, 0), 10);
+           ::SetFocus(name);
+           ::SendMessage(name, EM_SETSEL, 0, -1);
+           driver_.TypeText("abcdefghi");  // nine bytes
+           driver_.TypeText("波");          // two more would pass ten: refused whole
+         }),
+         Do([&] {
+           EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_NAME)), "abcdefghi");
+           ::EndDialog(dlg.m_hWnd, IDCANCEL);
+         })});
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST_F(AllDialogTest, TabVisitsTabStopsInTemplateOrderAndArrowsStayInTheRadioGroup) {
+  CAllDlg dlg;
+  std::vector<int> forward, backward;
+  const std::vector<int> expected = {IDC_COUNT, IDC_FACTOR, IDC_ENABLE, IDC_DOWN, IDC_KIND, IDC_LIST,
+                                     IDC_MEMO,  IDC_LISTVIEW, IDC_DATE, IDOK, IDCANCEL, IDC_NAME};
+  std::vector<std::function<bool()>> steps;
+  steps.push_back(Do([&] { EXPECT_EQ(FocusId(), IDC_NAME); }));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    steps.push_back(Do([&] { Key(VK_TAB); }));
+    steps.push_back(Do([&] { forward.push_back(FocusId()); }));
+  }
+  for (int i = 0; i < 3; ++i) {
+    steps.push_back(Do([&] { Key(VK_TAB, true); }));
+    steps.push_back(Do([&] { backward.push_back(FocusId()); }));
+  }
+  // Into the radio group: Tab lands on the checked one; arrows move and check.
+  steps.push_back(Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_ENABLE)); Key(VK_TAB); }));
+  steps.push_back(Do([&] { EXPECT_EQ(FocusId(), IDC_DOWN); Key(VK_DOWN); }));
+  steps.push_back(Do([&] {
+    EXPECT_EQ(FocusId(), IDC_NONE);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_UP, IDC_NONE), IDC_NONE);
+    Key(VK_DOWN);  // wraps inside the group, never into the combo box after it
+  }));
+  steps.push_back(Do([&] {
+    EXPECT_EQ(FocusId(), IDC_UP);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_UP, IDC_NONE), IDC_UP);
+    Key(VK_UP);
+  }));
+  steps.push_back(Do([&] {
+    EXPECT_EQ(FocusId(), IDC_NONE);
+    ::EndDialog(dlg.m_hWnd, IDCANCEL);
+  }));
+  Steps(steps);
+  dlg.DoModal();
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(backward, (std::vector<int>{IDCANCEL, IDOK, IDC_DATE}));
+}
+
+TEST_F(AllDialogTest, EnterAndEscapeWithAndWithoutPreTranslation) {
+  {
+    CAllDlg dlg;  // Enter in an edit presses the default button
+    Steps({Do([] { Key(VK_RETURN); })});
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+  }
+  {
+    CAllDlg dlg;  // Escape is Cancel
+    Steps({Do([] { Key(VK_ESCAPE); })});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+  {
+    CAllDlg dlg;  // the close box is Cancel too
+    Steps({Do([&] { ::PostMessage(dlg.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); })});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+  {
+    CAllDlg dlg;  // swallowed: nothing happens, and the memo sees no character either
+    dlg.swallowEnter = true;
+    Steps({Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO)); Key(VK_RETURN); }),
+           Do([&] { Key(VK_RETURN); }),
+           Do([&] {
+             EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+             EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_MEMO)), "");
+             EXPECT_EQ(dlg.charsSeenByMemo, 0);
+             driver_.TypeText("x");
+           }),
+           Do([&] {
+             EXPECT_EQ(dlg.charsSeenByMemo, 1);
+             Key(VK_ESCAPE);
+           })});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+  {
+    CAllDlg dlg;  // rewritten into Tab: the focus moves on instead of closing
+    dlg.enterToTab = true;
+    Steps({Do([&] { Key(VK_RETURN); }),
+           Do([&] {
+             EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+             EXPECT_EQ(FocusId(), IDC_COUNT);
+             ::EndDialog(dlg.m_hWnd, IDABORT);
+           })});
+    EXPECT_EQ(dlg.DoModal(), IDABORT);
+  }
+  {
+    CAllDlg dlg;  // without pre-translation, Enter in the multi-line memo is a new line
+    Steps({Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO)); driver_.TypeText("a"); }),
+           Do([&] { Key(VK_RETURN); }),
+           Do([&] { driver_.TypeText("b"); }),
+           Do([&] {
+             EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_MEMO)), "a\r\nb");
+             ::EndDialog(dlg.m_hWnd, IDCANCEL);
+           })});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+}
+
+TEST_F(AllDialogTest, UpDownStepThatTheParentRefusesLeavesTheValue) {
+  CAllDlg dlg;
+  dlg.m_count = 4;
+  dlg.spinLimit = 5;
+  HWND spin = nullptr;
+  const auto up = [&] {
+    RECT r;
+    ::GetClientRect(spin, &r);
+    Click(spin, POINT{r.right / 2, 2});
+  };
+  Steps({Do([&] {
+           spin = ::GetDlgItem(dlg.m_hWnd, IDC_COUNT_SPIN);
+           up();
+         }),
+         Do([&] {
+           EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_COUNT)), "5");
+           up();  // 6 is refused
+         }),
+         Do([&] {
+           EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_COUNT)), "5");
+           EXPECT_EQ(dlg.m_spin.GetPos32(), 5);
+           dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_COUNT));
+           Key(VK_UP);  // the arrow keys of the buddy ask the parent too
+         }),
+         Do([&] {
+           EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_COUNT)), "5");
+           Key(VK_DOWN);
+         }),
+         Do([&] {
+           EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_COUNT)), "4");
+           Key(VK_RETURN);
+         })});
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_count, 4);
+}
+
+TEST_F(AllDialogTest, ScreenshotReadsAsADialog) {
+  CAllDlg dlg;
+  const std::string path = ShotPath("all_controls");
+  std::shared_ptr<gdi::Raster> picture;
+  Steps({Do([&] {
+           ::SendDlgItemMessage(dlg.m_hWnd, IDC_MEMO, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("一行目\r\n二行目"));
+           dlg.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+         }),
+         Do([&] {
+    EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, path));
+    picture = screen::ComposeWindow(dlg.m_hWnd);
+    ::EndDialog(dlg.m_hWnd, IDCANCEL);
+  })});
+  dlg.DoModal();
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  // The progress bar is 40% green from its left edge; the OK button has the face colour.
+  int green = 0;
+  for (int x = 0; x < picture->Width(); ++x)
+    for (int y = 0; y < picture->Height(); ++y)
+      if (picture->At(x, y) == 0x06B025u) ++green;
+  EXPECT_GT(green, 100);
+}
+
+}  // namespace
+}  // namespace wv::dlgtest
