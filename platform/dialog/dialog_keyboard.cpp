@@ -19,7 +19,10 @@ HWND DialogControlOf(HWND dialog, HWND focus) {
   HWND h = focus;
   while (h && GetParent(h) != dialog) {
     if (!(StyleOf(h) & WS_CHILD)) return nullptr;
-    h = GetParent(h);
+    HWND parent = GetParent(h);
+    // The controls of a control parent (a property page) belong to the dialog's own walk.
+    if (GetWindowLong(parent, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) return h;
+    h = parent;
   }
   return h;
 }

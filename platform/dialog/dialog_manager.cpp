@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/msgbox.h"
 #include "platform/dialog/dialog_state.h"
@@ -173,8 +174,9 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
   }
   // Each window keeps a picture of its own, so the frames that enclose other controls (group
   // boxes, tab controls) go beneath them; they take no part in the Tab order.
-  for (HWND c = GetWindow(hwnd, GW_CHILD), next = nullptr; c; c = next) {
-    next = GetWindow(c, GW_HWNDNEXT);
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  for (HWND c : children) {
     char cls[32] = {};
     GetClassName(c, cls, sizeof cls);
     const DWORD cs = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));

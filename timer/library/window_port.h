@@ -13,9 +13,8 @@
 //     32-bit build), in which no window exists to receive anything;
 //   * a TimerLibrary object built by a test takes any port, e.g. a double of the window system.
 //
-// Windows reach the library only when it shares the window system with their program: a
-// program that links the engine with the window layer does; TICORAW.DLL carries a private copy
-// of the platform (its static libraries), which knows no window of the program that loads it.
+// The window layer is a shared library, so TICORAW.DLL and the program that loads it share one
+// window system: the program's windows receive the library's messages.
 #pragma once
 
 #include "platform/base/wintypes.h"

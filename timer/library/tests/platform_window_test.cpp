@@ -7,7 +7,9 @@
 #include <future>
 #include <thread>
 
+#include "platform/base/modules.h"
 #include "platform/window/winuser.h"
+#include "timer/library/ticoraw.h"
 #include "timer/library/tests/timer_test_support.h"
 #include "timer/library/window_port.h"
 
@@ -116,6 +118,33 @@ TEST_F(PlatformWindowTest, StopFromTheWindowThreadWhileTheWorkerSendsToIt) {
   EXPECT_EQ(result, TIM_SUCCESS);
   EXPECT_EQ(liveWorkers, 0);
   EXPECT_EQ(g_timerMessages, 1);
+}
+
+// The library file shares the program's window system: a timer started through TICORAW.DLL
+// reaches a window the program created.
+TEST_F(PlatformWindowTest, TheLibraryFileDeliversToTheProgramsWindows) {
+  PlatformWindowThread receiver;
+  ASSERT_NE(receiver.window(), nullptr);
+  HMODULE module = LoadLibrary("TICORAW.DLL");
+  ASSERT_NE(module, nullptr) << wv::LastModuleError();
+  auto exported = [module](const char* name) { return reinterpret_cast<void*>(GetProcAddress(module, name)); };
+  auto init = reinterpret_cast<decltype(&TimInit)>(exported("TimInit"));
+  auto exit = reinterpret_cast<decltype(&TimExit)>(exported("TimExit"));
+  auto setMode = reinterpret_cast<decltype(&TimSetMeasureMode)>(exported("TimSetMeasureMode"));
+  auto start = reinterpret_cast<decltype(&TimStartTimer)>(exported("TimStartTimer"));
+  auto stop = reinterpret_cast<decltype(&TimStopTimer)>(exported("TimStopTimer"));
+
+  char device[TIM_NAME_SIZE] = "";
+  char product[TIM_NAME_SIZE] = "";
+  ASSERT_EQ(init(device, product), TIM_SUCCESS);
+  ASSERT_EQ(setMode(TIM_MODE_NORMAL_PRECISION), TIM_SUCCESS);
+  short id = -1;
+  ASSERT_EQ(start(&id, 10'000, receiver.window()), TIM_SUCCESS);
+  clock_.AdvanceMilliseconds(20);
+  EXPECT_TRUE(WaitUntil([] { return g_timerMessages >= 2; }));
+  EXPECT_EQ(stop(id), TIM_SUCCESS);
+  EXPECT_EQ(exit(), TIM_SUCCESS);
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// The printer device: pages drawn as pictures at the printer's resolution become pages of a
+// PDF file (cairo) in the spool folder; a chosen CUPS queue gets the file through `lp`.
+#include <cairo/cairo-pdf.h>
+#include <cairo/cairo.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/base/files.h"
+#include "platform/base/mbcs.h"
+#include "platform/gdi/printer_hook.h"
+#include "platform/print/winspool.h"
+
+extern char** environ;
+
+namespace wv::print {
+namespace {
+
+std::mutex spoolMutex;
+std::string spoolOverride;
+std::string lastSpooled;
+std::atomic<int> documentCounter{0};
+
+std::string SpoolDirectory() {
+  std::lock_guard lock(spoolMutex);
+  return spoolOverride.empty() ? PrinterSpoolDirectory() : spoolOverride;
+}
+
+// A file name made of the document's name: only letters, digits and a few safe marks, so a
+// document name can never reach outside the spool folder.
+std::string SafeName(const char* docName) {
+  std::string utf8 = docName ? mbcs::TryCp932ToUtf8(docName).value_or("") : "";
+  std::string out;
+  for (unsigned char c : utf8) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80) out += static_cast<char>(c);
+    else if (c == ' ' || c == '.') out += '_';
+    if (out.size() >= 80) break;
+  }
+  return out.empty() ? "document" : out;
+}
+
+// Runs `lp -d queue -- file` without a shell; true when lp succeeded.
+bool SendToQueue(const std::string& queue, const std::string& file) {
+  const char* lp = nullptr;
+  for (const char* candidate : {"/usr/bin/lp", "/bin/lp", "/usr/local/bin/lp"})
+    if (::access(candidate, X_OK) == 0) {
+      lp = candidate;
+      break;
+    }
+  if (!lp) return false;
+  std::string q = queue, f = file;
+  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-d"), q.data(), const_cast<char*>("--"), f.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, lp, nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class PdfPrinter : public gdi::PrinterDevice {
+ public:
+  PdfPrinter(const PrinterSettings& s, double widthPt, double heightPt) : settings_(s), widthPt_(widthPt), heightPt_(heightPt) {}
+  ~PdfPrinter() override { Close(); }
+
+  int StartDoc(const DOCINFO& info) override {
+    if (surface_) return SP_ERROR;  // one document at a time
+    const std::string dir = SpoolDirectory();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    path_ = (std::filesystem::path(dir) /
+             (SafeName(info.lpszDocName) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++documentCounter) + ".pdf"))
+                .string();
+    surface_ = cairo_pdf_surface_create(path_.c_str(), widthPt_, heightPt_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      Close();
+      return SP_ERROR;
+    }
+    cr_ = cairo_create(surface_);
+    pages_ = 0;
+    return documentCounter;
+  }
+
+  int StartPage() override { return surface_ && !inPage_ ? (inPage_ = true, 1) : SP_ERROR; }
+
+  int EndPage(const gdi::Raster& page) override {
+    if (!surface_ || !inPage_) return SP_ERROR;
+    inPage_ = false;
+    const int w = page.Width(), h = page.Height();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      return SP_ERROR;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(stride) * y);
+      const std::uint32_t* src = page.Row(y);
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t p = src[x] & 0xFFFFFFu;
+        if (!settings_.color) {
+          const unsigned g = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+          p = (g << 16) | (g << 8) | g;
+        }
+        row[x] = p;
+      }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(cr_);
+    cairo_scale(cr_, widthPt_ / w, heightPt_ / h);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_show_page(cr_);
+    cairo_surface_destroy(image);
+    ++pages_;
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 1 : SP_ERROR;
+  }
+
+  int EndDoc() override {
+    if (!surface_) return SP_ERROR;
+    Close();
+    {
+      std::lock_guard lock(spoolMutex);
+      lastSpooled = path_;
+    }
+    const std::string& queue = settings_.printer;
+    if (!queue.empty() && queue != kPdfPrinterName) {
+      const auto utf8 = mbcs::TryCp932ToUtf8(queue);
+      if (!utf8 || !SendToQueue(*utf8, path_)) return SP_ERROR;
+    }
+    return 1;
+  }
+
+  int AbortDoc() override {
+    Close();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    return 1;
+  }
+
+ private:
+  void Close() {
+    if (cr_) cairo_destroy(cr_);
+    cr_ = nullptr;
+    if (surface_) {
+      cairo_surface_finish(surface_);
+      cairo_surface_destroy(surface_);
+    }
+    surface_ = nullptr;
+    inPage_ = false;
+  }
+
+  PrinterSettings settings_;
+  double widthPt_, heightPt_;
+  std::string path_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  bool inPage_ = false;
+  int pages_ = 0;
+};
+
+gdi::PrinterSpec SpecFor(const PrinterSettings& s) {
+  SIZE paper = PaperSize(s.paper);  // tenths of a millimetre
+  if (s.orientation == DMORIENT_LANDSCAPE) std::swap(paper.cx, paper.cy);
+  const int dpi = s.dpi > 0 ? std::clamp(s.dpi, 72, 1200) : 300;
+  gdi::PrinterSpec spec;
+  spec.dpiX = spec.dpiY = dpi;
+  spec.physicalWidth = static_cast<int>(paper.cx * dpi / 254);
+  spec.physicalHeight = static_cast<int>(paper.cy * dpi / 254);
+  spec.pageWidth = spec.physicalWidth;
+  spec.pageHeight = spec.physicalHeight;
+  spec.color = s.color;
+  spec.device = std::make_shared<PdfPrinter>(s, paper.cx * 72.0 / 254.0, paper.cy * 72.0 / 254.0);
+  return spec;
+}
+
+}  // namespace
+
+SIZE PaperSize(short paper) {
+  switch (paper) {
+    case DMPAPER_LETTER: return SIZE{2159, 2794};
+    case DMPAPER_A3: return SIZE{2970, 4200};
+    case DMPAPER_B4: return SIZE{2570, 3640};
+    case DMPAPER_B5: return SIZE{1820, 2570};
+    default: return SIZE{2100, 2970};  // A4
+  }
+}
+
+PrinterSettings FromDevMode(const DEVMODE& m) {
+  PrinterSettings s;
+  if (m.dmDeviceName[0]) s.printer = mbcs::CopyFromField(m.dmDeviceName);
+  if (m.dmFields & DM_PAPERSIZE) s.paper = m.dmPaperSize;
+  if (m.dmFields & DM_ORIENTATION) s.orientation = m.dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (m.dmFields & DM_PRINTQUALITY) {
+    switch (m.dmPrintQuality) {
+      case DMRES_DRAFT: s.dpi = 150; break;
+      case DMRES_LOW: s.dpi = 200; break;
+      case DMRES_MEDIUM: s.dpi = 300; break;
+      case DMRES_HIGH: s.dpi = 600; break;
+      default: if (m.dmPrintQuality > 0) s.dpi = m.dmPrintQuality;
+    }
+  }
+  if (m.dmFields & DM_COLOR) s.color = m.dmColor != DMCOLOR_MONOCHROME;
+  if (m.dmFields & DM_COPIES) s.copies = std::max<short>(1, m.dmCopies);
+  return s;
+}
+
+DEVMODE ToDevMode(const PrinterSettings& s) {
+  DEVMODE m{};
+  mbcs::CopyToField(m.dmDeviceName, s.printer);
+  m.dmSize = sizeof(DEVMODE);
+  m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION | DM_COLOR | DM_COPIES;
+  m.dmOrientation = s.orientation;
+  m.dmPaperSize = s.paper;
+  m.dmPrintQuality = static_cast<short>(s.dpi);
+  m.dmYResolution = static_cast<short>(s.dpi);
+  m.dmColor = s.color ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+  m.dmCopies = static_cast<short>(s.copies);
+  return m;
+}
+
+HDC CreatePrinterDC(const PrinterSettings& settings) { return gdi::CreatePrinterDC(SpecFor(settings)); }
+
+void InstallPrinterFactory() {
+  gdi::SetPrinterFactory([](LPCSTR, LPCSTR device, const void* devMode) -> std::optional<gdi::PrinterSpec> {
+    PrinterSettings s = devMode ? FromDevMode(*static_cast<const DEVMODE*>(devMode)) : PrinterSettings{};
+    if (device && *device) s.printer = device;
+    return SpecFor(s);
+  });
+}
+
+std::string LastSpooledFile() {
+  std::lock_guard lock(spoolMutex);
+  return lastSpooled;
+}
+
+void SetSpoolDirectory(const std::string& linuxPath) {
+  std::lock_guard lock(spoolMutex);
+  spoolOverride = linuxPath;
+}
+
+}  // namespace wv::print
