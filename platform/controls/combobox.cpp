@@ -147,6 +147,7 @@ LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lPara
       const int i = s->list.top + (y - 1) / PopupItemHeight(combo);
       Pick(combo, *s, i);
       CloseUp(combo, *s, true);
+      SetFocus(s->edit ? s->edit : combo);
       return 0;
     }
     default:
@@ -204,6 +205,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       NotifyCommand(hwnd, CBN_SETFOCUS);
       return changed(0);
     case WM_KILLFOCUS:
+      if (s->popup && reinterpret_cast<HWND>(wParam) == s->popup) return 0;  // a click in the list
       s->focused = false;
       if (s->popup) CloseUp(hwnd, *s, false);
       NotifyCommand(hwnd, CBN_KILLFOCUS);

@@ -338,7 +338,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       DefWindowProc(hwnd, msg, wParam, lParam);
       SetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam));
-      Changed(hwnd, *s, true);
+      Changed(hwnd, *s, !Multi(hwnd));  // multi-line edits do not report text set this way
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0) return 0;

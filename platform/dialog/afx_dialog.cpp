@@ -104,7 +104,8 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   // A modal dialog's loop runs the dialog keyboard itself, after this pre-translation; a
   // modeless one relies on the program's loop coming here.
-  if (!m_hWnd || wv::dlg::IsModalRunning(m_hWnd)) return FALSE;
+  // A child dialog (a property page) leaves the keyboard to the dialog that holds it.
+  if (!m_hWnd || wv::dlg::IsModalRunning(m_hWnd) || (GetStyle() & WS_CHILD)) return FALSE;
   return ::IsDialogMessage(m_hWnd, msg);
 }
 

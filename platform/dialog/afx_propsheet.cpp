@@ -153,8 +153,9 @@ bool CPropertySheet::Activate(int index) {
     child.x = child.y = 0;
     page->firstActive_ = true;
     if (!page->CreateIndirect(child, this)) return false;
-    page->SetWindowPos(nullptr, pageArea_.left, pageArea_.top, pageArea_.right - pageArea_.left,
-                       pageArea_.bottom - pageArea_.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Above the tab control, and first in the Tab order, ahead of the sheet's buttons.
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, pageArea_.left, pageArea_.top, pageArea_.right - pageArea_.left,
+                   pageArea_.bottom - pageArea_.top, SWP_NOACTIVATE);
   }
   if (!page->OnSetActive()) return false;
   if (CPropertyPage* old = GetPage(active_); old && old != page && old->m_hWnd) old->ShowWindow(SW_HIDE);

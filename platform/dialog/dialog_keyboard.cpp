@@ -102,7 +102,8 @@ void FocusControl(HWND dialog, HWND control, bool selectText) {
   HWND focus = GetFocus();
   if (selectText && focus && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
     SendMessage(focus, EM_SETSEL, 0, -1);
-  if (auto d = DataOf(dialog)) d->focusSave = focus;
+  // Remembered even while the dialog is still hidden (and the focus could not move yet).
+  if (auto d = DataOf(dialog)) d->focusSave = (focus && IsChild(dialog, focus)) ? focus : control;
 }
 
 }  // namespace wv::dlg

@@ -191,7 +191,16 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     first = GetNextDlgTabItem(hwnd, nullptr, FALSE);  // the handler may have changed the controls
     if (first) FocusControl(hwnd, first, true);
   }
-  if (t.style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOWNORMAL);
+  if (t.style & WS_VISIBLE) {
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    if (!(style & WS_CHILD)) SetActiveWindow(hwnd);
+    // The focus could not enter the dialog while it was hidden; it goes where it was meant to.
+    HWND focus = GetFocus();
+    if (!(style & WS_CHILD) && (!focus || !IsChild(hwnd, focus))) {
+      if (data->focusSave && IsWindow(data->focusSave)) SetFocus(data->focusSave);
+      else if (HWND firstNow = setFocus ? GetNextDlgTabItem(hwnd, nullptr, FALSE) : nullptr) FocusControl(hwnd, firstNow, true);
+    }
+  }
   return hwnd;
 }
 

@@ -346,3 +346,46 @@ TEST_F(AllDialogTest, ScreenshotReadsAsADialog) {
 
 }  // namespace
 }  // namespace wv::dlgtest
+
+namespace wv::dlgtest {
+namespace {
+
+// A modeless dialog ended from its own OK handler, deleting itself as the job bars do.
+class CModelessDlg : public CDialog {
+ public:
+  explicit CModelessDlg(bool* gone) : gone_(gone) {}
+  void OnOK() override {
+    if (UpdateData(TRUE)) DestroyWindow();
+  }
+  void OnCancel() override { DestroyWindow(); }
+  void PostNcDestroy() override {
+    *gone_ = true;
+    delete this;
+  }
+  void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_PAGE_VALUE, value); }
+  int value = 3;
+
+ private:
+  bool* gone_;
+};
+
+TEST_F(AllDialogTest, ModelessDialogRunsFromTheMainLoopAndMayDestroyItselfInItsHandler) {
+  bool gone = false;
+  auto* dlg = new CModelessDlg(&gone);
+  wv::res::DialogTemplate t = *wv::res::FindDialog(IDD_PAGE_ONE);
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT;
+  t.items.push_back({WC_BUTTON, "OK", IDOK, 120, 50, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0});
+  ASSERT_TRUE(dlg->CreateIndirect(t));
+  driver_.PumpUntilIdle();
+  HWND h = dlg->m_hWnd;
+  EXPECT_TRUE(::IsWindowVisible(h));
+  EXPECT_EQ(FocusId(), IDC_PAGE_VALUE);
+  driver_.PressKey(VK_TAB);  // the dialog keyboard works through the main loop too
+  EXPECT_EQ(FocusId(), IDOK);
+  driver_.PressKey(VK_RETURN);
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(::IsWindow(h));
+}
+
+}  // namespace
+}  // namespace wv::dlgtest

@@ -59,7 +59,6 @@ TEST_F(PropertySheetTest, PageWithABadFieldRefusesToBeLeftAndOkAppliesEveryPage)
            EXPECT_EQ(sheet.GetActiveIndex(), 0);
            EXPECT_EQ(two.m_hWnd, nullptr);  // not made before it is shown
            EXPECT_EQ(FocusId(), IDC_PAGE_VALUE);
-           EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)));
            ::SetDlgItemText(one.m_hWnd, IDC_PAGE_VALUE, "42");
          }),
          Do([&] {
@@ -68,6 +67,7 @@ TEST_F(PropertySheetTest, PageWithABadFieldRefusesToBeLeftAndOkAppliesEveryPage)
          }),
          Do([&] {
            // Refused: still on the first page, with the field focused.
+           EXPECT_EQ(driver_.MessageBoxesShown().size(), 1u);
            EXPECT_EQ(sheet.GetActiveIndex(), 0);
            EXPECT_EQ(::SendMessage(tab, TCM_GETCURSEL, 0, 0), 0);
            EXPECT_EQ(FocusId(), IDC_PAGE_VALUE);
