@@ -16,6 +16,7 @@
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/tests/core_fixture.h"
 #include "recorder/core/view_link.h"
 #include "recorder/display/display_channel_order.h"
 #include "recorder/display/graph_scale_block.h"
@@ -26,54 +27,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class CoreBoundEngine : public ::testing::Test {
+class CoreBoundEngine : public CoreFixture {
  protected:
   void SetUp() override {
-    boxes = std::make_unique<wv::ScriptedMessageBoxes>(
-        [](const std::string& message) { ADD_FAILURE() << "unexpected message box: " << message; });
-    rc = std::make_unique<CWvRecConditionFunc>();
-    mem = std::make_unique<CWvSampleMemFunc>();
-    cursors = std::make_unique<CWvLineCursorSet>();
+    CoreFixture::SetUp();
     engine = std::make_unique<CWvAnalysisFunc>();
-    SetGraphScaleDefaults(graphScale);
-    channelList.Reset();
-    g_pJobState = &jobState;
-    g_pAnswerWord = &answer;
-    g_pRecCondition = rc.get();
-    g_pSampleMem = mem.get();
-    g_pChannelList = &channelList;
-    g_pDisplayOrder = &displayOrder;
-    g_pLineCursors = cursors.get();
-    g_pGraphScale = &graphScale;
-    g_pSingleAxis = &singleAxis;
-    g_pGraphSettings = &graphSettings;
-    g_pSerialSettings = &serial;
-    g_pAnalogRange = &analogRange;
     g_pAnalysis = engine.get();
-    SetAnalysisLink(WvAnalysisLink{});
-    SetViewLink(WvViewLink{});
-    for (int k = 0; k < wv::kConditionSetCount; ++k) rc->GetSet(k).Reset();
-    rc->SetBoardConversion();
-    ASSERT_EQ(mem->AllocateBytes(kBufferBytes), 1);
     wv::analysis::BindAnalysisEngineToCore(engine.get());
     engine->Initialize();
   }
   void TearDown() override {
-    boxes->VerifyAllShown();
     SetAnalysisLink(WvAnalysisLink{});
     g_pAnalysis = nullptr;
-    g_pJobState = nullptr;
-    g_pAnswerWord = nullptr;
-    g_pRecCondition = nullptr;
-    g_pSampleMem = nullptr;
-    g_pChannelList = nullptr;
-    g_pDisplayOrder = nullptr;
-    g_pLineCursors = nullptr;
-    g_pGraphScale = nullptr;
-    g_pSingleAxis = nullptr;
-    g_pGraphSettings = nullptr;
-    g_pSerialSettings = nullptr;
-    g_pAnalogRange = nullptr;
+    CoreFixture::TearDown();
   }
   // A record on the given channels at 1 kHz (clock 15 is 1 ms) with samples from `f`.
   template <class F>
@@ -89,22 +55,7 @@ class CoreBoundEngine : public ::testing::Test {
     for (int i = 0; i < frames; ++i)
       for (int c : channels) mem->buffer[static_cast<std::int64_t>(i) * width + rc->Live().channelToSlot[c]] = f(c, i);
   }
-
-  static constexpr std::int64_t kBufferBytes = 4 * 1024 * 1024;
-  std::unique_ptr<wv::ScriptedMessageBoxes> boxes;
-  CWvJobState jobState;
-  int answer = 0;
-  std::unique_ptr<CWvRecConditionFunc> rc;
-  std::unique_ptr<CWvSampleMemFunc> mem;
   std::unique_ptr<CWvAnalysisFunc> engine;
-  CWvChannelListFunc channelList;
-  CWvDisplayChannelOrder displayOrder;
-  std::unique_ptr<CWvLineCursorSet> cursors;
-  WvGraphScaleBlock graphScale{};
-  WvSingleAxisRange singleAxis;
-  WvGraphViewSettings graphSettings;
-  WvSerialPortSettings serial;
-  WvAnalogInputRange analogRange;
 };
 
 TEST_F(CoreBoundEngine, ResetAfterARecordingChangeComesThroughTheCoresLink) {

@@ -20,6 +20,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/tests/core_fixture.h"
 #include "recorder/core/view_link.h"
 #include "recorder/display/display_channel_order.h"
 #include "recorder/display/graph_scale_block.h"
@@ -34,38 +35,16 @@ class EditSeam : public wv::analysis::testing::SyntheticRecording {
   EditSeam() : SyntheticRecording(1, 1.0, 15) {}
 };
 
-class CoreBoundEdits : public ::testing::Test {
+class CoreBoundEdits : public CoreFixture {
  protected:
+  CoreBoundEdits() { bufferBytes = 8 * 1024 * 1024; }
   void SetUp() override {
-    boxes = std::make_unique<wv::ScriptedMessageBoxes>(
-        [](const std::string& message) { ADD_FAILURE() << "unexpected message box: " << message; });
-    rc = std::make_unique<CWvRecConditionFunc>();
-    mem = std::make_unique<CWvSampleMemFunc>();
-    cursors = std::make_unique<CWvLineCursorSet>();
+    CoreFixture::SetUp();
     engine = std::make_unique<CWvAnalysisFunc>();
     detector = std::make_unique<CWvRPointDetectFunc>();
     seam = std::make_unique<EditSeam>();
-    SetGraphScaleDefaults(graphScale);
-    channelList.Reset();
-    g_pJobState = &jobState;
-    g_pAnswerWord = &answer;
-    g_pRecCondition = rc.get();
-    g_pSampleMem = mem.get();
-    g_pChannelList = &channelList;
-    g_pDisplayOrder = &displayOrder;
-    g_pLineCursors = cursors.get();
-    g_pGraphScale = &graphScale;
-    g_pSingleAxis = &singleAxis;
-    g_pGraphSettings = &graphSettings;
-    g_pSerialSettings = &serial;
-    g_pAnalogRange = &analogRange;
     g_pAnalysis = engine.get();
     g_pRPointDetect = detector.get();
-    SetAnalysisLink(WvAnalysisLink{});
-    SetViewLink(WvViewLink{});
-    for (int k = 0; k < wv::kConditionSetCount; ++k) rc->GetSet(k).Reset();
-    rc->SetBoardConversion();
-    ASSERT_EQ(mem->AllocateBytes(kBufferBytes), 1);
     wv::analysis::BindAnalysisEngineToCore(engine.get());
     wv::analysis::BindChannelEditsToCore(engine.get(), seam.get());
     wv::analysis::BindRPointDetectorToCore(detector.get(), engine.get(), seam.get());
@@ -73,22 +52,10 @@ class CoreBoundEdits : public ::testing::Test {
     detector->SetDefaults();
   }
   void TearDown() override {
-    boxes->VerifyAllShown();
     SetAnalysisLink(WvAnalysisLink{});
     g_pAnalysis = nullptr;
     g_pRPointDetect = nullptr;
-    g_pJobState = nullptr;
-    g_pAnswerWord = nullptr;
-    g_pRecCondition = nullptr;
-    g_pSampleMem = nullptr;
-    g_pChannelList = nullptr;
-    g_pDisplayOrder = nullptr;
-    g_pLineCursors = nullptr;
-    g_pGraphScale = nullptr;
-    g_pSingleAxis = nullptr;
-    g_pGraphSettings = nullptr;
-    g_pSerialSettings = nullptr;
-    g_pAnalogRange = nullptr;
+    CoreFixture::TearDown();
   }
   // A 1 kHz record of one channel with samples from `f`.
   template <class F>
@@ -106,24 +73,9 @@ class CoreBoundEdits : public ::testing::Test {
       mem->buffer[static_cast<std::int64_t>(i) * width + rc->Live().channelToSlot[channel]] = f(i);
     }
   }
-
-  static constexpr std::int64_t kBufferBytes = 8 * 1024 * 1024;
-  std::unique_ptr<wv::ScriptedMessageBoxes> boxes;
-  CWvJobState jobState;
-  int answer = 0;
-  std::unique_ptr<CWvRecConditionFunc> rc;
-  std::unique_ptr<CWvSampleMemFunc> mem;
   std::unique_ptr<CWvAnalysisFunc> engine;
   std::unique_ptr<CWvRPointDetectFunc> detector;
   std::unique_ptr<EditSeam> seam;
-  CWvChannelListFunc channelList;
-  CWvDisplayChannelOrder displayOrder;
-  std::unique_ptr<CWvLineCursorSet> cursors;
-  WvGraphScaleBlock graphScale{};
-  WvSingleAxisRange singleAxis;
-  WvGraphViewSettings graphSettings;
-  WvSerialPortSettings serial;
-  WvAnalogInputRange analogRange;
 };
 
 TEST_F(CoreBoundEdits, DerivativeGetsItsUnitAndScale) {

@@ -28,7 +28,7 @@ void CoreFixture::SetUp() {
   ResetWholeRecordTimeAxis();
   for (int k = 0; k < wv::kConditionSetCount; ++k) rc->GetSet(k).Reset();
   rc->SetBoardConversion();
-  ASSERT_EQ(mem->AllocateBytes(kBufferBytes), 1);
+  ASSERT_EQ(mem->AllocateBytes(bufferBytes), 1);
 }
 
 void CoreFixture::TearDown() {

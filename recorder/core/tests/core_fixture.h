@@ -35,6 +35,8 @@ class CoreFixture : public ::testing::Test {
   void AddMark(int type, int position);
   std::vector<int> MarkPositions();
 
+  // Sample memory size; a derived fixture may set a larger one before SetUp.
+  std::int64_t bufferBytes = kBufferBytes;
   std::unique_ptr<wv::ScriptedMessageBoxes> boxes;
   CWvJobState jobState;
   int answer = 0;
