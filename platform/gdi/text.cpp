@@ -270,25 +270,44 @@ int GetTextFace(HDC h, int size, LPSTR face) {
 // ---- DrawText ----
 namespace {
 
-std::string StripPrefixes(const std::string& s) {
-  std::string out;
+// A label without its '&' prefixes ("&&" stays one '&'), and the byte offset of the
+// character the first single '&' marks (npos when none): the mnemonic, drawn underlined.
+struct PrefixedText {
+  std::string bytes;
+  std::size_t mnemonic = std::string::npos;
+};
+
+PrefixedText StripPrefixes(const std::string& s) {
+  PrefixedText out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
       if (i + 1 < s.size() && s[i + 1] == '&') {
-        out.push_back('&');
+        out.bytes.push_back('&');
         ++i;
+      } else if (i + 1 < s.size() && out.mnemonic == std::string::npos) {
+        out.mnemonic = out.bytes.size();
       }
       continue;
     }
-    out.push_back(s[i]);
-    if (wv::mbcs::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) out.push_back(s[++i]);
+    out.bytes.push_back(s[i]);
+    if (wv::mbcs::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) out.bytes.push_back(s[++i]);
   }
   return out;
 }
 
-std::u32string ExpandTabs(const std::u32string& line, FontInstance& font) {
+// Where one character of the text ended up after tab expansion and line breaking.
+struct TextSpot {
+  std::size_t index = std::string::npos;  // in the text being laid out
+  std::size_t line = 0, column = 0;
+  bool found = false;
+};
+
+std::u32string ExpandTabs(const std::u32string& line, FontInstance& font, std::size_t& spot) {
   std::u32string out;
-  for (char32_t c : line) {
+  std::size_t newSpot = std::string::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i == spot) newSpot = out.size();
+    const char32_t c = line[i];
     if (c != U'\t') {
       out.push_back(c);
       continue;
@@ -297,15 +316,21 @@ std::u32string ExpandTabs(const std::u32string& line, FontInstance& font) {
     const int stop = font.aveCharWidth * 8;
     while (stop > 0 && Measure(font, out, 0) % stop != 0 && out.size() < 4096) out.push_back(U' ');
   }
+  spot = newSpot;
   return out;
 }
 
-std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, FontInstance& font, int width) {
+std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, FontInstance& font, int width,
+                                       TextSpot& spot) {
   std::vector<std::u32string> lines;
   std::u32string current;
+  std::vector<std::size_t> sources;  // index in text of each character of current
   auto flush = [&] {
+    for (std::size_t c = 0; c < sources.size() && !spot.found; ++c)
+      if (sources[c] == spot.index) spot = {spot.index, lines.size(), c, true};
     lines.push_back(current);
     current.clear();
+    sources.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
@@ -316,24 +341,36 @@ std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, 
       continue;
     }
     current.push_back(c);
+    sources.push_back(i);
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && Measure(font, current, 0) > width &&
         current.size() > 1) {
       // Break at the last blank if there is one, else before this character.
       std::size_t cut = current.find_last_of(U' ');
-      std::u32string rest;
-      if (cut != std::u32string::npos && cut > 0) {
-        rest = current.substr(cut + 1);
-        current.resize(cut);
-      } else {
-        rest = current.substr(current.size() - 1);
-        current.pop_back();
-      }
+      std::size_t restFrom = cut + 1;
+      if (cut == std::u32string::npos || cut == 0) cut = restFrom = current.size() - 1;
+      const std::u32string rest = current.substr(restFrom);
+      const std::vector<std::size_t> restSources(sources.begin() + static_cast<std::ptrdiff_t>(restFrom), sources.end());
+      current.resize(cut);
+      sources.resize(cut);
       flush();
       current = rest;
+      sources = restSources;
     }
   }
   flush();
   return lines;
+}
+
+// Underlines the mnemonic character of a drawn line in the text colour, inside the clip.
+void UnderlineMnemonic(HDC h, DeviceContext& dc, FontInstance& font, const std::u32string& line, std::size_t column,
+                       int x, int y, const RECT* clip) {
+  if (column >= line.size()) return;
+  const int from = x + Measure(font, line.substr(0, column), 0);
+  RECT r{from, y + font.ascent, from + font.Advance(line[column]), y + font.ascent + 1};
+  if (clip && !IntersectRect(&r, &r, clip)) return;
+  HBRUSH brush = CreateSolidBrush(dc.state.textColor);
+  FillRect(h, &r, brush);
+  DeleteObject(brush);
 }
 
 }  // namespace
@@ -341,13 +378,16 @@ std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, 
 int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
   TextContext t;
   if (!Prepare(h, t) || !text || !rect) return 0;
-  std::string bytes(text, Length(text, length));
-  if (!(format & DT_NOPREFIX)) bytes = StripPrefixes(bytes);
+  PrefixedText label{std::string(text, Length(text, length))};
+  if (!(format & DT_NOPREFIX)) label = StripPrefixes(label.bytes);
+  if (format & DT_HIDEPREFIX) label.mnemonic = std::string::npos;
   FontInstance& font = *t.font;
-  std::u32string cps = DecodeCp932(bytes.data(), bytes.size());
-  if (format & DT_EXPANDTABS) cps = ExpandTabs(cps, font);
+  std::u32string cps = DecodeCp932(label.bytes.data(), label.bytes.size());
+  TextSpot mnemonic;
+  if (label.mnemonic != std::string::npos) mnemonic.index = DecodeCp932(label.bytes.data(), label.mnemonic).size();
+  if (format & DT_EXPANDTABS) cps = ExpandTabs(cps, font, mnemonic.index);
   const int width = rect->right - rect->left;
-  std::vector<std::u32string> lines = BreakLines(cps, format, font, width);
+  std::vector<std::u32string> lines = BreakLines(cps, format, font, width, mnemonic);
   const int lineHeight = font.height;
   const int totalHeight = lineHeight * static_cast<int>(lines.size());
   int maxWidth = 0;
@@ -373,12 +413,14 @@ int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
   const UINT savedAlign = dc->state.textAlign;
   dc->state.textAlign = TA_LEFT | TA_TOP;
   const UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
-  for (const auto& l : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& l = lines[i];
     const int w = Measure(font, l, 0);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rect->right - w;
     DrawRun(h, x, y, clip, rect, l, nullptr);
+    if (mnemonic.found && mnemonic.line == i) UnderlineMnemonic(h, *dc, font, l, mnemonic.column, x, y, clip ? rect : nullptr);
     y += lineHeight;
   }
   dc->state.textAlign = savedAlign;

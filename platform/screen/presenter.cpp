@@ -8,6 +8,7 @@
 
 #include "platform/base/mbcs.h"
 #include "platform/base/threads.h"
+#include "platform/screen/desktop_clipboard.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
 
@@ -121,6 +122,7 @@ void PollAndPresent() {
       default: break;
     }
   }
+  FlushDesktopClipboard();
   const std::uint64_t version = win::ScreenVersion();
   if (version == presenter->shownVersion) return;
   presenter->shownVersion = version;
@@ -165,11 +167,13 @@ bool Start() {
   presenter = p;
   win::SetIdleHook(p->thread, [] { PollAndPresent(); });
   win::InstallMessageBoxWindow();
+  StartDesktopClipboard();
   return true;
 }
 
 void Stop() {
   if (!presenter) return;
+  StopDesktopClipboard();
   win::SetIdleHook(presenter->thread, nullptr);
   SDL_DestroyTexture(presenter->texture);
   SDL_DestroyRenderer(presenter->renderer);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/wingdi.h"
@@ -185,6 +186,56 @@ TEST(Text, DrawTextCalcRectAlignmentAndPrefix) {
   const int h = DrawText(c.dc, "aaaa bbbb cccc", -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
   EXPECT_EQ(h, 36);
   EXPECT_LE(narrow.right, 40);
+  DeleteObject(f);
+}
+
+// The character after a single '&' is underlined on the row just below the baseline.
+TEST(Text, DrawTextUnderlinesTheMnemonic) {
+  struct Case {
+    const char* text;
+    UINT format;
+    int underlineFrom, underlineTo;  // columns of 6 pixels; -1: no underline at all
+    int line;
+  };
+  const Case cases[] = {
+      {"ab&cd", DT_SINGLELINE, 2, 3, 0},
+      {"&File", 0, 0, 1, 0},
+      {"ab&&cd", DT_SINGLELINE, -1, -1, 0},           // "&&" is a plain '&'
+      {"ab&cd", DT_SINGLELINE | DT_NOPREFIX, -1, -1, 0},
+      {"ab&cd", DT_SINGLELINE | DT_HIDEPREFIX, -1, -1, 0},
+      {"x\r\nab&cd", 0, 2, 3, 1},                     // on the second line
+      {"a\t&b", DT_EXPANDTABS | DT_SINGLELINE, 8, 9, 0},  // after the tab stop
+      {"名前(&N):", DT_SINGLELINE, 5, 6, 0},            // after two double-byte characters
+  };
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  // The underline is what the row under the baseline gains over the same text drawn with
+  // DT_HIDEPREFIX (glyphs with descenders ink that row too).
+  const auto inkedRow = [&](const Case& k, UINT extra) {
+    TextCanvas c(300, 40);
+    SelectObject(c.dc, f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(c.dc, &tm);
+    RECT r{0, 0, 300, 40};
+    DrawText(c.dc, k.text, -1, &r, k.format | extra);
+    std::vector<bool> inked(300);
+    for (int x = 0; x < 300; ++x) inked[x] = GetPixel(c.dc, x, k.line * 12 + tm.tmAscent) != RGB(255, 255, 255);
+    return inked;
+  };
+  for (const Case& k : cases) {
+    const auto with = inkedRow(k, 0), without = inkedRow(k, DT_HIDEPREFIX);
+    std::vector<int> underline;
+    for (int x = 0; x < 300; ++x)
+      if (with[x] && !without[x]) underline.push_back(x);
+    if (k.underlineFrom < 0) {
+      EXPECT_TRUE(underline.empty()) << k.text;
+      continue;
+    }
+    std::vector<int> expected;
+    for (int x = k.underlineFrom * 6; x < k.underlineTo * 6; ++x)
+      if (!without[x]) expected.push_back(x);
+    EXPECT_EQ(underline, expected) << k.text;
+    EXPECT_GE(expected.size(), 3u) << k.text;
+  }
   DeleteObject(f);
 }
 
