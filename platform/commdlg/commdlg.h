@@ -1,5 +1,6 @@
-// The common dialogs: file open and save, print, colour. Tests (and headless runs) answer
-// them from a script; without an answer a dialog is cancelled.
+// The common dialogs: file open and save, print, colour. A scripted answer, when one is
+// queued, answers a dialog (tests and headless runs); otherwise the real dialog is shown when
+// there is a screen (or a test asks for it), and without either the dialog is cancelled.
 #pragma once
 
 #include <deque>
@@ -88,6 +89,8 @@ struct ShownFileDialog {
 void ExpectFile(std::optional<std::string> windowsPath);
 void ExpectPrint(std::optional<print::PrinterSettings> settings);
 void ExpectColor(std::optional<COLORREF> color);
+// Shows the real dialogs even without the screen's presenter (tests drive them headless).
+void UseRealDialogs(bool on);
 // Forgets unused answers and the record of shown dialogs.
 void ResetScript();
 std::vector<ShownFileDialog> FileDialogsShown();

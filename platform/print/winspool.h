@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/gdi/wingdi.h"
@@ -67,6 +68,10 @@ struct PrinterSettings {
   bool color = true;
   int copies = 1;
 };
+
+// The printers to choose from (CP932 names): the PDF printer first, then the CUPS queues that
+// `lpstat -e` lists when it is on the PATH (none when it is missing or fails).
+std::vector<std::string> AvailablePrinters();
 
 // Settings as a device mode says them (missing fields keep their defaults).
 PrinterSettings FromDevMode(const DEVMODE& mode);

@@ -30,6 +30,10 @@ int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (k - SDLK_KP_1);
   switch (k) {
+    // Keys of a Japanese layout that a US layout does not have.
+    case SDLK_AT: return VK_OEM_3;
+    case SDLK_COLON: return VK_OEM_1;
+    case SDLK_CARET: return VK_OEM_7;
     case SDLK_KP_0: return VK_NUMPAD0;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return VK_RETURN;
@@ -73,8 +77,22 @@ int VirtualKey(SDL_Keycode k) {
   }
 }
 
+// True when the next queued event is the text that the key just taken types. The display
+// sends it right behind the key, in the keyboard layout's characters.
+bool TextFollows() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT;
+}
+
+void Present() {
+  SDL_RenderClear(presenter->renderer);
+  SDL_RenderCopy(presenter->renderer, presenter->texture, nullptr, nullptr);
+  SDL_RenderPresent(presenter->renderer);
+}
+
 void PollAndPresent() {
   if (!presenter) return;
+  bool redraw = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -87,22 +105,32 @@ void PollAndPresent() {
         win::InjectMouseButton(POINT{e.button.x, e.button.y}, b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
-      case SDL_MOUSEWHEEL: {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        win::InjectMouseWheel(POINT{x, y}, e.wheel.y * 120);
+      case SDL_MOUSEWHEEL:
+        // The wheel event has no position; the cursor's, in screen terms, is where it turns.
+        win::InjectMouseWheel(win::CursorPosition(), e.wheel.y * 120);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        // A key that types text gets its character from that text (the layout's: shift+2 is
+        // '"' on a Japanese keyboard), not from the window layer's US translation. With Ctrl
+        // or Alt held the key's own translation stands (control characters, mnemonics) and
+        // the display's text is dropped.
+        bool translate = true;
+        if (e.type == SDL_KEYDOWN && TextFollows()) {
+          if (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) {
+            SDL_Event text;
+            SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+          } else {
+            translate = false;
+          }
+        }
+        if (int vk = VirtualKey(e.key.keysym.sym)) win::InjectKey(vk, e.type == SDL_KEYDOWN, translate);
         break;
       }
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (int vk = VirtualKey(e.key.keysym.sym)) win::InjectKey(vk, e.type == SDL_KEYDOWN);
-        break;
       case SDL_TEXTINPUT: {
-        // ASCII comes from the key presses; other text (an input method) arrives as characters.
         const std::string cp932 = mbcs::Utf8ToCp932(e.text.text);
         for (std::size_t i = 0; i < cp932.size(); ++i) {
           const auto c = static_cast<unsigned char>(cp932[i]);
-          if (c < 0x80) continue;
           if (mbcs::IsLeadByte(c) && i + 1 < cp932.size()) {
             win::InjectChar((c << 8) | static_cast<unsigned char>(cp932[i + 1]));
             ++i;
@@ -112,6 +140,12 @@ void PollAndPresent() {
         }
         break;
       }
+      case SDL_WINDOWEVENT:
+        // The display keeps no copy of a covered window: draw it again when it comes back.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          redraw = true;
+        break;
       case SDL_QUIT:
         for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
           if ((GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) && !GetWindow(h, GW_OWNER)) {
@@ -124,13 +158,13 @@ void PollAndPresent() {
   }
   FlushDesktopClipboard();
   const std::uint64_t version = win::ScreenVersion();
-  if (version == presenter->shownVersion) return;
-  presenter->shownVersion = version;
-  auto screen = ComposeScreen();
-  SDL_UpdateTexture(presenter->texture, nullptr, screen->Row(0), screen->Width() * 4);
-  SDL_RenderClear(presenter->renderer);
-  SDL_RenderCopy(presenter->renderer, presenter->texture, nullptr, nullptr);
-  SDL_RenderPresent(presenter->renderer);
+  if (version != presenter->shownVersion) {
+    presenter->shownVersion = version;
+    auto screen = ComposeScreen();
+    SDL_UpdateTexture(presenter->texture, nullptr, screen->Row(0), screen->Width() * 4);
+    redraw = true;
+  }
+  if (redraw) Present();
 }
 
 }  // namespace
@@ -146,6 +180,8 @@ bool Start() {
   win::SetScreenComposer([] { return ComposeScreen(); });
   if (presenter || !DisplayAvailable()) return presenter != nullptr;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  // A window shrunk below the screen's size stays readable when scaled smoothly.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SIZE s = win::ScreenSize();
   auto p = new Presenter;
   p->window = SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy,

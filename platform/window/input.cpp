@@ -28,6 +28,9 @@ struct LastClick {
 } lastClick;
 
 constexpr UINT kDoubleClickMs = 500;
+// A bit of a key message's lParam that the system leaves unused: set on keys whose character
+// comes as its own WM_CHAR, so TranslateMessage adds none.
+constexpr LPARAM kCharSentSeparately = 1L << 25;
 
 bool Down(int vk) { return (keyState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) != 0; }
 bool AsyncDown(int vk) { return (asyncState[static_cast<std::size_t>(vk) & 0xFF] & 0x80) != 0; }
@@ -246,7 +249,7 @@ void InjectMouseWheel(POINT screen, int delta) {
             MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y)));
 }
 
-void InjectKey(int vk, bool down) {
+void InjectKey(int vk, bool down, bool translate) {
   bool alt;
   {
     std::lock_guard lock(inputMutex);
@@ -261,6 +264,7 @@ void InjectKey(int vk, bool down) {
   LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKey(static_cast<UINT>(vk), 0) & 0xFF) << 16);
   if (alt) lp |= 1L << 29;
   if (!down) lp |= 0xC0000000L;
+  if (!translate) lp |= kCharSentSeparately;
   PostInput(target, msg, static_cast<WPARAM>(vk), lp);
 }
 
@@ -302,6 +306,7 @@ BOOL TranslateMessage(const MSG* msg) {
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) {
     return msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;
   }
+  if (msg->lParam & kCharSentSeparately) return TRUE;
   unsigned ch;
   {
     std::lock_guard lock(inputMutex);

@@ -44,7 +44,9 @@ enum class MouseButton { Left, Right, Middle };
 void InjectMouseMove(POINT screen);
 void InjectMouseButton(POINT screen, MouseButton button, bool down);
 void InjectMouseWheel(POINT screen, int delta);
-void InjectKey(int virtualKey, bool down);
+// `translate` false: the key's character arrives separately through InjectChar (a display's
+// text input, which knows the keyboard layout), so TranslateMessage makes none for it.
+void InjectKey(int virtualKey, bool down, bool translate = true);
 // A character as an input method would deliver it (WM_CHAR; CP932 double-byte characters
 // arrive as two WM_CHAR messages, lead byte first).
 void InjectChar(unsigned int cp932Char);

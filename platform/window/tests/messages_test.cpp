@@ -170,6 +170,24 @@ TEST_F(Messages, TranslateMessageMakesCharactersFromKeys) {
   EXPECT_EQ(wvtest::IndexOf(Log(), hwnd, WM_KEYDOWN) < wvtest::IndexOf(Log(), hwnd, WM_CHAR), true);
 }
 
+TEST_F(Messages, AKeyWhoseCharacterComesSeparatelyIsNotTranslated) {
+  SetFocus(hwnd);
+  Pump();
+  Log().clear();
+  // Shift+2 of a Japanese layout: the key, then the layout's character.
+  wv::win::InjectKey(VK_SHIFT, true);
+  wv::win::InjectKey('2', true, false);
+  wv::win::InjectChar('"');
+  wv::win::InjectKey('2', false, false);
+  wv::win::InjectKey(VK_SHIFT, false);
+  Pump();
+  std::string chars;
+  for (const auto& s : Log())
+    if (s.msg == WM_CHAR) chars.push_back(static_cast<char>(s.wParam));
+  EXPECT_EQ(chars, "\"");
+  EXPECT_LT(wvtest::IndexOf(Log(), hwnd, WM_KEYDOWN), wvtest::IndexOf(Log(), hwnd, WM_CHAR));
+}
+
 // A window whose procedure answers WM_USER with wParam + 1 and records its thread.
 std::atomic<DWORD> answeringThread{0};
 LRESULT CALLBACK AnsweringProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Drives the all-controls dialog program under a virtual X display with a real mouse and
+# keyboard (X test events), then checks the values the program printed against what was done.
+#   display_check.sh <dialog demo program> <output folder>
+# Exit 0: passed; 1: failed; 77: skipped (no X server or input tool here).
+# The output folder keeps the program's output, the control layout it reported and the
+# screenshots (display.png as the X server showed it, screen.png as the program saw it).
+set -u
+
+demo=$1
+out=$2
+limit=30 # seconds for the whole check
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+mkdir -p "$out"
+rm -f "$out"/display "$out"/layout.txt "$out"/demo.out "$out"/demo.err "$out"/xvfb.log "$out"/display.png "$out"/screen.png
+
+xvfb_pid=
+demo_pid=
+watchdog_pid=
+# Ends one of our processes: politely, then for good if it does not go within 2 s.
+stop() {
+  local pid=$1 i
+  [ -n "$pid" ] || return
+  kill "$pid" 2>/dev/null || return
+  for i in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+cleanup() {
+  stop "$demo_pid"
+  stop "$xvfb_pid"
+  stop "$watchdog_pid"
+}
+trap cleanup EXIT
+trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
+# Whatever hangs, the check ends after its time limit.
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep "$limit" &
+  sleeper=$!
+  wait "$sleeper" && kill -TERM $$
+) >/dev/null 2>&1 </dev/null &
+watchdog_pid=$!
+
+fail() {
+  echo "FAILED: $*"
+  for f in demo.err xvfb.log; do
+    [ -s "$out/$f" ] && { echo "--- $f"; tail -20 "$out/$f"; }
+  done
+  exit 1
+}
+time_left() { [ "$SECONDS" -lt "$limit" ]; }
+# Runs an input tool command with its own time-out.
+xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
+
+# The server picks a free display number itself and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+until [ -s "$out/display" ]; do
+  time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
+  sleep 0.1
+done
+export DISPLAY=":$(head -1 "$out/display")"
+
+env -u WV_HEADLESS WV_DIALOG_LAYOUT="$out/layout.txt" WV_DIALOG_SCREENSHOT="$out/screen.png" \
+  "$demo" >"$out/demo.out" 2>"$out/demo.err" &
+demo_pid=$!
+
+window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$demo_pid" | head -1)
+[ -n "$window" ] || fail "the program's window was not mapped"
+until [ -s "$out/layout.txt" ]; do
+  time_left && kill -0 "$demo_pid" 2>/dev/null || fail "the dialog did not report its layout"
+  sleep 0.1
+done
+
+# The window shows the virtual screen 1:1: screen point = window origin + layout point.
+geometry=$(timeout 5 xdotool getwindowgeometry --shell "$window") || fail "no geometry of window $window"
+eval "$geometry"
+[ "$WIDTH" = 1920 ] && [ "$HEIGHT" = 1080 ] || fail "window is ${WIDTH}x${HEIGHT}, not the screen's 1920x1080"
+declare -A left top right bottom
+while read -r key l t r b; do
+  left[$key]=$l top[$key]=$t right[$key]=$r bottom[$key]=$b
+done <"$out/layout.txt"
+for key in name spin enable up ok; do
+  [ -n "${left[$key]:-}" ] || fail "layout has no $key"
+done
+
+# Clicks a point given as fractions (percent) of a control's width and height.
+click() {
+  local key=$1 fx=${2:-50} fy=${3:-50}
+  local x=$((X + left[$key] + (right[$key] - left[$key]) * fx / 100))
+  local y=$((Y + top[$key] + (bottom[$key] - top[$key]) * fy / 100))
+  xdo mousemove --sync "$x" "$y" click 1
+  sleep 0.15
+}
+keys() {
+  xdo key --delay 40 "$@"
+  sleep 0.15
+}
+
+xdo windowfocus --sync "$window"
+
+# The name: click into it, select its text from the end, type over it. Characters that are
+# not on the keyboard map are typed slowly: the tool rebinds a spare key for each and the
+# program reads the key only at its next input poll.
+click name
+keys End shift+Home
+xdo type --delay 40 "Wave"
+xdo type --delay 150 "波形"
+xdo type --delay 40 "1"
+# Copied text reaches the desktop's clipboard (UTF-8), where other programs paste it from.
+if command -v xclip >/dev/null; then
+  keys shift+Home ctrl+c
+  copied=$(timeout 5 xclip -o -selection clipboard) || fail "nothing on the desktop's clipboard"
+  [ "$copied" = "Wave波形1" ] || fail "the desktop's clipboard has '$copied', not the copied name"
+fi
+# The count: Tab selects it, typing replaces it, the Up key and the up-down's upper arrow
+# (clicked) each step it by one.
+keys Tab
+xdo type --delay 40 "7"
+keys Up
+click spin 50 25
+# The check box by mouse; the first radio button by mouse, then the arrows move through
+# the group and check each button they reach.
+click enable 10 50
+click up 10 50
+keys Down Down
+# Tab into the combo box and on to the list; Down picks the next list item; Shift+Tab goes
+# back to the combo box, where Down picks the next kind. Enter presses the default button.
+keys Tab Tab Down shift+Tab Down
+
+if command -v import >/dev/null; then
+  timeout 10 import -display "$DISPLAY" -window root "$out/display.png" || echo "note: no display screenshot"
+fi
+keys Return
+
+while kill -0 "$demo_pid" 2>/dev/null; do
+  time_left || fail "the program did not end after Enter"
+  sleep 0.1
+done
+wait "$demo_pid"
+status=$?
+demo_pid=
+[ "$status" = 0 ] || fail "the program exited with $status"
+
+expected='result=IDOK
+name=Wave波形1
+count=9
+factor=1.5
+enabled=0
+direction=none
+kind=電流
+list=三
+memo=
+date=2024-02-29'
+if [ "$(cat "$out/demo.out")" != "$expected" ]; then
+  diff <(echo "$expected") "$out/demo.out" | sed 's/^/  /'
+  fail "the printed results differ from what was done (< expected, > printed)"
+fi
+echo "passed in ${SECONDS}s; screenshots in $out"
