@@ -230,6 +230,30 @@ class CWnd : public CCmdTarget {
   void EndPaint(LPPAINTSTRUCT ps);
   void ScrollWindow(int dx, int dy, LPCRECT r = nullptr, LPCRECT clip = nullptr) { ::ScrollWindow(m_hWnd, dx, dy, r, clip); }
 
+  // ---- The window's own scroll bars (SB_HORZ, SB_VERT) ----
+  BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) {
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+  }
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) {
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+  }
+  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
+  int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+  void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE) {
+    ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+  }
+  void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
+  void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
+  BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
+  // The largest position the bar takes: its maximum less a page.
+  int GetScrollLimit(int bar) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    if (!::GetScrollInfo(m_hWnd, bar, &si)) return 0;
+    return si.nMax - (si.nPage > 1 ? static_cast<int>(si.nPage) - 1 : 0);
+  }
+
   // ---- Timers, menus, message boxes ----
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_hWnd, id, elapse, proc); }
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }

@@ -176,7 +176,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       list.sorted = (StyleOf(hwnd) & CBS_SORT) != 0;
       s->droppedHeight = cs->cy;
       const int height = LineHeight(hwnd) + 8;
-      SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // The scroll-bar styles are meant for the dropped list, not for the box itself.
+      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+      SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       if (!IsDropList(hwnd)) {
         s->edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
                                  cs->cx - kButtonWidth - 6, height - 6, hwnd,

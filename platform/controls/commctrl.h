@@ -1,6 +1,6 @@
-// The standard and common controls: their messages, notifications and records, and the
-// scroll-bar calls. The controls are window classes drawn by the kit on the window's
-// picture; InitCommonControls (or the dialog kit) registers them.
+// The standard and common controls: their messages, notifications and records. The
+// controls are window classes drawn by the kit on the window's picture; InitCommonControls
+// (or the dialog kit) registers them.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -64,6 +64,8 @@ constexpr UINT BN_KILLFOCUS = 7;
 // ---- Edits ----
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLL = 0x00B5;
+constexpr UINT EM_LINESCROLL = 0x00B6;
 constexpr UINT EM_SCROLLCARET = 0x00B7;
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
@@ -77,6 +79,7 @@ constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_CANUNDO = 0x00C6;
 constexpr UINT EM_UNDO = 0x00C7;
 constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EN_SETFOCUS = 0x0100;
@@ -150,56 +153,8 @@ constexpr UINT CBN_SELENDOK = 9;
 constexpr UINT CBN_SELENDCANCEL = 10;
 
 // ---- Scroll bars ----
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
-constexpr int SB_CTL = 2;
-constexpr int SB_BOTH = 3;
-constexpr UINT SB_LINEUP = 0;
-constexpr UINT SB_LINELEFT = 0;
-constexpr UINT SB_LINEDOWN = 1;
-constexpr UINT SB_LINERIGHT = 1;
-constexpr UINT SB_PAGEUP = 2;
-constexpr UINT SB_PAGELEFT = 2;
-constexpr UINT SB_PAGEDOWN = 3;
-constexpr UINT SB_PAGERIGHT = 3;
-constexpr UINT SB_THUMBPOSITION = 4;
-constexpr UINT SB_THUMBTRACK = 5;
-constexpr UINT SB_TOP = 6;
-constexpr UINT SB_LEFT = 6;
-constexpr UINT SB_BOTTOM = 7;
-constexpr UINT SB_RIGHT = 7;
-constexpr UINT SB_ENDSCROLL = 8;
-constexpr UINT SBM_SETPOS = 0x00E0;
-constexpr UINT SBM_GETPOS = 0x00E1;
-constexpr UINT SBM_SETRANGE = 0x00E2;
-constexpr UINT SBM_GETRANGE = 0x00E3;
-constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
-constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
-constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
-constexpr UINT SIF_RANGE = 0x1;
-constexpr UINT SIF_PAGE = 0x2;
-constexpr UINT SIF_POS = 0x4;
-constexpr UINT SIF_DISABLENOSCROLL = 0x8;
-constexpr UINT SIF_TRACKPOS = 0x10;
-constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
-struct SCROLLINFO {
-  UINT cbSize;
-  UINT fMask;
-  int nMin;
-  int nMax;
-  UINT nPage;
-  int nPos;
-  int nTrackPos;
-};
-using LPSCROLLINFO = SCROLLINFO*;
-using LPCSCROLLINFO = const SCROLLINFO*;
-// SB_CTL goes to the scroll-bar control; SB_HORZ and SB_VERT keep the window's own values.
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
+// The scroll-bar codes, SCROLLINFO and the scroll-bar calls belong to the window layer
+// (winuser.h): they serve the window scroll bars and the scroll-bar control alike.
 
 // ---- Common notifications ----
 constexpr UINT NM_FIRST = 0;

@@ -129,26 +129,7 @@ void RaisedButtonFace(HDC dc, const RECT& r, bool pressed) {
   DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
-void DrawArrow(HDC dc, const RECT& r, Arrow direction, bool enabled) {
-  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  const int size = std::max(2, std::min(r.right - r.left, r.bottom - r.top) / 4);
-  POINT p[3];
-  switch (direction) {
-    case Arrow::Up: p[0] = {cx - size, cy + size / 2}; p[1] = {cx + size, cy + size / 2}; p[2] = {cx, cy - size / 2 - 1}; break;
-    case Arrow::Down: p[0] = {cx - size, cy - size / 2}; p[1] = {cx + size, cy - size / 2}; p[2] = {cx, cy + size / 2 + 1}; break;
-    case Arrow::Left: p[0] = {cx + size / 2, cy - size}; p[1] = {cx + size / 2, cy + size}; p[2] = {cx - size / 2 - 1, cy}; break;
-    case Arrow::Right: p[0] = {cx - size / 2, cy - size}; p[1] = {cx - size / 2, cy + size}; p[2] = {cx + size / 2 + 1, cy}; break;
-  }
-  const COLORREF color = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-  HBRUSH b = CreateSolidBrush(color);
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, pen);
-  Polygon(dc, p, 3);
-  SelectObject(dc, ob);
-  SelectObject(dc, op);
-  DeleteObject(b);
-  DeleteObject(pen);
-}
+void DrawArrow(HDC dc, const RECT& r, Arrow direction, bool enabled) { win::DrawArrowGlyph(dc, r, direction, enabled); }
 
 }  // namespace wv::ctl
 

@@ -6,6 +6,7 @@
 
 #include "platform/controls/commctrl.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/window/scroll_bar_parts.h"
 #include "platform/window/winuser.h"
 
 namespace wv::ctl {
@@ -55,7 +56,7 @@ void PaintWith(HWND hwnd, void (*paint)(HWND, HDC));
 void FillRectColor(HDC dc, const RECT& r, COLORREF color);
 void SunkenFrame(HDC dc, RECT& r);  // draws the client-edge frame and shrinks r inside it
 void RaisedButtonFace(HDC dc, const RECT& r, bool pressed);
-enum class Arrow { Up, Down, Left, Right };
+using Arrow = win::ArrowDirection;
 void DrawArrow(HDC dc, const RECT& r, Arrow direction, bool enabled);
 
 void RegisterStandardControls();

@@ -1,5 +1,8 @@
 // The edit control: single and multi-line, read-only, number-only, aligned, with a byte
-// limit that never splits a CP932 character, selection, caret, clipboard and one undo.
+// limit that never splits a CP932 character, selection, caret, clipboard and one undo. A
+// multi-line edit wraps its lines at its width (unless it scrolls sideways: ES_AUTOHSCROLL or
+// WS_HSCROLL) and scrolls vertically to keep the caret in view, with its window scroll bar
+// (WS_VSCROLL) in step.
 #include <algorithm>
 #include <vector>
 
@@ -8,11 +11,13 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/control_procs.h"
+#include "platform/controls/edit_lines.h"
 
 namespace wv::ctl {
 namespace {
 
 constexpr size_t kDefaultLimit = 30000;
+constexpr int kWheelLines = 3;  // lines per wheel notch
 
 struct EditState : ControlState {
   std::string text;
@@ -23,39 +28,30 @@ struct EditState : ControlState {
   bool dragging = false;
   int scrollX = 0;         // single-line: pixels scrolled to the left
   int firstLine = 0;       // multi-line: first visible line
+  // The caret sits at the end of a wrapped line, which is also the start of the next one:
+  // it shows at the end of the first (after End, or a click right of a wrapped line).
+  bool caretAtWrapEnd = false;
+  bool vscrollBar = false;  // created with WS_VSCROLL
   unsigned char pendingLead = 0;
   std::string undoText;
   bool canUndo = false;
+  // The lines as last laid out, and what they were laid out for.
+  std::vector<EditLine> lines;
+  std::string linesText;
+  int linesWidth = -1;
+  HFONT linesFont = nullptr;
+  bool linesValid = false;
 };
 
 bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
+// A multi-line edit that does not scroll sideways wraps its lines.
+bool Wraps(HWND h) { return Multi(h) && !(StyleOf(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 size_t SelStart(const EditState& s) { return std::min(s.anchor, s.caret); }
 size_t SelEnd(const EditState& s) { return std::max(s.anchor, s.caret); }
 
 std::string Shown(HWND h, const std::string& text) {
   if (!(StyleOf(h) & ES_PASSWORD)) return text;
   return std::string(mbcs::CharCount(text), '*');
-}
-
-// Lines of a multi-line edit as [start, end) byte ranges (without the line break).
-std::vector<std::pair<size_t, size_t>> Lines(const std::string& t) {
-  std::vector<std::pair<size_t, size_t>> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < t.size(); i += mbcs::CharLength(t, i)) {
-    if (t[i] == '\n') {
-      const size_t end = (i > start && t[i - 1] == '\r') ? i - 1 : i;
-      lines.emplace_back(start, end);
-      start = i + 1;
-    }
-  }
-  lines.emplace_back(start, t.size());
-  return lines;
-}
-
-size_t LineOf(const std::vector<std::pair<size_t, size_t>>& lines, size_t pos) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (pos <= lines[i].second || i + 1 == lines.size() || pos < lines[i + 1].first) return i;
-  return lines.size() - 1;
 }
 
 int TextWidth(HWND hwnd, HDC dc, const std::string& s) {
@@ -84,6 +80,70 @@ int LineOrigin(HWND hwnd, const RECT& area, int width) {
   return area.left;
 }
 
+// The lines of the edit, laid out again when the text, the width or the font changed.
+const std::vector<EditLine>& LinesOf(HWND hwnd, EditState& s) {
+  if (!Multi(hwnd)) {
+    s.lines = {EditLine{0, s.text.size(), s.text.size(), false}};
+    s.linesValid = false;
+    return s.lines;
+  }
+  const RECT area = TextArea(hwnd);
+  const int width = Wraps(hwnd) ? std::max(1, static_cast<int>(area.right - area.left)) : 0;
+  const HFONT font = FontOf(hwnd);
+  if (s.linesValid && s.linesWidth == width && s.linesFont == font && s.linesText == s.text) return s.lines;
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font);
+  s.lines = LayOutLines(s.text, width, [dc](std::string_view run) {
+    std::vector<int> extents(run.size(), 0);
+    GetTextExtentExPoint(dc, run.data(), static_cast<int>(run.size()), -1, nullptr, extents.data(), nullptr);
+    return extents;
+  });
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  s.linesText = s.text;
+  s.linesWidth = width;
+  s.linesFont = font;
+  s.linesValid = true;
+  return s.lines;
+}
+
+// The line the caret shows on.
+size_t CaretLine(const std::vector<EditLine>& lines, const EditState& s) {
+  const size_t li = LineIndexOf(lines, s.caret);
+  if (s.caretAtWrapEnd && li > 0 && lines[li - 1].wrapped && lines[li - 1].end == s.caret) return li - 1;
+  return li;
+}
+
+int VisibleLines(HWND hwnd) {
+  const RECT area = TextArea(hwnd);
+  return std::max(1, static_cast<int>(area.bottom - area.top) / LineHeight(hwnd));
+}
+
+// The window scroll bar follows the lines: range the lines, page the visible lines, position
+// the first visible line. The bar stays (disabled) when everything fits.
+void SyncScrollBar(HWND hwnd, EditState& s) {
+  if (!s.vscrollBar || !Multi(hwnd)) return;
+  const int count = static_cast<int>(LinesOf(hwnd, s).size());
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, count - 1,
+                static_cast<UINT>(VisibleLines(hwnd)), s.firstLine, 0};
+  SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, SB_VERT, &now);
+  const bool shown = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+  if (shown && now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos) return;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Shows the lines from `first` on (kept within the lines) and moves the scroll bar along.
+void ScrollToLine(HWND hwnd, EditState& s, int first) {
+  const int count = static_cast<int>(LinesOf(hwnd, s).size());
+  first = std::clamp(first, 0, std::max(0, count - VisibleLines(hwnd)));
+  if (first != s.firstLine) {
+    s.firstLine = first;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  SyncScrollBar(hwnd, s);
+}
+
 void Paint(HWND hwnd, HDC dc) {
   EditState* s = StateOf<EditState>(hwnd);
   if (!s) return;
@@ -100,18 +160,19 @@ void Paint(HWND hwnd, HDC dc) {
     DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
   }
   const RECT area = TextArea(hwnd);
+  const auto& lines = LinesOf(hwnd, *s);
   HRGN clip = CreateRectRgnIndirect(&area);
   SelectClipRgn(dc, clip);
   HGDIOBJ oldFont = SelectControlFont(hwnd, dc);
   SetBkMode(dc, TRANSPARENT);
   const int lh = LineHeight(hwnd);
   const bool showSel = s->focused || (style & ES_NOHIDESEL);
-  const auto lines = Multi(hwnd) ? Lines(s->text) : std::vector<std::pair<size_t, size_t>>{{0, s->text.size()}};
+  const size_t caretLine = CaretLine(lines, *s);
   const int top = Multi(hwnd) ? area.top : area.top + std::max(0, (int(area.bottom - area.top) - lh) / 2);
   for (size_t i = static_cast<size_t>(s->firstLine); i < lines.size(); ++i) {
     const int y = top + static_cast<int>(i - s->firstLine) * lh;
     if (y > area.bottom) break;
-    const auto [b, e] = lines[i];
+    const size_t b = lines[i].start, e = lines[i].end;
     const std::string line = s->text.substr(b, e - b);
     const int width = TextWidth(hwnd, dc, line);
     const int x0 = (Multi(hwnd) ? area.left : LineOrigin(hwnd, area, width)) - s->scrollX;
@@ -129,7 +190,7 @@ void Paint(HWND hwnd, HDC dc) {
       const std::string part = Shown(hwnd, s->text.substr(ss, se - ss));
       TextOut(dc, xs, y, part.c_str(), static_cast<int>(part.size()));
     }
-    if (s->focused && LineOf(lines, s->caret) == i) {
+    if (s->focused && caretLine == i) {
       const int xc = x0 + TextWidth(hwnd, dc, s->text.substr(b, std::clamp(s->caret, b, e) - b));
       RECT caret{xc, y, xc + 1, y + lh};
       FillRectColor(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
@@ -144,11 +205,14 @@ void Paint(HWND hwnd, HDC dc) {
 void ShowCaret(HWND hwnd, EditState& s) {
   const RECT area = TextArea(hwnd);
   if (Multi(hwnd)) {
-    const auto lines = Lines(s.text);
-    const int line = static_cast<int>(LineOf(lines, s.caret));
-    const int visible = std::max(1, static_cast<int>(area.bottom - area.top) / LineHeight(hwnd));
-    if (line < s.firstLine) s.firstLine = line;
-    if (line >= s.firstLine + visible) s.firstLine = line - visible + 1;
+    const auto& lines = LinesOf(hwnd, s);
+    const int line = static_cast<int>(CaretLine(lines, s));
+    const int visible = VisibleLines(hwnd);
+    int first = s.firstLine;
+    if (line < first) first = line;
+    if (line >= first + visible) first = line - visible + 1;
+    s.firstLine = std::clamp(first, 0, std::max(0, static_cast<int>(lines.size()) - visible));
+    SyncScrollBar(hwnd, s);
     return;
   }
   HDC dc = GetDC(hwnd);
@@ -189,6 +253,7 @@ bool ReplaceSelection(HWND hwnd, EditState& s, std::string insert, bool byUser) 
   s.canUndo = true;
   s.text.replace(a, b - a, insert);
   s.anchor = s.caret = a + insert.size();
+  s.caretAtWrapEnd = false;
   s.modified = true;
   Changed(hwnd, s, true);
   if (cut) NotifyCommand(hwnd, EN_MAXTEXT);
@@ -212,41 +277,78 @@ size_t NextChar(const std::string& t, size_t pos) {
   return pos + std::max<size_t>(1, mbcs::CharLength(t, pos));
 }
 
-// Byte offset nearest to client point p.
-size_t HitTest(HWND hwnd, EditState& s, POINT p) {
+// The x (client) where line `l` starts.
+int LineX(HWND hwnd, HDC dc, EditState& s, const EditLine& l) {
   const RECT area = TextArea(hwnd);
-  const auto lines = Multi(hwnd) ? Lines(s.text) : std::vector<std::pair<size_t, size_t>>{{0, s.text.size()}};
-  size_t li = 0;
-  if (Multi(hwnd)) {
-    const int row = s.firstLine + std::max(0, static_cast<int>(p.y - area.top)) / LineHeight(hwnd);
-    li = std::min<size_t>(static_cast<size_t>(row), lines.size() - 1);
-  }
-  const auto [b, e] = lines[li];
+  if (Multi(hwnd)) return area.left - s.scrollX;
+  return LineOrigin(hwnd, area, TextWidth(hwnd, dc, s.text.substr(l.start, l.end - l.start))) - s.scrollX;
+}
+
+// The byte offset in line `li` nearest to client x; `atWrapEnd` tells when it is the end of
+// a wrapped line (which the caret then shows at).
+size_t NearestInLine(HWND hwnd, EditState& s, size_t li, int x, bool* atWrapEnd) {
+  const EditLine l = LinesOf(hwnd, s)[li];
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
-  const int width = TextWidth(hwnd, dc, s.text.substr(b, e - b));
-  const int x0 = (Multi(hwnd) ? area.left : LineOrigin(hwnd, area, width)) - s.scrollX;
-  size_t best = b;
+  const int x0 = LineX(hwnd, dc, s, l);
+  size_t best = l.start;
   int bestDist = 1 << 30;
-  for (size_t i = b;; i = NextChar(s.text, i)) {
-    const int x = x0 + TextWidth(hwnd, dc, s.text.substr(b, i - b));
-    const int d = std::abs(x - p.x);
+  for (size_t i = l.start;; i = NextChar(s.text, i)) {
+    const int d = std::abs(x0 + TextWidth(hwnd, dc, s.text.substr(l.start, i - l.start)) - x);
     if (d < bestDist) {
       bestDist = d;
       best = i;
     }
-    if (i >= e) break;
+    if (i >= l.end) break;
   }
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
+  if (atWrapEnd) *atWrapEnd = l.wrapped && best == l.end;
   return best;
 }
 
-void MoveCaret(HWND hwnd, EditState& s, size_t to, bool extend) {
+// The x (client) of the caret.
+int CaretX(HWND hwnd, EditState& s) {
+  const auto& lines = LinesOf(hwnd, s);
+  const EditLine l = lines[CaretLine(lines, s)];
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectControlFont(hwnd, dc);
+  const int x = LineX(hwnd, dc, s, l) + TextWidth(hwnd, dc, s.text.substr(l.start, std::clamp(s.caret, l.start, l.end) - l.start));
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return x;
+}
+
+// Byte offset nearest to client point p.
+size_t HitTest(HWND hwnd, EditState& s, POINT p, bool* atWrapEnd) {
+  size_t li = 0;
+  if (Multi(hwnd)) {
+    const RECT area = TextArea(hwnd);
+    const int lh = LineHeight(hwnd);
+    const int dy = p.y - area.top;
+    const int row = s.firstLine + (dy >= 0 ? dy / lh : -((-dy + lh - 1) / lh));
+    li = static_cast<size_t>(std::clamp(row, 0, static_cast<int>(LinesOf(hwnd, s).size()) - 1));
+  }
+  return NearestInLine(hwnd, s, li, p.x, atWrapEnd);
+}
+
+void MoveCaret(HWND hwnd, EditState& s, size_t to, bool extend, bool atWrapEnd = false) {
   s.caret = std::min(to, s.text.size());
+  s.caretAtWrapEnd = atWrapEnd;
   if (!extend) s.anchor = s.caret;
   ShowCaret(hwnd, s);
   InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Moves the caret `delta` lines up or down, keeping its x.
+void MoveCaretLines(HWND hwnd, EditState& s, int delta, bool extend) {
+  const auto& lines = LinesOf(hwnd, s);
+  const int li = static_cast<int>(CaretLine(lines, s));
+  const int target = std::clamp(li + delta, 0, static_cast<int>(lines.size()) - 1);
+  if (target == li) return;
+  bool atWrapEnd = false;
+  const size_t pos = NearestInLine(hwnd, s, static_cast<size_t>(target), CaretX(hwnd, s), &atWrapEnd);
+  MoveCaret(hwnd, s, pos, extend, atWrapEnd);
 }
 
 void Copy(HWND hwnd, EditState& s) {
@@ -310,17 +412,40 @@ void SetText(HWND hwnd, EditState& s, const char* text) {
     // A single-line edit shows one line; what follows a line break is dropped from view only.
   }
   s.anchor = s.caret = 0;
+  s.caretAtWrapEnd = false;
   s.scrollX = 0;
   s.firstLine = 0;
   s.modified = false;
   s.canUndo = false;
 }
 
+// Scrolls by a scroll-bar code (WM_VSCROLL, EM_SCROLL); returns the lines moved.
+int ScrollByCode(HWND hwnd, EditState& s, UINT code, int thumb) {
+  const int before = s.firstLine, page = VisibleLines(hwnd);
+  switch (code) {
+    case SB_LINEUP: ScrollToLine(hwnd, s, before - 1); break;
+    case SB_LINEDOWN: ScrollToLine(hwnd, s, before + 1); break;
+    case SB_PAGEUP: ScrollToLine(hwnd, s, before - page); break;
+    case SB_PAGEDOWN: ScrollToLine(hwnd, s, before + page); break;
+    case SB_TOP: ScrollToLine(hwnd, s, 0); break;
+    case SB_BOTTOM: ScrollToLine(hwnd, s, static_cast<int>(LinesOf(hwnd, s).size())); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollToLine(hwnd, s, thumb); break;
+    default: break;
+  }
+  return s.firstLine - before;
+}
+
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (HandleCommon<EditState>(hwnd, msg, wParam, lParam, &result)) return result;
+  if (HandleCommon<EditState>(hwnd, msg, wParam, lParam, &result)) {
+    // Another font lays the lines out anew.
+    if (msg == WM_SETFONT)
+      if (EditState* s = StateOf<EditState>(hwnd)) ShowCaret(hwnd, *s);
+    return result;
+  }
   EditState* s = StateOf<EditState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD style = StyleOf(hwnd);
@@ -330,8 +455,21 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
       SetText(hwnd, *s, cs->lpszName);
+      s->vscrollBar = Multi(hwnd) && (style & WS_VSCROLL);
+      SyncScrollBar(hwnd, *s);
       return 0;
     }
+    case WM_SIZE:
+      if (Multi(hwnd)) ShowCaret(hwnd, *s);  // the lines wrap to the new width
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_VSCROLL:
+      if (Multi(hwnd)) ScrollByCode(hwnd, *s, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!Multi(hwnd)) return DefWindowProc(hwnd, msg, wParam, lParam);
+      ScrollToLine(hwnd, *s, s->firstLine - static_cast<short>(HIWORD(wParam)) * kWheelLines / WHEEL_DELTA);
+      return 0;
     case WM_PAINT:
       PaintWith(hwnd, Paint);
       return 0;
@@ -379,7 +517,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       if (GetFocus() != hwnd) SetFocus(hwnd);
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      MoveCaret(hwnd, *s, HitTest(hwnd, *s, p), (wParam & MK_SHIFT) != 0);
+      bool atWrapEnd = false;
+      const size_t pos = HitTest(hwnd, *s, p, &atWrapEnd);
+      MoveCaret(hwnd, *s, pos, (wParam & MK_SHIFT) != 0, atWrapEnd);
       s->dragging = true;
       SetCapture(hwnd);
       return 0;
@@ -387,7 +527,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (s->dragging) {
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        MoveCaret(hwnd, *s, HitTest(hwnd, *s, p), true);
+        bool atWrapEnd = false;
+        const size_t pos = HitTest(hwnd, *s, p, &atWrapEnd);
+        MoveCaret(hwnd, *s, pos, true, atWrapEnd);
       }
       return 0;
     case WM_LBUTTONUP:
@@ -399,26 +541,28 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       s->anchor = 0;
       s->caret = s->text.size();
+      s->caretAtWrapEnd = false;
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_KEYDOWN: {
-      const auto lines = Lines(s->text);
+      const auto& lines = LinesOf(hwnd, *s);
+      const EditLine line = lines[CaretLine(lines, *s)];
       switch (wParam) {
         case VK_LEFT: MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelStart(*s) : PrevChar(s->text, s->caret), shift); return 0;
         case VK_RIGHT: MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelEnd(*s) : NextChar(s->text, s->caret), shift); return 0;
-        case VK_HOME: MoveCaret(hwnd, *s, (ctrl || !Multi(hwnd)) ? 0 : lines[LineOf(lines, s->caret)].first, shift); return 0;
-        case VK_END: MoveCaret(hwnd, *s, (ctrl || !Multi(hwnd)) ? s->text.size() : lines[LineOf(lines, s->caret)].second, shift); return 0;
-        case VK_UP:
-        case VK_DOWN: {
-          if (!Multi(hwnd)) return 0;
-          const size_t li = LineOf(lines, s->caret);
-          const size_t target = wParam == VK_UP ? (li == 0 ? 0 : li - 1) : std::min(li + 1, lines.size() - 1);
-          const size_t column = s->caret - lines[li].first;
-          size_t pos = std::min(lines[target].first + column, lines[target].second);
-          if (mbcs::IsInsideChar(s->text, pos)) --pos;
-          MoveCaret(hwnd, *s, pos, shift);
+        case VK_HOME: MoveCaret(hwnd, *s, (ctrl || !Multi(hwnd)) ? 0 : line.start, shift); return 0;
+        case VK_END:
+          if (ctrl || !Multi(hwnd)) MoveCaret(hwnd, *s, s->text.size(), shift);
+          else MoveCaret(hwnd, *s, line.end, shift, line.wrapped);
           return 0;
-        }
+        case VK_UP:
+        case VK_DOWN:
+          if (Multi(hwnd)) MoveCaretLines(hwnd, *s, wParam == VK_UP ? -1 : 1, shift);
+          return 0;
+        case VK_PRIOR:
+        case VK_NEXT:
+          if (Multi(hwnd)) MoveCaretLines(hwnd, *s, (wParam == VK_PRIOR ? -1 : 1) * VisibleLines(hwnd), shift);
+          return 0;
         case VK_DELETE:
           if (readOnly) return 0;
           if (SelEnd(*s) == SelStart(*s)) s->caret = NextChar(s->text, s->caret);
@@ -436,7 +580,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: {
       const unsigned ch = static_cast<unsigned>(wParam) & 0xFF;
       if (ch == 0x03) { Copy(hwnd, *s); return 0; }                                     // Ctrl+C
-      if (ch == 0x01) { s->anchor = 0; s->caret = s->text.size(); InvalidateRect(hwnd, nullptr, FALSE); return 0; }  // Ctrl+A
+      if (ch == 0x01) { s->anchor = 0; s->caret = s->text.size(); s->caretAtWrapEnd = false; InvalidateRect(hwnd, nullptr, FALSE); return 0; }  // Ctrl+A
       if (readOnly) return 0;
       switch (ch) {
         case 0x16: Paste(hwnd, *s); return 0;                                          // Ctrl+V
@@ -481,6 +625,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->anchor = clampPos(start);
         s->caret = clampPos(end);
       }
+      s->caretAtWrapEnd = false;
       ShowCaret(hwnd, *s);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
@@ -506,35 +651,49 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->canUndo) return FALSE;
       std::swap(s->text, s->undoText);
       s->anchor = s->caret = std::min(s->caret, s->text.size());
+      s->caretAtWrapEnd = false;
       Changed(hwnd, *s, true);
       return TRUE;
     case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(Multi(hwnd) ? Lines(s->text).size() : 1);
+      return static_cast<LRESULT>(LinesOf(hwnd, *s).size());
     case EM_LINEINDEX: {
-      const auto lines = Lines(s->text);
-      const int li = static_cast<int>(wParam) < 0 ? static_cast<int>(LineOf(lines, s->caret)) : static_cast<int>(wParam);
-      return li < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[li].first) : -1;
+      const auto& lines = LinesOf(hwnd, *s);
+      const int li = static_cast<int>(wParam) < 0 ? static_cast<int>(CaretLine(lines, *s)) : static_cast<int>(wParam);
+      return li < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[li].start) : -1;
     }
     case EM_LINEFROMCHAR: {
-      const auto lines = Lines(s->text);
-      const size_t pos = static_cast<int>(wParam) < 0 ? s->caret : static_cast<size_t>(wParam);
-      return static_cast<LRESULT>(LineOf(lines, pos));
+      const auto& lines = LinesOf(hwnd, *s);
+      if (static_cast<int>(wParam) < 0) return static_cast<LRESULT>(LineIndexOf(lines, SelStart(*s)));
+      return static_cast<LRESULT>(LineIndexOf(lines, static_cast<size_t>(wParam)));
     }
     case EM_LINELENGTH: {
-      const auto lines = Lines(s->text);
+      const auto& lines = LinesOf(hwnd, *s);
       const size_t pos = static_cast<int>(wParam) < 0 ? s->caret : static_cast<size_t>(wParam);
-      const auto& l = lines[LineOf(lines, pos)];
-      return static_cast<LRESULT>(l.second - l.first);
+      const EditLine& l = lines[LineIndexOf(lines, pos)];
+      return static_cast<LRESULT>(l.end - l.start);
     }
     case EM_GETLINE: {
-      const auto lines = Lines(s->text);
+      const auto& lines = LinesOf(hwnd, *s);
       if (wParam >= lines.size() || !lParam) return 0;
       auto* buf = reinterpret_cast<char*>(lParam);
       const size_t room = *reinterpret_cast<WORD*>(buf);
-      const auto& l = lines[wParam];
-      const size_t n = std::min(room, l.second - l.first);
-      s->text.copy(buf, n, l.first);
+      const EditLine& l = lines[wParam];
+      const size_t n = std::min(room, l.end - l.start);
+      s->text.copy(buf, n, l.start);
       return static_cast<LRESULT>(n);
+    }
+    case EM_GETFIRSTVISIBLELINE:
+      return Multi(hwnd) ? s->firstLine : 0;
+    case EM_LINESCROLL:
+      if (!Multi(hwnd)) return FALSE;
+      ScrollToLine(hwnd, *s, s->firstLine + static_cast<int>(lParam));
+      return TRUE;
+    case EM_SCROLL: {
+      if (!Multi(hwnd)) return FALSE;
+      const UINT code = static_cast<UINT>(wParam);
+      if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_PAGEUP && code != SB_PAGEDOWN) return FALSE;
+      const int moved = ScrollByCode(hwnd, *s, code, 0);
+      return MAKELRESULT(static_cast<WORD>(moved), TRUE);
     }
     case EM_SCROLLCARET:
       ShowCaret(hwnd, *s);

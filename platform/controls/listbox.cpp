@@ -1,5 +1,6 @@
-// The list box: single or multiple selection, item data, keyboard and mouse, a scroll bar
-// drawn when the items do not fit.
+// The list box: single or multiple selection, item data, keyboard and mouse. With
+// WS_VSCROLL its window scroll bar shows when the items do not fit (always, disabled, with
+// LBS_DISABLENOSCROLL).
 #include <algorithm>
 #include <cstring>
 
@@ -10,12 +11,11 @@
 namespace wv::ctl {
 namespace {
 
-constexpr int kScrollWidth = 16;
-
 struct ListBoxState : ControlState {
   ListModel list;
   bool focused = false;
   int anchor = -1;
+  bool vscrollBar = false;  // created with WS_VSCROLL
 };
 
 bool MultiSel(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -34,7 +34,32 @@ int VisibleCount(HWND hwnd) {
   return std::max(1, static_cast<int>(r.bottom - r.top) / ItemHeight(hwnd));
 }
 
-bool NeedsScroll(HWND hwnd, const ListBoxState& s) { return s.list.Count() > VisibleCount(hwnd); }
+int MaxTop(HWND hwnd, const ListBoxState& s) { return std::max(0, s.list.Count() - VisibleCount(hwnd)); }
+
+// The window scroll bar follows the items: range the items, page the visible rows,
+// position the top item.
+void SyncScrollBar(HWND hwnd, ListBoxState& s) {
+  if (!s.vscrollBar) return;
+  const UINT keep = (StyleOf(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, s.list.Count() - 1,
+                static_cast<UINT>(VisibleCount(hwnd)), s.list.top, 0};
+  SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, SB_VERT, &now);
+  if (now.nMax == std::max(0, si.nMax) && now.nPage == si.nPage && now.nPos == si.nPos) return;  // in step already
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+// Repaints after a change of the items, the selection or the top item.
+void Refresh(HWND hwnd, ListBoxState& s) {
+  s.list.top = std::clamp(s.list.top, 0, MaxTop(hwnd, s));
+  SyncScrollBar(hwnd, s);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ScrollTo(HWND hwnd, ListBoxState& s, int top) {
+  s.list.top = top;
+  Refresh(hwnd, s);
+}
 
 void Paint(HWND hwnd, HDC dc) {
   ListBoxState* s = StateOf<ListBoxState>(hwnd);
@@ -48,25 +73,7 @@ void Paint(HWND hwnd, HDC dc) {
     RECT f = r;
     DrawEdge(dc, &f, EDGE_SUNKEN, BF_RECT);
   }
-  RECT area = Inner(hwnd);
-  const bool scroll = NeedsScroll(hwnd, *s);
-  if (scroll) {
-    RECT bar{area.right - kScrollWidth, area.top, area.right, area.bottom};
-    FillRectColor(dc, bar, GetSysColor(COLOR_SCROLLBAR));
-    RECT up{bar.left, bar.top, bar.right, bar.top + kScrollWidth}, down{bar.left, bar.bottom - kScrollWidth, bar.right, bar.bottom};
-    RaisedButtonFace(dc, up, false);
-    RaisedButtonFace(dc, down, false);
-    DrawArrow(dc, up, Arrow::Up, true);
-    DrawArrow(dc, down, Arrow::Down, true);
-    const int track = (down.top - up.bottom);
-    const int visible = VisibleCount(hwnd);
-    const int thumbH = std::max(8, track * visible / s->list.Count());
-    const int maxTop = std::max(1, s->list.Count() - visible);
-    const int y = up.bottom + (track - thumbH) * s->list.top / maxTop;
-    RECT thumb{bar.left, y, bar.right, y + thumbH};
-    RaisedButtonFace(dc, thumb, false);
-    area.right -= kScrollWidth;
-  }
+  const RECT area = Inner(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
   SetBkMode(dc, TRANSPARENT);
   const int ih = ItemHeight(hwnd);
@@ -109,7 +116,7 @@ void UserSelect(HWND hwnd, ListBoxState& s, int index, bool toggle) {
   }
   s.list.current = index;
   EnsureVisible(hwnd, s, index);
-  InvalidateRect(hwnd, nullptr, FALSE);
+  Refresh(hwnd, s);
   if (changed && (StyleOf(hwnd) & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_SELCHANGE);
 }
 
@@ -130,13 +137,33 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   ListModel& list = s->list;
   const auto text = [&](LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); };
   const auto changed = [&](LRESULT r) {
-    InvalidateRect(hwnd, nullptr, FALSE);
+    Refresh(hwnd, *s);
     return r;
   };
   switch (msg) {
     case WM_CREATE:
       list.sorted = (StyleOf(hwnd) & LBS_SORT) != 0;
+      s->vscrollBar = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+      SyncScrollBar(hwnd, *s);
       return 0;
+    case WM_SIZE:
+      ScrollTo(hwnd, *s, list.top);
+      return 0;
+    case WM_VSCROLL: {
+      const int visible = VisibleCount(hwnd);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: ScrollTo(hwnd, *s, list.top - 1); break;
+        case SB_LINEDOWN: ScrollTo(hwnd, *s, list.top + 1); break;
+        case SB_PAGEUP: ScrollTo(hwnd, *s, list.top - visible); break;
+        case SB_PAGEDOWN: ScrollTo(hwnd, *s, list.top + visible); break;
+        case SB_TOP: ScrollTo(hwnd, *s, 0); break;
+        case SB_BOTTOM: ScrollTo(hwnd, *s, list.Count()); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(hwnd, *s, HIWORD(wParam)); break;
+        default: break;
+      }
+      return 0;
+    }
     case WM_PAINT:
       PaintWith(hwnd, Paint);
       return 0;
@@ -155,15 +182,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      const RECT area = Inner(hwnd);
-      if (NeedsScroll(hwnd, *s) && p.x >= area.right - kScrollWidth) {
-        const int visible = VisibleCount(hwnd);
-        const int maxTop = std::max(0, list.Count() - visible);
-        if (p.y < area.top + kScrollWidth) list.top = std::max(0, list.top - 1);
-        else if (p.y >= area.bottom - kScrollWidth) list.top = std::min(maxTop, list.top + 1);
-        else list.top = p.y < (area.top + area.bottom) / 2 ? std::max(0, list.top - visible) : std::min(maxTop, list.top + visible);
-        return changed(0);
-      }
       UserSelect(hwnd, *s, ItemAt(hwnd, *s, p), (wParam & MK_CONTROL) != 0);
       return 0;
     }
@@ -174,8 +192,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_MOUSEWHEEL: {
       const int delta = static_cast<short>(HIWORD(wParam));
-      list.top = std::clamp(list.top - delta / 40, 0, std::max(0, list.Count() - VisibleCount(hwnd)));
-      return changed(0);
+      ScrollTo(hwnd, *s, list.top - delta * 3 / WHEEL_DELTA);
+      return 0;
     }
     case WM_KEYDOWN: {
       const int visible = VisibleCount(hwnd);
@@ -244,8 +262,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_GETTOPINDEX: return list.top;
     case LB_SETTOPINDEX:
       if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
-      list.top = static_cast<int>(wParam);
-      return changed(LB_OKAY);
+      ScrollTo(hwnd, *s, static_cast<int>(wParam));
+      return LB_OKAY;
     case LB_SETSEL: {
       if (!MultiSel(hwnd)) return LB_ERR;
       const int i = static_cast<int>(lParam);

@@ -1,5 +1,5 @@
-// The non-client area: frame, caption with its buttons, menu bar; hit testing; and the
-// default window procedure.
+// The non-client area: frame, caption with its buttons, menu bar, scroll bars; hit testing;
+// and the default window procedure.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -149,15 +149,18 @@ void PaintNonClient(Window& w) {
     dc = gdi::CreateRasterDC(w.picture, POINT{0, 0}, gdi::Region(RECT{0, 0, width, height}), w.handle);
     SelectClipRgn(dc, outside);
   }
+  // The client edge surrounds the client area together with the scroll bars.
+  RECT inner = w.client, bar;
+  if (WindowScrollBarRect(w, SB_VERT, &bar)) inner.right = bar.right;
+  if (WindowScrollBarRect(w, SB_HORZ, &bar)) inner.bottom = bar.bottom;
   if (w.exStyle & WS_EX_CLIENTEDGE) {
-    RECT r = w.client;
-    InflateRect(&r, 2, 2);
-    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    InflateRect(&inner, 2, 2);
+    DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
   } else if (w.exStyle & WS_EX_STATICEDGE) {
-    RECT r = w.client;
-    InflateRect(&r, 1, 1);
-    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    InflateRect(&inner, 1, 1);
+    DrawEdge(dc, &inner, BDR_SUNKENOUTER, BF_RECT);
   }
+  PaintWindowScrollBars(w, dc);
   DeleteDC(dc);
   DeleteObject(outside);
   DeleteObject(client);
@@ -178,8 +181,9 @@ LRESULT HitTest(HWND hwnd, POINT screen) {
   if (PtInRect(&l.minimize, p)) return HTMINBUTTON;
   if (PtInRect(&l.caption, p)) return HTCAPTION;
   if (PtInRect(&l.menu, p)) return HTMENU;
-  if ((w->style & WS_VSCROLL) && p.x >= w->client.right) return HTVSCROLL;
-  if ((w->style & WS_HSCROLL) && p.y >= w->client.bottom) return HTHSCROLL;
+  RECT bar;
+  if (WindowScrollBarRect(*w, SB_VERT, &bar) && PtInRect(&bar, p)) return HTVSCROLL;
+  if (WindowScrollBarRect(*w, SB_HORZ, &bar) && PtInRect(&bar, p)) return HTHSCROLL;
   return HTBORDER;
 }
 
@@ -283,6 +287,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
           return 0;
         case HTMINBUTTON: PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+          BeginScrollTracking(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, wParam == HTVSCROLL,
+                              POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          return 0;
         case HTMENU: {
           POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
           RECT wr;
@@ -294,6 +303,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default: return 0;
       }
     case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
       if (wParam == HTCAPTION && (GetWindowLong(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;

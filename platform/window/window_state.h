@@ -16,6 +16,7 @@
 
 #include "platform/gdi/raster.h"
 #include "platform/gdi/region.h"
+#include "platform/window/scroll_bar_parts.h"
 #include "platform/window/winuser.h"
 
 namespace wv::win {
@@ -32,6 +33,13 @@ struct WindowClass {
 };
 
 struct ThreadQueue;
+
+// A window's own scroll bar (SB_HORZ or SB_VERT); WS_HSCROLL/WS_VSCROLL say whether it shows.
+struct WindowScrollBar {
+  ScrollValues values;
+  UINT disabledArrows = ESB_ENABLE_BOTH;  // EnableScrollBar
+  bool disabledNoScroll = false;          // kept shown by SIF_DISABLENOSCROLL without a range
+};
 
 struct Window {
   HWND handle = nullptr;
@@ -63,6 +71,7 @@ struct Window {
   RECT normalRect{};     // placement while maximised or minimised
   HICON icon = nullptr;
   bool active = false;
+  WindowScrollBar scrollBars[2];  // SB_HORZ, SB_VERT
 };
 
 struct Timer {
@@ -146,6 +155,16 @@ bool MenuHasCommand(HMENU menu, UINT id, bool* enabled);
 
 // The key state GetKeyState reports follows the input messages as they are taken.
 void ApplyInputToKeyState(const MSG& msg);
+
+// ---- Window scroll bars ----
+// The rectangle of a shown bar (SB_HORZ, SB_VERT) in window coordinates; false when hidden
+// (WindowLock held).
+bool WindowScrollBarRect(const Window& w, int bar, RECT* rect);
+// Draws the shown bars and the corner between them into the non-client picture (WindowLock held).
+void PaintWindowScrollBars(const Window& w, HDC dc);
+// A shown bar as it is now: its screen rectangle, values and disabled arrows (no lock held).
+bool WindowScrollBarNow(HWND hwnd, int bar, RECT* screen, ScrollValues* values, UINT* disabledArrows);
+void RedrawWindowScrollBars(HWND hwnd);
 
 // Focus bookkeeping when a window is destroyed or hidden.
 void ForgetWindow(HWND hwnd);

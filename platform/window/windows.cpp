@@ -94,11 +94,12 @@ MINMAXINFO QueryMinMax(HWND hwnd) {
 void ApplyRect(HWND hwnd, RECT r, UINT swpFlags) {
   WINDOWPOS pos{hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, swpFlags};
   CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-  bool sized = false, moved = false;
+  bool sized = false, moved = false, clientChanged = false;
   {
     std::lock_guard lock(WindowLock());
     auto w = FindWindowObject(hwnd);
     if (!w) return;
+    const RECT oldClient = w->client;
     RECT nr{pos.x, pos.y, pos.x + std::max(0, pos.cx), pos.y + std::max(0, pos.cy)};
     if (pos.flags & SWP_NOMOVE) OffsetRect(&nr, w->rect.left - nr.left, w->rect.top - nr.top);
     if (pos.flags & SWP_NOSIZE) {
@@ -110,6 +111,7 @@ void ApplyRect(HWND hwnd, RECT r, UINT swpFlags) {
     w->rect = nr;
     if (sized || (swpFlags & SWP_FRAMECHANGED)) {
       ComputeClientRect(*w);
+      clientChanged = !EqualRect(&oldClient, &w->client);
       ResizePicture(*w);
       w->ncDirty = true;
       w->update = gdi::Region(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top});
@@ -121,7 +123,10 @@ void ApplyRect(HWND hwnd, RECT r, UINT swpFlags) {
     if (auto w = FindWindowObject(hwnd)) MarkPaintPending(w->queue);
   }
   pos.flags = swpFlags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-  if (moved || sized) CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  // A frame change that moves the client edges (a scroll bar shown or hidden) is reported
+  // too: DefWindowProc turns it into WM_SIZE.
+  if (moved || sized || ((swpFlags & SWP_FRAMECHANGED) && clientChanged))
+    CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
 void SetVisible(HWND hwnd, bool visible) {
@@ -261,8 +266,8 @@ void ComputeClientRect(Window& w) {
   c.top += MenuBarHeight(w);
   if (w.exStyle & WS_EX_CLIENTEDGE) InflateRect(&c, -2, -2);
   else if (w.exStyle & WS_EX_STATICEDGE) InflateRect(&c, -1, -1);
-  if (w.style & WS_VSCROLL) c.right -= 17;
-  if (w.style & WS_HSCROLL) c.bottom -= 17;
+  if (w.style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (w.style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
   w.client = c;
