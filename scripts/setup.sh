@@ -13,7 +13,7 @@ packages=(
   libcairo2-dev                                   # printed pages as PDF
   libsdl2-dev                                     # the presenter window when a display is there
   qemu-user                                       # runs the 32-bit tests where the kernel cannot
-  xvfb xdotool xclip                              # the dialog check on a virtual X display
+  xvfb xdotool xclip x11-xserver-utils            # the dialog check on a virtual X display
 )
 
 missing=()

@@ -29,9 +29,13 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const R
                        LPCSTR menuName, DWORD exStyle, CCreateContext* context) {
   HMENU menu = menuName ? ::LoadMenu(nullptr, menuName) : nullptr;
   m_strTitle = windowName ? windowName : "";
-  int x = rect.left, y = rect.top, w = rect.right - rect.left, h = rect.bottom - rect.top;
-  if (rect.left == CW_USEDEFAULT) {
-    x = y = w = h = CW_USEDEFAULT;
+  // rectDefault asks the system to place and size the frame (its width would overflow).
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT, w = CW_USEDEFAULT, h = CW_USEDEFAULT;
+  if (rect.left != CW_USEDEFAULT) {
+    x = rect.left;
+    y = rect.top;
+    w = rect.right - rect.left;
+    h = rect.bottom - rect.top;
   }
   if (!CreateEx(exStyle, className, windowName, style, x, y, w, h, parent ? parent->m_hWnd : nullptr, menu, context)) {
     if (menu) ::DestroyMenu(menu);

@@ -11,7 +11,7 @@ demo=$1
 out=$2
 limit=30 # seconds for the whole check
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xmodmap; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -110,13 +110,19 @@ keys() {
 
 xdo windowfocus --sync "$window"
 
-# The name: click into it, select its text from the end, type over it. Characters that are
-# not on the keyboard map are typed slowly: the tool rebinds a spare key for each and the
-# program reads the key only at its next input poll.
+# Kanji are typed on two spare keys bound to them for good before the program sees a key.
+# (Left to the input tool, each key is bound only for its own press and unbound at once, and
+# a program that reads the press after that gets no character.)
+spare=($(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" { print $2 }' | tail -2))
+[ "${#spare[@]}" = 2 ] || fail "no spare keys to bind kanji to"
+timeout 5 xmodmap -e "keycode ${spare[0]} = U6CE2" -e "keycode ${spare[1]} = U5F62" || fail "xmodmap"
+sleep 0.3
+
+# The name: click into it, select its text from the end, type over it.
 click name
 keys End shift+Home
 xdo type --delay 40 "Wave"
-xdo type --delay 150 "波形"
+keys U6CE2 U5F62
 xdo type --delay 40 "1"
 # Copied text reaches the desktop's clipboard (UTF-8), where other programs paste it from.
 if command -v xclip >/dev/null; then
