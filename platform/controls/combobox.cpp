@@ -17,6 +17,7 @@ struct ComboState : ControlState {
   ListModel list;
   HWND edit = nullptr;   // CBS_DROPDOWN
   HWND popup = nullptr;  // the dropped list
+  int popupRows = 0;     // items it shows at once
   int droppedHeight = 100;
   bool focused = false;
   size_t limit = 0;
@@ -65,16 +66,13 @@ void PaintPopup(HWND popup, HDC dc) {
   RECT r;
   GetClientRect(popup, &r);
   FillRectColor(dc, r, GetSysColor(COLOR_WINDOW));
-  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-  FrameRect(dc, &r, frame);
-  DeleteObject(frame);
   HGDIOBJ old = SelectObject(dc, FontOf(combo));
   SetBkMode(dc, TRANSPARENT);
   const int ih = PopupItemHeight(combo);
   for (int i = s->list.top; i < s->list.Count(); ++i) {
-    const int y = 1 + (i - s->list.top) * ih;
+    const int y = (i - s->list.top) * ih;
     if (y >= r.bottom) break;
-    RECT row{1, y, r.right - 1, y + ih};
+    RECT row{0, y, r.right, y + ih};
     const bool sel = i == s->list.current;
     if (sel) FillRectColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -82,6 +80,24 @@ void PaintPopup(HWND popup, HDC dc) {
     DrawText(dc, s->list.items[i].text.c_str(), -1, &row, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
   SelectObject(dc, old);
+}
+
+// Scrolls the dropped list to `top` (clamped), moving its scroll bar along.
+void ScrollPopupTo(ComboState& s, int top) {
+  if (!s.popup) return;
+  const int last = std::max(0, s.list.Count() - s.popupRows);
+  const int clamped = std::clamp(top, 0, last);
+  if (clamped == s.list.top) return;
+  s.list.top = clamped;
+  SetScrollPos(s.popup, SB_VERT, clamped, TRUE);
+  InvalidateRect(s.popup, nullptr, FALSE);
+}
+
+// Keeps the chosen item in view while the list is dropped.
+void ShowCurrentInPopup(ComboState& s) {
+  if (!s.popup || !s.list.Valid(s.list.current)) return;
+  if (s.list.current < s.list.top) ScrollPopupTo(s, s.list.current);
+  else if (s.list.current >= s.list.top + s.popupRows) ScrollPopupTo(s, s.list.current - s.popupRows + 1);
 }
 
 void SyncEdit(ComboState& s) {
@@ -111,9 +127,16 @@ void DropDown(HWND hwnd, ComboState& s) {
   const int height = rows * ih + 2;
   if (s.list.current >= 0) s.list.top = std::clamp(s.list.current - rows + 1, 0, s.list.current);
   else s.list.top = 0;
-  s.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_COMBOLBOX, "", WS_POPUP, wr.left, wr.bottom,
-                           wr.right - wr.left, height, hwnd, nullptr, nullptr, nullptr);
+  s.popupRows = rows;
+  // More items than rows: the list gets a vertical bar, inside its border.
+  const bool scrolls = s.list.Count() > rows;
+  s.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_COMBOLBOX, "", WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0),
+                           wr.left, wr.bottom, wr.right - wr.left, height, hwnd, nullptr, nullptr, nullptr);
   SetWindowLongPtr(s.popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+  if (scrolls) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.list.Count() - 1, static_cast<UINT>(rows), s.list.top, 0};
+    SetScrollInfo(s.popup, SB_VERT, &si, TRUE);
+  }
   ShowWindow(s.popup, SW_SHOWNOACTIVATE);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -125,6 +148,7 @@ void Pick(HWND hwnd, ComboState& s, int index) {
   SyncEdit(s);
   InvalidateRect(hwnd, nullptr, FALSE);
   if (s.popup) InvalidateRect(s.popup, nullptr, FALSE);
+  ShowCurrentInPopup(s);
   NotifyCommand(hwnd, CBN_SELCHANGE);
 }
 
@@ -144,12 +168,31 @@ LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONUP: {
       if (!s) return 0;
       const int y = static_cast<short>(HIWORD(lParam));
-      const int i = s->list.top + (y - 1) / PopupItemHeight(combo);
+      const int i = s->list.top + y / PopupItemHeight(combo);
       Pick(combo, *s, i);
       CloseUp(combo, *s, true);
       SetFocus(s->edit ? s->edit : combo);
       return 0;
     }
+    case WM_VSCROLL: {
+      if (!s) return 0;
+      const int top = s->list.top, page = std::max(1, s->popupRows - 1);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: ScrollPopupTo(*s, top - 1); break;
+        case SB_LINEDOWN: ScrollPopupTo(*s, top + 1); break;
+        case SB_PAGEUP: ScrollPopupTo(*s, top - page); break;
+        case SB_PAGEDOWN: ScrollPopupTo(*s, top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollPopupTo(*s, static_cast<short>(HIWORD(wParam))); break;
+        case SB_TOP: ScrollPopupTo(*s, 0); break;
+        case SB_BOTTOM: ScrollPopupTo(*s, s->list.Count()); break;
+        default: break;
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      if (s) ScrollPopupTo(*s, s->list.top - 3 * static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA);
+      return 0;
     default:
       return DefWindowProc(popup, msg, wParam, lParam);
   }
@@ -230,6 +273,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (GetFocus() != hwnd && (!s->edit || GetFocus() != s->edit)) SetFocus(hwnd);
       if (s->popup) CloseUp(hwnd, *s, false);
       else DropDown(hwnd, *s);
+      return 0;
+    case WM_MOUSEWHEEL:
+      // The wheel turns at the focus, the box: a dropped list scrolls; a closed box keeps its
+      // choice (turning the wheel over a form should not change settings by accident).
+      if (s->popup) SendMessage(s->popup, msg, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
       switch (wParam) {

@@ -278,6 +278,47 @@ TEST_F(ScrollEditTest, AListBoxUsesItsWindowScrollBar) {
   EXPECT_FALSE(GetWindowLong(few, GWL_STYLE) & WS_VSCROLL);
 }
 
+TEST_F(ScrollEditTest, ADroppedListLongerThanItsRowsScrolls) {
+  HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {10, 10, 160, 120});
+  for (int i = 0; i < 30; ++i) {
+    const std::string item = "CH" + std::to_string(i + 1);
+    Send(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  SetFocus(combo);
+  driver_.ClickControl(combo);
+  HWND list = wv::uitest::UiDriver::FindByClass(WC_COMBOLBOX);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+  const SCROLLINFO bar = VertBar(list);
+  const int rows = static_cast<int>(bar.nPage);
+  ASSERT_GT(rows, 1);
+  ASSERT_LT(rows, 30);
+  EXPECT_EQ(bar.nMax, 29);
+  RECT client;
+  GetClientRect(list, &client);
+  const int rowHeight = client.bottom / rows;
+  // The bar's lower arrow scrolls by one item; a click then picks the item shown there.
+  driver_.Click(list, POINT{client.right + 8, client.bottom - 4});
+  driver_.Click(list, POINT{client.right + 8, client.bottom - 4});
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 2);
+  driver_.Click(list, POINT{20, rowHeight / 2});
+  EXPECT_EQ(Send(combo, CB_GETCURSEL), 2);
+  EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
+  // Dropped again: the wheel scrolls (not past the last page) and End shows the last item.
+  driver_.ClickControl(combo);
+  list = wv::uitest::UiDriver::FindByClass(WC_COMBOLBOX);
+  ASSERT_NE(list, nullptr);
+  SendMessage(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 20)), 0);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 30 - rows);
+  SendMessage(combo, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA * 20)), 0);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
+  driver_.PressKey(VK_END);
+  EXPECT_EQ(Send(combo, CB_GETCURSEL), 29);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 30 - rows);
+  driver_.PressKey(VK_RETURN);
+  EXPECT_FALSE(Send(combo, CB_GETDROPPEDSTATE));
+}
+
 TEST_F(ScrollEditTest, TheScrollBarControlDragsItsThumbToTheParent) {
   HWND bar = Make(WC_SCROLLBAR, SBS_HORZ, {10, 10, 210, 27});
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 0, 0};
