@@ -128,24 +128,24 @@ struct ECU_BOARD;
 // Pool tags
 // ---------------------------------------------------------------------------------------
 // Request blocks and registry buffers: the tag's characters in memory order.
-#define VSA_TAG_AI_BLOCK 0x00694141u  // "AAi"
-#define VSA_TAG_AO_BLOCK 0x006F4141u  // "AAo"
+#define VSA_TAG_AI_BLOCK 0x00694141u   // "AAi"
+#define VSA_TAG_AO_BLOCK 0x006F4141u   // "AAo"
 #define VSA_TAG_CNT_BLOCK 0x746E4341u  // "ACnt"
-#define VSA_TAG_TM_BLOCK 0x006D5441u  // "ATm"
-#define VSA_TAG_REGISTRY 0x206D6457u  // "Wdm "
+#define VSA_TAG_TM_BLOCK 0x006D5441u   // "ATm"
+#define VSA_TAG_REGISTRY 0x206D6457u   // "Wdm "
 // Board objects, rings and buffers: the name read as a four-character constant.
-#define VSA_TAG_ECU_BOARD 0x494E4930u  // INI0
+#define VSA_TAG_ECU_BOARD 0x494E4930u     // INI0
 #define VSA_TAG_LEGACY_BOARD 0x494E4931u  // INI1
-#define VSA_TAG_AI_RING0 0x41495630u  // AIV0
-#define VSA_TAG_AI_RING1 0x41495631u  // AIV1
-#define VSA_TAG_AO_RING0 0x414F5630u  // AOV0
-#define VSA_TAG_AO_RING1 0x414F5631u  // AOV1
-#define VSA_TAG_AO_WORK 0x414F3030u  // AO00
-#define VSA_TAG_POWER_AI 0x50575230u  // PWR0
-#define VSA_TAG_POWER_AO 0x50575231u  // PWR1
-#define VSA_TAG_POWER_CNT 0x50575232u  // PWR2
-#define VSA_TAG_POWER_TM 0x50575233u  // PWR3
-#define VSA_TAG_BUS_MASTER 0x424D3030u  // BM00
+#define VSA_TAG_AI_RING0 0x41495630u      // AIV0
+#define VSA_TAG_AI_RING1 0x41495631u      // AIV1
+#define VSA_TAG_AO_RING0 0x414F5630u      // AOV0
+#define VSA_TAG_AO_RING1 0x414F5631u      // AOV1
+#define VSA_TAG_AO_WORK 0x414F3030u       // AO00
+#define VSA_TAG_POWER_AI 0x50575230u      // PWR0
+#define VSA_TAG_POWER_AO 0x50575231u      // PWR1
+#define VSA_TAG_POWER_CNT 0x50575232u     // PWR2
+#define VSA_TAG_POWER_TM 0x50575233u      // PWR3
+#define VSA_TAG_BUS_MASTER 0x424D3030u    // BM00
 
 #pragma pack(push, 4)
 
@@ -155,65 +155,65 @@ struct ECU_BOARD;
 #define VSA_AI_BLOCK_SIZE 2248
 #define VSA_AI_BLOCK32_SIZE 2232
 
-#define VSA_AI_PARAM_FIELDS_HEAD(PTR)                                                   \
-  USHORT TransferMode;                                                                  \
-  USHORT BmInDeviceMode;                                                                \
-  ULONG TransferSize;                                                                   \
-  PTR TransferBuffer;                                                                   \
-  USHORT TransferRing;                                                                  \
-  ULONG AttachedData;                                                                   \
-  USHORT SamplingDataSize;                                                              \
-  ULONG RangeLevel1;                                                                    \
-  ULONG RangeLevel2;                                                                    \
-  ULONG RangeCount;                                                                     \
-  ULONG EventTransferTimes;                                                             \
-  ULONG TransferCount;                                                                  \
-  ULONG TransferLap;                                                                    \
-  USHORT TrimSelector;                                                                  \
-  USHORT TrimValue;                                                                     \
-  ULONG EventData[256];                                                                 \
-  ULONG EventDataCount;                                                                 \
-  USHORT EventInfoKind;                                                                 \
-  USHORT EventStopFlag;                                                                 \
-  ULONG Result;                                                                         \
-  ULONG TransferTag;                                                                    \
-  ULONG StopTimes;                                                                      \
-  ULONG SamplingClock;                                                                  \
-  ULONG SamplingClockNs;                                                                \
-  ULONG ScanClock;                                                                      \
-  ULONG ScanClockNs;                                                                    \
-  ULONG RepeatTimes;                                                                    \
-  ULONG Level;                                                                          \
-  ULONG EventMask;                                                                      \
-  ULONG Status;                                                                         \
-  USHORT StatusOp;                                                                      \
-  ULONG SamplingTimes;                                                                  \
-  ULONG StopDelayTimes;                                                                 \
-  ULONG SamplingCount;                                                                  \
-  ULONG StopTriggerCount;                                                               \
-  ULONG RepeatCount;                                                                    \
-  ULONG EventSamplingTimes;                                                             \
-  ULONG EventFlags;                                                                     \
-  PTR Reserved1;                                                                        \
-  PTR Reserved2;                                                                        \
-  ULONG MemorySize;                                                                     \
-  PTR DataBuffer;                                                                       \
-  USHORT Resolution;                                                                    \
-  USHORT InputMethod;                                                                   \
-  USHORT Channels;                                                                      \
-  USHORT SequencePosition;                                                              \
-  USHORT Channel;                                                                       \
-  USHORT Range;                                                                         \
-  USHORT StartTrigger;                                                                  \
-  USHORT StopTrigger;                                                                   \
-  USHORT ClockType;                                                                     \
-  USHORT ExtClockSetting;                                                               \
-  USHORT MemoryType;                                                                    \
-  USHORT LevelDirection;                                                                \
-  USHORT Direction;                                                                     \
-  USHORT Ranges[256];                                                                   \
-  UCHAR Reserved3[512];                                                                 \
-  USHORT ChannelEnable;                                                                 \
+#define VSA_AI_PARAM_FIELDS_HEAD(PTR) \
+  USHORT TransferMode;                \
+  USHORT BmInDeviceMode;              \
+  ULONG TransferSize;                 \
+  PTR TransferBuffer;                 \
+  USHORT TransferRing;                \
+  ULONG AttachedData;                 \
+  USHORT SamplingDataSize;            \
+  ULONG RangeLevel1;                  \
+  ULONG RangeLevel2;                  \
+  ULONG RangeCount;                   \
+  ULONG EventTransferTimes;           \
+  ULONG TransferCount;                \
+  ULONG TransferLap;                  \
+  USHORT TrimSelector;                \
+  USHORT TrimValue;                   \
+  ULONG EventData[256];               \
+  ULONG EventDataCount;               \
+  USHORT EventInfoKind;               \
+  USHORT EventStopFlag;               \
+  ULONG Result;                       \
+  ULONG TransferTag;                  \
+  ULONG StopTimes;                    \
+  ULONG SamplingClock;                \
+  ULONG SamplingClockNs;              \
+  ULONG ScanClock;                    \
+  ULONG ScanClockNs;                  \
+  ULONG RepeatTimes;                  \
+  ULONG Level;                        \
+  ULONG EventMask;                    \
+  ULONG Status;                       \
+  USHORT StatusOp;                    \
+  ULONG SamplingTimes;                \
+  ULONG StopDelayTimes;               \
+  ULONG SamplingCount;                \
+  ULONG StopTriggerCount;             \
+  ULONG RepeatCount;                  \
+  ULONG EventSamplingTimes;           \
+  ULONG EventFlags;                   \
+  PTR Reserved1;                      \
+  PTR Reserved2;                      \
+  ULONG MemorySize;                   \
+  PTR DataBuffer;                     \
+  USHORT Resolution;                  \
+  USHORT InputMethod;                 \
+  USHORT Channels;                    \
+  USHORT SequencePosition;            \
+  USHORT Channel;                     \
+  USHORT Range;                       \
+  USHORT StartTrigger;                \
+  USHORT StopTrigger;                 \
+  USHORT ClockType;                   \
+  USHORT ExtClockSetting;             \
+  USHORT MemoryType;                  \
+  USHORT LevelDirection;              \
+  USHORT Direction;                   \
+  USHORT Ranges[256];                 \
+  UCHAR Reserved3[512];               \
+  USHORT ChannelEnable;               \
   USHORT TransferOption;
 
 struct AI_PARAM_BLOCK {
@@ -526,7 +526,7 @@ static_assert(sizeof(PVOID) == 8, "the driver is built for 64-bit");
 
 static_assert(sizeof(AI_PARAM_BLOCK) == VSA_AI_BLOCK_SIZE);
 static_assert(sizeof(AI_PARAM_BLOCK32) == VSA_AI_BLOCK32_SIZE);
-#define VSA_AI_AT(field, o64, o32) \
+#define VSA_AI_AT(field, o64, o32)    \
   VSA_AT(AI_PARAM_BLOCK, field, o64); \
   VSA_AT(AI_PARAM_BLOCK32, field, o32)
 VSA_AI_AT(TransferMode, 0x000, 0x000);
@@ -592,7 +592,7 @@ VSA_AI_AT(TransferOption, 0x8C4, 0x8B4);
 
 static_assert(sizeof(AO_PARAM_BLOCK) == VSA_AO_BLOCK_SIZE);
 static_assert(sizeof(AO_PARAM_BLOCK32) == VSA_AO_BLOCK32_SIZE);
-#define VSA_AO_AT(field, o64, o32) \
+#define VSA_AO_AT(field, o64, o32)    \
   VSA_AT(AO_PARAM_BLOCK, field, o64); \
   VSA_AT(AO_PARAM_BLOCK32, field, o32)
 VSA_AO_AT(TransferMode, 0x000, 0x000);
@@ -646,7 +646,7 @@ VSA_AO_AT(OutputOption, 0x89A, 0x88A);
 
 static_assert(sizeof(CNT_PARAM_BLOCK) == VSA_CNT_BLOCK_SIZE);
 static_assert(sizeof(CNT_PARAM_BLOCK32) == VSA_CNT_BLOCK32_SIZE);
-#define VSA_CNT_AT(field, o64, o32) \
+#define VSA_CNT_AT(field, o64, o32)    \
   VSA_AT(CNT_PARAM_BLOCK, field, o64); \
   VSA_AT(CNT_PARAM_BLOCK32, field, o32)
 VSA_CNT_AT(Result, 0x000, 0x000);
@@ -677,7 +677,7 @@ VSA_CNT_AT(EventStopFlag, 0x45C, 0x44C);
 
 static_assert(sizeof(TM_PARAM_BLOCK) == VSA_TM_BLOCK_SIZE);
 static_assert(sizeof(TM_PARAM_BLOCK32) == VSA_TM_BLOCK32_SIZE);
-#define VSA_TM_AT(field, o64, o32) \
+#define VSA_TM_AT(field, o64, o32)    \
   VSA_AT(TM_PARAM_BLOCK, field, o64); \
   VSA_AT(TM_PARAM_BLOCK32, field, o32)
 VSA_TM_AT(Result, 0x000, 0x000);

@@ -76,8 +76,8 @@ PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT capab
 // Only the device error state and the board object (requests without a capability).
 PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN busyCheck);
 
-BOOLEAN AiIsRunning(const LEGACY_BOARD *board);
-BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION *ext);
+BOOLEAN AiIsRunning(const LEGACY_BOARD* board);
+BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* ext);
 
 // Runs a routine of the board under the device lock and, with an interrupt connected,
 // synchronised with the interrupt service routine. The arguments go through SyncArgs.
@@ -85,15 +85,15 @@ BOOLEAN AiSynchronize(PDEVICE_EXTENSION ext, PKSYNCHRONIZE_ROUTINE routine, PVOI
                       PVOID arg2 = nullptr);
 
 // Argument slot i of a synchronised routine as a pointer of the given type.
-#define AI_SYNC_ARG(ext, i, type) (static_cast<type *>((ext)->SyncArgs[i]))
+#define AI_SYNC_ARG(ext, i, type) (static_cast<type*>((ext)->SyncArgs[i]))
 
 // Samples stored so far: the board memory's count (0xFFFFFFFF when unreadable) or the
 // fill of the driver's ring. FALSE when the synchronised read failed.
-BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION ext, ULONG *samples);
+BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION ext, ULONG* samples);
 
 // TRUE when the caller's memory can take `count` 32-bit values.
 BOOLEAN AiCallerRangeValid(PVOID destination, ULONGLONG count);
 // Writes 32-bit sample values to the caller's memory named by a block's pointer field.
 // Answers FALSE (writing nothing) when the address does not describe writable memory of
 // that size. Never called while a spin lock is held.
-BOOLEAN AiCopyToCaller(PVOID destination, const ULONG *values, ULONG count, ULONG offsetValues = 0);
+BOOLEAN AiCopyToCaller(PVOID destination, const ULONG* values, ULONG count, ULONG offsetValues = 0);

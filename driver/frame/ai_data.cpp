@@ -7,327 +7,301 @@
 
 #define AI_COPY_PIECE 1024
 
-static BOOLEAN SyncRepeatCounts(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiRepeatCount(board) + BrdGetAiRepeatTotal(board);
-    return TRUE;
+static BOOLEAN SyncRepeatCounts(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiRepeatCount(board) + BrdGetAiRepeatTotal(board);
+  return TRUE;
 }
 
-static BOOLEAN SyncBoardCounter(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiCounter(ext->LegacyBoard);
-    return TRUE;
+static BOOLEAN SyncBoardCounter(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiCounter(ext->LegacyBoard);
+  return TRUE;
 }
 
-NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, 146, FALSE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    ULONG stored = 0;
-    if (!AiReadStoredSamples(ext, &stored)) {
-        block->Result = AI_ERR_COUNT_READ;
-        return STATUS_SUCCESS;
-    }
-    if (stored == 0xFFFFFFFF && board->AiHardwareMemory) {
-        block->Result = AI_ERR_COUNT_UNREADABLE;
-        return STATUS_SUCCESS;
-    }
-    USHORT channels = BrdGetAiChannelCount(board);
-    block->SamplingCount = channels ? stored / channels : 0;
-    block->Result = 0;
+NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, 146, FALSE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  ULONG stored = 0;
+  if (!AiReadStoredSamples(ext, &stored)) {
+    block->Result = AI_ERR_COUNT_READ;
     return STATUS_SUCCESS;
+  }
+  if (stored == 0xFFFFFFFF && board->AiHardwareMemory) {
+    block->Result = AI_ERR_COUNT_UNREADABLE;
+    return STATUS_SUCCESS;
+  }
+  USHORT channels = BrdGetAiChannelCount(board);
+  block->SamplingCount = channels ? stored / channels : 0;
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    if (AiBegin(ext, block, 147, FALSE) == nullptr)
-        return STATUS_SUCCESS;
-    ULONG count = 0;
-    if (!AiSynchronize(ext, SyncRepeatCounts, &count)) {
-        block->Result = AI_ERR_STOP_COUNT_READ;
-        return STATUS_SUCCESS;
-    }
-    block->StopTriggerCount = count;
-    block->Result = 0;
+NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  if (AiBegin(ext, block, 147, FALSE) == nullptr) return STATUS_SUCCESS;
+  ULONG count = 0;
+  if (!AiSynchronize(ext, SyncRepeatCounts, &count)) {
+    block->Result = AI_ERR_STOP_COUNT_READ;
     return STATUS_SUCCESS;
+  }
+  block->StopTriggerCount = count;
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, 148, FALSE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    ULONG count = 0;
-    if (board->AiHardwareMemory) {
-        if (!AiSynchronize(ext, SyncBoardCounter, &count)) {
-            block->Result = AI_ERR_REPEAT_COUNT_READ;
-            return STATUS_SUCCESS;
-        }
-    } else {
-        count = BrdGetAiStoredCountSaved(board);
+NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, 148, FALSE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  ULONG count = 0;
+  if (board->AiHardwareMemory) {
+    if (!AiSynchronize(ext, SyncBoardCounter, &count)) {
+      block->Result = AI_ERR_REPEAT_COUNT_READ;
+      return STATUS_SUCCESS;
     }
-    USHORT channels = BrdGetAiChannelCount(board);
-    block->RepeatCount = channels ? count / channels : 0;
-    block->Result = 0;
-    return STATUS_SUCCESS;
+  } else {
+    count = BrdGetAiStoredCountSaved(board);
+  }
+  USHORT channels = BrdGetAiChannelCount(board);
+  block->RepeatCount = channels ? count / channels : 0;
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
 // Copies `total` samples from the driver's ring to the caller, piece by piece.
-static void CopyRingToCaller(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PVOID destination, ULONG total)
-{
-    ULONG piece[AI_COPY_PIECE];
-    for (ULONG done = 0; done < total;) {
-        ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
-        KIRQL irql;
-        KeAcquireSpinLock(&ext->DeviceLock, &irql);
-        BrdTakeAiBufferSamples(board, n, piece);
-        KeReleaseSpinLock(&ext->DeviceLock, irql);
-        AiCopyToCaller(destination, piece, n, done);
-        done += n;
-    }
+static void CopyRingToCaller(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PVOID destination, ULONG total) {
+  ULONG piece[AI_COPY_PIECE];
+  for (ULONG done = 0; done < total;) {
+    ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
+    KIRQL irql;
+    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    BrdTakeAiBufferSamples(board, n, piece);
+    KeReleaseSpinLock(&ext->DeviceLock, irql);
+    AiCopyToCaller(destination, piece, n, done);
+    done += n;
+  }
 }
 
 // Clears the data-count state once fewer than the event sampling times remain.
-static void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels)
-{
-    if (left < (ULONGLONG)BrdGetAiEventSamples(board) * channels) {
-        BrdUpdateAiStatus(board, 1, AI_STATUS_DATA_COUNT);
-        BrdClearAiEventFlags(board, AI_EVENT_DATA_COUNT);
-    }
+static void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
+  if (left < (ULONGLONG)BrdGetAiEventSamples(board) * channels) {
+    BrdUpdateAiStatus(board, 1, AI_STATUS_DATA_COUNT);
+    BrdClearAiEventFlags(board, AI_EVENT_DATA_COUNT);
+  }
 }
 
-static void FetchFromRing(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels)
-{
-    ULONG wanted = block->SamplingTimes;
-    KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    ULONG fill = BrdGetAiBufferCount(board);
-    ULONG write = BrdGetAiBufferWritePos(board);
-    ULONG size = BrdGetAiMemorySize(board);
-    BOOLEAN wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+static void FetchFromRing(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+  ULONG wanted = block->SamplingTimes;
+  KIRQL irql;
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  ULONG fill = BrdGetAiBufferCount(board);
+  ULONG write = BrdGetAiBufferWritePos(board);
+  ULONG size = BrdGetAiMemorySize(board);
+  BOOLEAN wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
 
-    ULONG samplings = wanted;
-    ULONG start = 0;
-    if (BrdGetAiMemoryType(board) == 1) {
-        ULONGLONG span = (ULONGLONG)wanted * channels;
-        if (span <= write) {
-            start = (ULONG)(write - span);
-        } else if (wrapped && span <= size) {
-            start = (ULONG)(write + size - span);
-        } else {
-            samplings = write / channels;
-            start = 0;
-            block->Result = AI_ERR_DATA_CLIPPED;
-        }
-    } else if (wanted > fill / channels) {
-        samplings = fill / channels;
-        block->Result = AI_ERR_DATA_CLIPPED;
+  ULONG samplings = wanted;
+  ULONG start = 0;
+  if (BrdGetAiMemoryType(board) == 1) {
+    ULONGLONG span = (ULONGLONG)wanted * channels;
+    if (span <= write) {
+      start = (ULONG)(write - span);
+    } else if (wrapped && span <= size) {
+      start = (ULONG)(write + size - span);
+    } else {
+      samplings = write / channels;
+      start = 0;
+      block->Result = AI_ERR_DATA_CLIPPED;
     }
-    ULONG total = samplings * channels;
-    if (!AiCallerRangeValid(block->DataBuffer, total)) {
-        block->Result = AI_ERR_DATA_BUFFER;
-        return;
-    }
-    block->SamplingTimes = samplings;
-    if (BrdGetAiMemoryType(board) == 1) {
-        KeAcquireSpinLock(&ext->DeviceLock, &irql);
-        BrdSetAiBufferReadPos(board, start);
-        KeReleaseSpinLock(&ext->DeviceLock, irql);
-        CopyRingToCaller(ext, board, block->DataBuffer, total);
-        KeAcquireSpinLock(&ext->DeviceLock, &irql);
-        BrdSetAiBufferReadPos(board, 0);
-        KeReleaseSpinLock(&ext->DeviceLock, irql);
-        return;
-    }
+  } else if (wanted > fill / channels) {
+    samplings = fill / channels;
+    block->Result = AI_ERR_DATA_CLIPPED;
+  }
+  ULONG total = samplings * channels;
+  if (!AiCallerRangeValid(block->DataBuffer, total)) {
+    block->Result = AI_ERR_DATA_BUFFER;
+    return;
+  }
+  block->SamplingTimes = samplings;
+  if (BrdGetAiMemoryType(board) == 1) {
+    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    BrdSetAiBufferReadPos(board, start);
+    KeReleaseSpinLock(&ext->DeviceLock, irql);
     CopyRingToCaller(ext, board, block->DataBuffer, total);
     KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels);
+    BrdSetAiBufferReadPos(board, 0);
     KeReleaseSpinLock(&ext->DeviceLock, irql);
+    return;
+  }
+  CopyRingToCaller(ext, board, block->DataBuffer, total);
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels);
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
 }
 
-static BOOLEAN SyncPointNewest(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    ULONG span = *AI_SYNC_ARG(ext, 0, ULONG);
-    ULONG *clipped = AI_SYNC_ARG(ext, 1, ULONG);
-    ULONG channels = BrdGetAiChannelCount(board);
-    ULONG size = BrdGetAiMemorySize(board);
-    ULONG write = BrdReadAiWritePointerChecked(board);
-    if (write == 0xFFFFFFFF)
-        return FALSE;
-    if (size % channels == 0)
-        write -= write % channels;
-    ULONG start;
-    if (span <= write) {
-        start = write - span;
-    } else if (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) {
-        start = write + size - span;
-    } else {
-        *clipped = write;
-        start = 0;
-    }
-    BrdSetAiReadPointer(board, start);
-    return TRUE;
+static BOOLEAN SyncPointNewest(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  ULONG span = *AI_SYNC_ARG(ext, 0, ULONG);
+  ULONG* clipped = AI_SYNC_ARG(ext, 1, ULONG);
+  ULONG channels = BrdGetAiChannelCount(board);
+  ULONG size = BrdGetAiMemorySize(board);
+  ULONG write = BrdReadAiWritePointerChecked(board);
+  if (write == 0xFFFFFFFF) return FALSE;
+  if (size % channels == 0) write -= write % channels;
+  ULONG start;
+  if (span <= write) {
+    start = write - span;
+  } else if (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) {
+    start = write + size - span;
+  } else {
+    *clipped = write;
+    start = 0;
+  }
+  BrdSetAiReadPointer(board, start);
+  return TRUE;
 }
 
-static BOOLEAN SyncRewindPointer(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    BrdSetAiReadPointer(ext->LegacyBoard, 0);
-    return TRUE;
+static BOOLEAN SyncRewindPointer(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  BrdSetAiReadPointer(ext->LegacyBoard, 0);
+  return TRUE;
 }
 
-static void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total)
-{
-    ULONG piece[AI_COPY_PIECE];
-    for (ULONG done = 0; done < total;) {
-        ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
-        BrdReadAiSamples(board, n, piece);
-        AiCopyToCaller(destination, piece, n, done);
-        done += n;
-    }
+static void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
+  ULONG piece[AI_COPY_PIECE];
+  for (ULONG done = 0; done < total;) {
+    ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
+    BrdReadAiSamples(board, n, piece);
+    AiCopyToCaller(destination, piece, n, done);
+    done += n;
+  }
 }
 
-static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels)
-{
-    ULONG stored = 0;
-    if (!AiReadStoredSamples(ext, &stored)) {
-        block->Result = AI_ERR_DATA_PREPARE;
-        return;
+static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+  ULONG stored = 0;
+  if (!AiReadStoredSamples(ext, &stored)) {
+    block->Result = AI_ERR_DATA_PREPARE;
+    return;
+  }
+  if (stored == 0xFFFFFFFF) {
+    block->Result = AI_ERR_DATA_UNREADABLE;
+    return;
+  }
+  ULONG samplings = block->SamplingTimes;
+  if (BrdGetAiMemoryType(board) == 1) {
+    ULONGLONG span64 = (ULONGLONG)samplings * channels;
+    ULONG span = span64 > 0xFFFFFFFFull ? 0xFFFFFFFF : (ULONG)span64;
+    ULONG clipped = 0xFFFFFFFF;
+    if (!AiSynchronize(ext, SyncPointNewest, &span, &clipped)) {
+      block->Result = AI_ERR_DATA_UNREADABLE;
+      return;
     }
-    if (stored == 0xFFFFFFFF) {
-        block->Result = AI_ERR_DATA_UNREADABLE;
-        return;
-    }
-    ULONG samplings = block->SamplingTimes;
-    if (BrdGetAiMemoryType(board) == 1) {
-        ULONGLONG span64 = (ULONGLONG)samplings * channels;
-        ULONG span = span64 > 0xFFFFFFFFull ? 0xFFFFFFFF : (ULONG)span64;
-        ULONG clipped = 0xFFFFFFFF;
-        if (!AiSynchronize(ext, SyncPointNewest, &span, &clipped)) {
-            block->Result = AI_ERR_DATA_UNREADABLE;
-            return;
-        }
-        if (clipped != 0xFFFFFFFF) {
-            samplings = clipped / channels;
-            block->Result = AI_ERR_DATA_CLIPPED;
-        }
-        if (!AiCallerRangeValid(block->DataBuffer, (ULONGLONG)samplings * channels)) {
-            AiSynchronize(ext, SyncRewindPointer, nullptr);
-            block->Result = AI_ERR_DATA_BUFFER;
-            return;
-        }
-        block->SamplingTimes = samplings;
-        CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
-        if (!AiSynchronize(ext, SyncRewindPointer, nullptr))
-            block->Result = AI_ERR_DATA_END;
-        return;
-    }
-    if (samplings > stored / channels) {
-        samplings = stored / channels;
-        block->Result = AI_ERR_DATA_CLIPPED;
+    if (clipped != 0xFFFFFFFF) {
+      samplings = clipped / channels;
+      block->Result = AI_ERR_DATA_CLIPPED;
     }
     if (!AiCallerRangeValid(block->DataBuffer, (ULONGLONG)samplings * channels)) {
-        block->Result = AI_ERR_DATA_BUFFER;
-        return;
+      AiSynchronize(ext, SyncRewindPointer, nullptr);
+      block->Result = AI_ERR_DATA_BUFFER;
+      return;
     }
     block->SamplingTimes = samplings;
     CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
-    ClearDataCountBelow(board, stored - samplings * channels, channels);
+    if (!AiSynchronize(ext, SyncRewindPointer, nullptr)) block->Result = AI_ERR_DATA_END;
+    return;
+  }
+  if (samplings > stored / channels) {
+    samplings = stored / channels;
+    block->Result = AI_ERR_DATA_CLIPPED;
+  }
+  if (!AiCallerRangeValid(block->DataBuffer, (ULONGLONG)samplings * channels)) {
+    block->Result = AI_ERR_DATA_BUFFER;
+    return;
+  }
+  block->SamplingTimes = samplings;
+  CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
+  ClearDataCountBelow(board, stored - samplings * channels, channels);
 }
 
-NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, 149, FALSE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    block->Result = 0;
-    USHORT channels = BrdGetAiChannelCount(board);
-    if (channels == 0 || block->SamplingTimes == 0) {
-        block->SamplingTimes = 0;
-        return STATUS_SUCCESS;
-    }
-    if (board->AiHardwareMemory)
-        FetchFromBoard(ext, board, block, channels);
-    else
-        FetchFromRing(ext, board, block, channels);
+NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, 149, FALSE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  block->Result = 0;
+  USHORT channels = BrdGetAiChannelCount(board);
+  if (channels == 0 || block->SamplingTimes == 0) {
+    block->SamplingTimes = 0;
     return STATUS_SUCCESS;
+  }
+  if (board->AiHardwareMemory)
+    FetchFromBoard(ext, board, block, channels);
+  else
+    FetchFromRing(ext, board, block, channels);
+  return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncSingleConvert(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    *AI_SYNC_ARG(ext, 1, ULONG) = BrdAiSingleConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT));
-    return TRUE;
+static BOOLEAN SyncSingleConvert(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  *AI_SYNC_ARG(ext, 1, ULONG) = BrdAiSingleConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT));
+  return TRUE;
 }
 
-NTSTATUS ReqAiSingle(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, 141, TRUE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    if (block->Channel >= BrdGetAiMaxChannels(board)) {
-        block->Result = AI_ERR_SINGLE_CHANNEL;
-        return STATUS_SUCCESS;
-    }
-    if (!AiCallerRangeValid(block->DataBuffer, 1)) {
-        block->Result = AI_ERR_SINGLE_BUFFER;
-        return STATUS_SUCCESS;
-    }
-    USHORT channel = block->Channel;
-    ULONG value = 0;
-    AiSynchronize(ext, SyncSingleConvert, &channel, &value);
-    if (BrdGetConvertError(board) == 1) {
-        block->Result = AI_ERR_SINGLE_TIMEOUT;
-        return STATUS_SUCCESS;
-    }
-    AiCopyToCaller(block->DataBuffer, &value, 1);
-    block->Range = BrdGetAiRange(board, channel);
-    block->Resolution = BrdGetAiResolution(board);
-    block->Result = 0;
+NTSTATUS ReqAiSingle(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, 141, TRUE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  if (block->Channel >= BrdGetAiMaxChannels(board)) {
+    block->Result = AI_ERR_SINGLE_CHANNEL;
     return STATUS_SUCCESS;
-}
-
-static BOOLEAN SyncMultiConvert(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    return BrdAiMultiConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT), AI_SYNC_ARG(ext, 1, ULONG)) == 0;
-}
-
-NTSTATUS ReqAiMulti(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    block->Result = 0;
-    PLEGACY_BOARD board = AiBegin(ext, block, 142, TRUE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    USHORT count = block->Channels;
-    if (count > BrdGetAiMaxChannels(board)) {
-        count = BrdGetAiMaxChannels(board);
-        block->Channels = count;
-        block->Result = AI_ERR_MULTI_CLIPPED;
-    }
-    // No conversion of zero channels: it would leave a channel count of 0 on the board.
-    if (count == 0) {
-        block->Result = AI_ERR_MULTI_FAILED;
-        return STATUS_SUCCESS;
-    }
-    if (!AiCallerRangeValid(block->DataBuffer, count)) {
-        block->Result = AI_ERR_MULTI_BUFFER;
-        return STATUS_SUCCESS;
-    }
-    ULONG values[LEGACY_CHANNEL_SLOTS] = {};
-    if (!AiSynchronize(ext, SyncMultiConvert, &count, values)) {
-        block->Result = AI_ERR_MULTI_FAILED;
-        return STATUS_SUCCESS;
-    }
-    AiCopyToCaller(block->DataBuffer, values, count);
-    BrdCopyAiRanges(board, count, block->Ranges);
-    block->Resolution = BrdGetAiResolution(board);
+  }
+  if (!AiCallerRangeValid(block->DataBuffer, 1)) {
+    block->Result = AI_ERR_SINGLE_BUFFER;
     return STATUS_SUCCESS;
+  }
+  USHORT channel = block->Channel;
+  ULONG value = 0;
+  AiSynchronize(ext, SyncSingleConvert, &channel, &value);
+  if (BrdGetConvertError(board) == 1) {
+    block->Result = AI_ERR_SINGLE_TIMEOUT;
+    return STATUS_SUCCESS;
+  }
+  AiCopyToCaller(block->DataBuffer, &value, 1);
+  block->Range = BrdGetAiRange(board, channel);
+  block->Resolution = BrdGetAiResolution(board);
+  block->Result = 0;
+  return STATUS_SUCCESS;
+}
+
+static BOOLEAN SyncMultiConvert(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  return BrdAiMultiConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT), AI_SYNC_ARG(ext, 1, ULONG)) == 0;
+}
+
+NTSTATUS ReqAiMulti(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  block->Result = 0;
+  PLEGACY_BOARD board = AiBegin(ext, block, 142, TRUE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  USHORT count = block->Channels;
+  if (count > BrdGetAiMaxChannels(board)) {
+    count = BrdGetAiMaxChannels(board);
+    block->Channels = count;
+    block->Result = AI_ERR_MULTI_CLIPPED;
+  }
+  // No conversion of zero channels: it would leave a channel count of 0 on the board.
+  if (count == 0) {
+    block->Result = AI_ERR_MULTI_FAILED;
+    return STATUS_SUCCESS;
+  }
+  if (!AiCallerRangeValid(block->DataBuffer, count)) {
+    block->Result = AI_ERR_MULTI_BUFFER;
+    return STATUS_SUCCESS;
+  }
+  ULONG values[LEGACY_CHANNEL_SLOTS] = {};
+  if (!AiSynchronize(ext, SyncMultiConvert, &count, values)) {
+    block->Result = AI_ERR_MULTI_FAILED;
+    return STATUS_SUCCESS;
+  }
+  AiCopyToCaller(block->DataBuffer, values, count);
+  BrdCopyAiRanges(board, count, block->Ranges);
+  block->Resolution = BrdGetAiResolution(board);
+  return STATUS_SUCCESS;
 }

@@ -3,96 +3,90 @@
 #include "driver/frame/ai_common.h"
 #include "driver/frame/ai_requests.h"
 
-static BOOLEAN IsSet(const AI_PARAM_BLOCK *block) { return block->Direction == AI_DIRECTION_SET; }
+static BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
 
-NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 115, 116), TRUE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    if (!IsSet(block)) {
-        block->StartTrigger = BrdGetAiStartTrigger(board);
-    } else if (!BrdIsAiStartTriggerValid(board, block->StartTrigger)) {
-        block->Result = AI_ERR_START_TRIGGER;
-        return STATUS_SUCCESS;
-    } else {
-        BrdSetAiStartTrigger(board, block->StartTrigger);
-    }
-    block->Result = 0;
+NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 115, 116), TRUE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  if (!IsSet(block)) {
+    block->StartTrigger = BrdGetAiStartTrigger(board);
+  } else if (!BrdIsAiStartTriggerValid(board, block->StartTrigger)) {
+    block->Result = AI_ERR_START_TRIGGER;
     return STATUS_SUCCESS;
+  } else {
+    BrdSetAiStartTrigger(board, block->StartTrigger);
+  }
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 125, 126), TRUE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    if (!IsSet(block)) {
-        block->StopTrigger = BrdGetAiStopTrigger(board);
-    } else if (!BrdIsAiStopTriggerValid(board, block->StopTrigger)) {
-        block->Result = AI_ERR_STOP_TRIGGER;
-        return STATUS_SUCCESS;
-    } else {
-        BrdSetAiStopTrigger(board, block->StopTrigger);
-    }
-    block->Result = 0;
+NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 125, 126), TRUE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  if (!IsSet(block)) {
+    block->StopTrigger = BrdGetAiStopTrigger(board);
+  } else if (!BrdIsAiStopTriggerValid(board, block->StopTrigger)) {
+    block->Result = AI_ERR_STOP_TRIGGER;
     return STATUS_SUCCESS;
+  } else {
+    BrdSetAiStopTrigger(board, block->StopTrigger);
+  }
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
 // Start (index 0) or stop (index 1) level; the codes of the stop twin are 120 above.
-static NTSTATUS LevelRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN stop)
-{
-    USHORT setCap = stop ? 129 : 117, getCap = stop ? 130 : 118;
-    ULONG base = stop ? AI_ERR_STOP_LEVEL_CHANNEL : AI_ERR_START_LEVEL_CHANNEL;
-    PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE);
-    if (board == nullptr)
-        return STATUS_SUCCESS;
-    if (block->Channel >= BrdGetAiMaxChannels(board)) {
-        block->Result = base;
-        return STATUS_SUCCESS;
-    }
-    if (!IsSet(block)) {
-        block->LevelDirection = stop ? BrdGetAiStopLevelDirection(board) : BrdGetAiStartLevelDirection(board);
-        block->Level = stop ? BrdGetAiStopLevel(board) : BrdGetAiStartLevel(board);
-        block->Channel = stop ? BrdGetAiStopTriggerChannel(board) : BrdGetAiStartTriggerChannel(board);
-        block->Range = BrdGetAiRange(board, block->Channel);
-        block->Resolution = BrdGetAiResolution(board);
-        block->Result = 0;
-        return STATUS_SUCCESS;
-    }
-    USHORT resolution = BrdGetAiResolution(board);
-    if (resolution == 12 && block->Level > 4095) {
-        block->Result = base + 1;
-        return STATUS_SUCCESS;
-    }
-    if (resolution == 16 && block->Level > 65535) {
-        block->Result = base + 2;
-        return STATUS_SUCCESS;
-    }
-    if (resolution != 12 && resolution != 16) {
-        block->Result = base + 3;
-        return STATUS_SUCCESS;
-    }
-    USHORT enabled = stop ? BrdIsAiStopLevelDirectionValid(board, block->LevelDirection)
-                          : BrdIsAiStartLevelDirectionValid(board, block->LevelDirection);
-    if (enabled == 0) {
-        block->Result = base + 4;
-        return STATUS_SUCCESS;
-    }
-    KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    if (stop) {
-        BrdSetAiStopTriggerChannel(board, block->Channel);
-        BrdSetAiStopLevelDirection(board, block->LevelDirection);
-        BrdSetAiStopLevel(board, block->Level);
-    } else {
-        BrdSetAiStartTriggerChannel(board, block->Channel);
-        BrdSetAiStartLevelDirection(board, block->LevelDirection);
-        BrdSetAiStartLevel(board, block->Level);
-    }
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+static NTSTATUS LevelRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN stop) {
+  USHORT setCap = stop ? 129 : 117, getCap = stop ? 130 : 118;
+  ULONG base = stop ? AI_ERR_STOP_LEVEL_CHANNEL : AI_ERR_START_LEVEL_CHANNEL;
+  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE);
+  if (board == nullptr) return STATUS_SUCCESS;
+  if (block->Channel >= BrdGetAiMaxChannels(board)) {
+    block->Result = base;
+    return STATUS_SUCCESS;
+  }
+  if (!IsSet(block)) {
+    block->LevelDirection = stop ? BrdGetAiStopLevelDirection(board) : BrdGetAiStartLevelDirection(board);
+    block->Level = stop ? BrdGetAiStopLevel(board) : BrdGetAiStartLevel(board);
+    block->Channel = stop ? BrdGetAiStopTriggerChannel(board) : BrdGetAiStartTriggerChannel(board);
+    block->Range = BrdGetAiRange(board, block->Channel);
+    block->Resolution = BrdGetAiResolution(board);
     block->Result = 0;
     return STATUS_SUCCESS;
+  }
+  USHORT resolution = BrdGetAiResolution(board);
+  if (resolution == 12 && block->Level > 4095) {
+    block->Result = base + 1;
+    return STATUS_SUCCESS;
+  }
+  if (resolution == 16 && block->Level > 65535) {
+    block->Result = base + 2;
+    return STATUS_SUCCESS;
+  }
+  if (resolution != 12 && resolution != 16) {
+    block->Result = base + 3;
+    return STATUS_SUCCESS;
+  }
+  USHORT enabled = stop ? BrdIsAiStopLevelDirectionValid(board, block->LevelDirection)
+                        : BrdIsAiStartLevelDirectionValid(board, block->LevelDirection);
+  if (enabled == 0) {
+    block->Result = base + 4;
+    return STATUS_SUCCESS;
+  }
+  KIRQL irql;
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  if (stop) {
+    BrdSetAiStopTriggerChannel(board, block->Channel);
+    BrdSetAiStopLevelDirection(board, block->LevelDirection);
+    BrdSetAiStopLevel(board, block->Level);
+  } else {
+    BrdSetAiStartTriggerChannel(board, block->Channel);
+    BrdSetAiStartLevelDirection(board, block->LevelDirection);
+    BrdSetAiStartLevel(board, block->Level);
+  }
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
 NTSTATUS ReqAiStartLevel(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) { return LevelRequest(ext, block, FALSE); }
@@ -100,29 +94,23 @@ NTSTATUS ReqAiStopLevel(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) { return L
 
 // The older boards have no range conditions: capability and busy checks only (their
 // capability words are 0, so they answer 20001). The stop twins use the start codes.
-static NTSTATUS RangeConditionRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT setCap, USHORT getCap)
-{
-    if (AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE) != nullptr)
-        block->Result = 0;
-    return STATUS_SUCCESS;
+static NTSTATUS RangeConditionRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT setCap, USHORT getCap) {
+  if (AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE) != nullptr) block->Result = 0;
+  return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStartInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    return RangeConditionRequest(ext, block, 181, 182);
+NTSTATUS ReqAiStartInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(ext, block, 181, 182);
 }
 
-NTSTATUS ReqAiStartOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    return RangeConditionRequest(ext, block, 183, 184);
+NTSTATUS ReqAiStartOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(ext, block, 183, 184);
 }
 
-NTSTATUS ReqAiStopInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    return RangeConditionRequest(ext, block, 181, 182);
+NTSTATUS ReqAiStopInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(ext, block, 181, 182);
 }
 
-NTSTATUS ReqAiStopOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    return RangeConditionRequest(ext, block, 183, 184);
+NTSTATUS ReqAiStopOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(ext, block, 183, 184);
 }

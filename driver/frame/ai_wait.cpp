@@ -7,165 +7,151 @@
 #define AI_BOARD_MEMORY_INT_MASK 0x199u
 #define AI_RING_INT_MASK 0xC08Au
 
-static BOOLEAN SyncOverrunStop(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    BrdSetIntMask(board, 0);
-    BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
-    BrdUpdateAiStatus(board, 0, AI_STATUS_OVERRUN);
-    BrdSetAiEventFlags(board, AI_EVENT_OVERRUN);
-    BrdSetAiEnded(board, 1);
-    BrdStopAi(board);
-    BrdStopSampling(board);
-    return TRUE;
+static BOOLEAN SyncOverrunStop(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  BrdSetIntMask(board, 0);
+  BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
+  BrdUpdateAiStatus(board, 0, AI_STATUS_OVERRUN);
+  BrdSetAiEventFlags(board, AI_EVENT_OVERRUN);
+  BrdSetAiEnded(board, 1);
+  BrdStopAi(board);
+  BrdStopSampling(board);
+  return TRUE;
 }
 
-static BOOLEAN SyncArmBoardMemory(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    BrdSetIntMask(ext->LegacyBoard, AI_BOARD_MEMORY_INT_MASK);
-    return TRUE;
+static BOOLEAN SyncArmBoardMemory(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  BrdSetIntMask(ext->LegacyBoard, AI_BOARD_MEMORY_INT_MASK);
+  return TRUE;
 }
 
 // Prepares a FIFO board for its start condition and starts it (the driver's ring).
-static void ArmFifoBoard(PLEGACY_BOARD board, BOOLEAN withControl)
-{
-    BrdResetAiMemory(board);
-    BrdSetIntMask(board, AI_RING_INT_MASK);
-    BrdSetAiSetupPending(board, 1);
-    BrdApplyAiSamplingSetup(board);
-    if (withControl) {
-        BrdWriteControl4(board);
-        BrdWriteControl8(board);
-        BrdStartSampling(board);
-    }
+static void ArmFifoBoard(PLEGACY_BOARD board, BOOLEAN withControl) {
+  BrdResetAiMemory(board);
+  BrdSetIntMask(board, AI_RING_INT_MASK);
+  BrdSetAiSetupPending(board, 1);
+  BrdApplyAiSamplingSetup(board);
+  if (withControl) {
+    BrdWriteControl4(board);
+    BrdWriteControl8(board);
+    BrdStartSampling(board);
+  }
 }
 
 // The first wait after a start issues the conversions.
-static void StartBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board)
-{
-    AiSynchronize(ext, SyncArmBoardMemory, nullptr);
-    KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    if (BrdGetAiStartTrigger(board) == 0)
-        BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
-    if (BrdGetAiRepeatCount(board) == 0)
-        BrdStartAiConversion(board);
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+static void StartBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
+  AiSynchronize(ext, SyncArmBoardMemory, nullptr);
+  KIRQL irql;
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  if (BrdGetAiStartTrigger(board) == 0) BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
+  if (BrdGetAiRepeatCount(board) == 0) BrdStartAiConversion(board);
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
 }
 
 // Called with the device lock held (the driver's ring and the demo board).
-static void StartConversions(PDEVICE_EXTENSION ext, PLEGACY_BOARD board)
-{
-    USHORT trigger = BrdGetAiStartTrigger(board);
-    BrdSetAiStopLevelFlagA(board, 0);
-    BrdSetAiStopLevelFlagB(board, 0);
-    if (BrdIsDemoBoard(board)) {
-        BrdSetAiStartLevelFlagA(board, 0);
-        BrdSetAiStartLevelFlagB(board, 0);
-        if (trigger == 0)
-            BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
-        DrvStartDemoAiTimer(ext, BrdGetAiSamplingClock(board));
-        return;
-    }
-    if (trigger == 0 || trigger == 3) {
-        if (trigger == 0)
-            BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
-        BrdSetAiStartLevelFlagA(board, 0);
-        BrdSetAiStartLevelFlagB(board, 0);
-        USHORT stop = BrdGetAiStopTrigger(board);
-        ArmFifoBoard(board, stop == 1 || stop == 2);
-        BrdStartAiConversion(board);
-    } else if (trigger == 1 || trigger == 2) {
-        ArmFifoBoard(board, TRUE);
-    }
+static void StartConversions(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
+  USHORT trigger = BrdGetAiStartTrigger(board);
+  BrdSetAiStopLevelFlagA(board, 0);
+  BrdSetAiStopLevelFlagB(board, 0);
+  if (BrdIsDemoBoard(board)) {
+    BrdSetAiStartLevelFlagA(board, 0);
+    BrdSetAiStartLevelFlagB(board, 0);
+    if (trigger == 0) BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
+    DrvStartDemoAiTimer(ext, BrdGetAiSamplingClock(board));
+    return;
+  }
+  if (trigger == 0 || trigger == 3) {
+    if (trigger == 0) BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
+    BrdSetAiStartLevelFlagA(board, 0);
+    BrdSetAiStartLevelFlagB(board, 0);
+    USHORT stop = BrdGetAiStopTrigger(board);
+    ArmFifoBoard(board, stop == 1 || stop == 2);
+    BrdStartAiConversion(board);
+  } else if (trigger == 1 || trigger == 2) {
+    ArmFifoBoard(board, TRUE);
+  }
 }
 
-NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block)
-{
-    (void)block;
-    PLEGACY_BOARD board = ext->BoardGeneration == VSA_GENERATION_ECU ? nullptr : ext->LegacyBoard;
-    if (board == nullptr || BrdGetAiEnded(board)) {
-        DrvCompleteAiEventIrp(ext);
-        return STATUS_SUCCESS;
-    }
-    KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    ext->AiEventWaits++;
-    BOOLEAN overrun = ext->AiEventWaits < 1;
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
-    if (overrun) {
-        // More events were raised than waits issued: the caller fell behind.
-        AiSynchronize(ext, SyncOverrunStop, nullptr);
-        if (BrdIsDemoBoard(board))
-            KeCancelTimer(&ext->DemoAiTimer);
-        DrvCompleteAiEventIrp(ext);
-        return STATUS_SUCCESS;
-    }
-    if (board->AiHardwareMemory) {
-        if (BrdGetAiStatus(board) & AI_STATUS_WAIT_START)
-            StartBoardMemory(ext, board);
-        return STATUS_PENDING;
-    }
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
-    ULONG status = BrdGetAiStatus(board);
-    USHORT trigger = BrdGetAiStartTrigger(board);
-    if (status & AI_STATUS_WAIT_START) {
-        StartConversions(ext, board);
-    } else if (!BrdIsDemoBoard(board) && (trigger == 1 || trigger == 2)) {
-        // Re-armed for the next external trigger.
-        BrdResetAiMemory(board);
-        BrdSetAiSetupPending(board, 1);
-        BrdApplyAiSamplingSetup(board);
-        BrdStartAiConversion(board);
-    }
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+  (void)block;
+  PLEGACY_BOARD board = ext->BoardGeneration == VSA_GENERATION_ECU ? nullptr : ext->LegacyBoard;
+  if (board == nullptr || BrdGetAiEnded(board)) {
+    DrvCompleteAiEventIrp(ext);
+    return STATUS_SUCCESS;
+  }
+  KIRQL irql;
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  ext->AiEventWaits++;
+  BOOLEAN overrun = ext->AiEventWaits < 1;
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  if (overrun) {
+    // More events were raised than waits issued: the caller fell behind.
+    AiSynchronize(ext, SyncOverrunStop, nullptr);
+    if (BrdIsDemoBoard(board)) KeCancelTimer(&ext->DemoAiTimer);
+    DrvCompleteAiEventIrp(ext);
+    return STATUS_SUCCESS;
+  }
+  if (board->AiHardwareMemory) {
+    if (BrdGetAiStatus(board) & AI_STATUS_WAIT_START) StartBoardMemory(ext, board);
     return STATUS_PENDING;
+  }
+  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  ULONG status = BrdGetAiStatus(board);
+  USHORT trigger = BrdGetAiStartTrigger(board);
+  if (status & AI_STATUS_WAIT_START) {
+    StartConversions(ext, board);
+  } else if (!BrdIsDemoBoard(board) && (trigger == 1 || trigger == 2)) {
+    // Re-armed for the next external trigger.
+    BrdResetAiMemory(board);
+    BrdSetAiSetupPending(board, 1);
+    BrdApplyAiSamplingSetup(board);
+    BrdStartAiConversion(board);
+  }
+  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  return STATUS_PENDING;
 }
 
 typedef struct _POLL_READ {
-    PLEGACY_BOARD Board;
-    ULONG Count;
+  PLEGACY_BOARD Board;
+  ULONG Count;
 } POLL_READ;
 
 // The polling thread's own synchronised read: its argument is its own, not the shared slots.
-static BOOLEAN SyncPollStoredCount(PVOID context)
-{
-    POLL_READ *read = static_cast<POLL_READ *>(context);
-    read->Count = BrdGetAiStoredCount(read->Board);
-    return TRUE;
+static BOOLEAN SyncPollStoredCount(PVOID context) {
+  POLL_READ* read = static_cast<POLL_READ*>(context);
+  read->Count = BrdGetAiStoredCount(read->Board);
+  return TRUE;
 }
 
-void DrvAiPollThread(PVOID context)
-{
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    ULONG channels = BrdGetAiChannelCount(board);
-    KEVENT never;
-    KeInitializeEvent(&never, NotificationEvent, FALSE);
-    do {
-        ULONG eventSamples = BrdGetAiEventSamples(board);
-        LARGE_INTEGER oneMs;
-        oneMs.QuadPart = -10000;
-        KeWaitForSingleObject(&never, Executive, KernelMode, FALSE, &oneMs);
-        KIRQL irql;
-        KeAcquireSpinLock(&ext->PollLock, &irql);
-        POLL_READ read = {board, 0xFFFFFFFF};
-        BOOLEAN done = AiHasInterrupt(ext) ? KeSynchronizeExecution(ext->InterruptObject, SyncPollStoredCount, &read)
-                                           : SyncPollStoredCount(&read);
-        if (done && read.Count != 0xFFFFFFFF && read.Count >= eventSamples * channels &&
-            !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT) && eventSamples != 0) {
-            BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
-            if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
-                BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
-                DrvRaiseAiEvent(ext);
-                ext->AiEventWaits--;
-            }
-        }
-        KeReleaseSpinLock(&ext->PollLock, irql);
-    } while (ext->PollThreadRunning && (BrdGetAiStatus(board) & AI_STATUS_RUNNING));
-    ext->PollThreadRunning = 0;
-    KeSetEvent(&ext->PollThreadExit, IO_NO_INCREMENT, FALSE);
-    PsTerminateSystemThread(STATUS_SUCCESS);
+void DrvAiPollThread(PVOID context) {
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  ULONG channels = BrdGetAiChannelCount(board);
+  KEVENT never;
+  KeInitializeEvent(&never, NotificationEvent, FALSE);
+  do {
+    ULONG eventSamples = BrdGetAiEventSamples(board);
+    LARGE_INTEGER oneMs;
+    oneMs.QuadPart = -10000;
+    KeWaitForSingleObject(&never, Executive, KernelMode, FALSE, &oneMs);
+    KIRQL irql;
+    KeAcquireSpinLock(&ext->PollLock, &irql);
+    POLL_READ read = {board, 0xFFFFFFFF};
+    BOOLEAN done = AiHasInterrupt(ext) ? KeSynchronizeExecution(ext->InterruptObject, SyncPollStoredCount, &read)
+                                       : SyncPollStoredCount(&read);
+    if (done && read.Count != 0xFFFFFFFF && read.Count >= eventSamples * channels &&
+        !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT) && eventSamples != 0) {
+      BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
+      if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
+        BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
+        DrvRaiseAiEvent(ext);
+        ext->AiEventWaits--;
+      }
+    }
+    KeReleaseSpinLock(&ext->PollLock, irql);
+  } while (ext->PollThreadRunning && (BrdGetAiStatus(board) & AI_STATUS_RUNNING));
+  ext->PollThreadRunning = 0;
+  KeSetEvent(&ext->PollThreadExit, IO_NO_INCREMENT, FALSE);
+  PsTerminateSystemThread(STATUS_SUCCESS);
 }

@@ -7,237 +7,212 @@
 
 #include "driver/frame/legacy_interrupt.h"
 
-ULONG DrvDemoStepsPerTick(ULONG clockUs)
-{
-    if (clockUs == 0)
-        clockUs = 1;
-    return clockUs > DEMO_TICK_US ? 1 : DEMO_TICK_US / clockUs;
+ULONG DrvDemoStepsPerTick(ULONG clockUs) {
+  if (clockUs == 0) clockUs = 1;
+  return clockUs > DEMO_TICK_US ? 1 : DEMO_TICK_US / clockUs;
 }
 
-static void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs)
-{
-    ULONG period = clockUs > DEMO_TICK_US ? clockUs : DEMO_TICK_US;
-    LARGE_INTEGER due;
-    due.QuadPart = -(LONGLONG)period * 10;
-    KeSetTimerEx(timer, due, (LONG)(period / 1000), dpc);
+static void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs) {
+  ULONG period = clockUs > DEMO_TICK_US ? clockUs : DEMO_TICK_US;
+  LARGE_INTEGER due;
+  due.QuadPart = -(LONGLONG)period * 10;
+  KeSetTimerEx(timer, due, (LONG)(period / 1000), dpc);
 }
 
-void DrvStartDemoAiTimer(PDEVICE_EXTENSION ext, ULONG clockUs)
-{
-    StartDemoTimer(&ext->DemoAiTimer, &ext->DemoAiDpc, clockUs);
+void DrvStartDemoAiTimer(PDEVICE_EXTENSION ext, ULONG clockUs) {
+  StartDemoTimer(&ext->DemoAiTimer, &ext->DemoAiDpc, clockUs);
 }
 
-void DrvStartDemoAoTimer(PDEVICE_EXTENSION ext, ULONG clockUs)
-{
-    StartDemoTimer(&ext->DemoAoTimer, &ext->DemoAoDpc, clockUs);
+void DrvStartDemoAoTimer(PDEVICE_EXTENSION ext, ULONG clockUs) {
+  StartDemoTimer(&ext->DemoAoTimer, &ext->DemoAoDpc, clockUs);
 }
 
 // What a tick decided to do once the device lock is released.
 typedef struct _DEMO_TICK_OUTCOME {
-    BOOLEAN Complete;  // complete the pended wait of the unit
+  BOOLEAN Complete;  // complete the pended wait of the unit
 } DEMO_TICK_OUTCOME;
 
-static void CompleteAi(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME *outcome)
-{
-    InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AI);
-    outcome->Complete = TRUE;
+static void CompleteAi(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME* outcome) {
+  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AI);
+  outcome->Complete = TRUE;
 }
 
 // One demo scan: a row of all eight demo channels, then the channels in use by sequence.
-static void MakeDemoScan(PLEGACY_BOARD board, USHORT channels, USHORT *scan)
-{
-    USHORT row[DEMO_CHANNELS];
-    for (USHORT c = 0; c < DEMO_CHANNELS; ++c)
-        row[c] = BrdNextDemoSample(board, c);
-    for (USHORT k = 0; k < channels; ++k)
-        scan[k] = row[BrdGetAiChannelMap(board, k) % DEMO_CHANNELS];
+static void MakeDemoScan(PLEGACY_BOARD board, USHORT channels, USHORT* scan) {
+  USHORT row[DEMO_CHANNELS];
+  for (USHORT c = 0; c < DEMO_CHANNELS; ++c) row[c] = BrdNextDemoSample(board, c);
+  for (USHORT k = 0; k < channels; ++k) scan[k] = row[BrdGetAiChannelMap(board, k) % DEMO_CHANNELS];
 }
 
 // One sampling step; answers FALSE when the tick ends here.
-static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME *outcome)
-{
-    USHORT memoryType = BrdGetAiMemoryType(board);
-    if (!(BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) && BrdGetAiRingOverrun(board)) {
-        if (memoryType == 0) {
-            BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING);
-            BrdSetAiEnded(board, 1);
-        }
-        BrdUpdateAiStatus(board, 0, AI_STATUS_MEMORY_FULL);
-        BrdSetAiEventFlags(board, AI_EVENT_MEMORY_FULL);
-        CompleteAi(ext, outcome);
-        if (memoryType == 0) {
-            KeCancelTimer(&ext->DemoAiTimer);
-            return FALSE;
-        }
+static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+  USHORT memoryType = BrdGetAiMemoryType(board);
+  if (!(BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) && BrdGetAiRingOverrun(board)) {
+    if (memoryType == 0) {
+      BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING);
+      BrdSetAiEnded(board, 1);
     }
-
-    USHORT channels = BrdGetAiChannelCount(board);
-    if (channels == 0 || channels > LEGACY_CHANNEL_SLOTS)
-        return FALSE;
-    USHORT scan[LEGACY_CHANNEL_SLOTS];
-    MakeDemoScan(board, channels, scan);
-
-    if (BrdGetAiStartTrigger(board) == 3 && (BrdGetAiStatus(board) & AI_STATUS_WAIT_START)) {
-        USHORT sample;
-        if (!DrvAiScanSampleOfChannel(board, scan, channels, BrdGetAiStartTriggerChannel(board), &sample) ||
-            BrdCheckAiStartLevel(board, sample) != 0)
-            return FALSE;
-        BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
-        if (BrdGetAiEventMask(board) & AI_EVENT_START) {
-            BrdSetAiEventFlags(board, AI_EVENT_START);
-            CompleteAi(ext, outcome);
-            ext->AiEventWaits--;
-        }
-    }
-
-    ULONG put = BrdPutAiBufferSamples(board, channels, scan);
-    ULONGLONG wanted = BrdGetAiSavedPosition(board) + (ULONGLONG)channels * BrdGetAiEventSamples(board);
-    if (BrdGetAiBufferCount(board) >= wanted && BrdGetAiEventSamples(board) != 0 && put != 0 &&
-        !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT)) {
-        BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
-        if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
-            BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
-            CompleteAi(ext, outcome);
-            ext->AiEventWaits--;
-        }
-    }
-
-    if (!DrvAiStopFallsHere(board, scan, channels))
-        return TRUE;
-    ULONG done = BrdGetAiRepeatCount(board) + 1;
-    BrdSetAiRepeatCount(board, done);
-    BrdSetAiTriggered(board, 0);
-    BrdSetIntMask(board, 0);
-    BrdStopAi(board);
-    BrdStopSampling(board);
-    ULONG times = BrdGetAiRepeatTimes(board);
-    if (times != 0 && times == done) {
-        BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING);
-        BrdSetAiEventFlags(board, AI_EVENT_STOP);
-        BrdSetAiSavedPosition(board, DrvAiRingPosition(board));
-        BrdSetAiEnded(board, 1);
-        BrdSetAiRepeatTotal(board, BrdGetAiRepeatTotal(board) + done);
-        BrdSetAiRepeatCount(board, 0);
-    } else {
-        BrdUpdateAiStatus(board, 0, AI_STATUS_WAIT_START);
-        BrdSetAiEventFlags(board, AI_EVENT_REPEAT);
-        ext->AiEventWaits--;
-    }
-    KeCancelTimer(&ext->DemoAiTimer);
+    BrdUpdateAiStatus(board, 0, AI_STATUS_MEMORY_FULL);
+    BrdSetAiEventFlags(board, AI_EVENT_MEMORY_FULL);
     CompleteAi(ext, outcome);
-    return FALSE;
+    if (memoryType == 0) {
+      KeCancelTimer(&ext->DemoAiTimer);
+      return FALSE;
+    }
+  }
+
+  USHORT channels = BrdGetAiChannelCount(board);
+  if (channels == 0 || channels > LEGACY_CHANNEL_SLOTS) return FALSE;
+  USHORT scan[LEGACY_CHANNEL_SLOTS];
+  MakeDemoScan(board, channels, scan);
+
+  if (BrdGetAiStartTrigger(board) == 3 && (BrdGetAiStatus(board) & AI_STATUS_WAIT_START)) {
+    USHORT sample;
+    if (!DrvAiScanSampleOfChannel(board, scan, channels, BrdGetAiStartTriggerChannel(board), &sample) ||
+        BrdCheckAiStartLevel(board, sample) != 0)
+      return FALSE;
+    BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
+    if (BrdGetAiEventMask(board) & AI_EVENT_START) {
+      BrdSetAiEventFlags(board, AI_EVENT_START);
+      CompleteAi(ext, outcome);
+      ext->AiEventWaits--;
+    }
+  }
+
+  ULONG put = BrdPutAiBufferSamples(board, channels, scan);
+  ULONGLONG wanted = BrdGetAiSavedPosition(board) + (ULONGLONG)channels * BrdGetAiEventSamples(board);
+  if (BrdGetAiBufferCount(board) >= wanted && BrdGetAiEventSamples(board) != 0 && put != 0 &&
+      !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT)) {
+    BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
+    if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
+      BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
+      CompleteAi(ext, outcome);
+      ext->AiEventWaits--;
+    }
+  }
+
+  if (!DrvAiStopFallsHere(board, scan, channels)) return TRUE;
+  ULONG done = BrdGetAiRepeatCount(board) + 1;
+  BrdSetAiRepeatCount(board, done);
+  BrdSetAiTriggered(board, 0);
+  BrdSetIntMask(board, 0);
+  BrdStopAi(board);
+  BrdStopSampling(board);
+  ULONG times = BrdGetAiRepeatTimes(board);
+  if (times != 0 && times == done) {
+    BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING);
+    BrdSetAiEventFlags(board, AI_EVENT_STOP);
+    BrdSetAiSavedPosition(board, DrvAiRingPosition(board));
+    BrdSetAiEnded(board, 1);
+    BrdSetAiRepeatTotal(board, BrdGetAiRepeatTotal(board) + done);
+    BrdSetAiRepeatCount(board, 0);
+  } else {
+    BrdUpdateAiStatus(board, 0, AI_STATUS_WAIT_START);
+    BrdSetAiEventFlags(board, AI_EVENT_REPEAT);
+    ext->AiEventWaits--;
+  }
+  KeCancelTimer(&ext->DemoAiTimer);
+  CompleteAi(ext, outcome);
+  return FALSE;
 }
 
-void DrvDemoAiTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2)
-{
-    (void)dpc;
-    (void)argument1;
-    (void)argument2;
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    DEMO_TICK_OUTCOME outcome = {FALSE};
-    KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAiStatus(board) & AI_STATUS_RUNNING)) {
-        ULONG steps = DrvDemoStepsPerTick(BrdGetAiSamplingClock(board));
-        for (ULONG step = 0; step < steps; ++step)
-            if (!DemoAiStep(ext, board, &outcome))
-                break;
-    }
-    KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
-    if (outcome.Complete)
-        DrvCompleteAiEventIrp(ext);
+void DrvDemoAiTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2) {
+  (void)dpc;
+  (void)argument1;
+  (void)argument2;
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  DEMO_TICK_OUTCOME outcome = {FALSE};
+  KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAiStatus(board) & AI_STATUS_RUNNING)) {
+    ULONG steps = DrvDemoStepsPerTick(BrdGetAiSamplingClock(board));
+    for (ULONG step = 0; step < steps; ++step)
+      if (!DemoAiStep(ext, board, &outcome)) break;
+  }
+  KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
+  if (outcome.Complete) DrvCompleteAiEventIrp(ext);
 }
 
 // ---- Output ----
 
-static void CompleteAo(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME *outcome)
-{
-    InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AO);
-    outcome->Complete = TRUE;
+static void CompleteAo(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME* outcome) {
+  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AO);
+  outcome->Complete = TRUE;
 }
 
-static void DemoAoEventSampleStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME *outcome)
-{
-    BrdUpdateAoStatus(board, 0, AO_STATUS_DATA_COUNT);
-    if (BrdGetAoEventMask(board) & AO_EVENT_DATA_COUNT) {
-        BrdSetAoEventFlags(board, AO_EVENT_DATA_COUNT);
-        CompleteAo(ext, outcome);
-        ext->AoEventWaits--;
-    }
-}
-
-static void StopDemoAo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME *outcome)
-{
-    BrdSetIntMask(board, 0);
-    BrdResetAoMemory(board);
-    BrdUpdateAoStatus(board, 1, AO_STATUS_RUNNING);
-    BrdSetAoEventFlags(board, AO_EVENT_STOP);
-    BrdSetAoEnded(board, 1);
-    KeCancelTimer(&ext->DemoAoTimer);
+static void DemoAoEventSampleStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+  BrdUpdateAoStatus(board, 0, AO_STATUS_DATA_COUNT);
+  if (BrdGetAoEventMask(board) & AO_EVENT_DATA_COUNT) {
+    BrdSetAoEventFlags(board, AO_EVENT_DATA_COUNT);
     CompleteAo(ext, outcome);
+    ext->AoEventWaits--;
+  }
 }
 
-static BOOLEAN DemoAoStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME *outcome)
-{
-    USHORT channels = BrdGetAoChannelCount(board);
-    if (channels == 0)
-        return FALSE;
-    BrdTakeAoBufferSamples(board, channels, nullptr);  // the values go nowhere
-    BrdIncAoOutputCount(board);
-
-    ULONG size = BrdGetAoMemorySize(board);
-    ULONG perChannel = size / channels;
-    ULONG read = BrdGetAoBufferReadPos(board), write = BrdGetAoBufferWritePos(board);
-    BOOLEAN dataCountClear = !(BrdGetAoStatus(board) & AO_STATUS_DATA_COUNT);
-    if (BrdGetAoMemoryType(board) == 1) {
-        if ((BrdGetAoEventSamples(board) == 0 && dataCountClear) || (perChannel == read / channels && dataCountClear))
-            DemoAoEventSampleStep(ext, board, outcome);
-        if (read != write)
-            return TRUE;
-        ext->AoEventWaits--;
-        ULONG done = BrdGetAoRepeatCount(board);
-        BrdSetAoRepeatCount(board, done + 1);
-        BrdSetAoBufferReadPos(board, 0);
-        ULONG times = BrdGetAoRepeatTimes(board);
-        if (times != 0 && times == done + 1) {
-            StopDemoAo(ext, board, outcome);
-            BrdSetAoSampleBase(board, BrdGetAoSampleBase(board) + done + 1);
-            BrdSetAoRepeatCount(board, 0);
-        } else {
-            BrdUpdateAoStatus(board, 0, AO_STATUS_WAIT_START);
-            BrdSetAoEventFlags(board, AO_EVENT_REPEAT);
-            KeCancelTimer(&ext->DemoAoTimer);
-            CompleteAo(ext, outcome);
-        }
-        return FALSE;
-    }
-    ULONG left = size ? ((write + size - read) % size) / channels : 0;
-    if (perChannel >= left && dataCountClear && write >= perChannel)
-        DemoAoEventSampleStep(ext, board, outcome);
-    if (left == 0) {
-        StopDemoAo(ext, board, outcome);
-        return FALSE;
-    }
-    return TRUE;
+static void StopDemoAo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+  BrdSetIntMask(board, 0);
+  BrdResetAoMemory(board);
+  BrdUpdateAoStatus(board, 1, AO_STATUS_RUNNING);
+  BrdSetAoEventFlags(board, AO_EVENT_STOP);
+  BrdSetAoEnded(board, 1);
+  KeCancelTimer(&ext->DemoAoTimer);
+  CompleteAo(ext, outcome);
 }
 
-void DrvDemoAoTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2)
-{
-    (void)dpc;
-    (void)argument1;
-    (void)argument2;
-    PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-    DEMO_TICK_OUTCOME outcome = {FALSE};
-    KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
-    PLEGACY_BOARD board = ext->LegacyBoard;
-    if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAoStatus(board) & AO_STATUS_RUNNING) &&
-        board->AoRingAllocated) {
-        ULONG steps = DrvDemoStepsPerTick(BrdGetAoSamplingClock(board));
-        for (ULONG step = 0; step < steps; ++step)
-            if (!DemoAoStep(ext, board, &outcome))
-                break;
+static BOOLEAN DemoAoStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+  USHORT channels = BrdGetAoChannelCount(board);
+  if (channels == 0) return FALSE;
+  BrdTakeAoBufferSamples(board, channels, nullptr);  // the values go nowhere
+  BrdIncAoOutputCount(board);
+
+  ULONG size = BrdGetAoMemorySize(board);
+  ULONG perChannel = size / channels;
+  ULONG read = BrdGetAoBufferReadPos(board), write = BrdGetAoBufferWritePos(board);
+  BOOLEAN dataCountClear = !(BrdGetAoStatus(board) & AO_STATUS_DATA_COUNT);
+  if (BrdGetAoMemoryType(board) == 1) {
+    if ((BrdGetAoEventSamples(board) == 0 && dataCountClear) || (perChannel == read / channels && dataCountClear))
+      DemoAoEventSampleStep(ext, board, outcome);
+    if (read != write) return TRUE;
+    ext->AoEventWaits--;
+    ULONG done = BrdGetAoRepeatCount(board);
+    BrdSetAoRepeatCount(board, done + 1);
+    BrdSetAoBufferReadPos(board, 0);
+    ULONG times = BrdGetAoRepeatTimes(board);
+    if (times != 0 && times == done + 1) {
+      StopDemoAo(ext, board, outcome);
+      BrdSetAoSampleBase(board, BrdGetAoSampleBase(board) + done + 1);
+      BrdSetAoRepeatCount(board, 0);
+    } else {
+      BrdUpdateAoStatus(board, 0, AO_STATUS_WAIT_START);
+      BrdSetAoEventFlags(board, AO_EVENT_REPEAT);
+      KeCancelTimer(&ext->DemoAoTimer);
+      CompleteAo(ext, outcome);
     }
-    KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
-    if (outcome.Complete)
-        DrvCompleteAoEventIrp(ext);
+    return FALSE;
+  }
+  ULONG left = size ? ((write + size - read) % size) / channels : 0;
+  if (perChannel >= left && dataCountClear && write >= perChannel) DemoAoEventSampleStep(ext, board, outcome);
+  if (left == 0) {
+    StopDemoAo(ext, board, outcome);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void DrvDemoAoTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2) {
+  (void)dpc;
+  (void)argument1;
+  (void)argument2;
+  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  DEMO_TICK_OUTCOME outcome = {FALSE};
+  KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
+  PLEGACY_BOARD board = ext->LegacyBoard;
+  if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAoStatus(board) & AO_STATUS_RUNNING) &&
+      board->AoRingAllocated) {
+    ULONG steps = DrvDemoStepsPerTick(BrdGetAoSamplingClock(board));
+    for (ULONG step = 0; step < steps; ++step)
+      if (!DemoAoStep(ext, board, &outcome)) break;
+  }
+  KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
+  if (outcome.Complete) DrvCompleteAoEventIrp(ext);
 }

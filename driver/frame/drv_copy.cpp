@@ -28,11 +28,11 @@ struct Layout {
 };
 
 constexpr Run kAiRuns[] = {
-    {0, 0, 8, false},      {8, 8, 4, true},     {12, 16, 1148, false}, {1160, 1164, 4, true},
+    {0, 0, 8, false},      {8, 8, 4, true},        {12, 16, 1148, false}, {1160, 1164, 4, true},
     {1164, 1172, 4, true}, {1168, 1180, 4, false}, {1172, 1184, 4, true}, {1176, 1192, 1056, false},
 };
 constexpr Run kAoRuns[] = {
-    {0, 0, 8, false},      {8, 8, 4, true},        {12, 16, 1104, false}, {1116, 1120, 4, true},
+    {0, 0, 8, false},      {8, 8, 4, true},         {12, 16, 1104, false}, {1116, 1120, 4, true},
     {1120, 1128, 4, true}, {1124, 1136, 12, false}, {1136, 1148, 4, true}, {1140, 1156, 1048, false},
 };
 constexpr Run kCntRuns[] = {

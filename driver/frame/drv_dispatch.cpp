@@ -19,7 +19,8 @@ struct FamilyBlocks {
   bool Allocate() {
     ai = static_cast<PAI_PARAM_BLOCK>(ExAllocatePoolWithTag(NonPagedPool, sizeof(AI_PARAM_BLOCK), VSA_TAG_AI_BLOCK));
     ao = static_cast<PAO_PARAM_BLOCK>(ExAllocatePoolWithTag(NonPagedPool, sizeof(AO_PARAM_BLOCK), VSA_TAG_AO_BLOCK));
-    cnt = static_cast<PCNT_PARAM_BLOCK>(ExAllocatePoolWithTag(NonPagedPool, sizeof(CNT_PARAM_BLOCK), VSA_TAG_CNT_BLOCK));
+    cnt =
+        static_cast<PCNT_PARAM_BLOCK>(ExAllocatePoolWithTag(NonPagedPool, sizeof(CNT_PARAM_BLOCK), VSA_TAG_CNT_BLOCK));
     tm = static_cast<PTM_PARAM_BLOCK>(ExAllocatePoolWithTag(NonPagedPool, sizeof(TM_PARAM_BLOCK), VSA_TAG_TM_BLOCK));
     if (!ai || !ao || !cnt || !tm) return false;
     std::memset(ai, 0, sizeof *ai);
@@ -47,7 +48,7 @@ NTSTATUS Complete(PIRP irp, NTSTATUS status, ULONG_PTR information) {
 // state, else "not supported".
 LONG NotSupported(PDEVICE_EXTENSION extension) {
   return extension->DeviceErrorState != VSA_DEVSTATE_OK ? static_cast<LONG>(extension->DeviceErrorState)
-                                                         : VSA_ERR_NOT_SUPPORTED;
+                                                        : VSA_ERR_NOT_SUPPORTED;
 }
 
 void WriteResult(PVOID buffer, ULONG offset, LONG result) {
@@ -58,25 +59,19 @@ void WriteResult(PVOID buffer, ULONG offset, LONG result) {
 ULONG BlockSize(const VSA_IOCTL_ENTRY& entry, PIRP irp) {
   switch (entry.Kind) {
     case VsaKindAi:
-    case VsaKindAiWait:
-      return DrvAiBlockSize(irp);
+    case VsaKindAiWait: return DrvAiBlockSize(irp);
     case VsaKindAo:
-    case VsaKindAoWait:
-      return DrvAoBlockSize(irp);
+    case VsaKindAoWait: return DrvAoBlockSize(irp);
     case VsaKindCnt:
-    case VsaKindCntWait:
-      return DrvCntBlockSize(irp);
+    case VsaKindCntWait: return DrvCntBlockSize(irp);
     case VsaKindTm:
-    case VsaKindTmWait:
-      return DrvTmBlockSize(irp);
+    case VsaKindTmWait: return DrvTmBlockSize(irp);
     case VsaKindDevice:
     case VsaKindDigital:
     case VsaKindModule:
-    case VsaKindModuleWait:
-      return entry.ReplyBytes;
+    case VsaKindModuleWait: return entry.ReplyBytes;
     case VsaKindBmRelease:
-    case VsaKindDirect:
-      return 0;
+    case VsaKindDirect: return 0;
   }
   return 0;
 }
@@ -90,18 +85,15 @@ bool BuffersHoldBlock(const VSA_IOCTL_ENTRY& entry, PIRP irp) {
     case VsaKindAiWait:
     case VsaKindAoWait:
     case VsaKindCntWait:
-    case VsaKindTmWait:
-      return parameters.InputBufferLength >= size;  // the block of a wait is never sent back
+    case VsaKindTmWait: return parameters.InputBufferLength >= size;  // the block of a wait is never sent back
     case VsaKindDevice:
       if (entry.Code == IOCTL_VSA_BOARD_WORD) return parameters.OutputBufferLength >= size;
       return parameters.InputBufferLength >= size && parameters.OutputBufferLength >= size;
-    case VsaKindModuleWait:
-      return parameters.InputBufferLength >= size;
+    case VsaKindModuleWait: return parameters.InputBufferLength >= size;
     case VsaKindModule:
       return parameters.OutputBufferLength >= size &&
              (entry.Code == IOCTL_VSA_MOD_DATA_COPY || parameters.InputBufferLength >= size);
-    default:
-      return parameters.InputBufferLength >= size && parameters.OutputBufferLength >= size;
+    default: return parameters.InputBufferLength >= size && parameters.OutputBufferLength >= size;
   }
 }
 
@@ -133,16 +125,11 @@ void CountHandle(PDEVICE_EXTENSION extension, ULONG processId, int delta, bool* 
 
 PIRP* WaitSlot(PDEVICE_EXTENSION extension, VSA_REQUEST_KIND kind, USHORT channel) {
   switch (kind) {
-    case VsaKindAiWait:
-      return &extension->Pending.AiRequest;
-    case VsaKindAoWait:
-      return &extension->Pending.AoRequest;
-    case VsaKindCntWait:
-      return channel < VSA_CNT_CHANNELS ? &extension->Pending.CntRequest[channel] : nullptr;
-    case VsaKindTmWait:
-      return channel < VSA_TM_CHANNELS ? &extension->Pending.TmRequest[channel] : nullptr;
-    default:
-      return nullptr;
+    case VsaKindAiWait: return &extension->Pending.AiRequest;
+    case VsaKindAoWait: return &extension->Pending.AoRequest;
+    case VsaKindCntWait: return channel < VSA_CNT_CHANNELS ? &extension->Pending.CntRequest[channel] : nullptr;
+    case VsaKindTmWait: return channel < VSA_TM_CHANNELS ? &extension->Pending.TmRequest[channel] : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -167,12 +154,8 @@ NTSTATUS DispatchWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_ENT
   USHORT channel = 0;
   ULONG information;
   switch (entry.Kind) {
-    case VsaKindAiWait:
-      information = DrvCopyInAiBlock(blocks.ai, irp);
-      break;
-    case VsaKindAoWait:
-      information = DrvCopyInAoBlock(blocks.ao, irp);
-      break;
+    case VsaKindAiWait: information = DrvCopyInAiBlock(blocks.ai, irp); break;
+    case VsaKindAoWait: information = DrvCopyInAoBlock(blocks.ao, irp); break;
     default:
       information = DrvCopyInCntBlock(blocks.cnt, irp);
       channel = blocks.cnt->Channel;
@@ -199,28 +182,16 @@ NTSTATUS DispatchWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_ENT
 
   if (entry.Handler.Any) {
     switch (entry.Kind) {
-      case VsaKindAiWait:
-        entry.Handler.Ai(extension, blocks.ai);
-        break;
-      case VsaKindAoWait:
-        entry.Handler.Ao(extension, blocks.ao);
-        break;
-      default:
-        entry.Handler.Cnt(extension, blocks.cnt);
-        break;
+      case VsaKindAiWait: entry.Handler.Ai(extension, blocks.ai); break;
+      case VsaKindAoWait: entry.Handler.Ao(extension, blocks.ao); break;
+      default: entry.Handler.Cnt(extension, blocks.cnt); break;
     }
   } else {
     // No such function in this build: the wait ends at once.
     switch (entry.Kind) {
-      case VsaKindAiWait:
-        DrvCompleteAiEventIrp(extension);
-        break;
-      case VsaKindAoWait:
-        DrvCompleteAoEventIrp(extension);
-        break;
-      default:
-        DrvCompleteCntEventIrp(extension, channel);
-        break;
+      case VsaKindAiWait: DrvCompleteAiEventIrp(extension); break;
+      case VsaKindAoWait: DrvCompleteAoEventIrp(extension); break;
+      default: DrvCompleteCntEventIrp(extension, channel); break;
     }
   }
   return STATUS_PENDING;
@@ -350,16 +321,12 @@ NTSTATUS DrvDispatch(PDEVICE_OBJECT deviceObject, PIRP irp) {
   switch (entry->Kind) {
     case VsaKindDevice:
     case VsaKindDigital:
-    case VsaKindModule:
-      return DispatchSystemBuffer(extension, irp, *entry);
-    case VsaKindModuleWait:
-      return DispatchModuleWait(extension, irp, *entry);
+    case VsaKindModule: return DispatchSystemBuffer(extension, irp, *entry);
+    case VsaKindModuleWait: return DispatchModuleWait(extension, irp, *entry);
     case VsaKindAiWait:
     case VsaKindAoWait:
-    case VsaKindCntWait:
-      return DispatchWait(extension, irp, *entry, blocks);
-    case VsaKindTmWait:
-      return DispatchTimerWait(extension, irp, *entry, blocks);
+    case VsaKindCntWait: return DispatchWait(extension, irp, *entry, blocks);
+    case VsaKindTmWait: return DispatchTimerWait(extension, irp, *entry, blocks);
     case VsaKindBmRelease:
       // The bus-master engine is not part of this build: there is nothing to release.
       return Complete(irp, STATUS_SUCCESS, 0);
@@ -370,7 +337,6 @@ NTSTATUS DrvDispatch(PDEVICE_OBJECT deviceObject, PIRP irp) {
         return STATUS_PENDING;
       }
       return Complete(irp, STATUS_SUCCESS, 0);
-    default:
-      return DispatchBlock(extension, irp, *entry, blocks);
+    default: return DispatchBlock(extension, irp, *entry, blocks);
   }
 }

@@ -66,8 +66,8 @@ void QueryCapabilities(PDEVICE_EXTENSION extension) {
 
 NTSTATUS DrvAddDevice(PDRIVER_OBJECT driverObject, PDEVICE_OBJECT physicalDeviceObject) {
   PDEVICE_OBJECT deviceObject = nullptr;
-  NTSTATUS status = IoCreateDevice(driverObject, sizeof(DEVICE_EXTENSION), nullptr, VSA_DEVICE_TYPE, 0, FALSE,
-                                   &deviceObject);
+  NTSTATUS status =
+      IoCreateDevice(driverObject, sizeof(DEVICE_EXTENSION), nullptr, VSA_DEVICE_TYPE, 0, FALSE, &deviceObject);
   if (!NT_SUCCESS(status)) return status;
 
   // The extension arrives zero-filled: error state, counts, flags, slots and pended

@@ -11,7 +11,8 @@
 // With realTime the stand-in's clock follows the wall clock, as a running program needs;
 // tests leave it virtual. Answers the first failing status; a second call while the host
 // runs answers STATUS_SUCCESS and changes nothing.
-NTSTATUS VsaStartDriverHost(const std::vector<ks::BoardConfig>& boards = ks::DefaultConfiguration(), bool realTime = true);
+NTSTATUS VsaStartDriverHost(const std::vector<ks::BoardConfig>& boards = ks::DefaultConfiguration(),
+                            bool realTime = true);
 // Removes the boards and unloads the driver.
 void VsaStopDriverHost();
 // The harness of the running host, or null.

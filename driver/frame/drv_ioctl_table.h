@@ -8,19 +8,19 @@
 #include "driver/kvsa_types.h"
 
 typedef enum _VSA_REQUEST_KIND {
-  VsaKindDevice,      // device family: the system buffer, fixed reply size
-  VsaKindDigital,     // digital I/O: the system buffer, 24 bytes
-  VsaKindAi,          // analog input with its block
-  VsaKindAo,          // analog output with its block
-  VsaKindCnt,         // counter with its block
-  VsaKindTm,          // timer with its block
-  VsaKindAiWait,      // event waits that pend
+  VsaKindDevice,   // device family: the system buffer, fixed reply size
+  VsaKindDigital,  // digital I/O: the system buffer, 24 bytes
+  VsaKindAi,       // analog input with its block
+  VsaKindAo,       // analog output with its block
+  VsaKindCnt,      // counter with its block
+  VsaKindTm,       // timer with its block
+  VsaKindAiWait,   // event waits that pend
   VsaKindAoWait,
   VsaKindCntWait,
   VsaKindTmWait,
-  VsaKindBmRelease,   // release of a bus-master buffer (no block)
-  VsaKindDirect,      // direct-I/O request handed to the bus-master engine
-  VsaKindModule,      // module board: the system buffer
+  VsaKindBmRelease,  // release of a bus-master buffer (no block)
+  VsaKindDirect,     // direct-I/O request handed to the bus-master engine
+  VsaKindModule,     // module board: the system buffer
   VsaKindModuleWait
 } VSA_REQUEST_KIND;
 
@@ -41,9 +41,9 @@ typedef struct _VSA_IOCTL_ENTRY {
   ULONG Code;
   VSA_REQUEST_KIND Kind;
   VSA_HANDLER Handler;
-  ULONG ReplyBytes;     // device, digital and module requests: bytes answered
-  ULONG ResultOffset;   // where the system-buffer requests keep their result
-  USHORT Direction;     // bus-master release: 1 input, 2 output
+  ULONG ReplyBytes;    // device, digital and module requests: bytes answered
+  ULONG ResultOffset;  // where the system-buffer requests keep their result
+  USHORT Direction;    // bus-master release: 1 input, 2 output
 } VSA_IOCTL_ENTRY;
 
 // The row of a control code, or null when the code is not served.

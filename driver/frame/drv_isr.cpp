@@ -100,7 +100,7 @@ void DrvCancelEventIrp(PDEVICE_OBJECT deviceObject, PIRP irp) {
   if (!deviceObject || !deviceObject->DeviceExtension) return;
   PDEVICE_EXTENSION extension = DrvExtension(deviceObject);
   PENDING_EVENTS& pending = extension->Pending;
-  PIRP* slots[] = {&pending.AiRequest, &pending.AoRequest, &pending.CntRequest[0],
+  PIRP* slots[] = {&pending.AiRequest,     &pending.AoRequest,    &pending.CntRequest[0],
                    &pending.CntRequest[1], &pending.TmRequest[0], &pending.TmRequest[1]};
   bool found = false;
   KIRQL irql;

@@ -140,21 +140,16 @@ NTSTATUS DrvDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp) {
       extension->Started = 1;
       return CompleteWith(irp, status);
     }
-    case IRP_MN_STOP_DEVICE:
-      extension->Started = 0;
-      return PassDown(extension, irp);
+    case IRP_MN_STOP_DEVICE: extension->Started = 0; return PassDown(extension, irp);
     case IRP_MN_QUERY_CAPABILITIES: {
       NTSTATUS status = DrvForwardAndWait(extension, irp);
       return CompleteWith(irp, status);
     }
-    case IRP_MN_SURPRISE_REMOVAL:
-      irp->IoStatus.Status = STATUS_SUCCESS;
-      return SkipDown(extension, irp);
+    case IRP_MN_SURPRISE_REMOVAL: irp->IoStatus.Status = STATUS_SUCCESS; return SkipDown(extension, irp);
     case IRP_MN_QUERY_REMOVE_DEVICE:
     case IRP_MN_CANCEL_REMOVE_DEVICE:
     case IRP_MN_QUERY_STOP_DEVICE:
-    case IRP_MN_CANCEL_STOP_DEVICE:
-      return extension->Started ? PassDown(extension, irp) : SkipDown(extension, irp);
+    case IRP_MN_CANCEL_STOP_DEVICE: return extension->Started ? PassDown(extension, irp) : SkipDown(extension, irp);
     case IRP_MN_REMOVE_DEVICE: {
       DrvDeleteDeviceEntry(deviceObject);
       // Bring the device to rest before the request goes down: nothing may run on it or
@@ -171,7 +166,6 @@ NTSTATUS DrvDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp) {
       IoDeleteDevice(deviceObject);
       return status;
     }
-    default:
-      return PassDown(extension, irp);
+    default: return PassDown(extension, irp);
   }
 }

@@ -52,18 +52,14 @@ void StopRunningFunctions(PDEVICE_EXTENSION extension) {
 BOOLEAN DrvStopForSleep(PDEVICE_OBJECT deviceObject, ULONG devicePowerState) {
   PDEVICE_EXTENSION extension = DrvExtension(deviceObject);
   switch (devicePowerState) {
-    case PowerDeviceD0:
-      return TRUE;
+    case PowerDeviceD0: return TRUE;
     case PowerDeviceD1:
-    case PowerDeviceD2:
-      extension->DevicePowerState = devicePowerState;
-      return FALSE;
+    case PowerDeviceD2: extension->DevicePowerState = devicePowerState; return FALSE;
     case PowerDeviceD3:
       extension->DevicePowerState = devicePowerState;
       if (extension->LegacyBoard || extension->EcuBoard) StopRunningFunctions(extension);
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

@@ -12,8 +12,8 @@ const WCHAR kClassKeyBase[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\
 const WCHAR kClassKeyFallback[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\Class\\Tessary";
 const WCHAR kDeviceListKey[] = u"\\Registry\\Machine\\Software\\TESSARY\\DeviceList";
 
-#define DEVICE_NAME_RECORD_LIMIT 100     // partial-information records of 1 to 99 bytes
-#define REMOVAL_NAME_RECORD_LIMIT 128    // 1 to 127 bytes at removal
+#define DEVICE_NAME_RECORD_LIMIT 100   // partial-information records of 1 to 99 bytes
+#define REMOVAL_NAME_RECORD_LIMIT 128  // 1 to 127 bytes at removal
 #define KEY_NAME_BUFFER 264
 
 // Wide-text helpers over fixed buffers.
@@ -57,7 +57,9 @@ bool WriteText(HANDLE key, PCWSTR name, PCWSTR text) {
   return WriteValue(key, name, REG_SZ, text, static_cast<ULONG>((Length(text) + 1) * sizeof(WCHAR)));
 }
 
-bool WriteNumber(HANDLE key, PCWSTR name, ULONG value) { return WriteValue(key, name, REG_DWORD, &value, sizeof value); }
+bool WriteNumber(HANDLE key, PCWSTR name, ULONG value) {
+  return WriteValue(key, name, REG_DWORD, &value, sizeof value);
+}
 
 // Reads a value's partial-information record of fewer than `limit` bytes into a fresh
 // paged buffer (freed by the caller), or null.
@@ -68,7 +70,8 @@ PKEY_VALUE_PARTIAL_INFORMATION QueryRecord(HANDLE key, PCWSTR valueName, ULONG l
   NTSTATUS status = ZwQueryValueKey(key, &name, KeyValuePartialInformation, nullptr, 0, &needed);
   if (status != STATUS_BUFFER_TOO_SMALL && status != STATUS_BUFFER_OVERFLOW) return nullptr;
   if (needed < 1 || needed >= limit || needed < KS_KEY_VALUE_PARTIAL_HEADER) return nullptr;
-  auto* record = static_cast<PKEY_VALUE_PARTIAL_INFORMATION>(ExAllocatePoolWithTag(PagedPool, needed, VSA_TAG_REGISTRY));
+  auto* record =
+      static_cast<PKEY_VALUE_PARTIAL_INFORMATION>(ExAllocatePoolWithTag(PagedPool, needed, VSA_TAG_REGISTRY));
   if (!record) return nullptr;
   if (!NT_SUCCESS(ZwQueryValueKey(key, &name, KeyValuePartialInformation, record, needed, &needed)) ||
       record->DataLength > needed - KS_KEY_VALUE_PARTIAL_HEADER) {
@@ -170,10 +173,12 @@ ULONG DrvQueryText(HANDLE key, PCWSTR valueName, WCHAR* text, ULONG maxBytes) {
 ULONG DrvPruneDeviceList(PCWSTR name) {
   bool taken = false;
   if (HANDLE classKey = OpenClassKey()) {
-    auto* info = static_cast<PKEY_BASIC_INFORMATION>(ExAllocatePoolWithTag(PagedPool, KEY_NAME_BUFFER, VSA_TAG_REGISTRY));
+    auto* info =
+        static_cast<PKEY_BASIC_INFORMATION>(ExAllocatePoolWithTag(PagedPool, KEY_NAME_BUFFER, VSA_TAG_REGISTRY));
     for (ULONG index = 0; info && !taken; ++index) {
       ULONG length = 0;
-      if (!NT_SUCCESS(ZwEnumerateKey(classKey, index, KeyBasicInformation, info, KEY_NAME_BUFFER - sizeof(WCHAR), &length)))
+      if (!NT_SUCCESS(
+              ZwEnumerateKey(classKey, index, KeyBasicInformation, info, KEY_NAME_BUFFER - sizeof(WCHAR), &length)))
         break;
       WCHAR subkey[128] = {0};
       const SIZE_T chars = info->NameLength / sizeof(WCHAR);
@@ -227,14 +232,16 @@ void DrvWriteDeviceEntry(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJECT dev
   const SHORT busCode = DrvGetBusCode(hardwareId);
 
   HANDLE driverKey = nullptr;
-  if (NT_SUCCESS(IoOpenDeviceRegistryKey(physicalDeviceObject, PLUGPLAY_REGKEY_DRIVER, STANDARD_RIGHTS_ALL, &driverKey))) {
+  if (NT_SUCCESS(
+          IoOpenDeviceRegistryKey(physicalDeviceObject, PLUGPLAY_REGKEY_DRIVER, STANDARD_RIGHTS_ALL, &driverKey))) {
     WCHAR link[256] = {0};
     const SIZE_T linkChars = extension->InterfaceLink.Length / sizeof(WCHAR);
     if (extension->InterfaceLink.Buffer && linkChars < 256)
       std::memcpy(link, extension->InterfaceLink.Buffer, linkChars * sizeof(WCHAR));
     if (!WriteText(driverKey, u"SymbolicName", link)) fail(VSA_DEVSTATE_REGISTRY);
     if (!WriteText(driverKey, u"DeviceID", extension->InstanceText)) fail(VSA_DEVSTATE_REGISTRY);
-    if (!WriteNumber(driverKey, u"DeviceType", static_cast<ULONG>(static_cast<LONG>(busCode)))) fail(VSA_DEVSTATE_REGISTRY);
+    if (!WriteNumber(driverKey, u"DeviceType", static_cast<ULONG>(static_cast<LONG>(busCode))))
+      fail(VSA_DEVSTATE_REGISTRY);
     if (!WriteNumber(driverKey, u"CategoryType", 2)) fail(VSA_DEVSTATE_REGISTRY);
 
     WCHAR name[256] = {0};

@@ -48,8 +48,8 @@ ULONG DrvAiRingPosition(PLEGACY_BOARD board);
 
 // Decides whether the stop condition falls at the scan just taken (`scan` holds one sample
 // per channel in use). Code 3 may arm the stop here. Counts are computed in 64 bits.
-BOOLEAN DrvAiStopFallsHere(PLEGACY_BOARD board, const USHORT *scan, USHORT channels);
+BOOLEAN DrvAiStopFallsHere(PLEGACY_BOARD board, const USHORT* scan, USHORT channels);
 
 // The sample of a channel within a scan, or FALSE when the channel is not scanned.
-BOOLEAN DrvAiScanSampleOfChannel(const LEGACY_BOARD *board, const USHORT *scan, USHORT channels, USHORT channel,
-                                 USHORT *sample);
+BOOLEAN DrvAiScanSampleOfChannel(const LEGACY_BOARD* board, const USHORT* scan, USHORT channels, USHORT channel,
+                                 USHORT* sample);

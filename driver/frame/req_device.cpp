@@ -35,7 +35,8 @@ bool LegacyAiRunning(PDEVICE_EXTENSION extension) {
 }
 
 // The older boards accept control filters and signal routing only as settings they ignore.
-void AnswerLegacyIgnoredSetting(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block, USHORT setCode, USHORT getCode) {
+void AnswerLegacyIgnoredSetting(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block, USHORT setCode,
+                                USHORT getCode) {
   if (!LegacyCapability(extension, block->Direction == 0 ? setCode : getCode))
     block->Result = VSA_ERR_NOT_SUPPORTED;
   else if (LegacyAiRunning(extension))

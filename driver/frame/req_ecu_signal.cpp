@@ -26,8 +26,8 @@ const USHORT kAoClockSources[] = {4, 136, 137, 138, 146};
 
 // Input-enable bit of the sources 144 to 153 (151 and 152 take their bits crossed).
 ULONG InputEnableBitOf(USHORT source) {
-  static const ULONG kBits[] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x200000, 0x400000, 0x1000000, 0x800000,
-                                0x2000000};
+  static const ULONG kBits[] = {0x10000,  0x20000,  0x40000,   0x80000,  0x100000,
+                                0x200000, 0x400000, 0x1000000, 0x800000, 0x2000000};
   return source >= 144 && source <= 153 ? kBits[source - 144] : 0;
 }
 

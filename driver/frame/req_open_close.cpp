@@ -74,7 +74,8 @@ LONG CreateBoardObject(PDEVICE_EXTENSION extension, USHORT boardId) {
   if (extension->BoardGeneration == VSA_GENERATION_ECU) {
     if (extension->EcuBoard) return VSA_OK;
     if (!VsaEcuBoardOps) return VSA_ERR_NO_BOARD_OBJECT;
-    auto* board = static_cast<ECU_BOARD*>(ExAllocatePoolWithTag(NonPagedPool, VsaEcuBoardOps->ObjectSize, VSA_TAG_ECU_BOARD));
+    auto* board =
+        static_cast<ECU_BOARD*>(ExAllocatePoolWithTag(NonPagedPool, VsaEcuBoardOps->ObjectSize, VSA_TAG_ECU_BOARD));
     if (!board) return VSA_ERR_NO_BOARD_OBJECT;
     std::memset(board, 0, VsaEcuBoardOps->ObjectSize);
     VsaEcuBoardOps->Init(board, boardId, extension->BoardType, extension->PortBase1, extension->PortBase2,
@@ -85,7 +86,8 @@ LONG CreateBoardObject(PDEVICE_EXTENSION extension, USHORT boardId) {
     return VSA_OK;
   }
   if (extension->LegacyBoard) return VSA_OK;
-  auto* board = static_cast<PLEGACY_BOARD>(ExAllocatePoolWithTag(NonPagedPool, sizeof(LEGACY_BOARD), VSA_TAG_LEGACY_BOARD));
+  auto* board =
+      static_cast<PLEGACY_BOARD>(ExAllocatePoolWithTag(NonPagedPool, sizeof(LEGACY_BOARD), VSA_TAG_LEGACY_BOARD));
   if (!board) return VSA_ERR_NO_BOARD_OBJECT;
   std::memset(board, 0, sizeof *board);
   BrdInitBoard(board, boardId, extension->BoardType, static_cast<USHORT>(extension->PortBase1),

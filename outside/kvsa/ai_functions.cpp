@@ -125,7 +125,9 @@ LONG VsaSetAiSamplingClock(SHORT id, float microseconds) {
     b.SamplingClockNs = ns;
   });
 }
-LONG VsaGetAiSamplingClock(SHORT id, float* microseconds) { return ClockGet(id, ai::kSamplingClock, microseconds, false); }
+LONG VsaGetAiSamplingClock(SHORT id, float* microseconds) {
+  return ClockGet(id, ai::kSamplingClock, microseconds, false);
+}
 LONG VsaSetAiScanClock(SHORT id, float microseconds) {
   ULONG whole = 0, ns = 0;
   if (!SplitMicroseconds(microseconds, &whole, &ns)) return KVSA_ERR_INVALID_PARAMETER;
@@ -186,7 +188,8 @@ LONG VsaGetAiEvent(SHORT id, HWND* window, LONG* eventMask) {
       });
 }
 LONG VsaSetAiEventSamplingTimes(SHORT id, LONG times) {
-  return AiSet(id, ai::kEventSamplingTimes, [&](AI_PARAM_BLOCK& b) { b.EventSamplingTimes = static_cast<ULONG>(times); });
+  return AiSet(id, ai::kEventSamplingTimes,
+               [&](AI_PARAM_BLOCK& b) { b.EventSamplingTimes = static_cast<ULONG>(times); });
 }
 LONG VsaGetAiEventSamplingTimes(SHORT id, LONG* times) {
   return AiGet(id, ai::kEventSamplingTimes, times, [](const AI_PARAM_BLOCK& b) { return b.EventSamplingTimes; });
@@ -225,14 +228,22 @@ LONG VsaGetAiChannelSequence(SHORT id, SHORT position, SHORT* channel) {
   });
 }
 
-LONG VsaStartAi(SHORT id) { return WithBoard(id, [](OpenBoard& board) { return StartAiRun(board); }); }
-LONG VsaStopAi(SHORT id) { return WithBoard(id, [](OpenBoard& board) { return StopAiRun(board); }); }
+LONG VsaStartAi(SHORT id) {
+  return WithBoard(id, [](OpenBoard& board) { return StartAiRun(board); });
+}
+LONG VsaStopAi(SHORT id) {
+  return WithBoard(id, [](OpenBoard& board) { return StopAiRun(board); });
+}
 
 LONG VsaGetAiStatus(SHORT id, LONG* status) {
   return AiGet(id, ai::kStatus, status, [](const AI_PARAM_BLOCK& b) { return b.Status; });
 }
-LONG VsaResetAiStatus(SHORT id) { return AiSet(id, ai::kResetStatus, [](AI_PARAM_BLOCK&) {}); }
-LONG VsaResetAiMemory(SHORT id) { return AiSet(id, ai::kResetMemory, [](AI_PARAM_BLOCK&) {}); }
+LONG VsaResetAiStatus(SHORT id) {
+  return AiSet(id, ai::kResetStatus, [](AI_PARAM_BLOCK&) {});
+}
+LONG VsaResetAiMemory(SHORT id) {
+  return AiSet(id, ai::kResetMemory, [](AI_PARAM_BLOCK&) {});
+}
 LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
   return AiGet(id, ai::kSamplingCount, count, [](const AI_PARAM_BLOCK& b) { return b.SamplingCount; });
 }

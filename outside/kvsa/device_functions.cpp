@@ -73,7 +73,8 @@ LONG VsaGetDriverVersion(SHORT id, LPSTR version) {
   return WithBoard(id, [&](OpenBoard& board) {
     DEVICE_PARAM_BLOCK block{};
     LONG result = DeviceRequest(board, IOCTL_VSA_VERSION, block);
-    if (result == KVSA_OK) wv::mbcs::CopyToField(version, sizeof block.VersionText, wv::mbcs::CopyFromField(block.VersionText));
+    if (result == KVSA_OK)
+      wv::mbcs::CopyToField(version, sizeof block.VersionText, wv::mbcs::CopyFromField(block.VersionText));
     return result;
   });
 }

@@ -69,7 +69,8 @@ std::vector<DeviceEntry> ListDevices() {
       break;
     }
   }
-  std::sort(devices.begin(), devices.end(), [](const DeviceEntry& a, const DeviceEntry& b) { return a.number < b.number; });
+  std::sort(devices.begin(), devices.end(),
+            [](const DeviceEntry& a, const DeviceEntry& b) { return a.number < b.number; });
   return devices;
 }
 

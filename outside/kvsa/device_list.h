@@ -13,11 +13,11 @@
 namespace kvsa {
 
 struct DeviceEntry {
-  std::string name;          // "VSA000"
-  USHORT number = 0;         // 0 for "VSA000"
-  std::u16string link;       // the device interface to open
+  std::string name;            // "VSA000"
+  USHORT number = 0;           // 0 for "VSA000"
+  std::u16string link;         // the device interface to open
   std::u16string description;  // "VSA Demo Device"
-  std::string model;         // the description behind its first blank: "Demo Device"
+  std::string model;           // the description behind its first blank: "Demo Device"
   USHORT boardType = 0xFFFF;
 };
 

@@ -10,7 +10,8 @@ extern "C" {
 // what the next bring-up uses: the boards' device descriptions (null or count 0: the single
 // demo board "VSA Demo Device") and the clock (TRUE: virtual, moved only by
 // VsaStandInAdvanceClock; FALSE: real time).
-__attribute__((visibility("default"))) void VsaStandInConfigure(const char* const* descriptions, int count, BOOL virtualClock);
+__attribute__((visibility("default"))) void VsaStandInConfigure(const char* const* descriptions, int count,
+                                                                BOOL virtualClock);
 // Moves the virtual clock on; timers that fall due run before it returns.
 __attribute__((visibility("default"))) void VsaStandInAdvanceClock(DWORD milliseconds);
 }

@@ -13,7 +13,8 @@
 
 #define STANDIN_JOIN2(a, b) a##b
 #define STANDIN_JOIN(a, b) STANDIN_JOIN2(a, b)
-#define STANDIN_EXPORT(type, name) extern "C" __attribute__((visibility("default"))) type STANDIN_JOIN(STANDIN_PREFIX, name)
+#define STANDIN_EXPORT(type, name) \
+  extern "C" __attribute__((visibility("default"))) type STANDIN_JOIN(STANDIN_PREFIX, name)
 #define STANDIN_TEXT2(x) #x
 #define STANDIN_TEXT(x) STANDIN_TEXT2(x)
 
@@ -26,7 +27,8 @@ void ResetState() {
   const char* prefix = STANDIN_TEXT(STANDIN_PREFIX);
   g_state.initAnswer = STANDIN_NO_DEVICE;
   std::snprintf(g_state.deviceName, sizeof g_state.deviceName, "%s00", prefix);
-  for (char* c = g_state.deviceName; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  for (char* c = g_state.deviceName; *c != '\0'; ++c)
+    *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   std::snprintf(g_state.productName, sizeof g_state.productName, "%s counter stand-in", prefix);
   g_state.periodNs = 1000;
   g_state.count = 0;

@@ -10,7 +10,7 @@
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-  ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -48,7 +48,8 @@ int CWinApp::ExitInstance() {
 BOOL CWinApp::OnIdle(LONG count) {
   if (count == 0) {
     // Keep the menu bar's enabled states current, as the framework does at idle time.
-    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd))
+      m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     return TRUE;
   }
   AfxDeleteTempGdiObjects();
@@ -74,8 +75,7 @@ int CWinApp::Run() {
   for (;;) {
     LONG idleCount = 0;
     MSG peek;
-    while (!::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {
-    }
+    while (!::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE) && OnIdle(idleCount++)) {}
     if (!PumpMessage()) return ExitInstance();
   }
 }
@@ -118,11 +118,16 @@ void CWinApp::CloseAllDocuments(BOOL endSession) {
 
 void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL) {
   if (flag) {
-    if (!std::strcmp(param, "p")) m_nShellCommand = FilePrint;
-    else if (!std::strcmp(param, "pt")) m_nShellCommand = FilePrintTo;
-    else if (!std::strcmp(param, "dde")) m_nShellCommand = FileDDE;
-    else if (!std::strcmp(param, "Embedding")) m_bRunEmbedded = TRUE;
-    else if (!std::strcmp(param, "Automation")) m_bRunAutomated = TRUE;
+    if (!std::strcmp(param, "p"))
+      m_nShellCommand = FilePrint;
+    else if (!std::strcmp(param, "pt"))
+      m_nShellCommand = FilePrintTo;
+    else if (!std::strcmp(param, "dde"))
+      m_nShellCommand = FileDDE;
+    else if (!std::strcmp(param, "Embedding"))
+      m_bRunEmbedded = TRUE;
+    else if (!std::strcmp(param, "Automation"))
+      m_bRunAutomated = TRUE;
     return;
   }
   if (m_strFileName.IsEmpty()) {
@@ -141,13 +146,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-      OnFileNew();
-      return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-      return OpenDocumentFile(info.m_strFileName) != nullptr;
-    default:
-      return TRUE;
+    case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr;
+    default: return TRUE;
   }
 }
 

@@ -131,7 +131,8 @@ HMENU CMenu::Detach() {
   HMENU h = m_hMenu;
   m_hMenu = nullptr;
   std::lock_guard lock(menuMapMutex);
-  if (auto it = PermanentMenus().find(h); it != PermanentMenus().end() && it->second == this) PermanentMenus().erase(it);
+  if (auto it = PermanentMenus().find(h); it != PermanentMenus().end() && it->second == this)
+    PermanentMenus().erase(it);
   return h;
 }
 

@@ -9,8 +9,8 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
-  ON_COMMAND(ID_FILE_SEND_MAIL, &CDocument::OnFileSendMail)
-  ON_UPDATE_COMMAND_UI(ID_FILE_SEND_MAIL, &CDocument::OnUpdateFileSendMail)
+ON_COMMAND(ID_FILE_SEND_MAIL, &CDocument::OnFileSendMail)
+ON_UPDATE_COMMAND_UI(ID_FILE_SEND_MAIL, &CDocument::OnUpdateFileSendMail)
 END_MESSAGE_MAP()
 
 CDocument::~CDocument() {
@@ -107,9 +107,12 @@ void CDocument::OnCloseDocument() {
   while (!m_viewList.empty()) {
     CView* v = m_viewList.front();
     CFrameWnd* f = v->GetParentFrame();
-    if (f && ::IsWindow(f->m_hWnd)) f->DestroyWindow();
-    else if (::IsWindow(v->m_hWnd)) v->DestroyWindow();
-    else RemoveView(v);
+    if (f && ::IsWindow(f->m_hWnd))
+      f->DestroyWindow();
+    else if (::IsWindow(v->m_hWnd))
+      v->DestroyWindow();
+    else
+      RemoveView(v);
   }
   m_bAutoDelete = autoDelete;
   DeleteContents();
@@ -219,7 +222,9 @@ void CSingleDocTemplate::RemoveDocument(CDocument* doc) {
   if (m_pOnlyDoc == doc) m_pOnlyDoc = nullptr;
 }
 
-POSITION CSingleDocTemplate::GetFirstDocPosition() const { return m_pOnlyDoc ? reinterpret_cast<POSITION>(1) : nullptr; }
+POSITION CSingleDocTemplate::GetFirstDocPosition() const {
+  return m_pOnlyDoc ? reinterpret_cast<POSITION>(1) : nullptr;
+}
 
 CDocument* CSingleDocTemplate::GetNextDoc(POSITION& pos) const {
   CDocument* d = pos ? m_pOnlyDoc : nullptr;

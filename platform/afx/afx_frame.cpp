@@ -4,13 +4,13 @@
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_SETFOCUS()
-  ON_WM_INITMENUPOPUP()
-  ON_WM_ERASEBKGND()
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -94,8 +94,10 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy) {
 BOOL CFrameWnd::OnEraseBkgnd(CDC*) { return TRUE; }  // the view covers the client area
 
 void CFrameWnd::OnSetFocus(CWnd* old) {
-  if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
-  else CWnd::OnSetFocus(old);
+  if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd))
+    m_pViewActive->SetFocus();
+  else
+    CWnd::OnSetFocus(old);
 }
 
 void CFrameWnd::OnClose() {
@@ -180,7 +182,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* menu, UINT, BOOL sysMenu) {
   state.m_nIndexMax = static_cast<UINT>(menu->GetMenuItemCount());
   for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
     state.m_nID = menu->GetMenuItemID(static_cast<int>(state.m_nIndex));
-    if (state.m_nID == 0) continue;  // separator
+    if (state.m_nID == 0) continue;                      // separator
     if (state.m_nID == static_cast<UINT>(-1)) continue;  // a nested popup keeps its state
     state.m_pSubMenu = nullptr;
     state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);

@@ -276,7 +276,9 @@ class CDC : public CObject {
   BOOL ExtTextOut(int x, int y, UINT options, LPCRECT r, const CString& s, LPINT dx) {
     return ExtTextOut(x, y, options, r, s, static_cast<UINT>(s.GetLength()), dx);
   }
-  virtual int DrawText(LPCSTR text, int length, LPRECT r, UINT format) { return ::DrawText(m_hDC, text, length, r, format); }
+  virtual int DrawText(LPCSTR text, int length, LPRECT r, UINT format) {
+    return ::DrawText(m_hDC, text, length, r, format);
+  }
   int DrawText(const CString& s, LPRECT r, UINT format) { return DrawText(s, s.GetLength(), r, format); }
   CSize GetTextExtent(LPCSTR text, int length) const;
   CSize GetTextExtent(const CString& s) const { return GetTextExtent(s, s.GetLength()); }

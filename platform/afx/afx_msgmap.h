@@ -56,9 +56,9 @@ constexpr UINT WM_CTLCOLOR = 0x0019;
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
-#define DECLARE_MESSAGE_MAP()                         \
- protected:                                           \
-  static const AFX_MSGMAP* GetThisMessageMap();       \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
@@ -67,18 +67,22 @@ constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
     using ThisClass [[maybe_unused]] = theClass;                                    \
     using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                               \
-  {0, 0, 0, 0, nullptr}                                                                 \
-  }                                                                                     \
-  ;                                                                                     \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
   static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                   \
+  return &messageMap;                                                                           \
   }
 
-#define WV_AFX_ENTRY(msg, code, id, last, body) \
+#define WV_AFX_ENTRY(msg, code, id, last, body)                                    \
   {(msg), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(last), \
-   [](CCmdTarget* t_, AfxMessage& m_) { auto* p_ = static_cast<ThisClass*>(t_); (void)p_; (void)m_; body; }},
+   [](CCmdTarget* t_, AfxMessage& m_) {                                            \
+     auto* p_ = static_cast<ThisClass*>(t_);                                       \
+     (void)p_;                                                                     \
+     (void)m_;                                                                     \
+     body;                                                                         \
+   }},
 
 #define WV_AFX_PT(lp) CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp))
 #define WV_AFX_WND(h) CWnd::FromHandle(reinterpret_cast<HWND>(h))
@@ -97,11 +101,10 @@ constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 #define ON_MESSAGE(msg, fn) WV_AFX_ENTRY(msg, 0, 0, 0, m_.result = (p_->*(fn))(m_.wParam, m_.lParam))
 #define ON_REGISTERED_MESSAGE(var, fn) WV_AFX_ENTRY(var, 0, 0, 0, m_.result = (p_->*(fn))(m_.wParam, m_.lParam))
 #define ON_THREAD_MESSAGE(msg, fn) WV_AFX_ENTRY(msg, 0, 0, 0, (p_->*(fn))(m_.wParam, m_.lParam))
-#define ON_NOTIFY(code, id, fn)                                                                    \
-  WV_AFX_ENTRY(WM_NOTIFY, code, id, id,                                                            \
-               (p_->*(fn))(reinterpret_cast<NMHDR*>(m_.lParam), &m_.result))
-#define ON_NOTIFY_RANGE(code, first, last, fn)                                                     \
-  WV_AFX_ENTRY(WM_NOTIFY, code, first, last,                                                       \
+#define ON_NOTIFY(code, id, fn) \
+  WV_AFX_ENTRY(WM_NOTIFY, code, id, id, (p_->*(fn))(reinterpret_cast<NMHDR*>(m_.lParam), &m_.result))
+#define ON_NOTIFY_RANGE(code, first, last, fn) \
+  WV_AFX_ENTRY(WM_NOTIFY, code, first, last,   \
                (p_->*(fn))(static_cast<UINT>(m_.wParam), reinterpret_cast<NMHDR*>(m_.lParam), &m_.result))
 
 // Control notifications (the codes of the standard controls).
@@ -140,15 +143,15 @@ constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 #define ON_WM_PAINT() WV_AFX_ENTRY(WM_PAINT, 0, 0, 0, p_->OnPaint())
 #define ON_WM_ERASEBKGND() \
   WV_AFX_ENTRY(WM_ERASEBKGND, 0, 0, 0, m_.result = p_->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(m_.wParam))))
-#define ON_WM_SIZE()                                                                                  \
-  WV_AFX_ENTRY(WM_SIZE, 0, 0, 0,                                                                      \
-               p_->OnSize(static_cast<UINT>(m_.wParam), static_cast<short>(LOWORD(m_.lParam)),       \
+#define ON_WM_SIZE()                                                                           \
+  WV_AFX_ENTRY(WM_SIZE, 0, 0, 0,                                                               \
+               p_->OnSize(static_cast<UINT>(m_.wParam), static_cast<short>(LOWORD(m_.lParam)), \
                           static_cast<short>(HIWORD(m_.lParam))))
-#define ON_WM_MOVE() \
-  WV_AFX_ENTRY(WM_MOVE, 0, 0, 0, p_->OnMove(static_cast<short>(LOWORD(m_.lParam)), static_cast<short>(HIWORD(m_.lParam))))
+#define ON_WM_MOVE()             \
+  WV_AFX_ENTRY(WM_MOVE, 0, 0, 0, \
+               p_->OnMove(static_cast<short>(LOWORD(m_.lParam)), static_cast<short>(HIWORD(m_.lParam))))
 #define ON_WM_TIMER() WV_AFX_ENTRY(WM_TIMER, 0, 0, 0, p_->OnTimer(static_cast<UINT_PTR>(m_.wParam)))
-#define WV_AFX_MOUSE(msg, name) \
-  WV_AFX_ENTRY(msg, 0, 0, 0, p_->name(static_cast<UINT>(m_.wParam), WV_AFX_PT(m_.lParam)))
+#define WV_AFX_MOUSE(msg, name) WV_AFX_ENTRY(msg, 0, 0, 0, p_->name(static_cast<UINT>(m_.wParam), WV_AFX_PT(m_.lParam)))
 #define ON_WM_LBUTTONDOWN() WV_AFX_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() WV_AFX_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() WV_AFX_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
@@ -158,13 +161,13 @@ constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 #define ON_WM_MBUTTONDOWN() WV_AFX_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() WV_AFX_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MOUSEMOVE() WV_AFX_MOUSE(WM_MOUSEMOVE, OnMouseMove)
-#define ON_WM_MOUSEWHEEL()                                                                             \
-  WV_AFX_ENTRY(WM_MOUSEWHEEL, 0, 0, 0,                                                                 \
-               m_.result = p_->OnMouseWheel(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)), \
-                                            WV_AFX_PT(m_.lParam)))
-#define WV_AFX_KEY(msg, name)                                                                        \
-  WV_AFX_ENTRY(msg, 0, 0, 0,                                                                         \
-               p_->name(static_cast<UINT>(m_.wParam), static_cast<UINT>(LOWORD(m_.lParam)),         \
+#define ON_WM_MOUSEWHEEL()    \
+  WV_AFX_ENTRY(               \
+      WM_MOUSEWHEEL, 0, 0, 0, \
+      m_.result = p_->OnMouseWheel(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)), WV_AFX_PT(m_.lParam)))
+#define WV_AFX_KEY(msg, name)                                                               \
+  WV_AFX_ENTRY(msg, 0, 0, 0,                                                                \
+               p_->name(static_cast<UINT>(m_.wParam), static_cast<UINT>(LOWORD(m_.lParam)), \
                         static_cast<UINT>(HIWORD(m_.lParam))))
 #define ON_WM_KEYDOWN() WV_AFX_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() WV_AFX_KEY(WM_KEYUP, OnKeyUp)
@@ -180,36 +183,36 @@ constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
   WV_AFX_ENTRY(WM_SHOWWINDOW, 0, 0, 0, p_->OnShowWindow(static_cast<BOOL>(m_.wParam), static_cast<UINT>(m_.lParam)))
 #define ON_WM_SYSCOMMAND() \
   WV_AFX_ENTRY(WM_SYSCOMMAND, 0, 0, 0, p_->OnSysCommand(static_cast<UINT>(m_.wParam), m_.lParam))
-#define ON_WM_ACTIVATE()                                                                              \
-  WV_AFX_ENTRY(WM_ACTIVATE, 0, 0, 0,                                                                  \
+#define ON_WM_ACTIVATE()             \
+  WV_AFX_ENTRY(WM_ACTIVATE, 0, 0, 0, \
                p_->OnActivate(LOWORD(m_.wParam), WV_AFX_WND(m_.lParam), static_cast<BOOL>(HIWORD(m_.wParam))))
 #define ON_WM_ENABLE() WV_AFX_ENTRY(WM_ENABLE, 0, 0, 0, p_->OnEnable(static_cast<BOOL>(m_.wParam)))
 #define ON_WM_CAPTURECHANGED() WV_AFX_ENTRY(WM_CAPTURECHANGED, 0, 0, 0, p_->OnCaptureChanged(WV_AFX_WND(m_.lParam)))
 #define ON_WM_CONTEXTMENU() \
   WV_AFX_ENTRY(WM_CONTEXTMENU, 0, 0, 0, p_->OnContextMenu(WV_AFX_WND(m_.wParam), WV_AFX_PT(m_.lParam)))
-#define ON_WM_SETCURSOR()                                                                         \
-  WV_AFX_ENTRY(WM_SETCURSOR, 0, 0, 0,                                                             \
+#define ON_WM_SETCURSOR()             \
+  WV_AFX_ENTRY(WM_SETCURSOR, 0, 0, 0, \
                m_.result = p_->OnSetCursor(WV_AFX_WND(m_.wParam), LOWORD(m_.lParam), HIWORD(m_.lParam)))
-#define ON_WM_MOUSEACTIVATE()                                                                        \
-  WV_AFX_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0,                                                            \
+#define ON_WM_MOUSEACTIVATE()             \
+  WV_AFX_ENTRY(WM_MOUSEACTIVATE, 0, 0, 0, \
                m_.result = p_->OnMouseActivate(WV_AFX_WND(m_.wParam), LOWORD(m_.lParam), HIWORD(m_.lParam)))
 #define ON_WM_NCHITTEST() WV_AFX_ENTRY(WM_NCHITTEST, 0, 0, 0, m_.result = p_->OnNcHitTest(WV_AFX_PT(m_.lParam)))
 #define ON_WM_WINDOWPOSCHANGED() \
   WV_AFX_ENTRY(WM_WINDOWPOSCHANGED, 0, 0, 0, p_->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(m_.lParam)))
-#define ON_WM_INITMENUPOPUP()                                                                        \
-  WV_AFX_ENTRY(WM_INITMENUPOPUP, 0, 0, 0,                                                            \
-               p_->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(m_.wParam)),            \
-                                   LOWORD(m_.lParam), static_cast<BOOL>(HIWORD(m_.lParam))))
-#define ON_WM_HSCROLL()                                                                              \
-  WV_AFX_ENTRY(WM_HSCROLL, 0, 0, 0,                                                                  \
-               p_->OnHScroll(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)),               \
+#define ON_WM_INITMENUPOPUP()                                                                                \
+  WV_AFX_ENTRY(WM_INITMENUPOPUP, 0, 0, 0,                                                                    \
+               p_->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(m_.wParam)), LOWORD(m_.lParam), \
+                                   static_cast<BOOL>(HIWORD(m_.lParam))))
+#define ON_WM_HSCROLL()                                                                \
+  WV_AFX_ENTRY(WM_HSCROLL, 0, 0, 0,                                                    \
+               p_->OnHScroll(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)), \
                              reinterpret_cast<CScrollBar*>(WV_AFX_WND(m_.lParam))))
-#define ON_WM_VSCROLL()                                                                              \
-  WV_AFX_ENTRY(WM_VSCROLL, 0, 0, 0,                                                                  \
-               p_->OnVScroll(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)),               \
+#define ON_WM_VSCROLL()                                                                \
+  WV_AFX_ENTRY(WM_VSCROLL, 0, 0, 0,                                                    \
+               p_->OnVScroll(LOWORD(m_.wParam), static_cast<short>(HIWORD(m_.wParam)), \
                              reinterpret_cast<CScrollBar*>(WV_AFX_WND(m_.lParam))))
-#define ON_WM_CTLCOLOR()                                                                             \
-  WV_AFX_ENTRY(WM_CTLCOLOR, 0, 0, 0,                                                                 \
-               m_.result = reinterpret_cast<LRESULT>(p_->OnCtlColor(                                 \
-                   CDC::FromHandle(reinterpret_cast<HDC>(m_.wParam)), WV_AFX_WND(m_.lParam),         \
-                   static_cast<UINT>(m_.message - WM_CTLCOLORMSGBOX))))
+#define ON_WM_CTLCOLOR()                                                                                    \
+  WV_AFX_ENTRY(WM_CTLCOLOR, 0, 0, 0,                                                                        \
+               m_.result = reinterpret_cast<LRESULT>(                                                       \
+                   p_->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(m_.wParam)), WV_AFX_WND(m_.lParam), \
+                                  static_cast<UINT>(m_.message - WM_CTLCOLORMSGBOX))))

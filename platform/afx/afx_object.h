@@ -39,9 +39,9 @@ class CObject {
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define DECLARE_DYNAMIC(name)                                          \
- public:                                                               \
-  static const CRuntimeClass class##name;                              \
+#define DECLARE_DYNAMIC(name)             \
+ public:                                  \
+  static const CRuntimeClass class##name; \
   const CRuntimeClass* GetRuntimeClass() const override { return &class##name; }
 
 #define DECLARE_DYNCREATE(name) \
@@ -51,8 +51,8 @@ class CObject {
 #define IMPLEMENT_DYNAMIC(name, base) \
   const CRuntimeClass name::class##name = {#name, sizeof(name), nullptr, RUNTIME_CLASS(base)};
 
-#define IMPLEMENT_DYNCREATE(name, base)                 \
-  CObject* name::CreateObject() { return new name; }    \
+#define IMPLEMENT_DYNCREATE(name, base)              \
+  CObject* name::CreateObject() { return new name; } \
   const CRuntimeClass name::class##name = {#name, sizeof(name), &name::CreateObject, RUNTIME_CLASS(base)};
 
 #define DECLARE_SERIAL(name) DECLARE_DYNCREATE(name)

@@ -60,6 +60,7 @@ class CView : public CWnd {
   afx_msg void OnPaint();
   afx_msg int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
   afx_msg LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+
  public:
   afx_msg void OnFilePrint();
   afx_msg void OnFilePrintPreview();

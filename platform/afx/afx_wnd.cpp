@@ -213,16 +213,16 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int w, int h,
                     HWND parent, HMENU idOrMenu, LPVOID param) {
   RegisterFrameworkClasses();
-  CREATESTRUCT cs{param, nullptr, idOrMenu, parent, h, w, y, x, static_cast<LONG>(style), windowName, className,
-                  exStyle};
+  CREATESTRUCT cs{param,      nullptr,   idOrMenu, parent, h, w, y, x, static_cast<LONG>(style),
+                  windowName, className, exStyle};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
   }
   CWnd* previous = creatingWindow;
   creatingWindow = this;
-  HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                               cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   if (creatingWindow == this) creatingWindow = previous;
   return hwnd != nullptr;
 }
@@ -327,7 +327,8 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   bool mainVisited = false;
   CWinApp* app = AfxGetApp();
   HWND mainWnd = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  for (HWND h = msg->hwnd; h; h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : ::GetWindow(h, GW_OWNER)) {
+  for (HWND h = msg->hwnd; h;
+       h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : ::GetWindow(h, GW_OWNER)) {
     if (CWnd* w = FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;
     mainVisited |= h == mainWnd;
     if (h == stop) return FALSE;
@@ -344,7 +345,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
   const DWORD next = (style & ~remove) | add;
   if (style == next) return FALSE;
   ::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(next));
-  if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  if (flags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
   return TRUE;
 }
 
@@ -353,7 +355,8 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
   const DWORD next = (style & ~remove) | add;
   if (style == next) return FALSE;
   ::SetWindowLong(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(next));
-  if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  if (flags)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
   return TRUE;
 }
 
@@ -377,8 +380,10 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   GetWindowRect(&r);
   HWND owner = alternateOwner ? alternateOwner->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
   if (GetStyle() & WS_CHILD) owner = ::GetParent(m_hWnd);
-  if (owner) ::GetWindowRect(owner, &around);
-  else around = wv::win::WorkArea();
+  if (owner)
+    ::GetWindowRect(owner, &around);
+  else
+    around = wv::win::WorkArea();
   int x = around.left + (around.Width() - r.Width()) / 2, y = around.top + (around.Height() - r.Height()) / 2;
   if (GetStyle() & WS_CHILD) {
     POINT p{x, y};

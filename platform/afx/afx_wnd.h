@@ -157,7 +157,9 @@ class CWnd : public CCmdTarget {
   void ClientToScreen(LPRECT r) const;
   void ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
   void ScreenToClient(LPRECT r) const;
-  void MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const { ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n); }
+  void MapWindowPoints(CWnd* to, LPPOINT p, UINT n) const {
+    ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, p, n);
+  }
   void MapWindowPoints(CWnd* to, LPRECT r) const {
     ::MapWindowPoints(m_hWnd, to ? to->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2);
   }
@@ -197,7 +199,9 @@ class CWnd : public CCmdTarget {
   CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
   CWnd* SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr)); }
   CWnd* GetOwner() const;
-  void SetOwner(CWnd* owner) { ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner ? owner->m_hWnd : nullptr)); }
+  void SetOwner(CWnd* owner) {
+    ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner ? owner->m_hWnd : nullptr));
+  }
   CWnd* GetTopLevelParent() const;
   CFrameWnd* GetParentFrame() const;
   CFrameWnd* GetTopLevelFrame() const;
@@ -216,7 +220,9 @@ class CWnd : public CCmdTarget {
   static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
   void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
   void InvalidateRect(LPCRECT r, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, r, erase); }
-  void InvalidateRgn(CRgn* rgn, BOOL erase = TRUE) { ::InvalidateRgn(m_hWnd, rgn ? static_cast<HRGN>(*rgn) : nullptr, erase); }
+  void InvalidateRgn(CRgn* rgn, BOOL erase = TRUE) {
+    ::InvalidateRgn(m_hWnd, rgn ? static_cast<HRGN>(*rgn) : nullptr, erase);
+  }
   void ValidateRect(LPCRECT r) { ::ValidateRect(m_hWnd, r); }
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
   BOOL RedrawWindow(LPCRECT r = nullptr, CRgn* rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE) {
@@ -228,7 +234,9 @@ class CWnd : public CCmdTarget {
   int ReleaseDC(CDC* dc);
   CDC* BeginPaint(LPPAINTSTRUCT ps);
   void EndPaint(LPPAINTSTRUCT ps);
-  void ScrollWindow(int dx, int dy, LPCRECT r = nullptr, LPCRECT clip = nullptr) { ::ScrollWindow(m_hWnd, dx, dy, r, clip); }
+  void ScrollWindow(int dx, int dy, LPCRECT r = nullptr, LPCRECT clip = nullptr) {
+    ::ScrollWindow(m_hWnd, dx, dy, r, clip);
+  }
 
   // ---- The window's own scroll bars (SB_HORZ, SB_VERT) ----
   BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) {
@@ -246,7 +254,9 @@ class CWnd : public CCmdTarget {
   }
   void GetScrollRange(int bar, LPINT minPos, LPINT maxPos) const { ::GetScrollRange(m_hWnd, bar, minPos, maxPos); }
   void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
-  BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH) { return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows); }
+  BOOL EnableScrollBar(int bar, UINT arrows = ESB_ENABLE_BOTH) {
+    return ::EnableScrollBar(m_hWnd, static_cast<UINT>(bar), arrows);
+  }
   // The largest position the bar takes: its maximum less a page.
   int GetScrollLimit(int bar) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
@@ -321,7 +331,8 @@ class CWnd : public CCmdTarget {
 // The window procedure of every window that belongs to a CWnd.
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Registers a window class with AfxWndProc and returns its name.
-LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
+LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                           HICON icon = nullptr);
 // The class names the framework registers for plain windows and for frames and views.
 extern const char* const kAfxWndClass;
 extern const char* const kAfxFrameOrViewClass;

@@ -24,8 +24,8 @@ void TraceText(const std::string& text);
 #ifndef ASSERT_VALID
 #define ASSERT_VALID(p) ASSERT((p) != nullptr)
 #endif
-#define TRACE(...)                                                        \
-  do {                                                                    \
+#define TRACE(...)                                                             \
+  do {                                                                         \
     if (::wv::TraceEnabled()) ::wv::TraceText(::wv::fmt::Format(__VA_ARGS__)); \
   } while (0)
 #define TRACE0(s) TRACE(s)

@@ -27,9 +27,8 @@ int CException::ReportError(UINT type, UINT messageId) const {
   char message[512];
   if (GetErrorMessage(message, sizeof(message))) return AfxMessageBox(message, type);
   if (messageId != 0) return AfxMessageBox(messageId, type);
-  return AfxMessageBox(GetUserDefaultUILanguage() == 1041 ? "不明なエラーが発生しました。"
-                                                          : "An unknown error has occurred.",
-                       type);
+  return AfxMessageBox(
+      GetUserDefaultUILanguage() == 1041 ? "不明なエラーが発生しました。" : "An unknown error has occurred.", type);
 }
 
 BOOL CMemoryException::GetErrorMessage(LPSTR buffer, UINT bufferMax, PUINT helpContext) const {

@@ -58,95 +58,63 @@ CFileException::CFileException(int cause, LONG osError, LPCSTR fileName)
 
 int CFileException::OsErrorToException(LONG osError) {
   switch (static_cast<DWORD>(osError)) {
-    case ERROR_SUCCESS:
-      return none;
-    case ERROR_FILE_NOT_FOUND:
-      return fileNotFound;
+    case ERROR_SUCCESS: return none;
+    case ERROR_FILE_NOT_FOUND: return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-      return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return tooManyOpenFiles;
+    case ERROR_DIRECTORY: return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return accessDenied;
-    case ERROR_INVALID_HANDLE:
-      return invalidFile;
-    case ERROR_CURRENT_DIRECTORY:
-      return removeCurrentDir;
-    case ERROR_CANNOT_MAKE:
-      return directoryFull;
+    case ERROR_ALREADY_EXISTS: return accessDenied;
+    case ERROR_INVALID_HANDLE: return invalidFile;
+    case ERROR_CURRENT_DIRECTORY: return removeCurrentDir;
+    case ERROR_CANNOT_MAKE: return directoryFull;
     case ERROR_SEEK:
-    case static_cast<DWORD>(kErrorNegativeSeek):
-      return badSeek;
+    case static_cast<DWORD>(kErrorNegativeSeek): return badSeek;
     case ERROR_WRITE_FAULT:
     case ERROR_READ_FAULT:
     case ERROR_GEN_FAILURE:
-    case ERROR_NOT_READY:
-      return hardIO;
-    case ERROR_SHARING_VIOLATION:
-      return sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-      return lockViolation;
+    case ERROR_NOT_READY: return hardIO;
+    case ERROR_SHARING_VIOLATION: return sharingViolation;
+    case ERROR_LOCK_VIOLATION: return lockViolation;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return diskFull;
-    case ERROR_HANDLE_EOF:
-      return endOfFile;
-    default:
-      return genericException;
+    case ERROR_HANDLE_DISK_FULL: return diskFull;
+    case ERROR_HANDLE_EOF: return endOfFile;
+    default: return genericException;
   }
 }
 
 LONG CFileException::ErrnoToOsError(int e) {
   switch (e) {
-    case 0:
-      return ERROR_SUCCESS;
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP:
-      return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EACCES:
     case EPERM:
-    case EISDIR:
-      return ERROR_ACCESS_DENIED;
-    case EROFS:
-      return ERROR_WRITE_PROTECT;
-    case EEXIST:
-      return ERROR_FILE_EXISTS;
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    case EEXIST: return ERROR_FILE_EXISTS;
     case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_OPEN_FILES;
-    case EBADF:
-      return ERROR_INVALID_HANDLE;
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EBADF: return ERROR_INVALID_HANDLE;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return ERROR_DISK_FULL;
-    case EIO:
-      return ERROR_GEN_FAILURE;
+    case EFBIG: return ERROR_DISK_FULL;
+    case EIO: return ERROR_GEN_FAILURE;
     case EINVAL:
-    case ESPIPE:
-      return kErrorNegativeSeek;
+    case ESPIPE: return kErrorNegativeSeek;
     case EBUSY:
-    case ETXTBSY:
-      return ERROR_SHARING_VIOLATION;
-    case EAGAIN:
-      return ERROR_LOCK_VIOLATION;
-    case ENOTEMPTY:
-      return ERROR_DIR_NOT_EMPTY;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_INVALID_FUNCTION;
+    case ETXTBSY: return ERROR_SHARING_VIOLATION;
+    case EAGAIN: return ERROR_LOCK_VIOLATION;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return ERROR_INVALID_FUNCTION;
   }
 }
 

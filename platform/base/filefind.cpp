@@ -27,8 +27,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
       starN = n;
       continue;
     }
-    if (p < pattern.size() && ((pl == 1 && pattern[p] == '?') || wv::mbcs::EqualsNoCase(pattern.substr(p, pl),
-                                                                                         name.substr(n, nl)))) {
+    if (p < pattern.size() &&
+        ((pl == 1 && pattern[p] == '?') || wv::mbcs::EqualsNoCase(pattern.substr(p, pl), name.substr(n, nl)))) {
       p += pl;
       n += nl;
       continue;

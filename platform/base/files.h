@@ -119,8 +119,15 @@ class CFile {
     osRandomAccess = 0x40000,
     osSequentialScan = 0x80000,
   };
-  enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
-                          directory = 0x10, archive = 0x20 };
+  enum Attribute : BYTE {
+    normal = 0x00,
+    readOnly = 0x01,
+    hidden = 0x02,
+    system = 0x04,
+    volume = 0x08,
+    directory = 0x10,
+    archive = 0x20
+  };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 
   CFile();
@@ -181,8 +188,8 @@ class CFile {
   void FlushWriteBuffer();
   // Raw reads: fills readBuffer_; false at the end of the file.
   bool FillReadBuffer();
-  int ReadByte();   // -1 at end
-  int PeekByte();   // -1 at end
+  int ReadByte();  // -1 at end
+  int PeekByte();  // -1 at end
   UINT ReadText(char* out, UINT count);
   void WriteText(const char* data, UINT count);
   [[noreturn]] void ThrowErrno(int errnoValue) const;
@@ -277,8 +284,8 @@ BOOL SetFileAttributes(LPCSTR path, DWORD attributes);
 
 // Buffer-filling calls return the length without the terminator, or the size needed
 // (terminator included) when the buffer is too small, or 0 on failure.
-UINT GetWindowsDirectory(LPSTR buffer, UINT size);   // "C:\\Windows"
-UINT GetSystemDirectory(LPSTR buffer, UINT size);    // "C:\\Windows\\System32"
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);  // "C:\\Windows"
+UINT GetSystemDirectory(LPSTR buffer, UINT size);   // "C:\\Windows\\System32"
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
 DWORD GetCurrentDirectory(DWORD size, LPSTR buffer);
 BOOL SetCurrentDirectory(LPCSTR path);

@@ -31,45 +31,32 @@ void AppendFormatted(std::string& out, const std::string& spec, T value) {
 long long AsSigned(const Arg* a) {
   if (a == nullptr) return 0;
   switch (a->kind) {
-    case Arg::Kind::Int:
-      return a->i;
-    case Arg::Kind::UInt:
-      return static_cast<long long>(a->u);
-    case Arg::Kind::Double:
-      return static_cast<long long>(a->d);
-    case Arg::Kind::Pointer:
-      return static_cast<long long>(reinterpret_cast<std::intptr_t>(a->p));
-    default:
-      return 0;
+    case Arg::Kind::Int: return a->i;
+    case Arg::Kind::UInt: return static_cast<long long>(a->u);
+    case Arg::Kind::Double: return static_cast<long long>(a->d);
+    case Arg::Kind::Pointer: return static_cast<long long>(reinterpret_cast<std::intptr_t>(a->p));
+    default: return 0;
   }
 }
 
 double AsDouble(const Arg* a) {
   if (a == nullptr) return 0.0;
   switch (a->kind) {
-    case Arg::Kind::Int:
-      return static_cast<double>(a->i);
-    case Arg::Kind::UInt:
-      return static_cast<double>(a->u);
-    case Arg::Kind::Double:
-      return a->d;
-    default:
-      return 0.0;
+    case Arg::Kind::Int: return static_cast<double>(a->i);
+    case Arg::Kind::UInt: return static_cast<double>(a->u);
+    case Arg::Kind::Double: return a->d;
+    default: return 0.0;
   }
 }
 
 // The integer at the width the Windows runtime reads for this length modifier.
 long long SignedAtWidth(long long v, Length len) {
   switch (len) {
-    case Length::Char:
-      return static_cast<signed char>(v);
-    case Length::Short:
-      return static_cast<short>(v);
+    case Length::Char: return static_cast<signed char>(v);
+    case Length::Short: return static_cast<short>(v);
     case Length::LongLong:
-    case Length::Int64:
-      return v;
-    case Length::Size:
-      return static_cast<std::intptr_t>(v);
+    case Length::Int64: return v;
+    case Length::Size: return static_cast<std::intptr_t>(v);
     default:  // none, 'l' and I32: 32 bits on Windows
       return static_cast<std::int32_t>(v);
   }
@@ -78,17 +65,12 @@ long long SignedAtWidth(long long v, Length len) {
 unsigned long long UnsignedAtWidth(long long v, Length len) {
   const auto u = static_cast<unsigned long long>(v);
   switch (len) {
-    case Length::Char:
-      return static_cast<unsigned char>(u);
-    case Length::Short:
-      return static_cast<unsigned short>(u);
+    case Length::Char: return static_cast<unsigned char>(u);
+    case Length::Short: return static_cast<unsigned short>(u);
     case Length::LongLong:
-    case Length::Int64:
-      return u;
-    case Length::Size:
-      return static_cast<std::uintptr_t>(u);
-    default:
-      return static_cast<std::uint32_t>(u);
+    case Length::Int64: return u;
+    case Length::Size: return static_cast<std::uintptr_t>(u);
+    default: return static_cast<std::uint32_t>(u);
   }
 }
 
@@ -188,8 +170,7 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
           len = Length::Size;
           ++i;
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (i >= n) {
@@ -199,15 +180,11 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
     const char conv = f[i++];
     switch (conv) {
       case 'd':
-      case 'i':
-        AppendFormatted(out, spec + "lld", SignedAtWidth(AsSigned(take()), len));
-        break;
+      case 'i': AppendFormatted(out, spec + "lld", SignedAtWidth(AsSigned(take()), len)); break;
       case 'u':
       case 'o':
       case 'x':
-      case 'X':
-        AppendFormatted(out, spec + "ll" + conv, UnsignedAtWidth(AsSigned(take()), len));
-        break;
+      case 'X': AppendFormatted(out, spec + "ll" + conv, UnsignedAtWidth(AsSigned(take()), len)); break;
       case 'f':
       case 'F':
       case 'e':
@@ -215,9 +192,7 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
       case 'g':
       case 'G':
       case 'a':
-      case 'A':
-        AppendFormatted(out, spec + conv, AsDouble(take()));
-        break;
+      case 'A': AppendFormatted(out, spec + conv, AsDouble(take())); break;
       case 'c':
       case 'C': {
         const long long v = AsSigned(take());
@@ -246,9 +221,9 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
       }
       case 'p': {
         const Arg* a = take();
-        const auto v = static_cast<unsigned long long>(
-            a && a->kind == Arg::Kind::Pointer ? reinterpret_cast<std::uintptr_t>(a->p)
-                                               : static_cast<std::uintptr_t>(AsSigned(a)));
+        const auto v = static_cast<unsigned long long>(a && a->kind == Arg::Kind::Pointer
+                                                           ? reinterpret_cast<std::uintptr_t>(a->p)
+                                                           : static_cast<std::uintptr_t>(AsSigned(a)));
         // Windows prints pointers as fixed-width upper-case hexadecimal without "0x".
         AppendFormatted(out, "%0" + std::to_string(sizeof(void*) * 2) + "llX", v);
         break;
@@ -256,9 +231,7 @@ std::string FormatArgs(std::string_view f, const Arg* args, std::size_t count) {
       case 'n':
         take();  // writing through an argument is never done
         break;
-      default:
-        out.append(f.substr(start, i - start));
-        break;
+      default: out.append(f.substr(start, i - start)); break;
     }
   }
   return out;

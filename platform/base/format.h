@@ -50,8 +50,7 @@ inline Arg MakeArg(std::nullptr_t) {
   return a;
 }
 template <class T>
-  requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-Arg MakeArg(T v) {
+requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) Arg MakeArg(T v) {
   Arg a;
   if constexpr (std::is_floating_point_v<T>) {
     a.kind = Arg::Kind::Double;
@@ -83,12 +82,10 @@ Arg MakeArg(T* p) {
 }
 // Anything with GetString() returning text (CString) formats as that text.
 template <class T>
-  requires requires(const T& t) {
-    { t.GetString() } -> std::convertible_to<const char*>;
-  }
-Arg MakeArg(const T& t) {
-  return MakeArg(static_cast<const char*>(t.GetString()));
+requires requires(const T& t) {
+  { t.GetString() } -> std::convertible_to<const char*>;
 }
+Arg MakeArg(const T& t) { return MakeArg(static_cast<const char*>(t.GetString())); }
 
 // Formats with captured arguments.
 std::string FormatArgs(std::string_view format, const Arg* args, std::size_t count);

@@ -14,12 +14,9 @@ enum class Codec { Cp932, Utf8, Utf16 };
 
 const char* IconvName(Codec c) {
   switch (c) {
-    case Codec::Cp932:
-      return "CP932";
-    case Codec::Utf8:
-      return "UTF-8";
-    case Codec::Utf16:
-      return "UTF-16LE";
+    case Codec::Cp932: return "CP932";
+    case Codec::Utf8: return "UTF-8";
+    case Codec::Utf16: return "UTF-16LE";
   }
   return "UTF-8";
 }
@@ -77,15 +74,13 @@ class Descriptor {
 std::size_t BadSequenceLength(Codec from, const char* p, std::size_t left) {
   const auto b = static_cast<unsigned char>(*p);
   switch (from) {
-    case Codec::Cp932:
-      return (IsLeadByte(b) && left >= 2 && IsTrailByte(static_cast<unsigned char>(p[1]))) ? 2 : 1;
+    case Codec::Cp932: return (IsLeadByte(b) && left >= 2 && IsTrailByte(static_cast<unsigned char>(p[1]))) ? 2 : 1;
     case Codec::Utf8: {
       std::size_t n = 1;
       while (n < left && n < 4 && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
       return n;
     }
-    case Codec::Utf16:
-      return left >= 2 ? 2 : left;
+    case Codec::Utf16: return left >= 2 ? 2 : left;
   }
   return 1;
 }

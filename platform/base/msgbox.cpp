@@ -29,39 +29,25 @@ std::atomic<void (*)(int)> waitHook{nullptr};
 // The buttons of each box type, left to right.
 std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-      return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL:
-      return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-      return {IDYES, IDNO};
-    case MB_RETRYCANCEL:
-      return {IDRETRY, IDCANCEL};
-    default:
-      return {IDOK};
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
   }
 }
 
 const char* ButtonName(int id) {
   switch (id) {
-    case IDOK:
-      return "OK";
-    case IDCANCEL:
-      return "Cancel";
-    case IDABORT:
-      return "Abort";
-    case IDRETRY:
-      return "Retry";
-    case IDIGNORE:
-      return "Ignore";
-    case IDYES:
-      return "Yes";
-    case IDNO:
-      return "No";
-    default:
-      return "?";
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDABORT: return "Abort";
+    case IDRETRY: return "Retry";
+    case IDIGNORE: return "Ignore";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
   }
 }
 
@@ -71,13 +57,11 @@ bool Headless() {
 }
 
 std::string Describe(const std::string& text, const std::string& caption, UINT type) {
-  return "[" + wv::mbcs::Cp932ToUtf8(caption) + "] \"" + wv::mbcs::Cp932ToUtf8(text) + "\" (buttons:" +
-         [&] {
-           std::string b;
-           for (int id : Buttons(type)) b += std::string(" ") + ButtonName(id);
-           return b;
-         }() +
-         ")";
+  return "[" + wv::mbcs::Cp932ToUtf8(caption) + "] \"" + wv::mbcs::Cp932ToUtf8(text) + "\" (buttons:" + [&] {
+    std::string b;
+    for (int id : Buttons(type)) b += std::string(" ") + ButtonName(id);
+    return b;
+  }() + ")";
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ LSTATUS CopyData(const wv::RegValue& v, LPDWORD type, LPBYTE data, LPDWORD dataS
 
 }  // namespace
 
-LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, LPSECURITY_ATTRIBUTES,
-                       PHKEY result, LPDWORD disposition) {
+LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, LPSECURITY_ATTRIBUTES, PHKEY result,
+                       LPDWORD disposition) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   OpenKey base;
@@ -264,8 +264,8 @@ LSTATUS RegDeleteTree(HKEY key, LPCSTR subKey) {
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR className,
-                     LPDWORD classSize, LPFILETIME lastWrite) {
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR className, LPDWORD classSize,
+                     LPFILETIME lastWrite) {
   OpenKey k;
   LSTATUS r = ResolveExisting(key, k);
   if (r != ERROR_SUCCESS) return r;
@@ -282,8 +282,8 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
   return RegEnumKeyEx(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
 }
 
-LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
-                     LPBYTE data, LPDWORD dataSize) {
+LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type, LPBYTE data,
+                     LPDWORD dataSize) {
   OpenKey k;
   LSTATUS r = ResolveExisting(key, k);
   if (r != ERROR_SUCCESS) return r;
@@ -301,9 +301,9 @@ LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSi
   return r;
 }
 
-LSTATUS RegQueryInfoKey(HKEY key, LPSTR className, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
-                        LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                        LPDWORD maxValueLength, LPDWORD securityDescriptor, LPFILETIME lastWrite) {
+LSTATUS RegQueryInfoKey(HKEY key, LPSTR className, LPDWORD classSize, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,
+                        LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                        LPDWORD securityDescriptor, LPFILETIME lastWrite) {
   OpenKey k;
   LSTATUS r = ResolveExisting(key, k);
   if (r != ERROR_SUCCESS) return r;

@@ -126,18 +126,12 @@ bool DeleteNode(reg::KeyNode& root, const std::vector<std::string>& path) {
 void Apply(reg::Tree& tree, const Op& op) {
   reg::KeyNode& root = tree.Root(op.hive);
   switch (op.kind) {
-    case Op::kCreateKey:
-      CreateNode(root, op.path);
-      break;
-    case Op::kSetValue:
-      CreateNode(root, op.path)->SetValue(op.name, op.value);
-      break;
+    case Op::kCreateKey: CreateNode(root, op.path); break;
+    case Op::kSetValue: CreateNode(root, op.path)->SetValue(op.name, op.value); break;
     case Op::kDeleteValue:
       if (reg::KeyNode* node = FindNode(root, op.path)) node->DeleteValue(op.name);
       break;
-    case Op::kDeleteTree:
-      DeleteNode(root, op.path);
-      break;
+    case Op::kDeleteTree: DeleteNode(root, op.path); break;
   }
 }
 
@@ -162,8 +156,7 @@ void AddVolatileKeys(reg::Tree& tree) {
   reg::KeyNode& root = tree.localMachine;
   root.children.erase("HARDWARE");
   const SystemProfile profile = GetSystemProfile();
-  reg::KeyNode* processors =
-      CreateNode(root, {"HARDWARE", "DESCRIPTION", "System", "CentralProcessor"});
+  reg::KeyNode* processors = CreateNode(root, {"HARDWARE", "DESCRIPTION", "System", "CentralProcessor"});
   for (DWORD i = 0; i < profile.numberOfProcessors && i < 256; ++i) {
     reg::KeyNode* cpu = processors->AddChild(std::to_string(i));
     cpu->SetValue("ProcessorNameString", StringValue(profile.processorName));
@@ -368,8 +361,7 @@ bool Registry::SetString(Hive hive, std::string_view path, std::string_view name
   return SetValue(hive, path, name, StringValue(cp932));
 }
 
-bool Registry::SetBinary(Hive hive, std::string_view path, std::string_view name, const void* data,
-                         std::size_t size) {
+bool Registry::SetBinary(Hive hive, std::string_view path, std::string_view name, const void* data, std::size_t size) {
   RegValue v;
   v.type = REG_BINARY;
   if (size > 0 && data != nullptr) v.data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);

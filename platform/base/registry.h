@@ -83,8 +83,7 @@ LSTATUS RegFlushKey(HKEY key);
 LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 // For REG_SZ the size returned includes the terminator; a stored string without one is
 // terminated in the caller's buffer when there is room.
-LSTATUS RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                        LPDWORD dataSize);
+LSTATUS RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName);
 // Deletes a key without sub-keys (ERROR_ACCESS_DENIED when it has some, as Windows does).
 LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey);
@@ -93,12 +92,11 @@ LSTATUS RegDeleteTree(HKEY key, LPCSTR subKey);
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR className,
                      LPDWORD classSize, LPFILETIME lastWrite);
 LSTATUS RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
-LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
-                     LPDWORD type, LPBYTE data, LPDWORD dataSize);
+LSTATUS RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved, LPDWORD type,
+                     LPBYTE data, LPDWORD dataSize);
 LSTATUS RegQueryInfoKey(HKEY key, LPSTR className, LPDWORD classSize, LPDWORD reserved, LPDWORD subKeys,
-                        LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
-                        LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
-                        LPFILETIME lastWrite);
+                        LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
+                        LPDWORD maxValueLength, LPDWORD securityDescriptor, LPFILETIME lastWrite);
 
 namespace wv {
 

@@ -15,7 +15,7 @@ namespace wv::reg {
 // Names compare case-insensitively and keep the spelling they were created with.
 struct KeyNode {
   std::string name;
-  std::vector<std::pair<std::string, RegValue>> values;  // in creation order
+  std::vector<std::pair<std::string, RegValue>> values;      // in creation order
   std::map<std::string, std::unique_ptr<KeyNode>> children;  // by upper-case name
 
   KeyNode* Child(std::string_view childName) const;

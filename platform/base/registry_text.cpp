@@ -101,16 +101,13 @@ std::string ValueText(const RegValue& v) {
     case REG_SZ:
     case REG_EXPAND_SZ:
       // A proper string: one terminator at the end and none inside.
-      if (!v.data.empty() && v.data.back() == 0 &&
-          std::memchr(v.data.data(), 0, v.data.size() - 1) == nullptr) {
+      if (!v.data.empty() && v.data.back() == 0 && std::memchr(v.data.data(), 0, v.data.size() - 1) == nullptr) {
         const std::string_view s(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1);
         return (v.type == REG_EXPAND_SZ ? "expand:" : "") + QuoteString(s);
       }
       break;
-    case REG_BINARY:
-      return "hex:" + HexBytes(v.data);
-    default:
-      break;
+    case REG_BINARY: return "hex:" + HexBytes(v.data);
+    default: break;
   }
   return "hex(" + std::to_string(v.type) + "):" + HexBytes(v.data);
 }
@@ -175,9 +172,7 @@ bool ParseQuoted(Cursor& c, std::string& out, std::string& error) {
     const char e = c.s[c.i++];
     switch (e) {
       case '\\':
-      case '"':
-        run.push_back(e);
-        break;
+      case '"': run.push_back(e); break;
       case 'n':
       case 'r':
       case 't':
@@ -199,9 +194,7 @@ bool ParseQuoted(Cursor& c, std::string& out, std::string& error) {
         }
         break;
       }
-      default:
-        error = std::string("unknown escape \\") + e;
-        return false;
+      default: error = std::string("unknown escape \\") + e; return false;
     }
   }
   if (!AppendUtf8Run(run, out)) {
@@ -311,8 +304,8 @@ bool ParseValue(std::string_view text, RegValue& v, std::string& error) {
   return true;
 }
 
-bool ParseHeader(std::string_view inner, Tree& tree, KeyNode*& key, std::vector<std::string>& components,
-                 Hive& hive, std::string& error) {
+bool ParseHeader(std::string_view inner, Tree& tree, KeyNode*& key, std::vector<std::string>& components, Hive& hive,
+                 std::string& error) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {

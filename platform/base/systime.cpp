@@ -206,12 +206,18 @@ CpuInfo ReadCpuInfo() {
     while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
     std::string value = line.substr(colon + 1);
     while (!value.empty() && value.front() == ' ') value.erase(0, 1);
-    if (key == "vendor_id") info.vendor = value;
-    else if (key == "model name") info.modelName = value;
-    else if (key == "cpu family") info.family = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
-    else if (key == "model") info.model = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
-    else if (key == "stepping") info.stepping = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
-    else if (key == "cpu MHz") info.mhz = std::strtod(value.c_str(), nullptr);
+    if (key == "vendor_id")
+      info.vendor = value;
+    else if (key == "model name")
+      info.modelName = value;
+    else if (key == "cpu family")
+      info.family = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    else if (key == "model")
+      info.model = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    else if (key == "stepping")
+      info.stepping = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
+    else if (key == "cpu MHz")
+      info.mhz = std::strtod(value.c_str(), nullptr);
   }
   return info;
 }
@@ -410,8 +416,7 @@ SystemProfile GetSystemProfile() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     p.numberOfProcessors = n > 0 ? static_cast<DWORD>(n) : 1;
   }
-  if (p.processorName.empty() || p.processorIdentifier.empty() || p.processorVendor.empty() ||
-      p.processorMHz == 0) {
+  if (p.processorName.empty() || p.processorIdentifier.empty() || p.processorVendor.empty() || p.processorMHz == 0) {
     const CpuInfo cpu = ReadCpuInfo();
     if (p.processorName.empty()) {
       p.processorName = cpu.modelName.empty() ? "Unknown processor" : mbcs::Utf8ToCp932(cpu.modelName);
@@ -574,7 +579,7 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
   }
   if (wv::ParseMemInfo(ReadSmallFile("/proc/meminfo"), status)) return TRUE;
   // No readable /proc: fall back to the kernel's summary.
-  struct sysinfo si{};
+  struct sysinfo si {};
   if (sysinfo(&si) != 0) {
     SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
@@ -613,8 +618,8 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
 
 // ---- Version and system information ----
 BOOL GetVersionEx(LPOSVERSIONINFO info) {
-  if (info == nullptr || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO) &&
-                          info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEX))) {
+  if (info == nullptr ||
+      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEX))) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }

@@ -314,8 +314,8 @@ DWORD WaitForHandles(DWORD count, const HANDLE* handles, bool waitAll, DWORD mil
   while (true) {
     if (count > 0) {
       if (waitAll) {
-        const bool all = std::all_of(objects.begin(), objects.end(),
-                                     [&](const auto& o) { return o->IsSignaledLocked(tid); });
+        const bool all =
+            std::all_of(objects.begin(), objects.end(), [&](const auto& o) { return o->IsSignaledLocked(tid); });
         if (all) {
           for (auto& o : objects) o->AcquireLocked(tid);
           return WAIT_OBJECT_0;
@@ -448,8 +448,8 @@ HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCou
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return CreateNamed<SemaphoreObject>(
-      name, [&] { return std::make_shared<SemaphoreObject>(initialCount, maximumCount); });
+  return CreateNamed<SemaphoreObject>(name,
+                                      [&] { return std::make_shared<SemaphoreObject>(initialCount, maximumCount); });
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount) {
@@ -621,8 +621,8 @@ std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*sta
   if (start == nullptr) return 0;
   auto* args = new BeginThreadArgs{start, argument};
   DWORD id = 0;
-  HANDLE h = CreateThread(static_cast<LPSECURITY_ATTRIBUTES>(security), stackSize, BeginThreadTrampoline, args,
-                          flags, &id);
+  HANDLE h =
+      CreateThread(static_cast<LPSECURITY_ATTRIBUTES>(security), stackSize, BeginThreadTrampoline, args, flags, &id);
   if (h == nullptr) {
     delete args;
     return 0;

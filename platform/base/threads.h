@@ -131,8 +131,8 @@ constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
 // The requested stack size is raised to a floor that Linux (and the sanitizers) need; the
 // programs asked for sizes such as 10 KB that were enough on Windows only.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, LPDWORD threadId);
 // Returns the previous suspend count; a suspended thread starts when it reaches 0.
 DWORD ResumeThread(HANDLE thread);
 // Only a thread that has not started yet can be suspended; otherwise (DWORD)-1.
@@ -314,8 +314,8 @@ class CWinThread {
   LPVOID m_pThreadParams = nullptr;
 };
 
-CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL,
-                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
+                           DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
 // Starts a thread object built by the caller (a CWinThread subclass with its own Run).
 CWinThread* AfxBeginThread(CWinThread* thread, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
                            DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);

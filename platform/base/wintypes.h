@@ -259,19 +259,17 @@ using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 
 // ---- Word and colour helpers ----
-constexpr WORD MAKEWORD(unsigned a, unsigned b) {
-  return static_cast<WORD>((a & 0xFFu) | ((b & 0xFFu) << 8));
-}
-constexpr LONG MAKELONG(unsigned a, unsigned b) {
-  return static_cast<LONG>((a & 0xFFFFu) | ((b & 0xFFFFu) << 16));
-}
+constexpr WORD MAKEWORD(unsigned a, unsigned b) { return static_cast<WORD>((a & 0xFFu) | ((b & 0xFFu) << 8)); }
+constexpr LONG MAKELONG(unsigned a, unsigned b) { return static_cast<LONG>((a & 0xFFFFu) | ((b & 0xFFFFu) << 16)); }
 constexpr WORD LOWORD(ULONG_PTR l) { return static_cast<WORD>(l & 0xFFFFu); }
 constexpr WORD HIWORD(ULONG_PTR l) { return static_cast<WORD>((l >> 16) & 0xFFFFu); }
 constexpr BYTE LOBYTE(ULONG_PTR w) { return static_cast<BYTE>(w & 0xFFu); }
 constexpr BYTE HIBYTE(ULONG_PTR w) { return static_cast<BYTE>((w >> 8) & 0xFFu); }
 constexpr WPARAM MAKEWPARAM(unsigned l, unsigned h) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))); }
 constexpr LPARAM MAKELPARAM(unsigned l, unsigned h) { return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))); }
-constexpr LRESULT MAKELRESULT(unsigned l, unsigned h) { return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(l, h))); }
+constexpr LRESULT MAKELRESULT(unsigned l, unsigned h) {
+  return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(l, h)));
+}
 // Signed coordinates packed in an LPARAM (mouse messages).
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<SHORT>(LOWORD(static_cast<ULONG_PTR>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>(HIWORD(static_cast<ULONG_PTR>(lp))); }

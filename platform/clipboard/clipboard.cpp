@@ -24,8 +24,10 @@ Clipboard& Board() {
 
 void Release(UINT format, HANDLE h) {
   if (!h) return;
-  if (format == CF_BITMAP) DeleteObject(static_cast<HGDIOBJ>(h));
-  else GlobalFree(h);
+  if (format == CF_BITMAP)
+    DeleteObject(static_cast<HGDIOBJ>(h));
+  else
+    GlobalFree(h);
 }
 
 bool OpenByCaller(Clipboard& c) { return c.openThread != 0 && c.openThread == GetCurrentThreadId(); }

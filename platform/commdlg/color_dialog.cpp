@@ -10,21 +10,33 @@
 namespace wv::commdlg {
 namespace {
 
-enum : int { kBasic = 1301, kCustom = 1302, kPreview = 1303, kRed = 1304, kRedSpin = 1305, kGreen = 1306,
-             kGreenSpin = 1307, kBlue = 1308, kBlueSpin = 1309, kAddCustom = 1310 };
+enum : int {
+  kBasic = 1301,
+  kCustom = 1302,
+  kPreview = 1303,
+  kRed = 1304,
+  kRedSpin = 1305,
+  kGreen = 1306,
+  kGreenSpin = 1307,
+  kBlue = 1308,
+  kBlueSpin = 1309,
+  kAddCustom = 1310
+};
 constexpr int kColumns = 8;
 constexpr int kCustomCount = 16;
 
 COLORREF Mix(COLORREF a, COLORREF b, int percentOfB) {
-  const auto part = [&](int x, int y) { return static_cast<BYTE>((x * (100 - percentOfB) + y * percentOfB + 50) / 100); };
+  const auto part = [&](int x, int y) {
+    return static_cast<BYTE>((x * (100 - percentOfB) + y * percentOfB + 50) / 100);
+  };
   return RGB(part(GetRValue(a), GetRValue(b)), part(GetGValue(a), GetGValue(b)), part(GetBValue(a), GetBValue(b)));
 }
 
 // Eight hues in five rows from light tints to dark shades, then a row of greys: 48 colours
 // with the pure primaries, black and white among them.
 std::array<COLORREF, 48> BasicColors() {
-  static constexpr COLORREF kHues[kColumns] = {RGB(255, 0, 0),  RGB(255, 128, 0), RGB(255, 255, 0), RGB(0, 192, 0),
-                                               RGB(0, 192, 192), RGB(0, 0, 255),  RGB(128, 0, 255), RGB(255, 0, 255)};
+  static constexpr COLORREF kHues[kColumns] = {RGB(255, 0, 0),   RGB(255, 128, 0), RGB(255, 255, 0), RGB(0, 192, 0),
+                                               RGB(0, 192, 192), RGB(0, 0, 255),   RGB(128, 0, 255), RGB(255, 0, 255)};
   static constexpr int kToWhite[] = {60, 30, 0};
   static constexpr int kToBlack[] = {35, 60};
   static constexpr BYTE kGreys[kColumns] = {255, 224, 192, 160, 128, 96, 64, 0};
@@ -41,7 +53,9 @@ std::array<COLORREF, 48> BasicColors() {
 res::DialogTemplate ColorDialogTemplate() {
   using namespace layout;
   res::DialogTemplate t = Frame("色の設定", 250, 158);
-  auto swatches = [](int id, int x, int y, int cx, int cy, DWORD style) { return Item(kSwatchClass, "", id, x, y, cx, cy, style); };
+  auto swatches = [](int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item(kSwatchClass, "", id, x, y, cx, cy, style);
+  };
   auto number = [](int id, int y) { return Edit(id, 176, y, 40, ES_NUMBER); };
   t.items = {
       Label("基本色(&B):", 7, 7, 120),
@@ -86,7 +100,9 @@ class ColorDialog {
   template <typename Handler>
   friend bool layout::RunModalWith(const res::DialogTemplate&, HWND, Handler&);
 
-  LRESULT Send(int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return SendDlgItemMessage(hwnd_, id, msg, wParam, lParam); }
+  LRESULT Send(int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendDlgItemMessage(hwnd_, id, msg, wParam, lParam);
+  }
 
   BOOL Init(HWND h) {
     hwnd_ = h;

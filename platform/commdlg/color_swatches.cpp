@@ -26,7 +26,8 @@ RECT CellRect(HWND h, const Swatches& s, int index) {
   GetClientRect(h, &c);
   const int rows = Rows(s);
   const int col = index % s.columns, row = index / s.columns;
-  return RECT{c.right * col / s.columns, c.bottom * row / rows, c.right * (col + 1) / s.columns, c.bottom * (row + 1) / rows};
+  return RECT{c.right * col / s.columns, c.bottom * row / rows, c.right * (col + 1) / s.columns,
+              c.bottom * (row + 1) / rows};
 }
 
 int CellAt(HWND h, const Swatches& s, POINT p) {
@@ -73,7 +74,8 @@ void Paint(HWND h, HDC dc, const Swatches& s) {
 }
 
 void Notify(HWND h) {
-  SendMessage(GetParent(h), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), SWN_SELCHANGE), reinterpret_cast<LPARAM>(h));
+  SendMessage(GetParent(h), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), SWN_SELCHANGE),
+              reinterpret_cast<LPARAM>(h));
 }
 
 // The user picked a swatch. A click on the chosen one tells the parent too: after the
@@ -95,8 +97,7 @@ LRESULT CALLBACK SwatchProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       delete s;
       SetWindowLongPtr(h, GWLP_USERDATA, 0);
       return DefWindowProc(h, msg, wParam, lParam);
-    default:
-      break;
+    default: break;
   }
   if (!s) return DefWindowProc(h, msg, wParam, lParam);
   switch (msg) {

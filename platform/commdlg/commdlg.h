@@ -24,11 +24,11 @@ struct OPENFILENAMEA {
   DWORD lStructSize;
   HWND hwndOwner;
   HINSTANCE hInstance;
-  LPCSTR lpstrFilter;      // pairs of zero-terminated texts, ending in an empty one
+  LPCSTR lpstrFilter;  // pairs of zero-terminated texts, ending in an empty one
   LPSTR lpstrCustomFilter;
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;      // 1-based
-  LPSTR lpstrFile;         // in: initial name; out: the full path
+  DWORD nFilterIndex;  // 1-based
+  LPSTR lpstrFile;     // in: initial name; out: the full path
   DWORD nMaxFile;
   LPSTR lpstrFileTitle;
   DWORD nMaxFileTitle;

@@ -20,7 +20,8 @@ inline res::DialogTemplate Frame(const std::string& caption, int cx, int cy) {
   return t;
 }
 
-inline res::DialogItemTemplate Item(const char* cls, const std::string& text, int id, int x, int y, int cx, int cy, DWORD style) {
+inline res::DialogItemTemplate Item(const char* cls, const std::string& text, int id, int x, int y, int cx, int cy,
+                                    DWORD style) {
   res::DialogItemTemplate item;
   item.className = cls;
   item.text = text;
@@ -50,7 +51,8 @@ inline res::DialogItemTemplate DropList(int id, int x, int y, int cx, int cy) {
 // An up-down that takes the control before it as its buddy and keeps the number there; it
 // places itself over the buddy's right end, keeping only its own width from here.
 inline res::DialogItemTemplate UpDown(int id) {
-  return Item(UPDOWN_CLASS, "", id, 0, 0, 10, 12, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS);
+  return Item(UPDOWN_CLASS, "", id, 0, 0, 10, 12,
+              UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS);
 }
 
 // Runs a modal dialog of a template built in code, handled by an object: its Init(hwnd) on

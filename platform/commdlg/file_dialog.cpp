@@ -41,7 +41,9 @@ class FileDialog {
  public:
   FileDialog(LPOPENFILENAME ofn, bool save) : ofn_(ofn), save_(save), filters_(FiltersOf(*ofn)) {}
 
-  BOOL Run() { return layout::RunModalWith(FileDialogTemplate(FileDialogCaption(*ofn_, save_), save_), ofn_->hwndOwner, *this); }
+  BOOL Run() {
+    return layout::RunModalWith(FileDialogTemplate(FileDialogCaption(*ofn_, save_), save_), ofn_->hwndOwner, *this);
+  }
 
  private:
   template <typename Handler>
@@ -52,9 +54,11 @@ class FileDialog {
   BOOL Init(HWND h) {
     hwnd_ = h;
     const StartPoint start = StartOf(*ofn_);
-    for (const auto& [text, patterns] : filters_) SendDlgItemMessage(h, kType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    for (const auto& [text, patterns] : filters_)
+      SendDlgItemMessage(h, kType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (!filters_.empty()) {
-      const int index = std::clamp<int>(static_cast<int>(ofn_->nFilterIndex) - 1, 0, static_cast<int>(filters_.size()) - 1);
+      const int index =
+          std::clamp<int>(static_cast<int>(ofn_->nFilterIndex) - 1, 0, static_cast<int>(filters_.size()) - 1);
       SendDlgItemMessage(h, kType, CB_SETCURSEL, index, 0);
     }
     SetDlgItemText(h, kName, start.name.c_str());

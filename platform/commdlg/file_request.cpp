@@ -11,7 +11,9 @@
 namespace wv::commdlg {
 namespace {
 
-bool Exists(const std::string& windowsPath) { return GetFileAttributes(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& windowsPath) {
+  return GetFileAttributes(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The folder part of a path ("C:\\a\\b.txt" -> "C:\\a\\"), "" for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -63,7 +65,9 @@ StartPoint StartOf(const OPENFILENAME& ofn) {
 Acceptance AcceptFileName(LPOPENFILENAME ofn, bool save, const std::string& windowsPath, HWND owner) {
   const std::string caption = FileDialogCaption(*ofn, save);
   const std::string path = WithDefaultExtension(windowsPath, ofn->lpstrDefExt ? ofn->lpstrDefExt : "");
-  const auto tell = [&](const std::string& text, UINT type) { return MessageBox(owner, text.c_str(), caption.c_str(), type); };
+  const auto tell = [&](const std::string& text, UINT type) {
+    return MessageBox(owner, text.c_str(), caption.c_str(), type);
+  };
   const std::string folder = FolderOf(path);
   if ((ofn->Flags & OFN_PATHMUSTEXIST) && !folder.empty() && !IsExistingFolder(folder)) {
     tell(path + "\nパスが存在しません。\nパスが正しいかどうか確認してください。", MB_OK | MB_ICONEXCLAMATION);
@@ -84,7 +88,8 @@ Acceptance AcceptFileName(LPOPENFILENAME ofn, bool save, const std::string& wind
   ofn->nFileOffset = static_cast<WORD>(nameStart);
   const size_t dot = path.rfind('.');
   ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > nameStart ? dot + 1 : path.size());
-  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) mbcs::CopyToField(ofn->lpstrFileTitle, ofn->nMaxFileTitle, path.substr(nameStart));
+  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0)
+    mbcs::CopyToField(ofn->lpstrFileTitle, ofn->nMaxFileTitle, path.substr(nameStart));
   return Acceptance::kAccepted;
 }
 

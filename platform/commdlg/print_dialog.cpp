@@ -9,15 +9,24 @@
 namespace wv::commdlg {
 namespace {
 
-enum : int { kPrinter = 1201, kPaper = 1202, kPortrait = 1203, kLandscape = 1204, kQuality = 1205,
-             kColor = 1206, kCopies = 1207, kCopiesSpin = 1208 };
+enum : int {
+  kPrinter = 1201,
+  kPaper = 1202,
+  kPortrait = 1203,
+  kLandscape = 1204,
+  kQuality = 1205,
+  kColor = 1206,
+  kCopies = 1207,
+  kCopiesSpin = 1208
+};
 constexpr int kMaxCopies = 999;
 
 struct Paper {
   short code;
   const char* name;
 };
-constexpr Paper kPapers[] = {{DMPAPER_A4, "A4"}, {DMPAPER_A3, "A3"}, {DMPAPER_B4, "B4"}, {DMPAPER_B5, "B5"}, {DMPAPER_LETTER, "レター"}};
+constexpr Paper kPapers[] = {
+    {DMPAPER_A4, "A4"}, {DMPAPER_A3, "A3"}, {DMPAPER_B4, "B4"}, {DMPAPER_B5, "B5"}, {DMPAPER_LETTER, "レター"}};
 constexpr int kQualities[] = {150, 300, 600, 1200};
 
 res::DialogTemplate PrintDialogTemplate(bool setupOnly) {
@@ -56,7 +65,8 @@ class PrintDialog {
   }
 
   BOOL Run() {
-    if (!layout::RunModalWith(PrintDialogTemplate((pd_->Flags & PD_PRINTSETUP) != 0), pd_->hwndOwner, *this)) return FALSE;
+    if (!layout::RunModalWith(PrintDialogTemplate((pd_->Flags & PD_PRINTSETUP) != 0), pd_->hwndOwner, *this))
+      return FALSE;
     ReturnPrintSettings(pd_, settings_);
     return TRUE;
   }
@@ -79,7 +89,8 @@ class PrintDialog {
 
   // Adds an item that carries a value; returns its index.
   int AddChoice(int id, const std::string& text, LPARAM value) {
-    const int i = static_cast<int>(SendDlgItemMessage(hwnd_, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    const int i =
+        static_cast<int>(SendDlgItemMessage(hwnd_, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     SendDlgItemMessage(hwnd_, id, CB_SETITEMDATA, i, value);
     return i;
   }
@@ -92,12 +103,14 @@ class PrintDialog {
     hwnd_ = h;
     printers_ = print::AvailablePrinters();
     // The caller's printer stays choosable even when it is not installed here.
-    if (std::find(printers_.begin(), printers_.end(), settings_.printer) == printers_.end()) printers_.push_back(settings_.printer);
+    if (std::find(printers_.begin(), printers_.end(), settings_.printer) == printers_.end())
+      printers_.push_back(settings_.printer);
     for (size_t i = 0; i < printers_.size(); ++i) {
       AddChoice(kPrinter, printers_[i], static_cast<LPARAM>(i));
       if (printers_[i] == settings_.printer) SendDlgItemMessage(h, kPrinter, CB_SETCURSEL, i, 0);
     }
-    const bool knownPaper = std::any_of(std::begin(kPapers), std::end(kPapers), [&](const Paper& p) { return p.code == settings_.paper; });
+    const bool knownPaper =
+        std::any_of(std::begin(kPapers), std::end(kPapers), [&](const Paper& p) { return p.code == settings_.paper; });
     for (const Paper& p : kPapers) {
       const int i = AddChoice(kPaper, p.name, p.code);
       if (p.code == (knownPaper ? settings_.paper : DMPAPER_A4)) SendDlgItemMessage(h, kPaper, CB_SETCURSEL, i, 0);
@@ -133,7 +146,8 @@ class PrintDialog {
     if (printer >= 0 && printer < static_cast<LPARAM>(printers_.size())) settings_.printer = printers_[printer];
     if (const LPARAM paper = ChosenValue(kPaper); paper > 0) settings_.paper = static_cast<short>(paper);
     if (const LPARAM dpi = ChosenValue(kQuality); dpi > 0) settings_.dpi = static_cast<int>(dpi);
-    settings_.orientation = IsDlgButtonChecked(hwnd_, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    settings_.orientation =
+        IsDlgButtonChecked(hwnd_, kLandscape) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     settings_.color = IsDlgButtonChecked(hwnd_, kColor) == BST_CHECKED;
     settings_.copies = static_cast<int>(copies);
     return true;

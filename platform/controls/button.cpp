@@ -9,9 +9,9 @@ namespace {
 
 struct ButtonState : ControlState {
   int check = BST_UNCHECKED;
-  bool pushed = false;   // drawn pressed (mouse held inside, space held, BM_SETSTATE)
+  bool pushed = false;  // drawn pressed (mouse held inside, space held, BM_SETSTATE)
   bool focused = false;
-  bool tracking = false; // the mouse went down on the button
+  bool tracking = false;  // the mouse went down on the button
 };
 
 DWORD TypeOf(HWND h) { return StyleOf(h) & BS_TYPEMASK; }
@@ -135,8 +135,10 @@ void Paint(HWND hwnd, HDC dc) {
     }
   }
   RECT label = r;
-  if (leftText) label.right = mark.left - 4;
-  else label.left = mark.right + 4;
+  if (leftText)
+    label.right = mark.left - 4;
+  else
+    label.left = mark.right + 4;
   DrawLabel(hwnd, dc, label, leftText ? DT_RIGHT : DT_LEFT);
   if (s->focused) {
     HDC measure = dc;
@@ -145,7 +147,8 @@ void Paint(HWND hwnd, HDC dc) {
     const std::string text = TextOf(hwnd);
     GetTextExtentPoint32(measure, text.c_str(), static_cast<int>(text.size()), &ext);
     SelectObject(measure, old);
-    RECT f{label.left - 1, (r.bottom - ext.cy) / 2 - 1, std::min<LONG>(label.right, label.left + ext.cx + 1), (r.bottom + ext.cy) / 2 + 1};
+    RECT f{label.left - 1, (r.bottom - ext.cy) / 2 - 1, std::min<LONG>(label.right, label.left + ext.cx + 1),
+           (r.bottom + ext.cy) / 2 + 1};
     DrawFocusRect(dc, &f);
   }
 }
@@ -193,24 +196,19 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD type = TypeOf(hwnd);
   switch (msg) {
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_SETTEXT:
       result = DefWindowProc(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return result;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE:
       if (type == BS_GROUPBOX) return DLGC_STATIC;
       if (IsRadio(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
       if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       return DLGC_BUTTON;
-    case WM_NCHITTEST:
-      return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
+    case WM_NCHITTEST: return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_SETFOCUS:
       s->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);
@@ -269,8 +267,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (wParam == ' ') return 0;
       break;
-    case BM_GETCHECK:
-      return s->check;
+    case BM_GETCHECK: return s->check;
     case BM_SETCHECK:
       if (IsCheck(type) || IsRadio(type)) {
         int v = static_cast<int>(wParam);
@@ -278,11 +275,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetCheck(hwnd, *s, v);
       }
       return 0;
-    case BM_GETSTATE:
-      return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      SetPushed(hwnd, *s, wParam != 0);
-      return 0;
+    case BM_GETSTATE: return s->check | (s->pushed ? BST_PUSHED : 0) | (s->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE: SetPushed(hwnd, *s, wParam != 0); return 0;
     case BM_SETSTYLE: {
       const DWORD style = (StyleOf(hwnd) & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu);
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(style));
@@ -292,8 +286,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
       if (IsWindowEnabled(hwnd)) Clicked(hwnd);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

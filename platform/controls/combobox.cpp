@@ -48,7 +48,9 @@ void PaintBox(HWND hwnd, HDC dc) {
   if (s->list.Valid(s->list.current)) {
     HGDIOBJ old = SelectControlFont(hwnd, dc);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT) : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, !enabled    ? GetSysColor(COLOR_GRAYTEXT)
+                     : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                 : GetSysColor(COLOR_WINDOWTEXT));
     RECT tr = field;
     tr.left += 2;
     DrawText(dc, s->list.items[s->list.current].text.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -96,8 +98,10 @@ void ScrollPopupTo(ComboState& s, int top) {
 // Keeps the chosen item in view while the list is dropped.
 void ShowCurrentInPopup(ComboState& s) {
   if (!s.popup || !s.list.Valid(s.list.current)) return;
-  if (s.list.current < s.list.top) ScrollPopupTo(s, s.list.current);
-  else if (s.list.current >= s.list.top + s.popupRows) ScrollPopupTo(s, s.list.current - s.popupRows + 1);
+  if (s.list.current < s.list.top)
+    ScrollPopupTo(s, s.list.current);
+  else if (s.list.current >= s.list.top + s.popupRows)
+    ScrollPopupTo(s, s.list.current - s.popupRows + 1);
 }
 
 void SyncEdit(ComboState& s) {
@@ -125,16 +129,25 @@ void DropDown(HWND hwnd, ComboState& s) {
   const int ih = PopupItemHeight(hwnd);
   const int rows = std::clamp(s.list.Count(), 1, std::max(1, (s.droppedHeight - (wr.bottom - wr.top)) / ih));
   const int height = rows * ih + 2;
-  if (s.list.current >= 0) s.list.top = std::clamp(s.list.current - rows + 1, 0, s.list.current);
-  else s.list.top = 0;
+  if (s.list.current >= 0)
+    s.list.top = std::clamp(s.list.current - rows + 1, 0, s.list.current);
+  else
+    s.list.top = 0;
   s.popupRows = rows;
   // More items than rows: the list gets a vertical bar, inside its border.
   const bool scrolls = s.list.Count() > rows;
-  s.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_COMBOLBOX, "", WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0),
-                           wr.left, wr.bottom, wr.right - wr.left, height, hwnd, nullptr, nullptr, nullptr);
+  s.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WC_COMBOLBOX, "",
+                           WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0), wr.left, wr.bottom, wr.right - wr.left,
+                           height, hwnd, nullptr, nullptr, nullptr);
   SetWindowLongPtr(s.popup, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
   if (scrolls) {
-    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.list.Count() - 1, static_cast<UINT>(rows), s.list.top, 0};
+    SCROLLINFO si{sizeof(SCROLLINFO),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  s.list.Count() - 1,
+                  static_cast<UINT>(rows),
+                  s.list.top,
+                  0};
     SetScrollInfo(s.popup, SB_VERT, &si, TRUE);
   }
   ShowWindow(s.popup, SW_SHOWNOACTIVATE);
@@ -158,13 +171,9 @@ LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lPara
   HWND combo = reinterpret_cast<HWND>(GetWindowLongPtr(popup, GWLP_USERDATA));
   ComboState* s = combo ? StateOf<ComboState>(combo) : nullptr;
   switch (msg) {
-    case WM_PAINT:
-      PaintWith(popup, PaintPopup);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
+    case WM_PAINT: PaintWith(popup, PaintPopup); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_LBUTTONUP: {
       if (!s) return 0;
       const int y = static_cast<short>(HIWORD(lParam));
@@ -193,8 +202,7 @@ LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_MOUSEWHEEL:
       if (s) ScrollPopupTo(*s, s->list.top - 3 * static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA);
       return 0;
-    default:
-      return DefWindowProc(popup, msg, wParam, lParam);
+    default: return DefWindowProc(popup, msg, wParam, lParam);
   }
 }
 
@@ -223,9 +231,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
       SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       if (!IsDropList(hwnd)) {
-        s->edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3,
-                                 cs->cx - kButtonWidth - 6, height - 6, hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+        s->edit =
+            CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, cs->cx - kButtonWidth - 6,
+                           height - 6, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
       }
       return 0;
     }
@@ -233,14 +241,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (s->popup) DestroyWindow(s->popup);
       s->popup = nullptr;
       return 0;
-    case WM_PAINT:
-      PaintWith(hwnd, PaintBox);
-      return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintBox); return 0;
     case WM_ENABLE:
       if (s->edit) EnableWindow(s->edit, static_cast<BOOL>(wParam));
       return changed(0);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->popup ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->popup ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
       if (s->edit) {
         SetFocus(s->edit);
@@ -260,7 +265,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         switch (HIWORD(wParam)) {
           case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
           case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
-          case EN_SETFOCUS: s->focused = true; NotifyCommand(hwnd, CBN_SETFOCUS); break;
+          case EN_SETFOCUS:
+            s->focused = true;
+            NotifyCommand(hwnd, CBN_SETFOCUS);
+            break;
           case EN_KILLFOCUS:
             s->focused = false;
             if (s->popup) CloseUp(hwnd, *s, false);
@@ -271,8 +279,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd && (!s->edit || GetFocus() != s->edit)) SetFocus(hwnd);
-      if (s->popup) CloseUp(hwnd, *s, false);
-      else DropDown(hwnd, *s);
+      if (s->popup)
+        CloseUp(hwnd, *s, false);
+      else
+        DropDown(hwnd, *s);
       return 0;
     case WM_MOUSEWHEEL:
       // The wheel turns at the focus, the box: a dropped list scrolls; a closed box keeps its
@@ -292,8 +302,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           return 0;
         case VK_HOME: Pick(hwnd, *s, 0); return 0;
         case VK_END: Pick(hwnd, *s, list.Count() - 1); return 0;
-        case VK_RETURN: if (s->popup) CloseUp(hwnd, *s, true); return 0;
-        case VK_ESCAPE: if (s->popup) CloseUp(hwnd, *s, false); return 0;
+        case VK_RETURN:
+          if (s->popup) CloseUp(hwnd, *s, true);
+          return 0;
+        case VK_ESCAPE:
+          if (s->popup) CloseUp(hwnd, *s, false);
+          return 0;
         default: return 0;
       }
     case WM_CHAR: {
@@ -338,8 +352,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const int i = static_cast<int>(wParam);
       list.current = list.Valid(i) ? i : -1;
       if (s->edit) {
-        if (list.current < 0) SetWindowText(s->edit, "");
-        else SyncEdit(*s);
+        if (list.current < 0)
+          SetWindowText(s->edit, "");
+        else
+          SyncEdit(*s);
       }
       changed(0);
       return list.Valid(i) ? i : CB_ERR;
@@ -367,8 +383,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       list.items[wParam].data = lParam;
       return CB_OKAY;
     case CB_SHOWDROPDOWN:
-      if (wParam) DropDown(hwnd, *s);
-      else CloseUp(hwnd, *s, false);
+      if (wParam)
+        DropDown(hwnd, *s);
+      else
+        CloseUp(hwnd, *s, false);
       return TRUE;
     case CB_GETDROPPEDSTATE: return s->popup != nullptr;
     case CB_LIMITTEXT:
@@ -380,8 +398,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
                   static_cast<short>(HIWORD(lParam)));
       return TRUE;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

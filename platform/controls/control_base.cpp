@@ -34,8 +34,7 @@ bool HandleCommonState(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Contro
     case WM_ERASEBKGND:
       *result = 1;  // each control paints its whole area
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

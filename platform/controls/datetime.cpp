@@ -13,8 +13,8 @@ namespace {
 
 struct DateTimeState : ControlState {
   SYSTEMTIME time{};
-  int field = 0;   // selected field: year, month, day (or hour, minute, second)
-  int typed = 0;   // digits typed into the field so far
+  int field = 0;  // selected field: year, month, day (or hour, minute, second)
+  int typed = 0;  // digits typed into the field so far
   bool focused = false;
 };
 
@@ -109,16 +109,22 @@ void Change(HWND hwnd, DateTimeState& s, int delta) {
   auto wrap = [](int v, int lo, int hi) { return lo + ((v - lo) % (hi - lo + 1) + (hi - lo + 1)) % (hi - lo + 1); };
   switch (s.field) {
     case 0:
-      if (time) t.wHour = static_cast<WORD>(wrap(t.wHour + delta, 0, 23));
-      else t.wYear = static_cast<WORD>(std::clamp(t.wYear + delta, 1601, 9999));
+      if (time)
+        t.wHour = static_cast<WORD>(wrap(t.wHour + delta, 0, 23));
+      else
+        t.wYear = static_cast<WORD>(std::clamp(t.wYear + delta, 1601, 9999));
       break;
     case 1:
-      if (time) t.wMinute = static_cast<WORD>(wrap(t.wMinute + delta, 0, 59));
-      else t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
+      if (time)
+        t.wMinute = static_cast<WORD>(wrap(t.wMinute + delta, 0, 59));
+      else
+        t.wMonth = static_cast<WORD>(wrap(t.wMonth + delta, 1, 12));
       break;
     default:
-      if (time) t.wSecond = static_cast<WORD>(wrap(t.wSecond + delta, 0, 59));
-      else t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysIn(t.wYear, t.wMonth)));
+      if (time)
+        t.wSecond = static_cast<WORD>(wrap(t.wSecond + delta, 0, 59));
+      else
+        t.wDay = static_cast<WORD>(wrap(t.wDay + delta, 1, DaysIn(t.wYear, t.wMonth)));
       break;
   }
   Normalize(t);
@@ -129,7 +135,9 @@ void Change(HWND hwnd, DateTimeState& s, int delta) {
 void TypeDigit(HWND hwnd, DateTimeState& s, int digit) {
   SYSTEMTIME& t = s.time;
   const bool time = IsTime(hwnd);
-  WORD* target = s.field == 0 ? (time ? &t.wHour : &t.wYear) : s.field == 1 ? (time ? &t.wMinute : &t.wMonth) : (time ? &t.wSecond : &t.wDay);
+  WORD* target = s.field == 0   ? (time ? &t.wHour : &t.wYear)
+                 : s.field == 1 ? (time ? &t.wMinute : &t.wMonth)
+                                : (time ? &t.wSecond : &t.wDay);
   const int width = (!time && s.field == 0) ? 4 : 2;
   const int value = s.typed == 0 ? digit : *target * 10 + digit;
   *target = static_cast<WORD>(value);
@@ -154,11 +162,8 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       GetLocalTime(&s->time);
       s->time.wMilliseconds = 0;
       return 0;
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       s->focused = msg == WM_SETFOCUS;
@@ -175,15 +180,23 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       GetClientRect(hwnd, &r);
       const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
       const int w = std::min<int>(16, r.bottom - 4);
-      if (x >= r.right - 2 - w) Change(hwnd, *s, y < (r.top + r.bottom) / 2 ? 1 : -1);
-      else s->field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(r.right - w - 8)), 0, 2);
+      if (x >= r.right - 2 - w)
+        Change(hwnd, *s, y < (r.top + r.bottom) / 2 ? 1 : -1);
+      else
+        s->field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(r.right - w - 8)), 0, 2);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
     case WM_KEYDOWN:
       switch (wParam) {
-        case VK_LEFT: s->field = std::max(0, s->field - 1); s->typed = 0; break;
-        case VK_RIGHT: s->field = std::min(2, s->field + 1); s->typed = 0; break;
+        case VK_LEFT:
+          s->field = std::max(0, s->field - 1);
+          s->typed = 0;
+          break;
+        case VK_RIGHT:
+          s->field = std::min(2, s->field + 1);
+          s->typed = 0;
+          break;
         case VK_UP: Change(hwnd, *s, 1); break;
         case VK_DOWN: Change(hwnd, *s, -1); break;
         default: return 0;
@@ -207,8 +220,7 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -41,8 +41,10 @@ UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
   char text[16];
-  if (isSigned) std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  else std::snprintf(text, sizeof text, "%u", value);
+  if (isSigned)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  else
+    std::snprintf(text, sizeof text, "%u", value);
   return SetDlgItemText(dialog, id, text);
 }
 
@@ -94,7 +96,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
   for (int id = first; id <= last; ++id) {
-    if (HWND item = GetDlgItem(dialog, id)) SendMessage(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND item = GetDlgItem(dialog, id))
+      SendMessage(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return TRUE;
 }

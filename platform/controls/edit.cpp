@@ -26,8 +26,8 @@ struct EditState : ControlState {
   bool modified = false;
   bool focused = false;
   bool dragging = false;
-  int scrollX = 0;         // single-line: pixels scrolled to the left
-  int firstLine = 0;       // multi-line: first visible line
+  int scrollX = 0;    // single-line: pixels scrolled to the left
+  int firstLine = 0;  // multi-line: first visible line
   // The caret sits at the end of a wrapped line, which is also the start of the next one:
   // it shows at the end of the first (after End, or a click right of a wrapped line).
   bool caretAtWrapEnd = false;
@@ -124,8 +124,13 @@ int VisibleLines(HWND hwnd) {
 void SyncScrollBar(HWND hwnd, EditState& s) {
   if (!s.vscrollBar || !Multi(hwnd)) return;
   const int count = static_cast<int>(LinesOf(hwnd, s).size());
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, count - 1,
-                static_cast<UINT>(VisibleLines(hwnd)), s.firstLine, 0};
+  SCROLLINFO si{sizeof(SCROLLINFO),
+                SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                0,
+                count - 1,
+                static_cast<UINT>(VisibleLines(hwnd)),
+                s.firstLine,
+                0};
   SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   GetScrollInfo(hwnd, SB_VERT, &now);
   const bool shown = (StyleOf(hwnd) & WS_VSCROLL) != 0;
@@ -222,9 +227,12 @@ void ShowCaret(HWND hwnd, EditState& s) {
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   const int width = area.right - area.left;
-  if (total <= width) s.scrollX = 0;
-  else if (x - s.scrollX > width - 2) s.scrollX = x - width + 2;
-  else if (x < s.scrollX) s.scrollX = std::max(0, x - width / 3);
+  if (total <= width)
+    s.scrollX = 0;
+  else if (x - s.scrollX > width - 2)
+    s.scrollX = x - width + 2;
+  else if (x < s.scrollX)
+    s.scrollX = std::max(0, x - width / 3);
 }
 
 void Changed(HWND hwnd, EditState& s, bool notify) {
@@ -313,7 +321,8 @@ int CaretX(HWND hwnd, EditState& s) {
   const EditLine l = lines[CaretLine(lines, s)];
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
-  const int x = LineX(hwnd, dc, s, l) + TextWidth(hwnd, dc, s.text.substr(l.start, std::clamp(s.caret, l.start, l.end) - l.start));
+  const int x = LineX(hwnd, dc, s, l) +
+                TextWidth(hwnd, dc, s.text.substr(l.start, std::clamp(s.caret, l.start, l.end) - l.start));
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return x;
@@ -470,9 +479,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Multi(hwnd)) return DefWindowProc(hwnd, msg, wParam, lParam);
       ScrollToLine(hwnd, *s, s->firstLine - static_cast<short>(HIWORD(wParam)) * kWheelLines / WHEEL_DELTA);
       return 0;
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_SETTEXT:
       DefWindowProc(hwnd, msg, wParam, lParam);
       SetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam));
@@ -486,11 +493,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       out[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(s->text.size());
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Multi(hwnd)) {
@@ -548,12 +552,19 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto& lines = LinesOf(hwnd, *s);
       const EditLine line = lines[CaretLine(lines, *s)];
       switch (wParam) {
-        case VK_LEFT: MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelStart(*s) : PrevChar(s->text, s->caret), shift); return 0;
-        case VK_RIGHT: MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelEnd(*s) : NextChar(s->text, s->caret), shift); return 0;
+        case VK_LEFT:
+          MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelStart(*s) : PrevChar(s->text, s->caret),
+                    shift);
+          return 0;
+        case VK_RIGHT:
+          MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelEnd(*s) : NextChar(s->text, s->caret), shift);
+          return 0;
         case VK_HOME: MoveCaret(hwnd, *s, (ctrl || !Multi(hwnd)) ? 0 : line.start, shift); return 0;
         case VK_END:
-          if (ctrl || !Multi(hwnd)) MoveCaret(hwnd, *s, s->text.size(), shift);
-          else MoveCaret(hwnd, *s, line.end, shift, line.wrapped);
+          if (ctrl || !Multi(hwnd))
+            MoveCaret(hwnd, *s, s->text.size(), shift);
+          else
+            MoveCaret(hwnd, *s, line.end, shift, line.wrapped);
           return 0;
         case VK_UP:
         case VK_DOWN:
@@ -570,23 +581,36 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           ReplaceSelection(hwnd, *s, "", true);
           return 0;
         case VK_INSERT:
-          if (ctrl) Copy(hwnd, *s);
-          else if (shift && !readOnly) Paste(hwnd, *s);
+          if (ctrl)
+            Copy(hwnd, *s);
+          else if (shift && !readOnly)
+            Paste(hwnd, *s);
           return 0;
-        default:
-          return 0;
+        default: return 0;
       }
     }
     case WM_CHAR: {
       const unsigned ch = static_cast<unsigned>(wParam) & 0xFF;
-      if (ch == 0x03) { Copy(hwnd, *s); return 0; }                                     // Ctrl+C
-      if (ch == 0x01) { s->anchor = 0; s->caret = s->text.size(); s->caretAtWrapEnd = false; InvalidateRect(hwnd, nullptr, FALSE); return 0; }  // Ctrl+A
+      if (ch == 0x03) {
+        Copy(hwnd, *s);
+        return 0;
+      }  // Ctrl+C
+      if (ch == 0x01) {
+        s->anchor = 0;
+        s->caret = s->text.size();
+        s->caretAtWrapEnd = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }  // Ctrl+A
       if (readOnly) return 0;
       switch (ch) {
-        case 0x16: Paste(hwnd, *s); return 0;                                          // Ctrl+V
-        case 0x18: Copy(hwnd, *s); ReplaceSelection(hwnd, *s, "", true); return 0;     // Ctrl+X
-        case 0x1A: SendMessage(hwnd, EM_UNDO, 0, 0); return 0;                         // Ctrl+Z
-        case 0x08:                                                                     // Backspace
+        case 0x16: Paste(hwnd, *s); return 0;  // Ctrl+V
+        case 0x18:
+          Copy(hwnd, *s);
+          ReplaceSelection(hwnd, *s, "", true);
+          return 0;                                             // Ctrl+X
+        case 0x1A: SendMessage(hwnd, EM_UNDO, 0, 0); return 0;  // Ctrl+Z
+        case 0x08:                                              // Backspace
           if (SelEnd(*s) == SelStart(*s)) s->caret = PrevChar(s->text, s->caret);
           ReplaceSelection(hwnd, *s, "", true);
           return 0;
@@ -595,17 +619,21 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case '\t':
         case 0x1B:
-        case '\n':
-          return 0;
-        default:
-          TypeChar(hwnd, *s, ch);
-          return 0;
+        case '\n': return 0;
+        default: TypeChar(hwnd, *s, ch); return 0;
       }
     }
     case WM_COPY: Copy(hwnd, *s); return 0;
-    case WM_CUT: if (!readOnly) { Copy(hwnd, *s); ReplaceSelection(hwnd, *s, "", false); } return 0;
+    case WM_CUT:
+      if (!readOnly) {
+        Copy(hwnd, *s);
+        ReplaceSelection(hwnd, *s, "", false);
+      }
+      return 0;
     case WM_PASTE: Paste(hwnd, *s); return 0;
-    case WM_CLEAR: if (!readOnly) ReplaceSelection(hwnd, *s, "", false); return 0;
+    case WM_CLEAR:
+      if (!readOnly) ReplaceSelection(hwnd, *s, "", false);
+      return 0;
     case EM_GETSEL: {
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(*s));
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(*s));
@@ -630,14 +658,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
-    case EM_REPLACESEL:
-      ReplaceSelection(hwnd, *s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false);
-      return 0;
-    case EM_LIMITTEXT:
-      s->limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE;
-      return 0;
-    case EM_GETLIMITTEXT:
-      return static_cast<LRESULT>(s->limit);
+    case EM_REPLACESEL: ReplaceSelection(hwnd, *s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false); return 0;
+    case EM_LIMITTEXT: s->limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
     case EM_SETREADONLY: {
       const DWORD newStyle = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(newStyle));
@@ -654,8 +677,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->caretAtWrapEnd = false;
       Changed(hwnd, *s, true);
       return TRUE;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(LinesOf(hwnd, *s).size());
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(LinesOf(hwnd, *s).size());
     case EM_LINEINDEX: {
       const auto& lines = LinesOf(hwnd, *s);
       const int li = static_cast<int>(wParam) < 0 ? static_cast<int>(CaretLine(lines, *s)) : static_cast<int>(wParam);
@@ -682,8 +704,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->text.copy(buf, n, l.start);
       return static_cast<LRESULT>(n);
     }
-    case EM_GETFIRSTVISIBLELINE:
-      return Multi(hwnd) ? s->firstLine : 0;
+    case EM_GETFIRSTVISIBLELINE: return Multi(hwnd) ? s->firstLine : 0;
     case EM_LINESCROLL:
       if (!Multi(hwnd)) return FALSE;
       ScrollToLine(hwnd, *s, s->firstLine + static_cast<int>(lParam));
@@ -699,8 +720,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowCaret(hwnd, *s);
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -60,8 +60,8 @@ std::vector<EditLine> LayOutLines(const std::string& text, int width, const Meas
 }
 
 std::size_t LineIndexOf(const std::vector<EditLine>& lines, std::size_t pos) {
-  const auto it = std::upper_bound(lines.begin(), lines.end(), pos,
-                                   [](std::size_t p, const EditLine& l) { return p < l.start; });
+  const auto it =
+      std::upper_bound(lines.begin(), lines.end(), pos, [](std::size_t p, const EditLine& l) { return p < l.start; });
   return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin() - 1);
 }
 

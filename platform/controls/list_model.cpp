@@ -21,8 +21,10 @@ int ListModel::Insert(int index, const std::string& text) {
 bool ListModel::Delete(int index) {
   if (!Valid(index)) return false;
   items.erase(items.begin() + index);
-  if (current == index) current = -1;
-  else if (current > index) --current;
+  if (current == index)
+    current = -1;
+  else if (current > index)
+    --current;
   if (top >= Count()) top = std::max(0, Count() - 1);
   return true;
 }

@@ -20,7 +20,7 @@ struct ListModel {
   int current = -1;  // LB_GETCURSEL / CB_GETCURSEL
   int top = 0;       // first visible item
 
-  int Add(const std::string& text);  // by sort order when sorted, else at the end
+  int Add(const std::string& text);                // by sort order when sorted, else at the end
   int Insert(int index, const std::string& text);  // -1 appends
   bool Delete(int index);
   // First item from after `start` (wrapping) whose text begins with (or, exact, equals)

@@ -41,8 +41,13 @@ int MaxTop(HWND hwnd, const ListBoxState& s) { return std::max(0, s.list.Count()
 void SyncScrollBar(HWND hwnd, ListBoxState& s) {
   if (!s.vscrollBar) return;
   const UINT keep = (StyleOf(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, s.list.Count() - 1,
-                static_cast<UINT>(VisibleCount(hwnd)), s.list.top, 0};
+  SCROLLINFO si{sizeof(SCROLLINFO),
+                SIF_RANGE | SIF_PAGE | SIF_POS | keep,
+                0,
+                s.list.Count() - 1,
+                static_cast<UINT>(VisibleCount(hwnd)),
+                s.list.top,
+                0};
   SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   GetScrollInfo(hwnd, SB_VERT, &now);
   if (now.nMax == std::max(0, si.nMax) && now.nPage == si.nPage && now.nPos == si.nPos) return;  // in step already
@@ -95,8 +100,10 @@ void Paint(HWND hwnd, HDC dc) {
 void EnsureVisible(HWND hwnd, ListBoxState& s, int index) {
   if (index < 0) return;
   const int visible = VisibleCount(hwnd);
-  if (index < s.list.top) s.list.top = index;
-  else if (index >= s.list.top + visible) s.list.top = index - visible + 1;
+  if (index < s.list.top)
+    s.list.top = index;
+  else if (index >= s.list.top + visible)
+    s.list.top = index - visible + 1;
 }
 
 // Moves the current item as the user does; notifies LBN_SELCHANGE when it changed.
@@ -146,9 +153,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       s->vscrollBar = (StyleOf(hwnd) & WS_VSCROLL) != 0;
       SyncScrollBar(hwnd, *s);
       return 0;
-    case WM_SIZE:
-      ScrollTo(hwnd, *s, list.top);
-      return 0;
+    case WM_SIZE: ScrollTo(hwnd, *s, list.top); return 0;
     case WM_VSCROLL: {
       const int visible = VisibleCount(hwnd);
       switch (LOWORD(wParam)) {
@@ -164,13 +169,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     }
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
-    case WM_ENABLE:
-      return changed(0);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_ENABLE: return changed(0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
       s->focused = true;
       if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SETFOCUS);
@@ -293,8 +294,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (list.items[i].selected) out[n++] = i;
       return n;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -139,7 +139,8 @@ void SetState(HWND hwnd, ListViewState& s, int item, UINT state, UINT mask) {
       if (i != item && (s.rows[i].state & LVIS_SELECTED)) SetState(hwnd, s, i, 0, LVIS_SELECTED);
   }
   if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
-    if (s.focus >= 0 && s.focus != item && s.focus < static_cast<int>(s.rows.size())) s.rows[s.focus].state &= ~LVIS_FOCUSED;
+    if (s.focus >= 0 && s.focus != item && s.focus < static_cast<int>(s.rows.size()))
+      s.rows[s.focus].state &= ~LVIS_FOCUSED;
     s.focus = item;
   }
   const UINT old = s.rows[item].state;
@@ -152,8 +153,10 @@ void SetState(HWND hwnd, ListViewState& s, int item, UINT state, UINT mask) {
 
 void EnsureVisible(HWND hwnd, ListViewState& s, int item) {
   const int page = PerPage(hwnd);
-  if (item < s.top) s.top = item;
-  else if (item >= s.top + page) s.top = item - page + 1;
+  if (item < s.top)
+    s.top = item;
+  else if (item >= s.top + page)
+    s.top = item - page + 1;
 }
 
 // Click or arrow key on an item: selects it alone (or toggles it with Ctrl).
@@ -204,11 +207,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   const int count = static_cast<int>(s->rows.size());
   const auto valid = [&](int i) { return i >= 0 && i < count; };
   switch (msg) {
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       s->focused = msg == WM_SETFOCUS;
@@ -239,7 +239,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       int column = -1;
       const int item = HitItem(hwnd, *s, p, &column);
       if (msg != WM_LBUTTONDBLCLK) {
-        if (item >= 0) UserSelect(hwnd, *s, item, (wParam & MK_CONTROL) != 0);
+        if (item >= 0)
+          UserSelect(hwnd, *s, item, (wParam & MK_CONTROL) != 0);
         else if (!(wParam & MK_CONTROL))
           for (int i = 0; i < count; ++i) SetState(hwnd, *s, i, 0, LVIS_SELECTED);
       }
@@ -285,8 +286,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return old;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-      return s->exStyle;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return s->exStyle;
     case LVM_INSERTCOLUMN: {
       const auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
       if (!c) return -1;
@@ -329,15 +329,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH:
-      return wParam < s->columns.size() ? s->columns[wParam].width : 0;
+    case LVM_GETCOLUMNWIDTH: return wParam < s->columns.size() ? s->columns[wParam].width : 0;
     case LVM_SETCOLUMNWIDTH:
       if (wParam >= s->columns.size()) return FALSE;
       s->columns[wParam].width = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    case LVM_GETITEMCOUNT:
-      return count;
+    case LVM_GETITEMCOUNT: return count;
     case LVM_INSERTITEM: {
       const auto* it = reinterpret_cast<const LVITEM*>(lParam);
       if (!it) return -1;
@@ -372,7 +370,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!it || !valid(it->iItem)) return FALSE;
       const Row& row = s->rows[it->iItem];
       if (it->mask & LVIF_TEXT)
-        CopyText(it->iSubItem < static_cast<int>(row.texts.size()) ? row.texts[it->iSubItem] : "", it->pszText, it->cchTextMax);
+        CopyText(it->iSubItem < static_cast<int>(row.texts.size()) ? row.texts[it->iSubItem] : "", it->pszText,
+                 it->cchTextMax);
       if (it->mask & LVIF_PARAM) it->lParam = row.data;
       if (it->mask & LVIF_STATE) it->state = row.state & it->stateMask;
       return TRUE;
@@ -390,8 +389,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const int item = static_cast<int>(wParam);
       if (!valid(item)) return FALSE;
       s->rows.erase(s->rows.begin() + item);
-      if (s->focus == item) s->focus = -1;
-      else if (s->focus > item) --s->focus;
+      if (s->focus == item)
+        s->focus = -1;
+      else if (s->focus > item)
+        --s->focus;
       s->top = std::clamp(s->top, 0, std::max(0, count - 1 - PerPage(hwnd)));
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
@@ -429,17 +430,14 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(s->rows.begin(), s->rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
-    case LVM_GETSELECTIONMARK:
-      return s->mark;
+    case LVM_GETSELECTIONMARK: return s->mark;
     case LVM_ENSUREVISIBLE:
       if (!valid(static_cast<int>(wParam))) return FALSE;
       EnsureVisible(hwnd, *s, static_cast<int>(wParam));
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    case LVM_GETTOPINDEX:
-      return s->top;
-    case LVM_GETCOUNTPERPAGE:
-      return PerPage(hwnd);
+    case LVM_GETTOPINDEX: return s->top;
+    case LVM_GETCOUNTPERPAGE: return PerPage(hwnd);
     case LVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       const int item = static_cast<int>(wParam);
@@ -460,8 +458,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       info->flags = info->iItem >= 0 ? LVHT_ONITEM : LVHT_NOWHERE;
       return info->iItem;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -27,8 +27,10 @@ void Paint(HWND hwnd, HDC dc) {
   const COLORREF color = s->bar == CLR_DEFAULT ? RGB(6, 176, 37) : s->bar;
   const bool vertical = (StyleOf(hwnd) & PBS_VERTICAL) != 0;
   RECT filled = inner;
-  if (vertical) filled.top = inner.bottom - static_cast<int>((inner.bottom - inner.top) * fraction);
-  else filled.right = inner.left + static_cast<int>((inner.right - inner.left) * fraction);
+  if (vertical)
+    filled.top = inner.bottom - static_cast<int>((inner.bottom - inner.top) * fraction);
+  else
+    filled.right = inner.left + static_cast<int>((inner.right - inner.left) * fraction);
   if (StyleOf(hwnd) & PBS_SMOOTH || vertical) {
     if (filled.right > filled.left && filled.bottom > filled.top) FillRectColor(dc, filled, color);
     return;
@@ -56,9 +58,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   ProgressState* s = StateOf<ProgressState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case PBM_SETRANGE: {
       const LRESULT old = MAKELONG(static_cast<WORD>(s->low), static_cast<WORD>(s->high));
       s->low = LOWORD(lParam);
@@ -102,8 +102,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       RepaintNow(hwnd, Paint);
       return static_cast<LRESULT>(old);
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

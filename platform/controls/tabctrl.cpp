@@ -96,11 +96,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const int count = static_cast<int>(s->tabs.size());
   switch (msg) {
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       s->focused = msg == WM_SETFOCUS;
@@ -118,8 +115,10 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_LEFT) UserSelect(hwnd, *s, s->current - 1);
-      else if (wParam == VK_RIGHT) UserSelect(hwnd, *s, s->current + 1);
+      if (wParam == VK_LEFT)
+        UserSelect(hwnd, *s, s->current - 1);
+      else if (wParam == VK_RIGHT)
+        UserSelect(hwnd, *s, s->current + 1);
       return 0;
     case WM_NCHITTEST: {
       // Only the tabs take the mouse; the panel lets clicks through to what lies on it.
@@ -135,8 +134,10 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item->mask & TCIF_PARAM) t.data = item->lParam;
       const int at = std::clamp(static_cast<int>(wParam), 0, count);
       s->tabs.insert(s->tabs.begin() + at, t);
-      if (s->current < 0) s->current = 0;
-      else if (s->current >= at && count > 0) ++s->current;
+      if (s->current < 0)
+        s->current = 0;
+      else if (s->current >= at && count > 0)
+        ++s->current;
       InvalidateRect(hwnd, nullptr, FALSE);
       return at;
     }
@@ -153,8 +154,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->current = -1;
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    case TCM_GETITEMCOUNT:
-      return count;
+    case TCM_GETITEMCOUNT: return count;
     case TCM_GETITEM: {
       auto* item = reinterpret_cast<TCITEM*>(lParam);
       const int at = static_cast<int>(wParam);
@@ -176,8 +176,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case TCM_GETCURSEL:
-      return s->current;
+    case TCM_GETCURSEL: return s->current;
     case TCM_SETCURSEL:
     case TCM_SETCURFOCUS: {
       const int old = s->current;
@@ -207,8 +206,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

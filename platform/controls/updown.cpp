@@ -139,12 +139,8 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, *s, GetWindow(hwnd, GW_HWNDPREV));
       return 0;
-    case WM_PAINT:
-      PaintWith(hwnd, Paint);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       RECT r;
@@ -164,8 +160,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       s->lower = static_cast<short>(HIWORD(lParam));
       s->pos = std::clamp(s->pos, Low(*s), High(*s));
       return 0;
-    case UDM_GETRANGE:
-      return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
+    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(s->upper), static_cast<WORD>(s->lower));
     case UDM_SETRANGE32:
       s->lower = static_cast<int>(wParam);
       s->upper = static_cast<int>(lParam);
@@ -178,8 +173,9 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UDM_SETPOS:
     case UDM_SETPOS32: {
       const int old = s->pos;
-      s->pos = std::clamp(msg == UDM_SETPOS ? static_cast<int>(static_cast<short>(LOWORD(lParam))) : static_cast<int>(lParam),
-                          Low(*s), High(*s));
+      s->pos = std::clamp(
+          msg == UDM_SETPOS ? static_cast<int>(static_cast<short>(LOWORD(lParam))) : static_cast<int>(lParam), Low(*s),
+          High(*s));
       WriteBuddy(hwnd, *s);
       return old;
     }
@@ -197,10 +193,8 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBuddy(hwnd, *s, reinterpret_cast<HWND>(wParam));
       return reinterpret_cast<LRESULT>(old);
     }
-    case UDM_GETBUDDY:
-      return reinterpret_cast<LRESULT>(s->buddy);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s->buddy);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -11,8 +11,10 @@ CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(template
 }
 
 BOOL CPropertyPage::OnSetActive() {
-  if (firstActive_) firstActive_ = false;  // the first showing was loaded by OnInitDialog
-  else UpdateData(FALSE);
+  if (firstActive_)
+    firstActive_ = false;  // the first showing was loaded by OnInitDialog
+  else
+    UpdateData(FALSE);
   return TRUE;
 }
 
@@ -31,9 +33,9 @@ void CPropertyPage::SetModified(BOOL modified) {
 
 // ---- CPropertySheet ----
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
-  ON_COMMAND(ID_APPLY_NOW, &CPropertySheet::OnApplyNow)
-  ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanging)
-  ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanged)
+ON_COMMAND(ID_APPLY_NOW, &CPropertySheet::OnApplyNow)
+ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanging)
+ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanged)
 END_MESSAGE_MAP()
 
 CPropertySheet::CPropertySheet(LPCSTR caption, CWnd* parent, UINT selectPage)
@@ -52,7 +54,8 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
   pages_.push_back(page);
   if (m_hWnd) {
     const auto* t = wv::res::FindDialog(page->m_nIDTemplate);
-    tab_.InsertItem(GetPageCount() - 1, page->m_strCaption.IsEmpty() && t ? t->caption.c_str() : static_cast<LPCSTR>(page->m_strCaption));
+    tab_.InsertItem(GetPageCount() - 1,
+                    page->m_strCaption.IsEmpty() && t ? t->caption.c_str() : static_cast<LPCSTR>(page->m_strCaption));
   }
 }
 
@@ -106,7 +109,8 @@ wv::res::DialogTemplate CPropertySheet::BuildTemplate(bool modal) const {
   const int by = t.cy - margin - button;
   item(WC_BUTTON, "OK", IDOK, t.cx - margin - 3 * 50 - 2 * 4, by, 50, button, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
   item(WC_BUTTON, "キャンセル", IDCANCEL, t.cx - margin - 2 * 50 - 4, by, 50, button, BS_PUSHBUTTON | WS_TABSTOP);
-  item(WC_BUTTON, "適用(&A)", ID_APPLY_NOW, t.cx - margin - 50, by, 50, button, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED);
+  item(WC_BUTTON, "適用(&A)", ID_APPLY_NOW, t.cx - margin - 50, by, 50, button,
+       BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED);
   return t;
 }
 
@@ -129,7 +133,8 @@ BOOL CPropertySheet::OnInitDialog() {
   for (int i = 0; i < GetPageCount(); ++i) {
     const auto* t = wv::res::FindDialog(pages_[i]->m_nIDTemplate);
     tab_.InsertItem(i, !pages_[i]->m_strCaption.IsEmpty() ? static_cast<LPCSTR>(pages_[i]->m_strCaption)
-                                                         : t ? t->caption.c_str() : "");
+                       : t                                ? t->caption.c_str()
+                                                          : "");
   }
   RECT r;
   tab_.GetWindowRect(&r);
@@ -148,7 +153,8 @@ bool CPropertySheet::Activate(int index) {
     const auto* t = wv::res::FindDialog(page->m_nIDTemplate);
     if (!t) return false;
     wv::res::DialogTemplate child = *t;
-    child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE | WS_BORDER)) | WS_CHILD;
+    child.style =
+        (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE | WS_BORDER)) | WS_CHILD;
     child.exStyle |= WS_EX_CONTROLPARENT;
     child.x = child.y = 0;
     page->firstActive_ = true;
@@ -218,9 +224,13 @@ void CPropertySheet::OnCancel() {
 }
 
 BOOL CPropertySheet::PressButton(int button) {
-  const int id = button == PSBTN_OK ? IDOK : button == PSBTN_CANCEL ? IDCANCEL : button == PSBTN_APPLYNOW ? ID_APPLY_NOW : 0;
+  const int id = button == PSBTN_OK         ? IDOK
+                 : button == PSBTN_CANCEL   ? IDCANCEL
+                 : button == PSBTN_APPLYNOW ? ID_APPLY_NOW
+                                            : 0;
   if (!id || !m_hWnd) return FALSE;
-  PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, id)));
+  PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+              reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, id)));
   return TRUE;
 }
 

@@ -52,7 +52,10 @@ class CPropertySheet : public CDialog {
   // Changes the page as the user would (the current page may refuse).
   BOOL SetActivePage(int index);
   BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
-  void SetTitle(LPCSTR title) { caption_ = title ? title : ""; if (m_hWnd) SetWindowText(caption_); }
+  void SetTitle(LPCSTR title) {
+    caption_ = title ? title : "";
+    if (m_hWnd) SetWindowText(caption_);
+  }
   BOOL PressButton(int button);
   INT_PTR DoModal() override;
   // Modeless.

@@ -90,8 +90,10 @@ void ExchangeInteger(CDataExchange* dx, int id, T& value, long long minVal, long
   HWND h = dx->PrepareEditCtrl(id);
   if (!dx->m_bSaveAndValidate) {
     char text[32];
-    if (isUnsigned) std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
-    else std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    if (isUnsigned)
+      std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(value));
+    else
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
     ::SetWindowText(h, text);
     return;
   }
@@ -146,8 +148,10 @@ void DDX_Text(CDataExchange* dx, int id, double& v) { ExchangeReal(dx, id, v, DB
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
   HWND h = dx->PrepareEditCtrl(id);
-  if (dx->m_bSaveAndValidate) value = WindowText(h).c_str();
-  else ::SetWindowText(h, value);
+  if (dx->m_bSaveAndValidate)
+    value = WindowText(h).c_str();
+  else
+    ::SetWindowText(h, value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, LPSTR value, int maxBytes) {
@@ -163,8 +167,10 @@ void DDX_Text(CDataExchange* dx, int id, LPSTR value, int maxBytes) {
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
-  else ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+  if (dx->m_bSaveAndValidate)
+    value = static_cast<int>(::SendMessage(h, BM_GETCHECK, 0, 0));
+  else
+    ::SendMessage(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
@@ -194,7 +200,8 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   }
   const DWORD style = static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
   if ((style & 0x3) == CBS_DROPDOWNLIST) {
-    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value))) < 0)
+    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value))) < 0)
       ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   } else {
     ::SetWindowText(h, value);
@@ -207,21 +214,28 @@ void DDX_CBStringExact(CDataExchange* dx, int id, CString& value) {
     value = WindowText(h).c_str();
     return;
   }
-  const LRESULT i = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
-  if (i >= 0) ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-  else if ((::GetWindowLong(h, GWL_STYLE) & 0x3) != CBS_DROPDOWNLIST) ::SetWindowText(h, value);
+  const LRESULT i = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value)));
+  if (i >= 0)
+    ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  else if ((::GetWindowLong(h, GWL_STYLE) & 0x3) != CBS_DROPDOWNLIST)
+    ::SetWindowText(h, value);
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-  else ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+  else
+    ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-  else ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
+  else
+    ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_LBString(CDataExchange* dx, int id, CString& value) {
@@ -235,21 +249,26 @@ void DDX_LBString(CDataExchange* dx, int id, CString& value) {
       text.resize(text.size() - 1);
     }
     value = text.c_str();
-  } else if (::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value))) < 0) {
+  } else if (::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(static_cast<LPCSTR>(value))) < 0) {
     ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   }
 }
 
 void DDX_Scroll(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) value = ::GetScrollPos(h, SB_CTL);
-  else ::SetScrollPos(h, SB_CTL, value, TRUE);
+  if (dx->m_bSaveAndValidate)
+    value = ::GetScrollPos(h, SB_CTL);
+  else
+    ::SetScrollPos(h, SB_CTL, value, TRUE);
 }
 
 void DDX_DateTimeCtrl(CDataExchange* dx, int id, SYSTEMTIME& value) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) ::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
-  else ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+  if (dx->m_bSaveAndValidate)
+    ::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
+  else
+    ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxBytes) {
@@ -265,10 +284,24 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxBytes) {
   Refuse(dx, text);
 }
 
-void DDV_MinMaxInt(CDataExchange* dx, int v, int lo, int hi) { CheckRange(dx, v, lo, hi, "%d から %d までの整数を入力してください。"); }
-void DDV_MinMaxUInt(CDataExchange* dx, UINT v, UINT lo, UINT hi) { CheckRange(dx, v, lo, hi, "%u から %u までの整数を入力してください。"); }
-void DDV_MinMaxLong(CDataExchange* dx, long v, long lo, long hi) { CheckRange(dx, v, lo, hi, "%ld から %ld までの整数を入力してください。"); }
-void DDV_MinMaxShort(CDataExchange* dx, short v, short lo, short hi) { CheckRange<int>(dx, v, lo, hi, "%d から %d までの整数を入力してください。"); }
-void DDV_MinMaxByte(CDataExchange* dx, BYTE v, BYTE lo, BYTE hi) { CheckRange<int>(dx, v, lo, hi, "%d から %d までの整数を入力してください。"); }
-void DDV_MinMaxFloat(CDataExchange* dx, float v, float lo, float hi) { CheckRange<double>(dx, v, lo, hi, "%g から %g までの数値を入力してください。"); }
-void DDV_MinMaxDouble(CDataExchange* dx, double v, double lo, double hi) { CheckRange(dx, v, lo, hi, "%g から %g までの数値を入力してください。"); }
+void DDV_MinMaxInt(CDataExchange* dx, int v, int lo, int hi) {
+  CheckRange(dx, v, lo, hi, "%d から %d までの整数を入力してください。");
+}
+void DDV_MinMaxUInt(CDataExchange* dx, UINT v, UINT lo, UINT hi) {
+  CheckRange(dx, v, lo, hi, "%u から %u までの整数を入力してください。");
+}
+void DDV_MinMaxLong(CDataExchange* dx, long v, long lo, long hi) {
+  CheckRange(dx, v, lo, hi, "%ld から %ld までの整数を入力してください。");
+}
+void DDV_MinMaxShort(CDataExchange* dx, short v, short lo, short hi) {
+  CheckRange<int>(dx, v, lo, hi, "%d から %d までの整数を入力してください。");
+}
+void DDV_MinMaxByte(CDataExchange* dx, BYTE v, BYTE lo, BYTE hi) {
+  CheckRange<int>(dx, v, lo, hi, "%d から %d までの整数を入力してください。");
+}
+void DDV_MinMaxFloat(CDataExchange* dx, float v, float lo, float hi) {
+  CheckRange<double>(dx, v, lo, hi, "%g から %g までの数値を入力してください。");
+}
+void DDV_MinMaxDouble(CDataExchange* dx, double v, double lo, double hi) {
+  CheckRange(dx, v, lo, hi, "%g から %g までの数値を入力してください。");
+}

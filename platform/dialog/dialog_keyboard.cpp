@@ -114,9 +114,9 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
   if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   HWND focus = GetFocus();
-  const LRESULT code = (focus && IsChild(dialog, focus)) ? SendMessage(focus, WM_GETDLGCODE, msg->wParam,
-                                                                      reinterpret_cast<LPARAM>(msg))
-                                                         : 0;
+  const LRESULT code = (focus && IsChild(dialog, focus))
+                           ? SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
+                           : 0;
   const auto dispatch = [&] {
     TranslateMessage(msg);
     DispatchMessage(msg);
@@ -167,8 +167,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return TRUE;
       }
-      default:
-        return dispatch();
+      default: return dispatch();
     }
   }
   if (msg->message == WM_SYSCHAR) {

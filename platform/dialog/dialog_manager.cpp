@@ -79,11 +79,15 @@ LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     const INT_PTR handled = d->proc(hwnd, msg, wParam, lParam);
     if (handled) {
       switch (msg) {
-        case WM_INITDIALOG: case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
-          return handled;
-        default:
-          return IsWindow(hwnd) ? GetWindowLongPtr(hwnd, DWLP_MSGRESULT) : 0;
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return handled;
+        default: return IsWindow(hwnd) ? GetWindowLongPtr(hwnd, DWLP_MSGRESULT) : 0;
       }
     }
   }
@@ -118,8 +122,10 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     // Centred over the owner (or the work area) unless the template places it.
     RECT over{};
     HWND owner = o.parent ? GetAncestor(o.parent, GA_ROOT) : nullptr;
-    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
-    else SystemParametersInfo(SPI_GETWORKAREA, 0, &over, 0);
+    if (owner && IsWindowVisible(owner))
+      GetWindowRect(owner, &over);
+    else
+      SystemParametersInfo(SPI_GETWORKAREA, 0, &over, 0);
     if ((style & DS_CENTER) || (t.x == 0 && t.y == 0)) {
       x = over.left + ((over.right - over.left) - width) / 2;
       y = over.top + ((over.bottom - over.top) - height) / 2;
@@ -134,8 +140,8 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
   }
   std::shared_ptr<DialogData> keep = data;
-  HWND hwnd = CreateWindowEx(t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0),
-                             kDialogClass, t.caption.c_str(), style, x, y, width, height, o.parent,
+  HWND hwnd = CreateWindowEx(t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), kDialogClass,
+                             t.caption.c_str(), style, x, y, width, height, o.parent,
                              (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(t.id)) : nullptr,
                              nullptr, &keep);
   if (!hwnd) {
@@ -165,11 +171,14 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     }
     SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (isStatic && item.imageId) {
-      if (type == SS_ICON) SendMessage(c, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(item.imageId))), 0);
+      if (type == SS_ICON)
+        SendMessage(c, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, MAKEINTRESOURCE(item.imageId))), 0);
       else if (type == SS_BITMAP)
-        SendMessage(c, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(LoadBitmap(nullptr, MAKEINTRESOURCE(item.imageId))));
+        SendMessage(c, STM_SETIMAGE, IMAGE_BITMAP,
+                    reinterpret_cast<LPARAM>(LoadBitmap(nullptr, MAKEINTRESOURCE(item.imageId))));
     }
-    if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && mbcs::EqualsNoCase(item.className, WC_BUTTON) && data->defId == 0)
+    if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && mbcs::EqualsNoCase(item.className, WC_BUTTON) &&
+        data->defId == 0)
       data->defId = item.id;
   }
   // Each window keeps a picture of its own, so the frames that enclose other controls (group
@@ -197,8 +206,10 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     // The focus could not enter the dialog while it was hidden; it goes where it was meant to.
     HWND focus = GetFocus();
     if (!(style & WS_CHILD) && (!focus || !IsChild(hwnd, focus))) {
-      if (data->focusSave && IsWindow(data->focusSave)) SetFocus(data->focusSave);
-      else if (HWND firstNow = setFocus ? GetNextDlgTabItem(hwnd, nullptr, FALSE) : nullptr) FocusControl(hwnd, firstNow, true);
+      if (data->focusSave && IsWindow(data->focusSave))
+        SetFocus(data->focusSave);
+      else if (HWND firstNow = setFocus ? GetNextDlgTabItem(hwnd, nullptr, FALSE) : nullptr)
+        FocusControl(hwnd, firstNow, true);
     }
   }
   return hwnd;
@@ -351,21 +362,23 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ACTIVATE:
-      if (d && LOWORD(wParam) == WA_INACTIVE) SaveFocus(hwnd, *d);
-      else if (d && d->focusSave && IsWindow(d->focusSave)) SetFocus(d->focusSave);
+      if (d && LOWORD(wParam) == WA_INACTIVE)
+        SaveFocus(hwnd, *d);
+      else if (d && d->focusSave && IsWindow(d->focusSave))
+        SetFocus(d->focusSave);
       return 0;
     case WM_SETFOCUS:
-      if (d && d->focusSave && IsWindow(d->focusSave) && IsChild(hwnd, d->focusSave)) SetFocus(d->focusSave);
-      else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
+      if (d && d->focusSave && IsWindow(d->focusSave) && IsChild(hwnd, d->focusSave))
+        SetFocus(d->focusSave);
+      else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
+        SetFocus(first);
       return 0;
     case WM_NEXTDLGCTL: {
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
       if (target) FocusControl(hwnd, target, true);
       return 0;
     }
-    case DM_GETDEFID:
-      return d && d->defId ? MAKELONG(static_cast<WORD>(d->defId), DC_HASDEFID) : 0;
+    case DM_GETDEFID: return d && d->defId ? MAKELONG(static_cast<WORD>(d->defId), DC_HASDEFID) : 0;
     case DM_SETDEFID: {
       if (!d) return FALSE;
       const int old = d->defId;
@@ -375,17 +388,14 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HWND n = GetDlgItem(hwnd, d->defId)) SendMessage(n, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
       return TRUE;
     }
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(d ? d->font : nullptr);
-    case WM_SETFONT:
-      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(d ? d->font : nullptr);
+    case WM_SETFONT: return 0;
     case WM_DESTROY:
       if (d && d->ownsFont && d->font) {
         // Controls still hold the font until they are gone; delete it with the dialog data.
         d->deleteFontOnRelease = true;
       }
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

@@ -14,8 +14,8 @@ struct DialogData {
   HFONT font = nullptr;
   bool ownsFont = false;
   bool deleteFontOnRelease = false;
-  SIZE base{8, 16};        // dialog base units of the font
-  int defId = 0;           // DM_SETDEFID
+  SIZE base{8, 16};  // dialog base units of the font
+  int defId = 0;     // DM_SETDEFID
   HWND focusSave = nullptr;
   bool modal = false;
   bool ended = false;

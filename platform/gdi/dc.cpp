@@ -23,8 +23,10 @@ constexpr RECT kEverything{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
 
 void DeviceContext::UpdateClip() {
   Region r = area;
-  if (raster) r = r.Intersect(RECT{0, 0, raster->Width(), raster->Height()});
-  else r.Clear();
+  if (raster)
+    r = r.Intersect(RECT{0, 0, raster->Width(), raster->Height()});
+  else
+    r.Clear();
   if (state.userClip) {
     Region user = *state.userClip;
     user.Offset(deviceOrigin.x, deviceOrigin.y);
@@ -141,8 +143,10 @@ BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
 }
 BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
   if (!d || !a || !b) return FALSE;
-  if (IsRectEmpty(a)) *d = *b;
-  else if (IsRectEmpty(b)) *d = *a;
+  if (IsRectEmpty(a))
+    *d = *b;
+  else if (IsRectEmpty(b))
+    *d = *a;
   else
     *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
               std::max(a->bottom, b->bottom)};
@@ -154,11 +158,15 @@ BOOL SubtractRect(LPRECT d, const RECT* a, const RECT* b) {
   RECT i;
   if (!IntersectRect(&i, a, b)) return !IsRectEmpty(d);
   if (i.top == a->top && i.bottom == a->bottom) {
-    if (i.left == a->left) d->left = i.right;
-    else if (i.right == a->right) d->right = i.left;
+    if (i.left == a->left)
+      d->left = i.right;
+    else if (i.right == a->right)
+      d->right = i.left;
   } else if (i.left == a->left && i.right == a->right) {
-    if (i.top == a->top) d->top = i.bottom;
-    else if (i.bottom == a->bottom) d->bottom = i.top;
+    if (i.top == a->top)
+      d->top = i.bottom;
+    else if (i.bottom == a->bottom)
+      d->bottom = i.top;
   }
   return !IsRectEmpty(d);
 }
@@ -173,7 +181,8 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
 HDC CreateCompatibleDC(HDC source) {
   auto dc = std::make_shared<DeviceContext>();
   dc->kind = DcKind::Memory;
-  if (auto src = LookupDC(source)) dc->caps = src->caps;
+  if (auto src = LookupDC(source))
+    dc->caps = src->caps;
   else {
     dc->caps.horzRes = DisplaySize().cx;
     dc->caps.vertRes = DisplaySize().cy;
@@ -271,17 +280,17 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 // ---- Attributes ----
-#define WV_DC_SETTER(Name, Type, field, bad)      \
-  Type Set##Name(HDC handle, Type value) {        \
-    auto dc = LookupDC(handle);                   \
-    if (!dc) return bad;                          \
-    Type old = dc->state.field;                   \
-    dc->state.field = value;                      \
-    return old;                                   \
-  }                                               \
-  Type Get##Name(HDC handle) {                    \
-    auto dc = LookupDC(handle);                   \
-    return dc ? dc->state.field : bad;            \
+#define WV_DC_SETTER(Name, Type, field, bad) \
+  Type Set##Name(HDC handle, Type value) {   \
+    auto dc = LookupDC(handle);              \
+    if (!dc) return bad;                     \
+    Type old = dc->state.field;              \
+    dc->state.field = value;                 \
+    return old;                              \
+  }                                          \
+  Type Get##Name(HDC handle) {               \
+    auto dc = LookupDC(handle);              \
+    return dc ? dc->state.field : bad;       \
   }
 WV_DC_SETTER(TextColor, COLORREF, textColor, CLR_INVALID)
 WV_DC_SETTER(BkColor, COLORREF, bkColor, CLR_INVALID)

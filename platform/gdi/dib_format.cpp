@@ -49,9 +49,7 @@ void ReadDibToRaster(const std::uint8_t* bits, int bpp, int stride, bool topDown
           break;
         }
         case 24: out[x] = (src[3 * x + 2] << 16) | (src[3 * x + 1] << 8) | src[3 * x]; break;
-        default:
-          out[x] = (src[4 * x + 2] << 16) | (src[4 * x + 1] << 8) | src[4 * x];
-          break;
+        default: out[x] = (src[4 * x + 2] << 16) | (src[4 * x + 1] << 8) | src[4 * x]; break;
       }
     }
   }

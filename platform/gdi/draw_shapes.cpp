@@ -207,8 +207,10 @@ void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject&
         case HS_CROSS: on = u == 0 || v == 0; break;
         default: on = u == v || u == 7 - v; break;
       }
-      if (on) row[x] = MixRop2(rop2, pixel, row[x]);
-      else if (opaque) row[x] = MixRop2(rop2, bk, row[x]);
+      if (on)
+        row[x] = MixRop2(rop2, pixel, row[x]);
+      else if (opaque)
+        row[x] = MixRop2(rop2, bk, row[x]);
     }
   });
 }
@@ -242,7 +244,8 @@ int& StyleFor(const DeviceContext& dc, bool restart) {
 // The traces' case: a long solid copy-pen polyline wholly inside a simple clip is drawn in
 // one tight loop, without the per-segment and per-pixel checks.
 bool FastPolyline(DeviceContext& dc, const POINT* pts, int count) {
-  if (!dc.HasPen() || !dc.raster || dc.state.rop2 != R2_COPYPEN || dc.state.pen->width > 1 || !dc.clipIsRect) return false;
+  if (!dc.HasPen() || !dc.raster || dc.state.rop2 != R2_COPYPEN || dc.state.pen->width > 1 || !dc.clipIsRect)
+    return false;
   const int style = dc.state.pen->style & PS_STYLE_MASK;
   if (style != PS_SOLID && style != PS_INSIDEFRAME) return false;
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
@@ -381,8 +384,7 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
   if (!dc.HasPen()) {
     // Without a pen the filled area is one pixel smaller, as on Windows.
     if (dc.HasBrush())
-      FillRectRaster(dc, RECT{l + ox, t + oy, r - 1 + ox, b - 1 + oy}, *dc.state.brush, dc.BrushColor(),
-                     dc.state.rop2);
+      FillRectRaster(dc, RECT{l + ox, t + oy, r - 1 + ox, b - 1 + oy}, *dc.state.brush, dc.BrushColor(), dc.state.rop2);
     return TRUE;
   }
   const int inset = dc.state.pen->width / 2;

@@ -74,14 +74,14 @@ std::string ResolveFontFile(const std::string& cp932Face, bool* fixedPitch) {
     }
   }
   static const std::map<std::string, std::pair<const char*, bool>> known = {
-      {"ＭＳ ゴシック", {"IPAGothic", true}},      {"MS Gothic", {"IPAGothic", true}},
-      {"ＭＳ 明朝", {"IPAGothic", true}},          {"Courier New", {"IPAGothic", true}},
-      {"Terminal", {"IPAGothic", true}},           {"FixedSys", {"IPAGothic", true}},
-      {"ＭＳ Ｐゴシック", {"IPAPGothic", false}},  {"MS PGothic", {"IPAPGothic", false}},
-      {"MS UI Gothic", {"IPAPGothic", false}},     {"MS Shell Dlg", {"IPAPGothic", false}},
-      {"MS Shell Dlg 2", {"IPAPGothic", false}},   {"MS Sans Serif", {"IPAPGothic", false}},
-      {"System", {"IPAPGothic", false}},           {"Arial", {"IPAPGothic", false}},
-      {"Tahoma", {"IPAPGothic", false}},           {"", {"IPAPGothic", false}}};
+      {"ＭＳ ゴシック", {"IPAGothic", true}},     {"MS Gothic", {"IPAGothic", true}},
+      {"ＭＳ 明朝", {"IPAGothic", true}},         {"Courier New", {"IPAGothic", true}},
+      {"Terminal", {"IPAGothic", true}},          {"FixedSys", {"IPAGothic", true}},
+      {"ＭＳ Ｐゴシック", {"IPAPGothic", false}}, {"MS PGothic", {"IPAPGothic", false}},
+      {"MS UI Gothic", {"IPAPGothic", false}},    {"MS Shell Dlg", {"IPAPGothic", false}},
+      {"MS Shell Dlg 2", {"IPAPGothic", false}},  {"MS Sans Serif", {"IPAPGothic", false}},
+      {"System", {"IPAPGothic", false}},          {"Arial", {"IPAPGothic", false}},
+      {"Tahoma", {"IPAPGothic", false}},          {"", {"IPAPGothic", false}}};
   // Known names are compared as the CP932 bytes the programs pass.
   auto it = known.find(cp932Face);
   const std::string utf8Face = mbcs::Cp932ToUtf8(cp932Face);
@@ -137,8 +137,10 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& lf) {
   if (face && face->units_per_EM)
     cellPerEm = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
   int emY = 12;
-  if (lf.lfHeight < 0) emY = -lf.lfHeight;
-  else if (lf.lfHeight > 0) emY = std::max(1, static_cast<int>(std::lround(lf.lfHeight / cellPerEm)));
+  if (lf.lfHeight < 0)
+    emY = -lf.lfHeight;
+  else if (lf.lfHeight > 0)
+    emY = std::max(1, static_cast<int>(std::lround(lf.lfHeight / cellPerEm)));
   // lfWidth is the average character width: half the em for these Japanese faces.
   int emX = lf.lfWidth > 0 ? lf.lfWidth * 2 : emY;
   emY = std::clamp(emY, 1, 2000);

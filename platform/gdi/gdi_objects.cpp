@@ -145,8 +145,8 @@ void ResetDcState(DeviceContext& dc) {
 const std::vector<PALETTEENTRY>& SystemPalette() {
   static const std::vector<PALETTEENTRY> palette = [] {
     std::vector<PALETTEENTRY> p(256, PALETTEENTRY{0, 0, 0, 0});
-    static const BYTE lowStatic[10][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
-                                          {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
+    static const BYTE lowStatic[10][3] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   {128, 128, 0},
+                                          {0, 0, 128},     {128, 0, 128},  {0, 128, 128}, {192, 192, 192},
                                           {192, 220, 192}, {166, 202, 240}};
     static const BYTE highStatic[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                            {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
@@ -269,9 +269,9 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
   return static_cast<HFONT>(RegisterObject(f));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR faceName) {
   LOGFONT lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -368,10 +368,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       auto r = std::static_pointer_cast<RegionObject>(o);
       return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(SelectClipRgn(dc, static_cast<HRGN>(object))));
     }
-    case OBJ_PAL:
-      return SelectPalette(dc, static_cast<HPALETTE>(object), FALSE);
-    default:
-      return nullptr;
+    case OBJ_PAL: return SelectPalette(dc, static_cast<HPALETTE>(object), FALSE);
+    default: return nullptr;
   }
 }
 
@@ -417,8 +415,7 @@ int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
       WORD n = static_cast<WORD>(p->entries.size());
       return put(&n, sizeof n);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

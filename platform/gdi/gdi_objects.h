@@ -71,8 +71,8 @@ struct BitmapObject : GdiObject {
   int selectedCount = 0;
 
   bool DrawsInPlace() const { return !isDib || bitsPerPixel == 32; }
-  void FlushToDib();    // working copy -> DIB memory
-  void LoadFromDib();   // DIB memory -> working copy
+  void FlushToDib();   // working copy -> DIB memory
+  void LoadFromDib();  // DIB memory -> working copy
 };
 
 struct RegionObject : GdiObject {
@@ -121,11 +121,11 @@ struct DeviceCaps {
 struct DeviceContext : GdiObject {
   UINT Type() const override { return kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC; }
   DcKind kind = DcKind::Memory;
-  std::shared_ptr<Raster> raster;          // where pixels go
-  std::shared_ptr<BitmapObject> bitmap;    // memory DC: the selected bitmap
+  std::shared_ptr<Raster> raster;        // where pixels go
+  std::shared_ptr<BitmapObject> bitmap;  // memory DC: the selected bitmap
   HGDIOBJ bitmapHandle = nullptr;
-  POINT deviceOrigin{0, 0};                // where device (0,0) lies in the raster
-  Region area;                             // drawable part of the raster (raster coordinates)
+  POINT deviceOrigin{0, 0};  // where device (0,0) lies in the raster
+  Region area;               // drawable part of the raster (raster coordinates)
   HWND window = nullptr;
   DeviceCaps caps;
   std::shared_ptr<PrinterDevice> printer;  // printer DCs
@@ -143,8 +143,7 @@ struct DeviceContext : GdiObject {
   int OffsetX() const { return deviceOrigin.x + state.viewportOrg.x - state.windowOrg.x; }
   int OffsetY() const { return deviceOrigin.y + state.viewportOrg.y - state.windowOrg.y; }
   bool Visible(int rx, int ry) const {
-    if (rx < clipBounds.left || rx >= clipBounds.right || ry < clipBounds.top || ry >= clipBounds.bottom)
-      return false;
+    if (rx < clipBounds.left || rx >= clipBounds.right || ry < clipBounds.top || ry >= clipBounds.bottom) return false;
     return clipIsRect || clip.Contains(rx, ry);
   }
   // Called after drawing: DIB working copies become dirty, compositors see a new version.

@@ -24,7 +24,7 @@ struct PrinterDevice {
 };
 
 struct PrinterSpec {
-  int pageWidth = 0, pageHeight = 0;      // printable area in device pixels
+  int pageWidth = 0, pageHeight = 0;  // printable area in device pixels
   int dpiX = 600, dpiY = 600;
   int physicalWidth = 0, physicalHeight = 0;  // whole sheet in device pixels
   int offsetX = 0, offsetY = 0;               // printable area's offset on the sheet

@@ -11,12 +11,8 @@
 
 namespace wv::gdi {
 
-inline std::uint32_t ToPixel(COLORREF c) {
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline COLORREF ToColorRef(std::uint32_t p) {
-  return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-}
+inline std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+inline COLORREF ToColorRef(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 
 // Rows run top-down through `origin` and `stride` (in pixels; negative for the bottom-up
 // memory of a DIB section). A raster either owns its pixels or lies over a DIB's memory.

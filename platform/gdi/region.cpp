@@ -55,8 +55,7 @@ bool Region::Contains(int x, int y) const { return InAny(rects_, x, y); }
 
 bool Region::Intersects(const RECT& q) const {
   for (const RECT& r : rects_)
-    if (std::max(r.left, q.left) < std::min(r.right, q.right) &&
-        std::max(r.top, q.top) < std::min(r.bottom, q.bottom))
+    if (std::max(r.left, q.left) < std::min(r.right, q.right) && std::max(r.top, q.top) < std::min(r.bottom, q.bottom))
       return true;
   return false;
 }
@@ -136,8 +135,7 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
 Region Region::Intersect(const RECT& r) const {
   Region out;
   for (const RECT& s : rects_) {
-    RECT i{std::max(s.left, r.left), std::max(s.top, r.top), std::min(s.right, r.right),
-           std::min(s.bottom, r.bottom)};
+    RECT i{std::max(s.left, r.left), std::max(s.top, r.top), std::min(s.right, r.right), std::min(s.bottom, r.bottom)};
     if (ValidRect(i)) out.rects_.push_back(i);
   }
   return out;

@@ -43,10 +43,22 @@ int QuarterTurns(LONG escapement) {
 // coordinates around the reference point (rx, ry).
 inline void MapPoint(int q, int rx, int ry, int u, int v, int& x, int& y) {
   switch (q) {
-    case 1: x = rx + v; y = ry - u; break;
-    case 2: x = rx - u; y = ry - v; break;
-    case 3: x = rx - v; y = ry + u; break;
-    default: x = rx + u; y = ry + v; break;
+    case 1:
+      x = rx + v;
+      y = ry - u;
+      break;
+    case 2:
+      x = rx - u;
+      y = ry - v;
+      break;
+    case 3:
+      x = rx - v;
+      y = ry + u;
+      break;
+    default:
+      x = rx + u;
+      y = ry + v;
+      break;
   }
 }
 
@@ -67,9 +79,17 @@ void FillTextFrameRect(DeviceContext& dc, int q, int rx, int ry, int u0, int v0,
   MapPoint(q, rx, ry, u1, v1, bx, by);
   RECT r{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
   // Rotations by one or three quarters move the far edge by one pixel.
-  if (q == 1) { r.top += 1; r.bottom += 1; }
-  if (q == 2) { OffsetRect(&r, 1, 1); }
-  if (q == 3) { r.left += 1; r.right += 1; }
+  if (q == 1) {
+    r.top += 1;
+    r.bottom += 1;
+  }
+  if (q == 2) {
+    OffsetRect(&r, 1, 1);
+  }
+  if (q == 3) {
+    r.left += 1;
+    r.right += 1;
+  }
   if (extraClip) IntersectRect(&r, &r, extraClip);
   for (int y = r.top; y < r.bottom; ++y) FillSpanSolid(dc, y, r.left, r.right, pixel, R2_COPYPEN);
 }
@@ -88,10 +108,14 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
   const int width = Measure(font, text, dc.state.charExtra, dx);
   const int height = font.height;
   int u0 = 0, v0 = 0;
-  if ((align & TA_CENTER) == TA_CENTER) u0 = -width / 2;
-  else if (align & TA_RIGHT) u0 = -width;
-  if ((align & TA_BASELINE) == TA_BASELINE) v0 = -font.ascent;
-  else if (align & TA_BOTTOM) v0 = -height;
+  if ((align & TA_CENTER) == TA_CENTER)
+    u0 = -width / 2;
+  else if (align & TA_RIGHT)
+    u0 = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    v0 = -font.ascent;
+  else if (align & TA_BOTTOM)
+    v0 = -height;
 
   const int rx = x + dc.OffsetX(), ry = y + dc.OffsetY();
   RECT clipRect{};
@@ -349,7 +373,8 @@ std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, 
       std::size_t restFrom = cut + 1;
       if (cut == std::u32string::npos || cut == 0) cut = restFrom = current.size() - 1;
       const std::u32string rest = current.substr(restFrom);
-      const std::vector<std::size_t> restSources(sources.begin() + static_cast<std::ptrdiff_t>(restFrom), sources.end());
+      const std::vector<std::size_t> restSources(sources.begin() + static_cast<std::ptrdiff_t>(restFrom),
+                                                 sources.end());
       current.resize(cut);
       sources.resize(cut);
       flush();
@@ -398,16 +423,17 @@ int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
     rect->bottom = rect->top + totalHeight;
     return totalHeight;
   }
-  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE) && !lines.empty() &&
-      Measure(font, lines[0], 0) > width) {
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE) && !lines.empty() && Measure(font, lines[0], 0) > width) {
     std::u32string& l = lines[0];
     while (!l.empty() && Measure(font, l + U"...", 0) > width) l.pop_back();
     l += U"...";
   }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - lineHeight;
   }
   auto dc = t.dc;
   const UINT savedAlign = dc->state.textAlign;
@@ -417,10 +443,13 @@ int DrawText(HDC h, LPCSTR text, int length, LPRECT rect, UINT format) {
     const auto& l = lines[i];
     const int w = Measure(font, l, 0);
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = rect->right - w;
+    if (format & DT_CENTER)
+      x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - w;
     DrawRun(h, x, y, clip, rect, l, nullptr);
-    if (mnemonic.found && mnemonic.line == i) UnderlineMnemonic(h, *dc, font, l, mnemonic.column, x, y, clip ? rect : nullptr);
+    if (mnemonic.found && mnemonic.line == i)
+      UnderlineMnemonic(h, *dc, font, l, mnemonic.column, x, y, clip ? rect : nullptr);
     y += lineHeight;
   }
   dc->state.textAlign = savedAlign;

@@ -312,8 +312,8 @@ ULONG IoGetRequestorProcessId(PIRP irp);
 
 // ---- Interrupts ----
 NTSTATUS IoConnectInterrupt(PKINTERRUPT* interruptObject, PKSERVICE_ROUTINE serviceRoutine, PVOID serviceContext,
-                            PKSPIN_LOCK spinLock, ULONG vector, KIRQL irql, KIRQL synchronizeIrql,
-                            KINTERRUPT_MODE mode, BOOLEAN shareVector, KAFFINITY affinity, BOOLEAN floatingSave);
+                            PKSPIN_LOCK spinLock, ULONG vector, KIRQL irql, KIRQL synchronizeIrql, KINTERRUPT_MODE mode,
+                            BOOLEAN shareVector, KAFFINITY affinity, BOOLEAN floatingSave);
 void IoDisconnectInterrupt(PKINTERRUPT interruptObject);
 
 // ---- Device interfaces and properties ----

@@ -22,7 +22,8 @@ bool ShouldInvoke(UCHAR control, NTSTATUS status, BOOLEAN cancelled) {
 
 NTSTATUS IoCreateDevice(PDRIVER_OBJECT driverObject, ULONG extensionSize, PUNICODE_STRING, ULONG deviceType,
                         ULONG characteristics, BOOLEAN, PDEVICE_OBJECT* deviceObject) {
-  auto* device = static_cast<PDEVICE_OBJECT>(ExAllocatePoolWithTag(NonPagedPool, sizeof(DEVICE_OBJECT), kDeviceObjectTag));
+  auto* device =
+      static_cast<PDEVICE_OBJECT>(ExAllocatePoolWithTag(NonPagedPool, sizeof(DEVICE_OBJECT), kDeviceObjectTag));
   if (!device) return STATUS_INSUFFICIENT_RESOURCES;
   std::memset(device, 0, sizeof *device);
   if (extensionSize) {
@@ -203,7 +204,8 @@ BOOLEAN IoCancelIrp(PIRP irp) {
     return FALSE;
   }
   irp->CancelIrql = irql;
-  PDEVICE_OBJECT device = irp->CurrentLocation <= irp->StackCount ? IoGetCurrentIrpStackLocation(irp)->DeviceObject : nullptr;
+  PDEVICE_OBJECT device =
+      irp->CurrentLocation <= irp->StackCount ? IoGetCurrentIrpStackLocation(irp)->DeviceObject : nullptr;
   routine(device, irp);  // releases the cancel spin lock
   return TRUE;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr ULONGLONG kSystemTimeAtBoot = 133000000000000000ull;  // a fixed date, 100-ns units since 1601
-constexpr ULONG kTimeIncrement = 156250;                         // 15.625 ms per tick
+constexpr ULONG kTimeIncrement = 156250;                        // 15.625 ms per tick
 
 std::mutex g_dispatcher;
 std::condition_variable g_changed;

@@ -10,7 +10,9 @@ namespace {
 std::mutex g_linesMutex;
 std::vector<PKINTERRUPT> g_connected;
 
-KIRQL DeviceIrql(ULONG level) { return static_cast<KIRQL>(std::clamp<ULONG>(level, DISPATCH_LEVEL + 1, PROFILE_LEVEL - 1)); }
+KIRQL DeviceIrql(ULONG level) {
+  return static_cast<KIRQL>(std::clamp<ULONG>(level, DISPATCH_LEVEL + 1, PROFILE_LEVEL - 1));
+}
 
 }  // namespace
 

@@ -50,8 +50,7 @@ NTSTATUS PsCreateSystemThread(PHANDLE threadHandle, ULONG, POBJECT_ATTRIBUTES, H
   std::thread([thread, startRoutine, startContext] {
     try {
       startRoutine(startContext);
-    } catch (const ThreadExit&) {
-    }
+    } catch (const ThreadExit&) {}
     {
       std::lock_guard<std::mutex> lock(ks::internal::DispatcherLock());
       thread->Header.SignalState = 1;
@@ -100,7 +99,8 @@ void ObDereferenceObject(PVOID object) {
 NTSTATUS ZwClose(HANDLE handle) {
   auto* kernelHandle = static_cast<ks::internal::KernelHandle*>(handle);
   if (!kernelHandle) return STATUS_INVALID_HANDLE;
-  if (kernelHandle->kind == ks::internal::KernelHandle::Thread) Release(static_cast<ThreadHandle*>(kernelHandle)->thread);
+  if (kernelHandle->kind == ks::internal::KernelHandle::Thread)
+    Release(static_cast<ThreadHandle*>(kernelHandle)->thread);
   delete kernelHandle;
   return STATUS_SUCCESS;
 }

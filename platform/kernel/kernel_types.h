@@ -90,8 +90,9 @@ struct LIST_ENTRY {
 using PLIST_ENTRY = LIST_ENTRY*;
 
 // Control codes: device type, access, function and transfer method packed in 32 bits.
-#define CTL_CODE(DeviceType, Function, Method, Access) \
-  ((static_cast<ULONG>(DeviceType) << 16) | (static_cast<ULONG>(Access) << 14) | (static_cast<ULONG>(Function) << 2) | static_cast<ULONG>(Method))
+#define CTL_CODE(DeviceType, Function, Method, Access)                                                                 \
+  ((static_cast<ULONG>(DeviceType) << 16) | (static_cast<ULONG>(Access) << 14) | (static_cast<ULONG>(Function) << 2) | \
+   static_cast<ULONG>(Method))
 #define METHOD_FROM_CTL_CODE(code) (static_cast<ULONG>(code) & 3u)
 #define METHOD_BUFFERED 0
 #define METHOD_IN_DIRECT 1
@@ -122,7 +123,8 @@ struct OBJECT_ATTRIBUTES {
 };
 using POBJECT_ATTRIBUTES = OBJECT_ATTRIBUTES*;
 
-inline void InitializeObjectAttributes(POBJECT_ATTRIBUTES attributes, PUNICODE_STRING name, ULONG flags, HANDLE root, PVOID security) {
+inline void InitializeObjectAttributes(POBJECT_ATTRIBUTES attributes, PUNICODE_STRING name, ULONG flags, HANDLE root,
+                                       PVOID security) {
   attributes->Length = sizeof(OBJECT_ATTRIBUTES);
   attributes->RootDirectory = root;
   attributes->ObjectName = name;

@@ -37,9 +37,7 @@ NTSTATUS BusDispatchPnp(PDEVICE_OBJECT pdo, PIRP irp) {
     case IRP_MN_QUERY_REMOVE_DEVICE:
     case IRP_MN_CANCEL_REMOVE_DEVICE:
     case IRP_MN_REMOVE_DEVICE:
-    case IRP_MN_SURPRISE_REMOVAL:
-      status = STATUS_SUCCESS;
-      break;
+    case IRP_MN_SURPRISE_REMOVAL: status = STATUS_SUCCESS; break;
     case IRP_MN_QUERY_CAPABILITIES:
       if (node->config.capabilities) {
         *location->Parameters.DeviceCapabilities.Capabilities = *node->config.capabilities;
@@ -59,8 +57,7 @@ NTSTATUS BusDispatchPnp(PDEVICE_OBJECT pdo, PIRP irp) {
       status = STATUS_SUCCESS;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   irp->IoStatus.Status = status;
   IoCompleteRequest(irp, IO_NO_INCREMENT);
@@ -201,7 +198,8 @@ NTSTATUS PnpHarness::Start(Node* node) {
   return SendAndWait(node, [&](PIO_STACK_LOCATION next) {
     next->MajorFunction = IRP_MJ_PNP;
     next->MinorFunction = IRP_MN_START_DEVICE;
-    next->Parameters.StartDevice.AllocatedResources = raw.empty() ? nullptr : reinterpret_cast<PCM_RESOURCE_LIST>(raw.data());
+    next->Parameters.StartDevice.AllocatedResources =
+        raw.empty() ? nullptr : reinterpret_cast<PCM_RESOURCE_LIST>(raw.data());
     next->Parameters.StartDevice.AllocatedResourcesTranslated =
         translated.empty() ? nullptr : reinterpret_cast<PCM_RESOURCE_LIST>(translated.data());
   });

@@ -55,8 +55,10 @@ PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T bytes, ULONG tag) {
 void ExFreePoolWithTag(PVOID memory, ULONG tag) {
   if (!memory) KeBugCheckEx(BAD_POOL_CALLER, 0x46, 0, 0, 0);
   auto* header = static_cast<PoolHeader*>(memory) - 1;
-  if (header->magic != kLiveMagic) KeBugCheckEx(BAD_POOL_CALLER, 0x7, header->magic, 0, reinterpret_cast<ULONG_PTR>(memory));
-  if (tag != 0 && header->tag != tag) KeBugCheckEx(BAD_POOL_CALLER, 0x9B, header->tag, tag, reinterpret_cast<ULONG_PTR>(memory));
+  if (header->magic != kLiveMagic)
+    KeBugCheckEx(BAD_POOL_CALLER, 0x7, header->magic, 0, reinterpret_cast<ULONG_PTR>(memory));
+  if (tag != 0 && header->tag != tag)
+    KeBugCheckEx(BAD_POOL_CALLER, 0x9B, header->tag, tag, reinterpret_cast<ULONG_PTR>(memory));
   {
     std::lock_guard<std::mutex> lock(g_poolMutex);
     auto& usage = g_usage[header->tag];

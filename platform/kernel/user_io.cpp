@@ -32,26 +32,17 @@ struct Request {
 
 ULONG ErrorOf(NTSTATUS status) {
   switch (status) {
-    case STATUS_SUCCESS:
-      return ERROR_SUCCESS;
-    case STATUS_CANCELLED:
-      return ERROR_OPERATION_ABORTED;
-    case STATUS_PENDING:
-      return ERROR_IO_PENDING;
-    case STATUS_INVALID_PARAMETER:
-      return ERROR_INVALID_PARAMETER;
-    case STATUS_BUFFER_TOO_SMALL:
-      return ERROR_INSUFFICIENT_BUFFER;
+    case STATUS_SUCCESS: return ERROR_SUCCESS;
+    case STATUS_CANCELLED: return ERROR_OPERATION_ABORTED;
+    case STATUS_PENDING: return ERROR_IO_PENDING;
+    case STATUS_INVALID_PARAMETER: return ERROR_INVALID_PARAMETER;
+    case STATUS_BUFFER_TOO_SMALL: return ERROR_INSUFFICIENT_BUFFER;
     case STATUS_INSUFFICIENT_RESOURCES:
-    case STATUS_NO_MEMORY:
-      return ERROR_NOT_ENOUGH_MEMORY;
+    case STATUS_NO_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
     case STATUS_NO_SUCH_DEVICE:
-    case STATUS_DEVICE_REMOVED:
-      return ERROR_DEVICE_NOT_CONNECTED;
-    case STATUS_NOT_SUPPORTED:
-      return ERROR_NOT_SUPPORTED;
-    default:
-      return NT_SUCCESS(status) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+    case STATUS_DEVICE_REMOVED: return ERROR_DEVICE_NOT_CONNECTED;
+    case STATUS_NOT_SUPPORTED: return ERROR_NOT_SUPPORTED;
+    default: return NT_SUCCESS(status) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
   }
 }
 
@@ -146,7 +137,8 @@ std::u16string KsGetInterfaceDeviceDescription(const std::u16string& symbolicLin
   if (!pdo) return {};
   WCHAR text[256] = {};
   ULONG length = 0;
-  if (!NT_SUCCESS(IoGetDeviceProperty(pdo, DevicePropertyDeviceDescription, sizeof text - sizeof(WCHAR), text, &length)))
+  if (!NT_SUCCESS(
+          IoGetDeviceProperty(pdo, DevicePropertyDeviceDescription, sizeof text - sizeof(WCHAR), text, &length)))
     return {};
   return std::u16string(text);
 }

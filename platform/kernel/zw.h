@@ -7,8 +7,11 @@
 #include "platform/base/registry.h"  // value types and access rights
 #include "platform/kernel/kernel_types.h"
 
-
-enum KEY_VALUE_INFORMATION_CLASS { KeyValueBasicInformation = 0, KeyValueFullInformation = 1, KeyValuePartialInformation = 2 };
+enum KEY_VALUE_INFORMATION_CLASS {
+  KeyValueBasicInformation = 0,
+  KeyValueFullInformation = 1,
+  KeyValuePartialInformation = 2
+};
 enum KEY_INFORMATION_CLASS { KeyBasicInformation = 0 };
 
 struct KEY_VALUE_PARTIAL_INFORMATION {

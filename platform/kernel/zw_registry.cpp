@@ -121,7 +121,8 @@ NTSTATUS ZwSetValueKey(HANDLE key, PUNICODE_STRING valueName, ULONG, ULONG type,
     const auto* bytes = static_cast<const BYTE*>(data);
     value.data.assign(bytes, bytes + dataSize);
   }
-  if (!Store().SetValue(wv::Hive::LocalMachine, handle->path, ValueNameOf(valueName), value)) return STATUS_ACCESS_DENIED;
+  if (!Store().SetValue(wv::Hive::LocalMachine, handle->path, ValueNameOf(valueName), value))
+    return STATUS_ACCESS_DENIED;
   handle->changed = true;
   return STATUS_SUCCESS;
 }

@@ -38,8 +38,10 @@ std::string SafeName(const char* docName) {
   std::string utf8 = docName ? mbcs::TryCp932ToUtf8(docName).value_or("") : "";
   std::string out;
   for (unsigned char c : utf8) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80) out += static_cast<char>(c);
-    else if (c == ' ' || c == '.') out += '_';
+    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80)
+      out += static_cast<char>(c);
+    else if (c == ' ' || c == '.')
+      out += '_';
     if (out.size() >= 80) break;
   }
   return out.empty() ? "document" : out;
@@ -55,7 +57,8 @@ bool SendToQueue(const std::string& queue, const std::string& file) {
     }
   if (!lp) return false;
   std::string q = queue, f = file;
-  char* argv[] = {const_cast<char*>("lp"), const_cast<char*>("-d"), q.data(), const_cast<char*>("--"), f.data(), nullptr};
+  char* argv[] = {
+      const_cast<char*>("lp"), const_cast<char*>("-d"), q.data(), const_cast<char*>("--"), f.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, lp, nullptr, nullptr, argv, environ) != 0) return false;
   int status = 0;
@@ -65,7 +68,8 @@ bool SendToQueue(const std::string& queue, const std::string& file) {
 
 class PdfPrinter : public gdi::PrinterDevice {
  public:
-  PdfPrinter(const PrinterSettings& s, double widthPt, double heightPt) : settings_(s), widthPt_(widthPt), heightPt_(heightPt) {}
+  PdfPrinter(const PrinterSettings& s, double widthPt, double heightPt)
+      : settings_(s), widthPt_(widthPt), heightPt_(heightPt) {}
   ~PdfPrinter() override { Close(); }
 
   int StartDoc(const DOCINFO& info) override {
@@ -73,8 +77,8 @@ class PdfPrinter : public gdi::PrinterDevice {
     const std::string dir = SpoolDirectory();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    path_ = (std::filesystem::path(dir) /
-             (SafeName(info.lpszDocName) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++documentCounter) + ".pdf"))
+    path_ = (std::filesystem::path(dir) / (SafeName(info.lpszDocName) + "-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(++documentCounter) + ".pdf"))
                 .string();
     surface_ = cairo_pdf_surface_create(path_.c_str(), widthPt_, heightPt_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -199,14 +203,16 @@ PrinterSettings FromDevMode(const DEVMODE& m) {
   PrinterSettings s;
   if (m.dmDeviceName[0]) s.printer = mbcs::CopyFromField(m.dmDeviceName);
   if (m.dmFields & DM_PAPERSIZE) s.paper = m.dmPaperSize;
-  if (m.dmFields & DM_ORIENTATION) s.orientation = m.dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (m.dmFields & DM_ORIENTATION)
+    s.orientation = m.dmOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   if (m.dmFields & DM_PRINTQUALITY) {
     switch (m.dmPrintQuality) {
       case DMRES_DRAFT: s.dpi = 150; break;
       case DMRES_LOW: s.dpi = 200; break;
       case DMRES_MEDIUM: s.dpi = 300; break;
       case DMRES_HIGH: s.dpi = 600; break;
-      default: if (m.dmPrintQuality > 0) s.dpi = m.dmPrintQuality;
+      default:
+        if (m.dmPrintQuality > 0) s.dpi = m.dmPrintQuality;
     }
   }
   if (m.dmFields & DM_COLOR) s.color = m.dmColor != DMCOLOR_MONOCHROME;

@@ -60,7 +60,8 @@ std::shared_ptr<gdi::Raster> DecodeDib(const unsigned char* data, std::size_t si
     const std::uint32_t face = gdi::ToPixel(GetSysColor(COLOR_BTNFACE));
     if (maskOffset <= size && (size - maskOffset) / maskStride >= static_cast<std::size_t>(height)) {
       for (int y = 0; y < height; ++y) {
-        const unsigned char* row = data + maskOffset + static_cast<std::size_t>(maskStride) * (topDown ? y : height - 1 - y);
+        const unsigned char* row =
+            data + maskOffset + static_cast<std::size_t>(maskStride) * (topDown ? y : height - 1 - y);
         for (int x = 0; x < width; ++x)
           if (row[x / 8] & (0x80 >> (x % 8))) raster->At(x, y) = face;
       }
@@ -86,7 +87,8 @@ const DialogTemplate* FindDialog(UINT id) {
 bool RegisterIconFile(UINT id, const unsigned char* data, std::size_t size) {
   // Icon directory: reserved, type 1, count; then 16-byte entries. The largest entry wins.
   WORD reserved = 0, type = 0, count = 0;
-  if (!ReadAt(data, size, 0, &reserved) || !ReadAt(data, size, 2, &type) || !ReadAt(data, size, 4, &count)) return false;
+  if (!ReadAt(data, size, 0, &reserved) || !ReadAt(data, size, 2, &type) || !ReadAt(data, size, 4, &count))
+    return false;
   if (reserved != 0 || type != 1 || count == 0) return false;
   std::shared_ptr<gdi::Raster> best;
   for (WORD i = 0; i < count; ++i) {

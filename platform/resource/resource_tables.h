@@ -20,7 +20,7 @@ struct DialogItemTemplate {
   int x = 0, y = 0, cx = 0, cy = 0;
   DWORD style = 0;
   DWORD exStyle = 0;
-  UINT imageId = 0;       // icon or bitmap id of an SS_ICON/SS_BITMAP static (text is then empty)
+  UINT imageId = 0;  // icon or bitmap id of an SS_ICON/SS_BITMAP static (text is then empty)
 };
 
 struct DialogTemplate {
@@ -28,9 +28,9 @@ struct DialogTemplate {
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   DWORD style = 0;
   DWORD exStyle = 0;
-  std::string caption;   // CP932
-  int pointSize = 9;     // of the template's font (DS_SETFONT)
-  std::string fontFace;  // CP932
+  std::string caption;                    // CP932
+  int pointSize = 9;                      // of the template's font (DS_SETFONT)
+  std::string fontFace;                   // CP932
   std::vector<DialogItemTemplate> items;  // in template order (the Tab order)
 };
 

@@ -184,8 +184,8 @@ bool Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SIZE s = win::ScreenSize();
   auto p = new Presenter;
-  p->window = SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy,
-                               SDL_WINDOW_RESIZABLE);
+  p->window =
+      SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy, SDL_WINDOW_RESIZABLE);
   if (p->window) p->renderer = SDL_CreateRenderer(p->window, -1, 0);
   if (p->renderer) {
     SDL_RenderSetLogicalSize(p->renderer, s.cx, s.cy);

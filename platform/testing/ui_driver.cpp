@@ -38,18 +38,42 @@ bool KeyForChar(char c, int* vk, bool* shift) {
     char c;
     int vk;
     bool shift;
-  } table[] = {{' ', VK_SPACE, false},     {'\r', VK_RETURN, false},    {'\n', VK_RETURN, false},
-               {'\t', VK_TAB, false},      {'\b', VK_BACK, false},      {'-', VK_OEM_MINUS, false},
-               {'_', VK_OEM_MINUS, true},  {'=', VK_OEM_PLUS, false},   {'+', VK_OEM_PLUS, true},
-               {',', VK_OEM_COMMA, false}, {'<', VK_OEM_COMMA, true},   {'.', VK_OEM_PERIOD, false},
-               {'>', VK_OEM_PERIOD, true}, {'/', VK_OEM_2, false},      {'?', VK_OEM_2, true},
-               {';', VK_OEM_1, false},     {':', VK_OEM_1, true},       {'\'', VK_OEM_7, false},
-               {'"', VK_OEM_7, true},      {'[', VK_OEM_4, false},      {'{', VK_OEM_4, true},
-               {']', VK_OEM_6, false},     {'}', VK_OEM_6, true},       {'\\', VK_OEM_5, false},
-               {'|', VK_OEM_5, true},      {'`', VK_OEM_3, false},      {'~', VK_OEM_3, true},
-               {')', '0', true},           {'!', '1', true},            {'@', '2', true},
-               {'#', '3', true},           {'$', '4', true},            {'%', '5', true},
-               {'^', '6', true},           {'&', '7', true},            {'*', '8', true},
+  } table[] = {{' ', VK_SPACE, false},
+               {'\r', VK_RETURN, false},
+               {'\n', VK_RETURN, false},
+               {'\t', VK_TAB, false},
+               {'\b', VK_BACK, false},
+               {'-', VK_OEM_MINUS, false},
+               {'_', VK_OEM_MINUS, true},
+               {'=', VK_OEM_PLUS, false},
+               {'+', VK_OEM_PLUS, true},
+               {',', VK_OEM_COMMA, false},
+               {'<', VK_OEM_COMMA, true},
+               {'.', VK_OEM_PERIOD, false},
+               {'>', VK_OEM_PERIOD, true},
+               {'/', VK_OEM_2, false},
+               {'?', VK_OEM_2, true},
+               {';', VK_OEM_1, false},
+               {':', VK_OEM_1, true},
+               {'\'', VK_OEM_7, false},
+               {'"', VK_OEM_7, true},
+               {'[', VK_OEM_4, false},
+               {'{', VK_OEM_4, true},
+               {']', VK_OEM_6, false},
+               {'}', VK_OEM_6, true},
+               {'\\', VK_OEM_5, false},
+               {'|', VK_OEM_5, true},
+               {'`', VK_OEM_3, false},
+               {'~', VK_OEM_3, true},
+               {')', '0', true},
+               {'!', '1', true},
+               {'@', '2', true},
+               {'#', '3', true},
+               {'$', '4', true},
+               {'%', '5', true},
+               {'^', '6', true},
+               {'&', '7', true},
+               {'*', '8', true},
                {'(', '9', true}};
   for (const auto& e : table)
     if (e.c == c) {
@@ -112,8 +136,10 @@ void UiDriver::AdvanceClock(unsigned ms, unsigned step) {
   if (step == 0) step = ms;
   while (ms > 0) {
     const unsigned d = ms < step ? ms : step;
-    if (clock_) clock_->AdvanceMilliseconds(d);
-    else Sleep(d);
+    if (clock_)
+      clock_->AdvanceMilliseconds(d);
+    else
+      Sleep(d);
     ms -= d;
     Settle();
   }

@@ -50,8 +50,7 @@ class UiDriver {
   static std::vector<HWND> TopLevelWindows();
 
   // ---- Mouse (client coordinates of hwnd) ----
-  void Click(HWND hwnd, POINT client, unsigned modifiers = kNone,
-             win::MouseButton button = win::MouseButton::Left);
+  void Click(HWND hwnd, POINT client, unsigned modifiers = kNone, win::MouseButton button = win::MouseButton::Left);
   void DoubleClick(HWND hwnd, POINT client, unsigned modifiers = kNone);
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 4, unsigned modifiers = kNone);
   void MoveMouse(HWND hwnd, POINT client);

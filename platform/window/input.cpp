@@ -176,7 +176,8 @@ void InjectMouseMove(POINT screen) {
     std::lock_guard lock(inputMutex);
     keys = MouseKeys();
   }
-  if (hit == HTCLIENT) PostInput(target, WM_MOUSEMOVE, keys, ClientPoint(target, screen));
+  if (hit == HTCLIENT)
+    PostInput(target, WM_MOUSEMOVE, keys, ClientPoint(target, screen));
   else
     PostInput(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
               MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y)));
@@ -187,8 +188,10 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
   {
     std::lock_guard lock(inputMutex);
     cursor = screen;
-    if (down) asyncState[vk] |= 0x80;
-    else asyncState[vk] &= ~0x80;
+    if (down)
+      asyncState[vk] |= 0x80;
+    else
+      asyncState[vk] &= ~0x80;
   }
   LRESULT hit = HTNOWHERE;
   HWND target = MouseTarget(screen, &hit);
@@ -211,8 +214,10 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
       dbl = lastClick.valid && lastClick.hwnd == target && lastClick.button == button &&
             now - lastClick.time <= kDoubleClickMs && std::abs(screen.x - lastClick.pt.x) <= 2 &&
             std::abs(screen.y - lastClick.pt.y) <= 2;
-      if (dbl) lastClick.valid = false;
-      else lastClick = LastClick{target, button, now, screen, true};
+      if (dbl)
+        lastClick.valid = false;
+      else
+        lastClick = LastClick{target, button, now, screen, true};
     }
   }
   const int b = button == MouseButton::Left ? 0 : button == MouseButton::Right ? 1 : 2;
@@ -231,8 +236,8 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
     }
   } else if (button == MouseButton::Left) {
     const LPARAM pt = MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y));
-    PostInput(target, down ? (dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : WM_NCLBUTTONUP,
-              static_cast<WPARAM>(hit), pt);
+    PostInput(target, down ? (dbl ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN) : WM_NCLBUTTONUP, static_cast<WPARAM>(hit),
+              pt);
   }
 }
 
@@ -349,20 +354,17 @@ UINT GetDoubleClickTime() { return kDoubleClickMs; }
 
 UINT MapVirtualKey(UINT code, UINT mapType) {
   // A fixed US layout: virtual key to scan code (type 0) and back (type 1).
-  static const UINT table[][2] = {{VK_ESCAPE, 1},  {'1', 2},        {'2', 3},       {'3', 4},    {'4', 5},
-                                  {'5', 6},        {'6', 7},        {'7', 8},       {'8', 9},    {'9', 10},
-                                  {'0', 11},       {VK_BACK, 14},   {VK_TAB, 15},   {'Q', 16},   {'W', 17},
-                                  {'E', 18},       {'R', 19},       {'T', 20},      {'Y', 21},   {'U', 22},
-                                  {'I', 23},       {'O', 24},       {'P', 25},      {VK_RETURN, 28},
-                                  {VK_CONTROL, 29}, {'A', 30},      {'S', 31},      {'D', 32},   {'F', 33},
-                                  {'G', 34},       {'H', 35},       {'J', 36},      {'K', 37},   {'L', 38},
-                                  {VK_SHIFT, 42},  {'Z', 44},       {'X', 45},      {'C', 46},   {'V', 47},
-                                  {'B', 48},       {'N', 49},       {'M', 50},      {VK_MENU, 56}, {VK_SPACE, 57},
-                                  {VK_F1, 59},     {VK_F2, 60},     {VK_F3, 61},    {VK_F4, 62}, {VK_F5, 63},
-                                  {VK_F6, 64},     {VK_F7, 65},     {VK_F8, 66},    {VK_F9, 67}, {VK_F10, 68},
-                                  {VK_HOME, 71},   {VK_UP, 72},     {VK_PRIOR, 73}, {VK_LEFT, 75}, {VK_RIGHT, 77},
-                                  {VK_END, 79},    {VK_DOWN, 80},   {VK_NEXT, 81},  {VK_INSERT, 82}, {VK_DELETE, 83},
-                                  {VK_F11, 87},    {VK_F12, 88}};
+  static const UINT table[][2] = {
+      {VK_ESCAPE, 1},  {'1', 2},       {'2', 3},        {'3', 4},         {'4', 5},      {'5', 6},      {'6', 7},
+      {'7', 8},        {'8', 9},       {'9', 10},       {'0', 11},        {VK_BACK, 14}, {VK_TAB, 15},  {'Q', 16},
+      {'W', 17},       {'E', 18},      {'R', 19},       {'T', 20},        {'Y', 21},     {'U', 22},     {'I', 23},
+      {'O', 24},       {'P', 25},      {VK_RETURN, 28}, {VK_CONTROL, 29}, {'A', 30},     {'S', 31},     {'D', 32},
+      {'F', 33},       {'G', 34},      {'H', 35},       {'J', 36},        {'K', 37},     {'L', 38},     {VK_SHIFT, 42},
+      {'Z', 44},       {'X', 45},      {'C', 46},       {'V', 47},        {'B', 48},     {'N', 49},     {'M', 50},
+      {VK_MENU, 56},   {VK_SPACE, 57}, {VK_F1, 59},     {VK_F2, 60},      {VK_F3, 61},   {VK_F4, 62},   {VK_F5, 63},
+      {VK_F6, 64},     {VK_F7, 65},    {VK_F8, 66},     {VK_F9, 67},      {VK_F10, 68},  {VK_HOME, 71}, {VK_UP, 72},
+      {VK_PRIOR, 73},  {VK_LEFT, 75},  {VK_RIGHT, 77},  {VK_END, 79},     {VK_DOWN, 80}, {VK_NEXT, 81}, {VK_INSERT, 82},
+      {VK_DELETE, 83}, {VK_F11, 87},   {VK_F12, 88}};
   for (const auto& e : table) {
     if (mapType == 0 && e[0] == code) return e[1];
     if (mapType == 1 && e[1] == code) return e[0];

@@ -73,8 +73,10 @@ MenuItem* Locate(HMENU menu, UINT item, UINT flags, std::shared_ptr<Menu>* owner
 MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   MenuItem it;
   it.flags = flags & ~(MF_BYPOSITION | MF_APPEND | MF_CHANGE | MF_DELETE | MF_REMOVE);
-  if (flags & MF_POPUP) it.popup = reinterpret_cast<HMENU>(idOrPopup);
-  else it.id = static_cast<UINT>(idOrPopup);
+  if (flags & MF_POPUP)
+    it.popup = reinterpret_cast<HMENU>(idOrPopup);
+  else
+    it.id = static_cast<UINT>(idOrPopup);
   if (text && !(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW))) it.text = text;
   return it;
 }
@@ -194,7 +196,8 @@ void PaintPopup(HWND hwnd, HDC dc, PopupState& st) {
     const bool sel = static_cast<int>(i) == st.selected;
     if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, !ItemEnabled(it) ? GetSysColor(COLOR_GRAYTEXT)
-                                      : sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT));
+                     : sel            ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                      : GetSysColor(COLOR_MENUTEXT));
     RECT tr{r.left + 22, r.top, r.right - 8, r.bottom};
     DrawText(dc, ItemLabel(it.text).c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     const std::string accel = ItemAccel(it.text);
@@ -276,7 +279,8 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (inside) Choose(*t, row);
       } else if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
         if (!inside) {
-          if (bar == t->barIndex && bar >= 0) t->done = true;  // a click on the open bar item closes it
+          if (bar == t->barIndex && bar >= 0)
+            t->done = true;  // a click on the open bar item closes it
           else if (bar >= 0) {
             t->switchTo = bar;
             t->done = true;
@@ -288,8 +292,7 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       (void)wParam;
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -364,14 +367,18 @@ void RunPopup(Tracking& t, HMENU menu, POINT at, UINT flags) {
   const SIZE size = LayoutPopup(t.state);
   const SIZE screen = ScreenSize();
   int x = at.x, y = at.y;
-  if (flags & TPM_RIGHTALIGN) x -= size.cx;
-  else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= size.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= size.cy / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
+  if (flags & TPM_BOTTOMALIGN)
+    y -= size.cy;
+  else if (flags & TPM_VCENTERALIGN)
+    y -= size.cy / 2;
   x = std::clamp<int>(x, 0, std::max<int>(0, screen.cx - size.cx));
   y = std::clamp<int>(y, 0, std::max<int>(0, screen.cy - size.cy));
-  t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, y, size.cx, size.cy,
-                           t.owner, nullptr, nullptr, nullptr);
+  t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, y, size.cx, size.cy, t.owner,
+                           nullptr, nullptr, nullptr);
   ShowWindow(t.popup, SW_SHOWNA);
   SetWindowPos(t.popup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetCapture(t.popup);
@@ -419,7 +426,8 @@ void DrawMenuBar(Window& w, gdi::Raster& raster, int x, int y, int width) {
       const bool open = tracking && tracking->barWindow == w.handle && tracking->barIndex == static_cast<int>(i);
       if (open) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, !ItemEnabled(m->items[i]) ? GetSysColor(COLOR_GRAYTEXT)
-                                                 : open ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT));
+                       : open                    ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                                 : GetSysColor(COLOR_MENUTEXT));
       DrawText(dc, m->items[i].text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
   }
@@ -474,7 +482,8 @@ void TrackMenuBar(HWND hwnd, int index) {
       t.chosen = item.id;
       break;
     }
-    SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.popup), MAKELPARAM(static_cast<unsigned>(index), 0));
+    SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.popup),
+                MAKELPARAM(static_cast<unsigned>(index), 0));
     RECT wr, client;
     GetWindowRect(hwnd, &wr);
     {

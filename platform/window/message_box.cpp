@@ -127,9 +127,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_RETURN:
@@ -152,7 +150,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         char text[64];
         GetWindowText(c, text, sizeof text);
         const char* amp = std::strchr(text, '&');
-        if (amp && amp[1] && std::toupper(static_cast<unsigned char>(amp[1])) == std::toupper(static_cast<int>(wParam))) {
+        if (amp && amp[1] &&
+            std::toupper(static_cast<unsigned char>(amp[1])) == std::toupper(static_cast<int>(wParam))) {
           SendMessage(box, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetDlgCtrlID(c)), BN_CLICKED),
                       reinterpret_cast<LPARAM>(c));
           return 0;
@@ -160,8 +159,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -188,7 +186,10 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const UINT icon = s->type & MB_ICONMASK;
         int x = kMargin;
         if (icon) {
-          const int id = icon == MB_ICONHAND ? 32513 : icon == MB_ICONQUESTION ? 32514 : icon == MB_ICONEXCLAMATION ? 32515 : 32516;
+          const int id = icon == MB_ICONHAND          ? 32513
+                         : icon == MB_ICONQUESTION    ? 32514
+                         : icon == MB_ICONEXCLAMATION ? 32515
+                                                      : 32516;
           DrawIcon(dc, kMargin, kMargin, LoadIcon(nullptr, MAKEINTRESOURCE(id)));
           x += 32 + kMargin;
         }
@@ -214,11 +215,8 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (std::find(s->buttons.begin(), s->buttons.end(), id) != s->buttons.end()) Finish(hwnd, id);
       return 0;
     }
-    case WM_CLOSE:
-      SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -273,9 +271,9 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   HWND defaultButton = nullptr;
   const int def = wv::DefaultButton(type);
   for (int id : state.buttons) {
-    HWND b = CreateWindowEx(0, kButtonClass, ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, kButtonWidth,
-                            kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr,
-                            nullptr);
+    HWND b =
+        CreateWindowEx(0, kButtonClass, ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, kButtonWidth,
+                       kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     if (id == def) defaultButton = b;
     bx += kButtonWidth + kGap;
   }

@@ -163,8 +163,8 @@ bool FindTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
   for (Timer& t : q.timers)
     if (t.due <= now && (!best || t.due < best->due) && MatchesWindow(filter, t.hwnd)) best = &t;
   if (!best) return false;
-  *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
-             POINT{0, 0}};
+  *out =
+      MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now), POINT{0, 0}};
   // One pending WM_TIMER per timer: the next one is due a full interval after this one is taken.
   if (remove) best->due = now + best->interval;
   return true;
@@ -255,8 +255,8 @@ void WaitForWork(const std::function<bool()>& extra, DWORD maxMs) {
   if (HasIdleHook()) timeout = std::min<DWORD>(timeout, kIdleHookPeriodMs);
   timeout = std::min(timeout, maxMs);
   ThreadQueue* raw = q.get();
-  wv::WaitForHandles(0, nullptr, false, timeout,
-                     [&] { return HasWorkLocked(*raw) || (extra && extra()); }, true);
+  wv::WaitForHandles(
+      0, nullptr, false, timeout, [&] { return HasWorkLocked(*raw) || (extra && extra()); }, true);
 }
 
 }  // namespace
@@ -328,8 +328,10 @@ void FailSentMessagesFor(HWND) {
 
 void SetIdleHook(DWORD threadId, IdleHook hook) {
   std::lock_guard lock(RegistryMutex());
-  if (hook) IdleHooks()[threadId] = std::move(hook);
-  else IdleHooks().erase(threadId);
+  if (hook)
+    IdleHooks()[threadId] = std::move(hook);
+  else
+    IdleHooks().erase(threadId);
 }
 
 void WakeAllQueues() { wv::WakeWaiters(); }
@@ -449,7 +451,8 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LP
       }
       wait = static_cast<DWORD>(timeoutMs - spent);
     }
-    wv::WaitForHandles(0, nullptr, false, wait, [&] { return sm->done || !raw->sent.empty(); }, false);
+    wv::WaitForHandles(
+        0, nullptr, false, wait, [&] { return sm->done || !raw->sent.empty(); }, false);
   }
 }
 
@@ -465,8 +468,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return SendAcross(w, msg, wParam, lParam, INFINITE, nullptr);
 }
 
-LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
-                           PDWORD_PTR result) {
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs, PDWORD_PTR result) {
   auto w = FindWindowObject(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -474,8 +476,10 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
   }
   LRESULT r;
   bool timedOut = false;
-  if (w->threadId == wv::CurrentThreadId()) r = CallProc(hwnd, msg, wParam, lParam);
-  else r = SendAcross(w, msg, wParam, lParam, timeoutMs, &timedOut);
+  if (w->threadId == wv::CurrentThreadId())
+    r = CallProc(hwnd, msg, wParam, lParam);
+  else
+    r = SendAcross(w, msg, wParam, lParam, timeoutMs, &timedOut);
   if (timedOut) {
     SetLastError(ERROR_TIMEOUT);
     return 0;
@@ -553,9 +557,12 @@ DWORD GetQueueStatus(UINT flags) {
   if (!q->posted.empty()) s |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!q->sent.empty()) s |= QS_SENDMESSAGE;
   for (const MSG& m : q->input) {
-    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) s |= QS_KEY;
-    else if (m.message == WM_MOUSEMOVE) s |= QS_MOUSEMOVE;
-    else s |= QS_MOUSEBUTTON;
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
+      s |= QS_KEY;
+    else if (m.message == WM_MOUSEMOVE)
+      s |= QS_MOUSEMOVE;
+    else
+      s |= QS_MOUSEBUTTON;
   }
   if (q->paintHint) s |= QS_PAINT;
   if (TimerDueLocked(*q, NowMs())) s |= QS_TIMER;
@@ -625,8 +632,10 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
     }
     if (timeoutMs != INFINITE) {
       const std::uint64_t spent = NowMs() - start;
-      if (spent >= timeoutMs && slice != 0) slice = 0;
-      else slice = std::min<DWORD>(slice, static_cast<DWORD>(timeoutMs - spent));
+      if (spent >= timeoutMs && slice != 0)
+        slice = 0;
+      else
+        slice = std::min<DWORD>(slice, static_cast<DWORD>(timeoutMs - spent));
     }
     const DWORD r = wv::WaitForHandles(count, handles, waitAll, slice, inputReady, true);
     if (r != WAIT_TIMEOUT) return r;

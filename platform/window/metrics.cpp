@@ -110,8 +110,10 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
   for (int ring = 0; ring < 2; ++ring) {
     if (!rings[ring]) continue;
     const bool raised = rings[ring] & (BDR_RAISEDOUTER | BDR_RAISEDINNER);
-    const int tl = raised ? (ring == 0 ? COLOR_3DLIGHT : COLOR_3DHIGHLIGHT) : (ring == 0 ? COLOR_3DSHADOW : COLOR_3DDKSHADOW);
-    const int br = raised ? (ring == 0 ? COLOR_3DDKSHADOW : COLOR_3DSHADOW) : (ring == 0 ? COLOR_3DHIGHLIGHT : COLOR_3DLIGHT);
+    const int tl =
+        raised ? (ring == 0 ? COLOR_3DLIGHT : COLOR_3DHIGHLIGHT) : (ring == 0 ? COLOR_3DSHADOW : COLOR_3DDKSHADOW);
+    const int br =
+        raised ? (ring == 0 ? COLOR_3DDKSHADOW : COLOR_3DSHADOW) : (ring == 0 ? COLOR_3DHIGHLIGHT : COLOR_3DLIGHT);
     if (flags & BF_TOP) EdgeLine(dc, r.left, r.top, r.right, r.top, tl);
     if (flags & BF_LEFT) EdgeLine(dc, r.left, r.top, r.left, r.bottom, tl);
     if (flags & BF_BOTTOM) EdgeLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, br);

@@ -221,11 +221,8 @@ bool OpenMenuByMnemonic(HWND hwnd, unsigned ch) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: {
@@ -238,8 +235,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
         case SC_KEYMENU:
-          if (lParam) OpenMenuByMnemonic(hwnd, static_cast<unsigned>(lParam));
-          else if (GetMenu(hwnd)) TrackMenuBar(hwnd, 0);
+          if (lParam)
+            OpenMenuByMnemonic(hwnd, static_cast<unsigned>(lParam));
+          else if (GetMenu(hwnd))
+            TrackMenuBar(hwnd, 0);
           return 0;
         default: return 0;
       }
@@ -278,14 +277,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto w = FindWindowObject(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
-    case WM_NCHITTEST:
-      return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCHITTEST: return HitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCLBUTTONDOWN:
       switch (static_cast<LRESULT>(wParam)) {
         case HTCLOSE: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
-        case HTMAXBUTTON:
-          PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-          return 0;
+        case HTMAXBUTTON: PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
         case HTMINBUTTON: PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
         case HTVSCROLL:
         case HTHSCROLL:
@@ -338,8 +334,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return MA_ACTIVATE;
     }
-    case WM_SETCURSOR:
-      return FALSE;
+    case WM_SETCURSOR: return FALSE;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       RECT client, wr;
@@ -354,8 +349,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         maximized = (w->style & WS_MAXIMIZE) != 0;
       }
       if (!pos || !(pos->flags & SWP_NOMOVE))
-        SendMessage(hwnd, WM_MOVE, 0,
-                    MAKELPARAM(static_cast<unsigned>(wr.left + client.left), static_cast<unsigned>(wr.top + client.top)));
+        SendMessage(
+            hwnd, WM_MOVE, 0,
+            MAKELPARAM(static_cast<unsigned>(wr.left + client.left), static_cast<unsigned>(wr.top + client.top)));
       if (!pos || !(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
         const UINT type = minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
         SendMessage(hwnd, WM_SIZE, type,
@@ -396,7 +392,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       BumpScreenVersion();
       return TRUE;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -153,8 +153,10 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
     BumpScreenVersion();
   }
   if (flags & RDW_INVALIDATE) {
-    if (region) InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
-    else InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
+    if (region)
+      InvalidateRgn(hwnd, region, (flags & RDW_ERASE) != 0);
+    else
+      InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
   }
   if (flags & RDW_INTERNALPAINT) {
     std::shared_ptr<ThreadQueue> q;
@@ -168,8 +170,10 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
     MarkPaintPending(q);
   }
   if (flags & RDW_VALIDATE) {
-    if (region) ValidateRgn(hwnd, region);
-    else ValidateRect(hwnd, rect);
+    if (region)
+      ValidateRgn(hwnd, region);
+    else
+      ValidateRect(hwnd, rect);
   }
   std::vector<HWND> children;
   if (flags & RDW_ALLCHILDREN) {

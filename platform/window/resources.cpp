@@ -146,9 +146,18 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   COLORREF fill = RGB(0, 90, 200);
   const char* sign = "i";
   switch (id) {
-    case 32513: fill = RGB(210, 30, 30); sign = "x"; break;      // error
-    case 32514: fill = RGB(0, 90, 200); sign = "?"; break;       // question
-    case 32515: fill = RGB(240, 200, 0); sign = "!"; break;      // warning
+    case 32513:
+      fill = RGB(210, 30, 30);
+      sign = "x";
+      break;  // error
+    case 32514:
+      fill = RGB(0, 90, 200);
+      sign = "?";
+      break;  // question
+    case 32515:
+      fill = RGB(240, 200, 0);
+      sign = "!";
+      break;  // warning
     default: break;
   }
   HBRUSH b = CreateSolidBrush(fill);

@@ -46,10 +46,26 @@ void DrawArrowGlyph(HDC dc, const RECT& r, ArrowDirection d, bool enabled) {
   const int size = std::max(2, std::min<int>(r.right - r.left, r.bottom - r.top) / 4);
   POINT p[3];
   switch (d) {
-    case ArrowDirection::Up: p[0] = {cx - size, cy + size / 2}; p[1] = {cx + size, cy + size / 2}; p[2] = {cx, cy - size / 2 - 1}; break;
-    case ArrowDirection::Down: p[0] = {cx - size, cy - size / 2}; p[1] = {cx + size, cy - size / 2}; p[2] = {cx, cy + size / 2 + 1}; break;
-    case ArrowDirection::Left: p[0] = {cx + size / 2, cy - size}; p[1] = {cx + size / 2, cy + size}; p[2] = {cx - size / 2 - 1, cy}; break;
-    case ArrowDirection::Right: p[0] = {cx - size / 2, cy - size}; p[1] = {cx - size / 2, cy + size}; p[2] = {cx + size / 2 + 1, cy}; break;
+    case ArrowDirection::Up:
+      p[0] = {cx - size, cy + size / 2};
+      p[1] = {cx + size, cy + size / 2};
+      p[2] = {cx, cy - size / 2 - 1};
+      break;
+    case ArrowDirection::Down:
+      p[0] = {cx - size, cy - size / 2};
+      p[1] = {cx + size, cy - size / 2};
+      p[2] = {cx, cy + size / 2 + 1};
+      break;
+    case ArrowDirection::Left:
+      p[0] = {cx + size / 2, cy - size};
+      p[1] = {cx + size / 2, cy + size};
+      p[2] = {cx - size / 2 - 1, cy};
+      break;
+    case ArrowDirection::Right:
+      p[0] = {cx - size / 2, cy - size};
+      p[1] = {cx - size / 2, cy + size};
+      p[2] = {cx + size / 2 + 1, cy};
+      break;
   }
   const COLORREF color = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   HBRUSH b = CreateSolidBrush(color);
@@ -62,9 +78,7 @@ void DrawArrowGlyph(HDC dc, const RECT& r, ArrowDirection d, bool enabled) {
   DeleteObject(pen);
 }
 
-int ScrollMaxPos(const ScrollValues& v) {
-  return std::max(v.min, v.max - std::max(0, static_cast<int>(v.page) - 1));
-}
+int ScrollMaxPos(const ScrollValues& v) { return std::max(v.min, v.max - std::max(0, static_cast<int>(v.page) - 1)); }
 
 bool ScrollHasRange(const ScrollValues& v) {
   return v.max > v.min && static_cast<long long>(v.page) < static_cast<long long>(RangeLength(v));
@@ -95,10 +109,22 @@ RECT ScrollBarGeometry::PartRect(ScrollPart part) const {
   int from = 0, to = 0;
   switch (part) {
     case ScrollPart::LineUp: to = arrow; break;
-    case ScrollPart::LineDown: from = length - arrow; to = length; break;
-    case ScrollPart::PageUp: from = arrow; to = thumbSize ? thumbStart : arrow; break;
-    case ScrollPart::PageDown: from = thumbSize ? thumbStart + thumbSize : length - arrow; to = length - arrow; break;
-    case ScrollPart::Thumb: from = thumbStart; to = thumbStart + thumbSize; break;
+    case ScrollPart::LineDown:
+      from = length - arrow;
+      to = length;
+      break;
+    case ScrollPart::PageUp:
+      from = arrow;
+      to = thumbSize ? thumbStart : arrow;
+      break;
+    case ScrollPart::PageDown:
+      from = thumbSize ? thumbStart + thumbSize : length - arrow;
+      to = length - arrow;
+      break;
+    case ScrollPart::Thumb:
+      from = thumbStart;
+      to = thumbStart + thumbSize;
+      break;
     case ScrollPart::None: return RECT{};
   }
   if (vertical) return RECT{bar.left, bar.top + from, bar.right, bar.top + to};
@@ -119,7 +145,8 @@ ScrollBarGeometry MeasureScrollBar(const RECT& bar, bool vertical, const ScrollV
   g.thumbSize = std::clamp(size, kMinThumb, track);
   const int span = ScrollMaxPos(v) - v.min;
   const int pos = std::clamp(v.pos, v.min, ScrollMaxPos(v));
-  g.thumbStart = g.arrow + (span > 0 ? static_cast<int>(static_cast<long long>(track - g.thumbSize) * (pos - v.min) / span) : 0);
+  g.thumbStart =
+      g.arrow + (span > 0 ? static_cast<int>(static_cast<long long>(track - g.thumbSize) * (pos - v.min) / span) : 0);
   return g;
 }
 
@@ -149,10 +176,10 @@ void DrawScrollBar(HDC dc, const ScrollBarGeometry& g, UINT disabledArrows, Scro
   const RECT up = g.PartRect(ScrollPart::LineUp), down = g.PartRect(ScrollPart::LineDown);
   DrawButton(dc, up, pressed == ScrollPart::LineUp);
   DrawButton(dc, down, pressed == ScrollPart::LineDown);
-  DrawPressableArrow(dc, up, g.vertical ? ArrowDirection::Up : ArrowDirection::Left, !(disabledArrows & ESB_DISABLE_LTUP),
-            pressed == ScrollPart::LineUp);
-  DrawPressableArrow(dc, down, g.vertical ? ArrowDirection::Down : ArrowDirection::Right, !(disabledArrows & ESB_DISABLE_RTDN),
-            pressed == ScrollPart::LineDown);
+  DrawPressableArrow(dc, up, g.vertical ? ArrowDirection::Up : ArrowDirection::Left,
+                     !(disabledArrows & ESB_DISABLE_LTUP), pressed == ScrollPart::LineUp);
+  DrawPressableArrow(dc, down, g.vertical ? ArrowDirection::Down : ArrowDirection::Right,
+                     !(disabledArrows & ESB_DISABLE_RTDN), pressed == ScrollPart::LineDown);
   if (g.thumbSize) DrawButton(dc, g.PartRect(ScrollPart::Thumb), false);
 }
 

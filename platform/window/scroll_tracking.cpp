@@ -20,8 +20,8 @@ struct Tracking {
   ScrollPart part = ScrollPart::None;
   int dragOffset = 0;  // from the thumb's start to the point that holds it
   int trackPos = 0;
-  POINT last{};        // screen
-  bool over = true;    // the mouse is on the held part
+  POINT last{};                          // screen
+  bool over = true;                      // the mouse is on the held part
   UINT controlArrows = ESB_ENABLE_BOTH;  // SB_CTL: the arrows the control disabled
 };
 
@@ -76,8 +76,10 @@ UINT CodeOf(ScrollPart part) {
 }
 
 void Redraw(HWND hwnd, int bar) {
-  if (bar == SB_CTL) InvalidateRect(hwnd, nullptr, FALSE);
-  else RedrawWindowScrollBars(hwnd);
+  if (bar == SB_CTL)
+    InvalidateRect(hwnd, nullptr, FALSE);
+  else
+    RedrawWindowScrollBars(hwnd);
 }
 
 // The part under the mouse now, with the thumb where the position has moved it since.
@@ -215,18 +217,17 @@ bool RouteScrollTrackingMessage(const MSG& msg) {
       ClientToScreen(msg.hwnd, &screen);
       break;
     case WM_NCMOUSEMOVE:
-    case WM_NCLBUTTONUP:
-      screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-      break;
-    default:
-      return false;
+    case WM_NCLBUTTONUP: screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}; break;
+    default: return false;
   }
   if (GetCapture() != t.hwnd) {  // the capture went elsewhere: the press is over
     Finish(t.last);
     return false;
   }
-  if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) Finish(screen);
-  else Move(screen);
+  if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP)
+    Finish(screen);
+  else
+    Move(screen);
   return true;
 }
 

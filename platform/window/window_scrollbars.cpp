@@ -39,8 +39,10 @@ bool SetShown(HWND hwnd, DWORD bits, bool show) {
 bool WindowScrollBarRect(const Window& w, int bar, RECT* rect) {
   if (!WindowBar(bar) || !(w.style & StyleBit(bar))) return false;
   const RECT& c = w.client;
-  if (bar == SB_VERT) *rect = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
-  else *rect = RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  if (bar == SB_VERT)
+    *rect = RECT{c.right, c.top, c.right + GetSystemMetrics(SM_CXVSCROLL), c.bottom};
+  else
+    *rect = RECT{c.left, c.bottom, c.right, c.bottom + GetSystemMetrics(SM_CYHSCROLL)};
   return true;
 }
 
@@ -85,7 +87,8 @@ using namespace wv::win;
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   if (!info) return 0;
-  if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  if (bar == SB_CTL)
+    return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   if (!WindowBar(bar)) return 0;
   int pos;
   bool frameChanged = false;

@@ -47,11 +47,11 @@ struct Window {
   WNDPROC proc = nullptr;
   DWORD style = 0, exStyle = 0;
   std::string text;
-  HWND parent = nullptr;  // WS_CHILD windows
-  HWND owner = nullptr;   // top-level windows
+  HWND parent = nullptr;       // WS_CHILD windows
+  HWND owner = nullptr;        // top-level windows
   std::vector<HWND> children;  // z-order, topmost first
-  RECT rect{};        // window rectangle: parent client coordinates (children) or screen
-  RECT client{};      // client rectangle relative to the window's top-left corner
+  RECT rect{};                 // window rectangle: parent client coordinates (children) or screen
+  RECT client{};               // client rectangle relative to the window's top-left corner
   int id = 0;
   LONG_PTR userData = 0;
   std::vector<std::uint8_t> extra;
@@ -101,7 +101,7 @@ struct ThreadQueue {
   bool quit = false;
   int quitCode = 0;
   bool alive = true;
-  bool paintHint = false;  // a window of this thread may need WM_PAINT
+  bool paintHint = false;                            // a window of this thread may need WM_PAINT
   std::vector<std::shared_ptr<SentMessage>> inSend;  // sent messages being handled (innermost last)
   MSG last{};
   UINT_PTR nextThreadTimerId = 0x7FFF;

@@ -86,7 +86,7 @@ bool RunModalLoop(const std::function<bool()>& done, int filterCode);
 struct MenuTemplateItem {
   std::string text;  // CP932; "&" marks the mnemonic, "\t" separates the accelerator text
   UINT id = 0;
-  UINT flags = 0;    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP ...
+  UINT flags = 0;                          // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP ...
   std::vector<MenuTemplateItem> children;  // for MF_POPUP
 };
 HMENU BuildMenu(const std::vector<MenuTemplateItem>& items, bool popup = false);

@@ -163,9 +163,8 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) { return wc ? AddClass(*wc) : 0; }
 
 ATOM RegisterClass(const WNDCLASS* wc) {
   if (!wc) return 0;
-  WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,      wc->lpfnWndProc,   wc->cbClsExtra,
-                wc->cbWndExtra,     wc->hInstance,  wc->hIcon,         wc->hCursor,
-                wc->hbrBackground,  wc->lpszMenuName, wc->lpszClassName, nullptr};
+  WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,   wc->lpfnWndProc,   wc->cbClsExtra,   wc->cbWndExtra,    wc->hInstance,
+                wc->hIcon,          wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
   return AddClass(ex);
 }
 

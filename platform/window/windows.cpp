@@ -106,7 +106,8 @@ void ApplyRect(HWND hwnd, RECT r, UINT swpFlags) {
       nr.right = nr.left + (w->rect.right - w->rect.left);
       nr.bottom = nr.top + (w->rect.bottom - w->rect.top);
     }
-    sized = (nr.right - nr.left) != (w->rect.right - w->rect.left) || (nr.bottom - nr.top) != (w->rect.bottom - w->rect.top);
+    sized = (nr.right - nr.left) != (w->rect.right - w->rect.left) ||
+            (nr.bottom - nr.top) != (w->rect.bottom - w->rect.top);
     moved = nr.left != w->rect.left || nr.top != w->rect.top;
     w->rect = nr;
     if (sized || (swpFlags & SWP_FRAMECHANGED)) {
@@ -177,8 +178,10 @@ void ActivateNextAfter(HWND gone) {
         }
       }
   }
-  if (next) SetActiveWindow(next);
-  else if (activeWindow == gone) activeWindow = nullptr;
+  if (next)
+    SetActiveWindow(next);
+  else if (activeWindow == gone)
+    activeWindow = nullptr;
 }
 
 void DestroyTree(HWND hwnd) {
@@ -264,8 +267,10 @@ void ComputeClientRect(Window& w) {
   InflateRect(&c, -f, -f);
   if ((w.style & WS_CAPTION) == WS_CAPTION) c.top += (w.exStyle & WS_EX_TOOLWINDOW) ? 17 : 23;
   c.top += MenuBarHeight(w);
-  if (w.exStyle & WS_EX_CLIENTEDGE) InflateRect(&c, -2, -2);
-  else if (w.exStyle & WS_EX_STATICEDGE) InflateRect(&c, -1, -1);
+  if (w.exStyle & WS_EX_CLIENTEDGE)
+    InflateRect(&c, -2, -2);
+  else if (w.exStyle & WS_EX_STATICEDGE)
+    InflateRect(&c, -1, -1);
   if (w.style & WS_VSCROLL) c.right -= GetSystemMetrics(SM_CXVSCROLL);
   if (w.style & WS_HSCROLL) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   if (c.right < c.left) c.right = c.left;
@@ -308,9 +313,8 @@ using namespace wv::win;
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
   if (!className) return nullptr;
-  std::string clsName = IS_INTRESOURCE(className)
-                            ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(className))
-                            : std::string(className);
+  std::string clsName = IS_INTRESOURCE(className) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(className))
+                                                  : std::string(className);
   auto cls = FindClass(clsName);
   if (!cls) {
     SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
@@ -341,14 +345,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   // Default positions: children at 0, top-level windows cascade.
   const SIZE screen = ScreenSize();
   if (x == CW_USEDEFAULT) {
-    if (style & WS_CHILD) x = y = 0;
+    if (style & WS_CHILD)
+      x = y = 0;
     else {
       const int n = cascade.fetch_add(1) % 10;
       x = y = 26 + n * 26;
     }
   }
   if (width == CW_USEDEFAULT) {
-    if (style & WS_CHILD) width = height = 0;
+    if (style & WS_CHILD)
+      width = height = 0;
     else {
       width = screen.cx * 3 / 4;
       height = screen.cy * 3 / 4;
@@ -367,12 +373,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
       TopLevelOrder().insert(TopLevelOrder().begin(), hwnd);
     }
   }
-  CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                  className, exStyle};
+  CREATESTRUCT cs{param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+                  windowName, className, exStyle};
   if (!(style & WS_CHILD)) {
     MINMAXINFO mmi = QueryMinMax(hwnd);
     std::lock_guard lock(WindowLock());
-    const int cw = std::clamp<int>(width, 0, mmi.ptMaxTrackSize.x), ch = std::clamp<int>(height, 0, mmi.ptMaxTrackSize.y);
+    const int cw = std::clamp<int>(width, 0, mmi.ptMaxTrackSize.x),
+              ch = std::clamp<int>(height, 0, mmi.ptMaxTrackSize.y);
     w->rect = RECT{x, y, x + cw, y + ch};
     w->normalRect = w->rect;
     ComputeClientRect(*w);
@@ -389,7 +396,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   if (!FindWindowObject(hwnd)) return nullptr;
   SendSizeAndMove(hwnd);
-  if ((style & WS_MAXIMIZE) && !(style & WS_CHILD)) ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
+  if ((style & WS_MAXIMIZE) && !(style & WS_CHILD))
+    ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
   if ((style & WS_VISIBLE) && FindWindowObject(hwnd) && !IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOW);
   return FindWindowObject(hwnd) ? hwnd : nullptr;
 }
@@ -529,9 +537,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 
 LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-  return static_cast<LONG>(SetWindowLongPtr(hwnd, index, index == GWL_STYLE || index == GWL_EXSTYLE
-                                                             ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
-                                                             : value));
+  return static_cast<LONG>(SetWindowLongPtr(
+      hwnd, index,
+      index == GWL_STYLE || index == GWL_EXSTYLE ? static_cast<LONG_PTR>(static_cast<DWORD>(value)) : value));
 }
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE value) {
@@ -709,8 +717,10 @@ HWND FindWindowEx(HWND parent, HWND after, LPCSTR className, LPCSTR windowName) 
   std::vector<HWND> list;
   {
     std::lock_guard lock(WindowLock());
-    if (!parent || parent == DesktopHandle()) list = TopLevelOrder();
-    else if (auto p = FindWindowObject(parent)) list = p->children;
+    if (!parent || parent == DesktopHandle())
+      list = TopLevelOrder();
+    else if (auto p = FindWindowObject(parent))
+      list = p->children;
   }
   bool started = after == nullptr;
   for (HWND h : list) {
@@ -895,7 +905,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     auto it = std::find(list->begin(), list->end(), hwnd);
     if (it != list->end()) {
       list->erase(it);
-      if (insertAfter == HWND_BOTTOM) list->push_back(hwnd);
+      if (insertAfter == HWND_BOTTOM)
+        list->push_back(hwnd);
       else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
         list->insert(list->begin(), hwnd);
       else {
@@ -976,8 +987,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) {
     if (activeWindow == hwnd) ActivateNextAfter(hwnd);
@@ -1011,8 +1021,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (static_cast<bool>(enable) == !wasDisabled) return wasDisabled;
   {
     std::lock_guard lock(WindowLock());
-    if (enable) w->style &= ~WS_DISABLED;
-    else w->style |= WS_DISABLED;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
     w->ncDirty = true;
   }
   if (!enable) {

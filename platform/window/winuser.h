@@ -295,17 +295,17 @@ constexpr int VK_LCONTROL = 0xA2;
 constexpr int VK_RCONTROL = 0xA3;
 constexpr int VK_LMENU = 0xA4;
 constexpr int VK_RMENU = 0xA5;
-constexpr int VK_OEM_1 = 0xBA;       // ';:' on a US keyboard
+constexpr int VK_OEM_1 = 0xBA;  // ';:' on a US keyboard
 constexpr int VK_OEM_PLUS = 0xBB;
 constexpr int VK_OEM_COMMA = 0xBC;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_OEM_PERIOD = 0xBE;
-constexpr int VK_OEM_2 = 0xBF;       // '/?'
-constexpr int VK_OEM_3 = 0xC0;       // '`~'
-constexpr int VK_OEM_4 = 0xDB;       // '[{'
-constexpr int VK_OEM_5 = 0xDC;       // '\|'
-constexpr int VK_OEM_6 = 0xDD;       // ']}'
-constexpr int VK_OEM_7 = 0xDE;       // quote
+constexpr int VK_OEM_2 = 0xBF;  // '/?'
+constexpr int VK_OEM_3 = 0xC0;  // '`~'
+constexpr int VK_OEM_4 = 0xDB;  // '[{'
+constexpr int VK_OEM_5 = 0xDC;  // '\|'
+constexpr int VK_OEM_6 = 0xDD;  // ']}'
+constexpr int VK_OEM_7 = 0xDE;  // quote
 
 // ---- System commands ----
 constexpr WPARAM SC_SIZE = 0xF000;
@@ -722,10 +722,10 @@ constexpr int GCLP_HCURSOR = -12;
 constexpr int GCLP_HICON = -14;
 
 // ---- Creation and destruction ----
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                  HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
+                  HMENU menuOrId, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -838,10 +838,8 @@ UINT RegisterWindowMessage(LPCSTR name);
 // Waits for one of the handles (or all of them with waitAll) or for input of the kinds in
 // wakeMask; returns WAIT_OBJECT_0 + index, WAIT_OBJECT_0 + count for input, or WAIT_TIMEOUT.
 // Messages sent from other threads are handled while it waits.
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs,
-                                DWORD wakeMask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD timeoutMs, DWORD wakeMask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD timeoutMs, DWORD wakeMask, DWORD flags);
 
 // Message filter of modal loops (message boxes, popup menus, dialogs): every modal loop
 // offers each message to CallMsgFilter before it dispatches it; a TRUE result means the

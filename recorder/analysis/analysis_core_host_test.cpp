@@ -67,9 +67,8 @@ TEST_F(CoreBoundEngine, ResetAfterARecordingChangeComesThroughTheCoresLink) {
 
 TEST_F(CoreBoundEngine, SpectrumOfARecordedSine) {
   const double amplitude = 8000.0;  // counts
-  MakeRecord({1}, 4096, [&](int, int i) {
-    return static_cast<std::int16_t>(amplitude * std::sin(2 * kPi * 64 * i / 1024.0));
-  });
+  MakeRecord({1}, 4096,
+             [&](int, int i) { return static_cast<std::int16_t>(amplitude * std::sin(2 * kPi * 64 * i / 1024.0)); });
   engine->m_freq.channel = 1;
   engine->SetupFft(2, 0, 0, 64);
   engine->m_freq.intervalSamples = 4096;

@@ -229,8 +229,7 @@ void CWvAnalysisFunc::SetupFft(int sizeIndex, int windowIndex, int overlapMode, 
 }
 
 void CWvAnalysisFunc::BuildWindow(int length) {
-  m_freq.windowNormaliser =
-      wv::analysis::BuildCentredWindow(m_freq.windowIndex, m_freq.fftPoints, length, m_window);
+  m_freq.windowNormaliser = wv::analysis::BuildCentredWindow(m_freq.windowIndex, m_freq.fftPoints, length, m_window);
 }
 
 CString CWvAnalysisFunc::GetChannelPowerUnit(int channel) const {

@@ -30,13 +30,13 @@ inline constexpr int kWvPercentSteps = 20;
 struct CWvFreqAnalysisPara {
   int resultFlag = 0;
   int channel = 0;
-  int calcType = 0;         // 0 FFT, 1 MEM
-  int fftSizeIndex = 2;     // 0..3 for 256..2048 points (stored 0..7)
-  int windowIndex = 1;      // 0 RECTANGLE .. 4 BARTLET
-  int overlapMode = 1;      // 0 fixed percentage, 1 AUTO
+  int calcType = 0;      // 0 FFT, 1 MEM
+  int fftSizeIndex = 2;  // 0..3 for 256..2048 points (stored 0..7)
+  int windowIndex = 1;   // 0 RECTANGLE .. 4 BARTLET
+  int overlapMode = 1;   // 0 fixed percentage, 1 AUTO
   double overlapPercent = 0.0;
-  int fftPoints = 1024;     // N
-  int binCount = 513;       // N / 2 + 1
+  int fftPoints = 1024;  // N
+  int binCount = 513;    // N / 2 + 1
   double firstBinHz = 0.0;
   double nyquistHz = 500.0;
   double resolutionHz = 500.0 / 512;
@@ -46,7 +46,7 @@ struct CWvFreqAnalysisPara {
   int memChosenOrder = 1;
   double memPower = 0.0;
   double startSec = 0.0, endSec = 0.0, spanSec = 0.0;
-  int intervalMode = 0;     // 0, 1 by width; 2 by count
+  int intervalMode = 0;  // 0, 1 by width; 2 by count
   double intervalSec = 60.0;
   int intervalSamples = 0;
   int intervalCountIndex = 2;
@@ -72,7 +72,7 @@ struct CWvFreqAnalysisPara {
 
 // Display settings of the spectrum graphs, the bird's-eye view and the line exports.
 struct CWvFreqDisplayPara {
-  int displayType = 9;      // 0 spectrum graphs, 1 bird's-eye view, 9 none
+  int displayType = 9;  // 0 spectrum graphs, 1 bird's-eye view, 9 none
   int graphCountIndex = 0;
   int graphsPerPage = 1;
   int lineCountIndex = 0;
@@ -80,10 +80,10 @@ struct CWvFreqDisplayPara {
   int baseSlot = 20;
   int firstShown = 0, lastShown = 0;
   int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
-  int freqScaleType = 0;    // 0 linear, 1 logarithmic (shared with the transfer graphs)
+  int freqScaleType = 0;  // 0 linear, 1 logarithmic (shared with the transfer graphs)
   double freqMin = 0.0, freqMax = 500.0, freqStep = 100.0;
   int freqTickStyle = 1, freqDecimals = 0, freqGrid = 1;
-  int powerScaleType = 0;   // 0 power, 1 logarithmic
+  int powerScaleType = 0;  // 0 power, 1 logarithmic
   double powerMin = 0.0, powerMax = 100.0, powerStep = 20.0;
   int powerTickStyle = 1, powerDecimals = 0, powerGrid = 1;
   int powerPrecisionClass = 4, valuePrecisionClass = 0;
@@ -133,7 +133,7 @@ struct CWvGaborWaveletPara {
   int channel = 0;
   int workCopyFlag = 0;
   int resultFlag = 0;
-  double cycleConstant = 5.5;   // G
+  double cycleConstant = 5.5;  // G
   int baseLength = 44;
   int octaves = 7;
   int subdivisions = 42;
@@ -382,8 +382,7 @@ class CWvAnalysisFunc {
   void SetAmpMaxEntry(int entry, const char* name, double value);
   void ClearAmpMaxEntries();
   int ComputeSlope(const double* logPowers);
-  static bool FitLine(int first, int last, const double* x, const double* y, double& slope,
-                      double& intercept);
+  static bool FitLine(int first, int last, const double* x, const double* y, double& slope, double& intercept);
   void FormatArithmeticCondition(wv::analysis::WvAnalysisMonitor* monitor);
 
   // FIR and hum filters.
@@ -413,8 +412,7 @@ class CWvAnalysisFunc {
   int GetHumDesign60Hz(int& window, int& period, double& notchWidth);
   int SelectHumFilterDesign(int requested);
   int GetHumPeriodPoints(int clock, int baseType) const;
-  void GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max,
-                              double& step) const;
+  void GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max, double& step) const;
 
   // Wave edits over the edit points placed as line cursors.
   int EditWaveCurveDetrend();
@@ -423,8 +421,7 @@ class CWvAnalysisFunc {
   int EditWaveSplineInterpolate();
   int SolveCubicSpline(int n, const double* x, const double* y);
   int ShiftAndSolveSpline(int n, double* x, const double* y);
-  int ApplyCurveDetrend(int channel, int first, int last, int n, const double* x,
-                        const double* y, int referenceType);
+  int ApplyCurveDetrend(int channel, int first, int last, int n, const double* x, const double* y, int referenceType);
   int ApplySplineCurve(int channel, int start, int end, int n, const double* x, const double* y);
   void RemoveTwoPointLine(int channel, int from, int to, int referenceCounts, int includeEnd);
   void ResampleLinear(int outputCount, int inputCount, double* values);
@@ -440,15 +437,15 @@ class CWvAnalysisFunc {
     double value;
   };
   int m_opChannelFlags[16] = {};
-  int m_smoothingType = 0;         // 0 quadratic least squares, 1 moving average
-  int m_smoothingIndex = 0;        // 0..18
-  int m_smoothingPoints = 0;       // points of the last quadratic weights
+  int m_smoothingType = 0;                  // 0 quadratic least squares, 1 moving average
+  int m_smoothingIndex = 0;                 // 0..18
+  int m_smoothingPoints = 0;                // points of the last quadratic weights
   double m_coeffArea[kCoeffAreaSize] = {};  // smoothing weights or the FIR impulse response
-  int m_integrationType = 3;       // 0..3
-  int m_integTimeConstIndex = 3;   // 0..4
+  int m_integrationType = 3;                // 0..3
+  int m_integTimeConstIndex = 3;            // 0..4
   double m_integTimeConsts[5] = {};
   int m_integTimeConstSamples = 0;
-  int m_diffSpanIndex = 0;         // 0..12
+  int m_diffSpanIndex = 0;  // 0..12
   double m_diffSpans[13] = {};
   int m_diffPoints = 0;
   CWvAmpMaxEntry m_ampMax[20] = {};
@@ -460,8 +457,8 @@ class CWvAnalysisFunc {
     double designHz;
   };
   struct CWvFilterPara {
-    int kind = 0;                   // 0 low-pass, 1 high-pass, 2 notch
-    int halfLength = 3;             // M
+    int kind = 0;                        // 0 low-pass, 1 high-pass, 2 notch
+    int halfLength = 3;                  // M
     double coeffs[kCoeffAreaSize] = {};  // h_0..h_M
     double lowNominalHz = 0.0, highNominalHz = 0.0;
     double lowDesignHz = 0.0, highDesignHz = 0.0;
@@ -470,9 +467,9 @@ class CWvAnalysisFunc {
     int highCount[31] = {};
     CWvFirListEntry highLists[31][15] = {};
     int lowIndex = 0, highIndex = 0;
-    int humBaseType = 2;            // 0 fs/4, 1 50 Hz, 2 60 Hz
+    int humBaseType = 2;  // 0 fs/4, 1 50 Hz, 2 60 Hz
     int humWindow = 64, humPeriod = 2, humPeriods = 32, humDelay = 62;
-    int humDesignCount = 1;         // pages of the printed hum response
+    int humDesignCount = 1;  // pages of the printed hum response
     double humDelayMs = 0.0, humWidth07 = 0.0, humWidth09 = 0.0;
   };
   CWvFilterPara m_filter;

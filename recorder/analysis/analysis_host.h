@@ -24,10 +24,10 @@ class WvAnalysisHost {
   virtual ~WvAnalysisHost() = default;
 
   // Live condition set.
-  virtual double PeriodMs() const = 0;          // sampling period dt in ms
-  virtual double RecordSeconds() const = 0;     // record length in s
+  virtual double PeriodMs() const = 0;       // sampling period dt in ms
+  virtual double RecordSeconds() const = 0;  // record length in s
   virtual int SamplesPerChannel() const = 0;
-  virtual int RatePosition() const = 0;         // index of dt in the 31-rate table, -1 when none
+  virtual int RatePosition() const = 0;                    // index of dt in the 31-rate table, -1 when none
   virtual std::string ChannelUnit(int channel) const = 0;  // CP932 text
   virtual bool IsRecorded(int channel) const = 0;
   virtual int RecordedChannelCount() const = 0;
@@ -40,8 +40,7 @@ class WvAnalysisHost {
   // Engineering values of a channel section (the core's ReadChannelValues and
   // ReadChannelValuesFrom); both return the number of values read.
   virtual int ReadChannelValues(int channel, int first, int count, int clearCount, double* out) = 0;
-  virtual int ReadChannelValuesFrom(int channel, int lead, int first, int count, int bufferSize,
-                                    double* out) = 0;
+  virtual int ReadChannelValuesFrom(int channel, int lead, int first, int count, int bufferSize, double* out) = 0;
   // Raw 16-bit samples of a channel; both clip to the record and return the count moved.
   virtual int ReadRawSamples(int channel, int first, int count, std::int16_t* out) const = 0;
   virtual int WriteRawSamples(int channel, int first, int count, const std::int16_t* in) = 0;

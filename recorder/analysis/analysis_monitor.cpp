@@ -20,8 +20,6 @@ WvProgressSender g_sender = PlatformSend;
 
 void SetProgressSender(WvProgressSender sender) { g_sender = sender ? sender : PlatformSend; }
 
-void SendProgressPercent(HWND bar, int percent) {
-  g_sender(bar, kWvProgressSetPos, static_cast<WPARAM>(percent), 0);
-}
+void SendProgressPercent(HWND bar, int percent) { g_sender(bar, kWvProgressSetPos, static_cast<WPARAM>(percent), 0); }
 
 }  // namespace wv::analysis

@@ -72,8 +72,10 @@ TEST_F(EngineSettings, ListsWithAResetPutTheSettingBackToItsFirstEntry) {
 }
 
 TEST_F(EngineSettings, SetupFftClampsTheOrderAndResetsTheFixedOverlap) {
-  struct Case { int size, order, points, stored; } cases[] = {
-      {2, 2, 1024, 3}, {3, 1000, 2048, 720}, {0, 200, 256, 128}, {1, 300, 512, 256}, {2, 9999, 1024, 512}, {6, 64, 1024, 64}};
+  struct Case {
+    int size, order, points, stored;
+  } cases[] = {{2, 2, 1024, 3},    {3, 1000, 2048, 720}, {0, 200, 256, 128},
+               {1, 300, 512, 256}, {2, 9999, 1024, 512}, {6, 64, 1024, 64}};
   for (const auto& c : cases) {
     e->m_freq.overlapPercent = 50.0;
     e->SetupFft(c.size, 7, 0, c.order);
@@ -131,15 +133,20 @@ TEST(AxisRules, RoundToDecadeAndLabelDecimals) {
   EXPECT_DOUBLE_EQ(CWvAnalysisFunc::RoundToDecade(1, 0), 1);
   EXPECT_DOUBLE_EQ(CWvAnalysisFunc::RoundToDecade(-3, 0), 1.0);
   EXPECT_DOUBLE_EQ(CWvAnalysisFunc::RoundToDecade(-3, 1), 1.0);
-  struct Case { int cls; double v; int decimals; } cases[] = {
-      {4, 0.0002, 6}, {0, 0.0002, 4}, {7, 0.5, 0}, {0, 1500, 0}, {0, 50, 1},
-      {0, 5, 2},      {0, 0.5, 3},    {6, 1e-9, 10}, {2, 1e-9, 6}, {7, 5, 2}};
+  struct Case {
+    int cls;
+    double v;
+    int decimals;
+  } cases[] = {{4, 0.0002, 6}, {0, 0.0002, 4}, {7, 0.5, 0},   {0, 1500, 0}, {0, 50, 1},
+               {0, 5, 2},      {0, 0.5, 3},    {6, 1e-9, 10}, {2, 1e-9, 6}, {7, 5, 2}};
   for (const auto& c : cases) EXPECT_EQ(CWvAnalysisFunc::GetAxisLabelFormat(c.cls, c.v), c.decimals) << c.v;
 }
 
 TEST_F(EngineSettings, PowerAxisStepFollowsThePage) {
-  struct Case { int display, graphIndex; double step; } cases[] = {
-      {0, 0, 20}, {0, 1, 20}, {0, 2, 25}, {0, 3, 25}, {0, 4, 50}, {0, 5, 100}, {1, 0, 100}};
+  struct Case {
+    int display, graphIndex;
+    double step;
+  } cases[] = {{0, 0, 20}, {0, 1, 20}, {0, 2, 25}, {0, 3, 25}, {0, 4, 50}, {0, 5, 100}, {1, 0, 100}};
   for (const auto& c : cases) {
     e->m_disp.displayType = c.display;
     e->m_disp.graphCountIndex = c.graphIndex;
@@ -181,8 +188,8 @@ TEST_F(EngineSettings, FrequencyAxisIsKeptInsideTheNyquistRange) {
   e->m_disp.freqScaleType = 1;
   e->m_disp.freqMax = 3;
   e->NormalizeFreqAxis();
-  EXPECT_DOUBLE_EQ(e->m_disp.freqMin, 0.9);  // resolution 0.977 rounded down
-  EXPECT_DOUBLE_EQ(e->m_disp.freqMax, 50.0); // raised to a tenth of Nyquist
+  EXPECT_DOUBLE_EQ(e->m_disp.freqMin, 0.9);   // resolution 0.977 rounded down
+  EXPECT_DOUBLE_EQ(e->m_disp.freqMax, 50.0);  // raised to a tenth of Nyquist
   EXPECT_EQ(e->m_disp.freqDecimals, 1);
   rec.ratePosition_ = -1;
   e->NormalizeFreqAxis();

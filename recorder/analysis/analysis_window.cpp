@@ -9,17 +9,13 @@ namespace wv::analysis {
 double WindowValue(int index, int n, int l) {
   const double x = static_cast<double>(n) / l;
   switch (index) {
-    case kWindowHanning:
-      return 0.5 - 0.5 * std::cos(kWvTwoPi * x);
-    case kWindowHamming:
-      return 0.54 - 0.46 * std::cos(kWvTwoPi * x);
-    case kWindowBlackman:
-      return 0.42 - 0.5 * std::cos(kWvTwoPi * x) + 0.08 * std::cos(kWvFourPi * x);
+    case kWindowHanning: return 0.5 - 0.5 * std::cos(kWvTwoPi * x);
+    case kWindowHamming: return 0.54 - 0.46 * std::cos(kWvTwoPi * x);
+    case kWindowBlackman: return 0.42 - 0.5 * std::cos(kWvTwoPi * x) + 0.08 * std::cos(kWvFourPi * x);
     case kWindowBartlet:
       // Triangle rising from 0 at n = 0 to 1 at the centre, periodic like the others.
       return 1.0 - std::fabs(2.0 * x - 1.0);
-    default:
-      return 1.0;
+    default: return 1.0;
   }
 }
 

@@ -116,7 +116,8 @@ void CWvAnalysisFunc::NormalizePowerAxis() {
     step = d.powerMax;
   } else {
     switch (d.graphCountIndex) {
-      case 0: case 1: step = d.powerMax / 5.0; break;
+      case 0:
+      case 1: step = d.powerMax / 5.0; break;
       case 4: step = d.powerMax / 2.0; break;
       case 5: step = d.powerMax; break;
       default: step = d.powerMax / 4.0; break;

@@ -12,8 +12,7 @@ double SumBins(const double* p, int bins, int from, int toExclusive) {
   return sum;
 }
 
-WvMpfResult MeanMedianPowerFrequency(const double* p, int bins, double resolutionHz, double upperHz,
-                                     double nyquistHz) {
+WvMpfResult MeanMedianPowerFrequency(const double* p, int bins, double resolutionHz, double upperHz, double nyquistHz) {
   WvMpfResult r;
   if (resolutionHz <= 0.0) return r;
   const double binsAsReal = upperHz / resolutionHz;

@@ -13,8 +13,7 @@ struct WvMpfResult {
 };
 
 // MPF and MdPF over the first floor(upperHz / resolution) bins (at most `bins`).
-WvMpfResult MeanMedianPowerFrequency(const double* p, int bins, double resolutionHz, double upperHz,
-                                     double nyquistHz);
+WvMpfResult MeanMedianPowerFrequency(const double* p, int bins, double resolutionHz, double upperHz, double nyquistHz);
 
 // Coefficient of variation in percent of one block (single precision): SD / mean * 100 with
 // the sample variance; 0 when the variance is below 1e-7 or the mean is not above 0.

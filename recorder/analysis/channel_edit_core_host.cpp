@@ -52,8 +52,7 @@ void BindChannelEditsToCore(CWvAnalysisFunc* engine, WvGraphEditSeam* graph) {
   engine->AttachGraphSeam(graph);
 }
 
-void BindRPointDetectorToCore(CWvRPointDetectFunc* detector, CWvAnalysisFunc* engine,
-                              WvGraphEditSeam* graph) {
+void BindRPointDetectorToCore(CWvRPointDetectFunc* detector, CWvAnalysisFunc* engine, WvGraphEditSeam* graph) {
   if (detector) detector->Attach(engine ? engine->Host() : nullptr, &CoreEditHost(), graph, engine);
   WvAnalysisLink link = GetAnalysisLink();
   link.rriPeriodMs = RriPeriodMs;

@@ -27,7 +27,6 @@ void BindChannelEditsToCore(CWvAnalysisFunc* engine, WvGraphEditSeam* graph);
 
 // Attaches the detector to the engine's host, the core and the graph engine, and gives the
 // core's RRI record the detector's output period, R-point span and first R point.
-void BindRPointDetectorToCore(CWvRPointDetectFunc* detector, CWvAnalysisFunc* engine,
-                              WvGraphEditSeam* graph);
+void BindRPointDetectorToCore(CWvRPointDetectFunc* detector, CWvAnalysisFunc* engine, WvGraphEditSeam* graph);
 
 }  // namespace wv::analysis

@@ -24,9 +24,9 @@ float MaxAbs(const float* r, int n);
 // Result of a rescale: the full scale S that the channel's calibration must read at 16-bit
 // full scale.
 struct WvRescale {
-  float maxAbs = 0.0f;    // M
-  float fullScale = 0.0f; // S = M * u * 1.024
-  float factor = 0.0f;    // F = 32768 / S (0 when M is 0)
+  float maxAbs = 0.0f;     // M
+  float fullScale = 0.0f;  // S = M * u * 1.024
+  float factor = 0.0f;     // F = 32768 / S (0 when M is 0)
 };
 
 // Computes M, S and F for the float result r and its unit factor u.

@@ -39,19 +39,23 @@ std::vector<std::int16_t> ToSamples(const std::vector<double>& v) {
 }  // namespace
 
 TEST(ChannelOptions, SmoothingListAndFallbacks) {
-  struct Case { int index, points; const char* text; };
-  const Case cases[] = {{0, 5, "５点"}, {3, 15, "１５点"}, {9, 51, "５１点"},
-                        {12, 101, "１０１点"}, {18, 301, "３０１点"}, {19, 9, "９点"},
-                        {-1, 9, "９点"}};
+  struct Case {
+    int index, points;
+    const char* text;
+  };
+  const Case cases[] = {{0, 5, "５点"},        {3, 15, "１５点"}, {9, 51, "５１点"}, {12, 101, "１０１点"},
+                        {18, 301, "３０１点"}, {19, 9, "９点"},   {-1, 9, "９点"}};
   for (const Case& c : cases) {
     EXPECT_EQ(an::SmoothingPointsOf(c.index), c.points) << c.index;
     EXPECT_EQ(an::SmoothingPointsText(c.index), c.text) << c.index;
   }
   EXPECT_EQ(an::ParseSmoothingPoints("２５点"), 6);
   EXPECT_EQ(an::ParseSmoothingPoints("25点"), 2);  // half-width digits are not in the list
-  struct FromPoints { int points, index; };
-  const FromPoints fp[] = {{1, 0}, {5, 0}, {6, 1}, {7, 1}, {16, 4}, {19, 4}, {20, 5},
-                           {32, 8}, {251, 17}, {252, 18}, {100000, 18}};
+  struct FromPoints {
+    int points, index;
+  };
+  const FromPoints fp[] = {{1, 0},  {5, 0},  {6, 1},    {7, 1},    {16, 4},     {19, 4},
+                           {20, 5}, {32, 8}, {251, 17}, {252, 18}, {100000, 18}};
   for (const FromPoints& f : fp) EXPECT_EQ(an::SmoothingIndexFromPoints(f.points), f.index) << f.points;
 }
 
@@ -131,7 +135,7 @@ TEST(Smoothing, MovingAverageOfRampAndConstant) {
   std::vector<std::int16_t> ramp(100), y(100);
   for (int i = 0; i < 100; ++i) ramp[i] = static_cast<std::int16_t>(i);
   ASSERT_TRUE(an::MovingAverageRun(ramp.data(), 100, 5, y.data()));
-  EXPECT_EQ(y[0], 1);    // mean of 2, 1, 0, 1, 2 truncated
+  EXPECT_EQ(y[0], 1);  // mean of 2, 1, 0, 1, 2 truncated
   EXPECT_EQ(y[50], 50);
   EXPECT_EQ(y[99], 97);  // mean of 97, 98, 99, 98, 97
   std::vector<std::int16_t> flat(60, -1234);

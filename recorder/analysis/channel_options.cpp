@@ -5,13 +5,11 @@
 namespace wv::analysis {
 namespace {
 
-constexpr int kSmoothingPoints[kSmoothingOptionCount] = {5,  7,  9,   15,  19,  21,  25,
-                                                         31, 41, 51,  71,  91,  101, 131,
-                                                         151, 171, 201, 251, 301};
+constexpr int kSmoothingPoints[kSmoothingOptionCount] = {5,  7,  9,   15,  19,  21,  25,  31,  41, 51,
+                                                         71, 91, 101, 131, 151, 171, 201, 251, 301};
 const char* const kSmoothingTexts[kSmoothingOptionCount] = {
-    "５点",   "７点",   "９点",   "１５点",  "１９点",  "２１点",  "２５点",
-    "３１点", "４１点", "５１点", "７１点",  "９１点",  "１０１点", "１３１点",
-    "１５１点", "１７１点", "２０１点", "２５１点", "３０１点"};
+    "５点",   "７点",   "９点",     "１５点",   "１９点",   "２１点",   "２５点",   "３１点",   "４１点",  "５１点",
+    "７１点", "９１点", "１０１点", "１３１点", "１５１点", "１７１点", "２０１点", "２５１点", "３０１点"};
 
 struct TimeConstGroup {
   double seconds[kTimeConstCount];
@@ -21,8 +19,7 @@ const TimeConstGroup kTimeConstGroups[4] = {
     {{1, 2, 5, 10, 20}, {"1 sec", "2 sec", "5 sec", "10sec", "20sec"}},
     {{0.05, 0.1, 0.3, 0.5, 1.0}, {"0.05sec", "0.1 sec", "0.3 sec", "0.5 sec", "1.0 sec"}},
     {{0.01, 0.02, 0.05, 0.1, 0.2}, {"0.01sec", "0.02sec", "0.05sec", "0.1 sec", "0.2 sec"}},
-    {{0.001, 0.002, 0.005, 0.01, 0.02},
-     {"0.001sec", "0.002sec", "0.005sec", "0.01 sec", "0.02 sec"}},
+    {{0.001, 0.002, 0.005, 0.01, 0.02}, {"0.001sec", "0.002sec", "0.005sec", "0.01 sec", "0.02 sec"}},
 };
 
 int ClampGroup(int group) { return group < 0 ? 0 : (group > 3 ? 3 : group); }

@@ -17,8 +17,7 @@ int SolveCubicSpline(int n, const double* x, const double* y, double* b, double*
 // the previous one.
 class WvSplineWalker {
  public:
-  WvSplineWalker(int n, const double* x, const double* y, const double* b, const double* c,
-                 const double* d)
+  WvSplineWalker(int n, const double* x, const double* y, const double* b, const double* c, const double* d)
       : n_(n), x_(x), y_(y), b_(b), c_(c), d_(d) {}
   // Value at t; false when t lies outside [x[0], x[n-1]] or past the knots searched so far.
   bool ValueAt(double t, double* value);

@@ -26,8 +26,7 @@ inline int ExtremeAround(const std::int16_t* d, int lo, int hi, int i, Better be
   return d[i] == d[best] ? i : best;
 }
 
-bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th,
-                  const WvRDetectCounts& counts) {
+bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts) {
   const int dp = d[p], dq = d[q];
   if (dp != 0 && std::abs(dq / dp) > 3) return false;
   if (std::abs(dp - dq) < th.minAmplitude) return false;
@@ -67,8 +66,7 @@ WvBlockLayout LayoutDetectionBlocks(int rangeSeconds, int stepSeconds) {
   return layout;
 }
 
-WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber,
-                                     double sdGain) {
+WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber, double sdGain) {
   WvRThresholds th;
   if (m < 1) return th;
   double sum = 0.0;
@@ -86,9 +84,8 @@ WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumb
   return th;
 }
 
-int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th,
-                     const WvRDetectCounts& counts, const std::int16_t* ecg, int ecgCount,
-                     int blockStart, WvRPointSink& sink) {
+int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                     const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink) {
   const int h = counts.derivativeWindow / 2;
   if (h < 1 || m < 2 * h + 2) return 0;
   const int before = sink.count;

@@ -29,8 +29,7 @@ struct WvRThresholds {
 };
 
 // Mean, SD (0 when the variance is below 1) and bands mean +- 0.25*level*SD of a block.
-WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber,
-                                     double sdGain);
+WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber, double sdGain);
 
 // Sample counts of the detection parameters.
 struct WvRDetectCounts {
@@ -51,8 +50,7 @@ struct WvRPointSink {
 // Searches one block of m samples of the detection signal d (block start `blockStart` in
 // the record) for peak/valley pairs, validates them and appends the R points (largest raw
 // ECG sample between peak and valley) to the sink. Returns the points accepted.
-int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th,
-                     const WvRDetectCounts& counts, const std::int16_t* ecg, int ecgCount,
-                     int blockStart, WvRPointSink& sink);
+int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                     const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink);
 
 }  // namespace wv::analysis

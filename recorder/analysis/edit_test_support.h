@@ -49,8 +49,8 @@ class ReferenceFile {
 
 // Compares truncated 16-bit outputs with an unrounded reference; where the reference lies
 // within `eps` of an integer either side of it is accepted.
-inline void ExpectTruncatedMatch(const std::vector<std::int16_t>& got,
-                                 const std::vector<double>& want, double eps = 1e-6) {
+inline void ExpectTruncatedMatch(const std::vector<std::int16_t>& got, const std::vector<double>& want,
+                                 double eps = 1e-6) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
     if (std::fabs(want[i] - std::round(want[i])) < eps) {

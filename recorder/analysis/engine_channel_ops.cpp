@@ -121,8 +121,7 @@ CString CWvAnalysisFunc::GetDiffTimeText(int n) {
 }
 
 int CWvAnalysisFunc::ParseDiffTimeText(const CString& text) {
-  return an::ParseDiffSpanText(ClockIndex(), static_cast<const char*>(text),
-                               m_host ? m_host->PeriodMs() : 0.0);
+  return an::ParseDiffSpanText(ClockIndex(), static_cast<const char*>(text), m_host ? m_host->PeriodMs() : 0.0);
 }
 
 int CWvAnalysisFunc::GetSmoothingPoints() const { return an::SmoothingPointsOf(m_smoothingIndex); }
@@ -133,9 +132,7 @@ int CWvAnalysisFunc::ParseSmoothingPointsText(const CString& text) {
   return an::ParseSmoothingPoints(static_cast<const char*>(text));
 }
 
-int CWvAnalysisFunc::SmoothingIndexFromPoints(int points) {
-  return an::SmoothingIndexFromPoints(points);
-}
+int CWvAnalysisFunc::SmoothingIndexFromPoints(int points) { return an::SmoothingIndexFromPoints(points); }
 
 int CWvAnalysisFunc::CountProcessChannels() const {
   if (!m_host) return 0;
@@ -155,16 +152,13 @@ int CWvAnalysisFunc::BuildSmoothingCoeffs() {
   return points;
 }
 
-bool CWvAnalysisFunc::PolynomialSmooth(int count, const std::int16_t* source,
-                                       std::int16_t* destination) {
+bool CWvAnalysisFunc::PolynomialSmooth(int count, const std::int16_t* source, std::int16_t* destination) {
   const int points = BuildSmoothingCoeffs();
   return an::MirrorConvolveSymmetric(source, count, m_coeffArea, points / 2, destination);
 }
 
-bool CWvAnalysisFunc::MovingAverage(int count, const std::int16_t* source,
-                                    std::int16_t* destination) {
-  return an::MovingAverageRun(source, count, an::SmoothingPointsOf(std::clamp(m_smoothingIndex, 0, 18)),
-                              destination);
+bool CWvAnalysisFunc::MovingAverage(int count, const std::int16_t* source, std::int16_t* destination) {
+  return an::MovingAverageRun(source, count, an::SmoothingPointsOf(std::clamp(m_smoothingIndex, 0, 18)), destination);
 }
 
 void CWvAnalysisFunc::SmoothChannel(int channel) {
@@ -174,8 +168,7 @@ void CWvAnalysisFunc::SmoothChannel(int channel) {
   std::int16_t* source = m_host->WorkArea(0);
   std::int16_t* result = m_host->WorkArea(1);
   if (!ReadChannel(channel, n, source) || !result) return;
-  const bool done = m_smoothingType == 0 ? PolynomialSmooth(n, source, result)
-                                         : MovingAverage(n, source, result);
+  const bool done = m_smoothingType == 0 ? PolynomialSmooth(n, source, result) : MovingAverage(n, source, result);
   if (done) m_host->WriteRawSamples(channel, 0, n, result);
 }
 
@@ -184,8 +177,7 @@ void CWvAnalysisFunc::SmoothChannel(int channel) {
 namespace {
 
 // Engineering values of a channel as floats: raw samples into `raw`, values into `x`.
-bool LoadEngineeringValues(an::WvAnalysisHost& host, int channel, int n, std::int16_t* raw,
-                           float* x) {
+bool LoadEngineeringValues(an::WvAnalysisHost& host, int channel, int n, std::int16_t* raw, float* x) {
   if (host.ReadRawSamples(channel, 0, n, raw) != n) return false;
   const an::WvChannelScale s = host.ChannelScale(channel);
   for (int i = 0; i < n; ++i) x[i] = static_cast<float>(s.slope * (raw[i] * s.voltsPerCount) + s.offset);
@@ -194,8 +186,7 @@ bool LoadEngineeringValues(an::WvAnalysisHost& host, int channel, int n, std::in
 
 // Writes trunc(v[i] * F) into the channel, with v[i] given by `trueValue`(i).
 template <typename TrueValue>
-void WriteRescaled(an::WvAnalysisHost& host, int channel, int n, float factor,
-                   std::int16_t* out, TrueValue trueValue) {
+void WriteRescaled(an::WvAnalysisHost& host, int channel, int n, float factor, std::int16_t* out, TrueValue trueValue) {
   for (int i = 0; i < n; ++i) out[i] = an::RescaledCount(trueValue(i), factor);
   host.WriteRawSamples(channel, 0, n, out);
 }
@@ -235,8 +226,7 @@ void CWvAnalysisFunc::IntegrateRunning(int channel) {
   an::RunningSum(x, n, m_integrationType == 1, s);
   const float dtSec = static_cast<float>(PeriodSeconds(m_host->PeriodMs()));
   const an::WvRescale scale = an::ComputeRescale(s, n, dtSec);
-  WriteRescaled(*m_host, channel, n, scale.factor, m_host->WorkArea(1),
-                [&](int i) { return dtSec * s[i]; });
+  WriteRescaled(*m_host, channel, n, scale.factor, m_host->WorkArea(1), [&](int i) { return dtSec * s[i]; });
   m_editHost->SetIntegralUnit(channel, scale.fullScale);
 }
 
@@ -244,8 +234,7 @@ void CWvAnalysisFunc::IntegrateWithTimeConst(int channel) {
   if (!m_host || !m_editHost) return;
   channel = ClampChannel(channel);
   const int window = GetIntegralTimeConstPoints();
-  const float timeConst =
-      static_cast<float>(m_integTimeConsts[std::clamp(m_integTimeConstIndex, 0, 4)]);
+  const float timeConst = static_cast<float>(m_integTimeConsts[std::clamp(m_integTimeConstIndex, 0, 4)]);
   m_editHost->UpdateWorkAreaOffsets();
   const int n = m_host->SamplesPerChannel();
   // A time constant shorter than one sample or longer than the record has no window.
@@ -277,8 +266,7 @@ void CWvAnalysisFunc::ClearAmpMaxEntries() {
   }
 }
 
-bool CWvAnalysisFunc::FitLine(int first, int last, const double* x, const double* y,
-                              double& slope, double& intercept) {
+bool CWvAnalysisFunc::FitLine(int first, int last, const double* x, const double* y, double& slope, double& intercept) {
   return an::FitLine(first, last, x, y, &slope, &intercept);
 }
 
@@ -303,8 +291,7 @@ int CWvAnalysisFunc::ComputeSlope(const double* logPowers) {
 void CWvAnalysisFunc::FormatArithmeticCondition(wv::analysis::WvAnalysisMonitor* monitor) {
   if (!monitor) return;
   static const char* const kTypes[4] = {"加算", "減算", "乗算", "除算"};
-  static const char* const kLabels[4] = {"加算定数  ：", "減算定数  ：", "乗算定数  ：",
-                                         "除算定数  ："};
+  static const char* const kLabels[4] = {"加算定数  ：", "減算定数  ：", "乗算定数  ：", "除算定数  ："};
   const int op = m_graphSeam ? m_graphSeam->ArithmeticOperation() : -1;
   const double constant = m_graphSeam ? m_graphSeam->ArithmeticConstant() : 0.0;
   monitor->SetTitle("定数四則演算");

@@ -129,14 +129,12 @@ void CWvAnalysisFunc::ParseHighPassCutoffText(const CString& text) {
 
 void CWvAnalysisFunc::DesignLowPass(int halfLength, double cutoffHz) {
   m_filter.kind = 0;
-  m_filter.halfLength =
-      an::DesignLowPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
+  m_filter.halfLength = an::DesignLowPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
 }
 
 void CWvAnalysisFunc::DesignHighPass(int halfLength, double cutoffHz) {
   m_filter.kind = 1;
-  m_filter.halfLength =
-      an::DesignHighPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
+  m_filter.halfLength = an::DesignHighPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
 }
 
 void CWvAnalysisFunc::PrepareFirFilter() {
@@ -156,8 +154,7 @@ void CWvAnalysisFunc::PrepareFirFilter() {
 }
 
 double CWvAnalysisFunc::DesignLowPassForPlot(double cutoffHz) {
-  const an::WvPlotDesign d =
-      an::DesignLowPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
+  const an::WvPlotDesign d = an::DesignLowPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
   m_filter.kind = 0;
   m_filter.halfLength = d.halfLength;
   m_filter.lowNominalHz = d.nominalHz;
@@ -166,8 +163,7 @@ double CWvAnalysisFunc::DesignLowPassForPlot(double cutoffHz) {
 }
 
 double CWvAnalysisFunc::DesignHighPassForPlot(double cutoffHz) {
-  const an::WvPlotDesign d =
-      an::DesignHighPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
+  const an::WvPlotDesign d = an::DesignHighPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
   m_filter.kind = 1;
   m_filter.halfLength = d.halfLength;
   m_filter.highNominalHz = d.nominalHz;
@@ -175,8 +171,7 @@ double CWvAnalysisFunc::DesignHighPassForPlot(double cutoffHz) {
   return d.designHz;
 }
 
-double CWvAnalysisFunc::FirResponseDb(int taps, double frequencyHz, double& gainDb,
-                                      double& phaseDeg) const {
+double CWvAnalysisFunc::FirResponseDb(int taps, double frequencyHz, double& gainDb, double& phaseDeg) const {
   taps = std::clamp(taps, 0, kCoeffAreaSize);
   return an::FirResponseDb(m_coeffArea, taps, frequencyHz, SamplingHz(), &gainDb, &phaseDeg);
 }
@@ -279,7 +274,6 @@ int CWvAnalysisFunc::GetHumPeriodPoints(int clock, int baseType) const {
   return an::HumPeriodPoints(wv::GetRateInfo(std::clamp(clock, 0, 30)).hz, SamplingHz(), baseType);
 }
 
-void CWvAnalysisFunc::GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max,
-                                             double& step) const {
+void CWvAnalysisFunc::GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max, double& step) const {
   an::HumPlotAxisDefaults(graph, baseType, SamplingHz(), &min, &max, &step);
 }

@@ -15,9 +15,7 @@ namespace an = wv::analysis;
 
 namespace {
 
-double CountToValue(const an::WvChannelScale& s, int count) {
-  return s.slope * (count * s.voltsPerCount) + s.offset;
-}
+double CountToValue(const an::WvChannelScale& s, int count) { return s.slope * (count * s.voltsPerCount) + s.offset; }
 
 // raw(value): trunc((value * inverse slope + inverse offset) * counts factor), saturated.
 long long ValueToCount(const an::WvChannelScale& s, double value) {
@@ -55,8 +53,8 @@ int CWvAnalysisFunc::ShiftAndSolveSpline(int n, double* x, const double* y) {
   return SolveCubicSpline(n, x, y);
 }
 
-int CWvAnalysisFunc::ApplyCurveDetrend(int channel, int first, int last, int n, const double* x,
-                                       const double* y, int referenceType) {
+int CWvAnalysisFunc::ApplyCurveDetrend(int channel, int first, int last, int n, const double* x, const double* y,
+                                       int referenceType) {
   if (!m_host || first < 0 || last < first || last >= m_host->SamplesPerChannel()) return 0;
   const int length = last - first + 1;
   std::int16_t* section = m_host->WorkArea(1);
@@ -76,8 +74,7 @@ int CWvAnalysisFunc::ApplyCurveDetrend(int channel, int first, int last, int n, 
   return processed;
 }
 
-int CWvAnalysisFunc::ApplySplineCurve(int channel, int start, int end, int n, const double* x,
-                                      const double* y) {
+int CWvAnalysisFunc::ApplySplineCurve(int channel, int start, int end, int n, const double* x, const double* y) {
   if (!m_host || n < 1 || start < 0 || end < start || end >= m_host->SamplesPerChannel()) return 0;
   const int length = end - start + 1;
   std::int16_t* out = m_host->WorkArea(1);
@@ -101,8 +98,7 @@ int CWvAnalysisFunc::ApplySplineCurve(int channel, int start, int end, int n, co
   return length;
 }
 
-void CWvAnalysisFunc::RemoveTwoPointLine(int channel, int from, int to, int referenceCounts,
-                                         int includeEnd) {
+void CWvAnalysisFunc::RemoveTwoPointLine(int channel, int from, int to, int referenceCounts, int includeEnd) {
   if (!m_host || from < 0 || to < 0 || to - from < 3 || to >= m_host->SamplesPerChannel()) return;
   const int length = to - from + 1;
   std::int16_t* section = m_host->WorkArea(1);
@@ -130,8 +126,8 @@ int CWvAnalysisFunc::EditWaveCurveDetrend() {
   }
   // Repeated points give a zero interval: refused.
   if (ShiftAndSolveSpline(n, m_splineX, m_splineY) != 0) return 0;
-  const int processed = ApplyCurveDetrend(channel, p[0], p[n - 1], n, m_splineX, m_splineY,
-                                          m_graphSeam->DetrendReference());
+  const int processed =
+      ApplyCurveDetrend(channel, p[0], p[n - 1], n, m_splineX, m_splineY, m_graphSeam->DetrendReference());
   return processed >= 1 ? 1 : 0;
 }
 
@@ -172,8 +168,7 @@ int CWvAnalysisFunc::EditWaveMultiPointDetrend() {
   if (n == 0) return 0;
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
   const int* p = m_graphSeam->LineCursors().cursorPositions;
-  const int reference =
-      ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), p[0], p[n - 1]);
+  const int reference = ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), p[0], p[n - 1]);
   for (int i = 1; i < n; ++i) RemoveTwoPointLine(channel, p[i - 1], p[i], reference, i == n - 1);
   return 1;
 }
@@ -184,8 +179,7 @@ int CWvAnalysisFunc::EditWaveLinearDetrend() {
   const int first = m_graphSeam->LineCursors().cursorPositions[0];
   const int second = m_graphSeam->LineCursors().cursorPositions[1];
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
-  const int reference =
-      ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), first, second);
+  const int reference = ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), first, second);
   RemoveTwoPointLine(channel, first, second, reference, 1);
   return 1;
 }

@@ -24,8 +24,8 @@ void FillEcg(std::vector<std::int16_t>& out) {
   for (int k = -250; k <= 450; ++k) {
     const double t = k / 1000.0;
     auto g = [t](double c, double w) { return std::exp(-0.5 * ((t - c) / w) * ((t - c) / w)); };
-    beat[k + 250] = 150 * g(-0.16, 0.02) - 300 * g(-0.02, 0.006) + 2000 * g(0, 0.008) -
-                    450 * g(0.025, 0.008) + 400 * g(0.26, 0.04);
+    beat[k + 250] =
+        150 * g(-0.16, 0.02) - 300 * g(-0.02, 0.006) + 2000 * g(0, 0.008) - 450 * g(0.025, 0.008) + 400 * g(0.26, 0.04);
   }
   std::vector<float> v(n, 0.0f);
   for (double t = 600; t < n - 500; t += 800 + 100 * std::sin(t / 3000.0)) {
@@ -75,7 +75,11 @@ void BM_RPointDetection24h(benchmark::State& state) {
   state.counters["r_points"] = points;
   state.counters["samples"] = kSamples;
 }
-BENCHMARK(BM_RPointDetection24h)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RPointDetection24h)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FirLowPass1300(benchmark::State& state) {
   constexpr int kSamples = 10'000'000;

@@ -43,13 +43,15 @@ std::string Key(const char* kind, int m, const char* fc, const char* fs) {
 TEST(FirDesign, WindowedSincMatchesReference) {
   ReferenceFile ref("filters_reference.txt");
   ASSERT_TRUE(ref.Loaded());
-  struct Case { bool high; int m; double fc, fs; const char *fcText, *fsText; };
-  const Case cases[] = {{false, 50, 2.402, 100, "2.402", "100.0"},
-                        {false, 198, 5.017, 1000, "5.017", "1000.0"},
-                        {false, 3, 0.3, 1, "0.3", "1.0"},
-                        {false, 1300, 44.477, 100000, "44.477", "100000.0"},
-                        {true, 96, 0.79, 100, "0.79", "100.0"},
-                        {true, 48, 1.582, 100, "1.582", "100.0"},
+  struct Case {
+    bool high;
+    int m;
+    double fc, fs;
+    const char *fcText, *fsText;
+  };
+  const Case cases[] = {{false, 50, 2.402, 100, "2.402", "100.0"}, {false, 198, 5.017, 1000, "5.017", "1000.0"},
+                        {false, 3, 0.3, 1, "0.3", "1.0"},          {false, 1300, 44.477, 100000, "44.477", "100000.0"},
+                        {true, 96, 0.79, 100, "0.79", "100.0"},    {true, 48, 1.582, 100, "1.582", "100.0"},
                         {true, 19, 7.897, 200, "7.897", "200.0"}};
   std::vector<double> coeffs(an::kFirCoeffCapacity), impulse(an::kFirCoeffCapacity);
   for (const Case& c : cases) {
@@ -100,10 +102,15 @@ TEST(FirDesign, ResponseMatchesReference) {
 }
 
 TEST(FirTables, ListEntriesSitAtMinusThreeDecibels) {
-  struct Case { int clock; double fs; int k; bool high; double tolDb; };
-  const Case cases[] = {{8, 100, 4, false, 0.01},   {8, 100, 0, true, 0.02},
-                        {15, 1000, 0, false, 0.01}, {15, 1000, 0, true, 0.02},
-                        {12, 400, 2, false, 0.01},  {22, 10000, 3, false, 0.01},
+  struct Case {
+    int clock;
+    double fs;
+    int k;
+    bool high;
+    double tolDb;
+  };
+  const Case cases[] = {{8, 100, 4, false, 0.01},     {8, 100, 0, true, 0.02},   {15, 1000, 0, false, 0.01},
+                        {15, 1000, 0, true, 0.02},    {12, 400, 2, false, 0.01}, {22, 10000, 3, false, 0.01},
                         {30, 100000, 0, false, 0.01}, {20, 5000, 4, true, 0.01}};
   std::vector<double> coeffs(an::kFirCoeffCapacity), impulse(an::kFirCoeffCapacity);
   for (const Case& c : cases) {
@@ -138,9 +145,14 @@ TEST(FirTables, ListEntriesSitAtMinusThreeDecibels) {
 }
 
 TEST(FirTables, PlotSearchReproducesListEntries) {
-  struct Case { int clock; double fs; int k; bool high; };
-  const Case cases[] = {{8, 100, 4, false}, {8, 100, 0, true}, {15, 1000, 0, true},
-                        {15, 1000, 0, false}, {4, 10, 9, false}};
+  struct Case {
+    int clock;
+    double fs;
+    int k;
+    bool high;
+  };
+  const Case cases[] = {
+      {8, 100, 4, false}, {8, 100, 0, true}, {15, 1000, 0, true}, {15, 1000, 0, false}, {4, 10, 9, false}};
   std::vector<double> coeffs(an::kFirCoeffCapacity), impulse(an::kFirCoeffCapacity);
   for (const Case& c : cases) {
     const an::WvFirListEntry& e = c.high ? an::HighPassEntry(c.clock, c.k) : an::LowPassEntry(c.clock, c.k);
@@ -206,7 +218,7 @@ TEST(FirFilter, CutoffTextsByClock) {
   EXPECT_EQ(e.engine->GetLowPassCutoffText(0), "  0.8Hz");
   EXPECT_EQ(e.engine->GetHighPassCutoffText(0), "  4.0Hz");
   EXPECT_EQ(e.engine->GetLowPassCutoffText(99), " 60.0Hz");  // limited to the last entry
-  EXPECT_EQ(e.engine->m_filter.lowIndex, 9);                   // count - 1 after the init
+  EXPECT_EQ(e.engine->m_filter.lowIndex, 9);                 // count - 1 after the init
   EXPECT_EQ(e.engine->m_filter.highIndex, 4);
   e.engine->ParseHighPassCutoffText("12.0Hz");
   EXPECT_EQ(e.engine->m_filter.highIndex, 4);  // not in the list: the last entry
@@ -268,7 +280,9 @@ TEST(HumFilter, GeometryClamps) {
 }
 
 TEST(HumFilter, MatchesDirectSimulationOfItsArithmetic) {
-  struct Case { int window, period; };
+  struct Case {
+    int window, period;
+  };
   const Case cases[] = {{64, 2}, {495, 33}, {60, 4}, {16, 1}};
   an::WvHumFilterState state;
   for (const Case& c : cases) {
@@ -320,9 +334,13 @@ TEST(HumFilter, SteadyStateFollowsItsResponse) {
 }
 
 TEST(HumFilter, ConstantChannelBecomesZeroEverywhere) {
-  struct Case { double periodMs; int clock; int base; int window, period; };
-  const Case cases[] = {{10.0, 8, 1, 512, 2}, {0.5, 17, 2, 495, 33}, {1.0, 15, 0, 1024, 4},
-                        {0.5, 17, 0, 1024, 4}};
+  struct Case {
+    double periodMs;
+    int clock;
+    int base;
+    int window, period;
+  };
+  const Case cases[] = {{10.0, 8, 1, 512, 2}, {0.5, 17, 2, 495, 33}, {1.0, 15, 0, 1024, 4}, {0.5, 17, 0, 1024, 4}};
   for (const Case& c : cases) {
     Engine e(3000, c.periodMs, c.clock);
     auto& ch = e.rec->Channel(0);
@@ -341,7 +359,7 @@ TEST(HumFilter, DesignsAndAxisDefaults) {
   EXPECT_EQ(at120.engine->SelectHumFilterDesign(1), 2);  // no 50 Hz design at 120 Hz
   Engine at1k(10, 1.0, 15);
   EXPECT_EQ(at1k.engine->SelectHumFilterDesign(2), 1);
-  EXPECT_EQ(at1k.engine->SelectHumFilterDesign(7), 1);   // clamped to 2, then 50 Hz
+  EXPECT_EQ(at1k.engine->SelectHumFilterDesign(7), 1);  // clamped to 2, then 50 Hz
   Engine at1(10, 1000.0, 0);
   EXPECT_EQ(at1.engine->SelectHumFilterDesign(1), 0);
   int window = 0, period = 0;
@@ -360,10 +378,12 @@ TEST(HumFilter, DesignsAndAxisDefaults) {
   EXPECT_EQ(at1k.engine->GetHumPeriodPoints(15, 0), 4);
   EXPECT_EQ(at1k.engine->GetHumPeriodPoints(15, 9), 1000);
 
-  struct Axis { int graph, base; double min, max, step; };
-  const Axis axes[] = {{0, 0, 0, 750, 62.5}, {0, 1, 0, 150, 10},  {0, 2, 0, 180, 20},
-                       {1, 0, 0, 12.5, 0.625}, {1, 1, 0, 2.5, 0.125}, {2, 2, 54, 66, 0.6},
-                       {2, 5, 0, 180, 9},    {7, 1, 0, 180, 10}};
+  struct Axis {
+    int graph, base;
+    double min, max, step;
+  };
+  const Axis axes[] = {{0, 0, 0, 750, 62.5},  {0, 1, 0, 150, 10},  {0, 2, 0, 180, 20}, {1, 0, 0, 12.5, 0.625},
+                       {1, 1, 0, 2.5, 0.125}, {2, 2, 54, 66, 0.6}, {2, 5, 0, 180, 9},  {7, 1, 0, 180, 10}};
   for (const Axis& a : axes) {
     double mn = -1, mx = -1, st = -1;
     at1k.engine->GetHumPlotAxisDefaults(a.graph, a.base, mn, mx, st);

@@ -15,8 +15,7 @@ double ClampToNyquist(double f, double fsHz) { return std::clamp(f, 0.0, fsHz / 
 
 // Windowed sinc of angular cut-off w (radians per sample); `alternate` flips the sign of
 // the odd taps.
-int DesignWindowedSinc(int halfLength, double w, bool alternate, double* coeffs,
-                       double* impulse) {
+int DesignWindowedSinc(int halfLength, double w, bool alternate, double* coeffs, double* impulse) {
   const int m = ClampHalfLength(halfLength);
   coeffs[0] = w / kWvPi;
   for (int k = 1; k <= m; ++k) {
@@ -45,18 +44,15 @@ void ClearDesign(double* coeffs, double* impulse) {
 
 }  // namespace
 
-int DesignLowPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs,
-                      double* impulse) {
+int DesignLowPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs, double* impulse) {
   return DesignWindowedSinc(halfLength, fcHz * kWvTwoPi / fsHz, false, coeffs, impulse);
 }
 
-int DesignHighPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs,
-                       double* impulse) {
+int DesignHighPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs, double* impulse) {
   return DesignWindowedSinc(halfLength, kWvPi - fcHz * kWvTwoPi / fsHz, true, coeffs, impulse);
 }
 
-double FirResponseDb(const double* impulse, int taps, double fHz, double fsHz, double* gainDb,
-                     double* phaseDeg) {
+double FirResponseDb(const double* impulse, int taps, double fHz, double fsHz, double* gainDb, double* phaseDeg) {
   const double theta = fHz * kWvTwoPi / fsHz;
   double c = 0.0, s = 0.0;
   for (int i = 0; i < taps; ++i) {
@@ -144,8 +140,7 @@ WvPlotDesign DesignHighPassForPlot(double fcHz, double fsHz, double* coeffs, dou
   return result;
 }
 
-bool ApplyFirRun(const std::int16_t* x, int n, const double* impulse, int halfLength,
-                 std::int16_t* y) {
+bool ApplyFirRun(const std::int16_t* x, int n, const double* impulse, int halfLength, std::int16_t* y) {
   return MirrorConvolveSymmetric(x, n, impulse, halfLength, y);
 }
 

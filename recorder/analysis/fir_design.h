@@ -12,16 +12,13 @@ inline constexpr int kFirCoeffCapacity = 6002;  // doubles in the coefficient ar
 
 // Designs a low-pass of half-length M (clamped to 3..1300) and cut-off fcHz at fsHz:
 // coeffs[0..M] = h_0..h_M, impulse[0..2M] = h_M..h_1, h_0, h_1..h_M. Returns M.
-int DesignLowPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs,
-                      double* impulse);
+int DesignLowPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs, double* impulse);
 // The high-pass: the low-pass of cut-off fs/2 - fc moved to the upper band by (-1)^k.
-int DesignHighPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs,
-                       double* impulse);
+int DesignHighPassTaps(int halfLength, double fcHz, double fsHz, double* coeffs, double* impulse);
 
 // Gain in dB and phase in degrees of `taps` impulse-response values at fHz; returns
 // log10(fHz).
-double FirResponseDb(const double* impulse, int taps, double fHz, double fsHz, double* gainDb,
-                     double* phaseDeg);
+double FirResponseDb(const double* impulse, int taps, double fHz, double fsHz, double* gainDb, double* phaseDeg);
 
 // Step of the cut-off search for a cut-off fcHz.
 double FirSearchStep(double fcHz);
@@ -40,7 +37,6 @@ WvPlotDesign DesignHighPassForPlot(double fcHz, double fsHz, double* coeffs, dou
 
 // Filters n samples with the impulse response of half-length M, mirrored ends; results
 // truncated toward zero and saturated. Refuses (false) when n < 2M+1.
-bool ApplyFirRun(const std::int16_t* x, int n, const double* impulse, int halfLength,
-                 std::int16_t* y);
+bool ApplyFirRun(const std::int16_t* x, int n, const double* impulse, int halfLength, std::int16_t* y);
 
 }  // namespace wv::analysis

@@ -18,7 +18,8 @@ double ClampReal(double v, double lo, double hi) { return v < lo ? lo : (v > hi 
 // ---- counts ----
 
 int CWvAnalysisFunc::CountIntervals() {
-  const int count = m_freq.intervalMode == 2 ? GetIntervalCountValue(m_freq.intervalCountIndex) : CountIntervalsByWidth();
+  const int count =
+      m_freq.intervalMode == 2 ? GetIntervalCountValue(m_freq.intervalCountIndex) : CountIntervalsByWidth();
   m_freq.intervalCount = ClampInt(count, 0, kWvMaxIntervals);
   return count;
 }
@@ -254,8 +255,8 @@ void CWvAnalysisFunc::ComputeBurgCoeffs(int count, const double* array) {
 }
 
 void CWvAnalysisFunc::ComputeMemSpectrum(const double* array, double* spectrum) {
-  wv::analysis::MemSpectrum(m_memCoeffs, m_freq.memChosenOrder, m_freq.memPower, PeriodSec(), m_fft, m_fftRe,
-                            m_fftIm, spectrum);
+  wv::analysis::MemSpectrum(m_memCoeffs, m_freq.memChosenOrder, m_freq.memPower, PeriodSec(), m_fft, m_fftRe, m_fftIm,
+                            spectrum);
   ComputeMemNormalisation(array, spectrum);
 }
 

@@ -38,8 +38,12 @@ struct AnalysisRun {
 
 TEST(IntervalCounts, ByWidthByListAndTheLimitOf200) {
   AnalysisRun r(1000, 1.0, 2, 1, 1);
-  struct Case { double start, end, width; int count; double widthAfter; } cases[] = {
-      {0, 1000, 2, 200, 5}, {0, 100, 10, 10, 10}, {0, 100, -3, 10, 10}, {0, 100, 0, 0, 0}, {50, 0, 7, 7, 7}, {0, 99.9, 10, 9, 10}};
+  struct Case {
+    double start, end, width;
+    int count;
+    double widthAfter;
+  } cases[] = {{0, 1000, 2, 200, 5}, {0, 100, 10, 10, 10}, {0, 100, -3, 10, 10},
+               {0, 100, 0, 0, 0},    {50, 0, 7, 7, 7},     {0, 99.9, 10, 9, 10}};
   for (const auto& c : cases) {
     r.SetRange(c.start, c.end, c.width);
     EXPECT_EQ(r.e->CountIntervals(), c.count) << c.width;
@@ -61,9 +65,14 @@ TEST(IntervalCounts, ByWidthByListAndTheLimitOf200) {
 
 TEST(Overlap, AutoSpreadsWholeSegmentsOverTheInterval) {
   AnalysisRun r(100000, 1.0, 2, 1, 1);  // a = 1.024 s
-  struct Case { double width, overlap; int overlapSamples, used; } cases[] = {
-      {10.0, (10 * 1.024 - 10.0) / 9, 26, 1024}, {1.5, (2 * 1.024 - 1.5), 548, 1024}, {1.1, 0.0, 0, 1024},
-      {0.5, 0.0, 0, 500}, {-3.0, (10 * 1.024 - 10.0) / 9, 26, 1024}};
+  struct Case {
+    double width, overlap;
+    int overlapSamples, used;
+  } cases[] = {{10.0, (10 * 1.024 - 10.0) / 9, 26, 1024},
+               {1.5, (2 * 1.024 - 1.5), 548, 1024},
+               {1.1, 0.0, 0, 1024},
+               {0.5, 0.0, 0, 500},
+               {-3.0, (10 * 1.024 - 10.0) / 9, 26, 1024}};
   for (const auto& c : cases) {
     r.SetRange(0, 100, c.width);
     EXPECT_EQ(r.e->ComputeOverlap(), c.used) << c.width;
@@ -79,8 +88,10 @@ TEST(Overlap, AutoSpreadsWholeSegmentsOverTheInterval) {
 
 TEST(Averages, SegmentsPerIntervalAndTheEmptyCases) {
   AnalysisRun r(100000, 1.0, 2, 1, 1);
-  struct Case { double end, width; int averages; } cases[] = {
-      {100, 10.0, 10}, {100, 1.024, 1}, {100, 0.5, 1}, {1, 0.04, 0}, {0.1, 0.003, 0}, {100, 5.0, 5}};
+  struct Case {
+    double end, width;
+    int averages;
+  } cases[] = {{100, 10.0, 10}, {100, 1.024, 1}, {100, 0.5, 1}, {1, 0.04, 0}, {0.1, 0.003, 0}, {100, 5.0, 5}};
   for (const auto& c : cases) {
     r.SetRange(0, c.end, c.width);
     r.e->PrepareFreqAnalysisQuiet();
@@ -249,11 +260,16 @@ TEST(MpfMdpf, MeanAndMedianOfTwoLines) {
 }
 
 TEST(Cvrr, BlocksOfHundredAndTheRemainderRule) {
-  struct Case { int count; double expected; } cases[] = {
+  struct Case {
+    int count;
+    double expected;
+  } cases[] = {
       // 100 constant, 100 alternating 700/900, then a remainder of alternating 400/1200.
       {250, (0.0 + 100.0 * std::sqrt(100.0 / 99.0) / 800.0 * 100.0) / 2},
-      {260, (0.0 + 100.0 * std::sqrt(100.0 / 99.0) / 800.0 * 100.0 + 400.0 * std::sqrt(60.0 / 59.0) / 800.0 * 100.0) / 3},
-      {50, 0.0}, {9, 0.0}};
+      {260,
+       (0.0 + 100.0 * std::sqrt(100.0 / 99.0) / 800.0 * 100.0 + 400.0 * std::sqrt(60.0 / 59.0) / 800.0 * 100.0) / 3},
+      {50, 0.0},
+      {9, 0.0}};
   for (const auto& c : cases) {
     AnalysisRun r(c.count, 250.0, 0, 0, 0);
     for (int i = 0; i < c.count; ++i)

@@ -137,7 +137,8 @@ int CWvAnalysisFunc::RunGaborWavelet(WvAnalysisMonitor* monitor) {
   const int count = lines * pitch + mmax;
   std::memset(m_gaborData, 0, sizeof m_gaborData);
   if (m_host)
-    m_nValuesRead = m_host->ReadChannelValuesFrom(m_gabor.runChannel, half, first, count, kWvGaborDataSize, m_gaborData);
+    m_nValuesRead =
+        m_host->ReadChannelValuesFrom(m_gabor.runChannel, half, first, count, kWvGaborDataSize, m_gaborData);
   const int levels = GetGaborLevelCount();
   for (int l = 0; l < levels; ++l) {
     ComputeGaborLevel(l, m_gaborData, lines, m_linePowers);
@@ -176,7 +177,8 @@ void CWvAnalysisFunc::PrepareGaborLfHfMonitor(WvAnalysisMonitor* monitor) {
   switch (GaborTrendCombination()) {
     case 1: total = lo - mid + 1; break;
     case 2: total = mid - hi + 1; break;
-    case 3: case 4: total = lo - hi + 1; break;
+    case 3:
+    case 4: total = lo - hi + 1; break;
     default: total = 0; break;
   }
   StartProgress(monitor, m_gabor.octaves, GetGaborLevelCount(), total);
@@ -362,7 +364,8 @@ int CWvAnalysisFunc::RunGaborLfHf(WvAnalysisMonitor* monitor) {
   if (!m_host) return 0;
   if (monitor) monitor->SetTitle("LF/HF比解析実行中");
   if (!CheckTrendMemory()) {
-    AfxMessageBox("サンプルメモリが不足しているため、LF/HFのトレンドチャンネルを作成できません。", MB_OK | MB_ICONERROR);
+    AfxMessageBox("サンプルメモリが不足しているため、LF/HFのトレンドチャンネルを作成できません。",
+                  MB_OK | MB_ICONERROR);
     return 0;
   }
   BuildLfHfTrendChannels();

@@ -27,8 +27,8 @@ float RatioSeries(const float* lf, const float* hf, int samples, float* ratio) {
   return largest;
 }
 
-void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest,
-                  const bool newRecorded[16], const bool isTrend[16], std::int64_t frames) {
+void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest, const bool newRecorded[16],
+                  const bool isTrend[16], std::int64_t frames) {
   int oldWidth = 0, newWidth = 0;
   for (int c = 0; c < 16; ++c) {
     oldWidth += oldRecorded[c] ? 1 : 0;

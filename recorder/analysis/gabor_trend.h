@@ -17,7 +17,7 @@ float RatioSeries(const float* lf, const float* hf, int samples, float* ratio);
 // (width = channels recorded before), taking channels 0..15 in order: a channel held by the
 // old frames consumes one old sample; a trend channel recorded now gets 0, any other channel
 // recorded now its old sample. dest may lie before tail in the same buffer.
-void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest,
-                  const bool newRecorded[16], const bool isTrend[16], std::int64_t frames);
+void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest, const bool newRecorded[16],
+                  const bool isTrend[16], std::int64_t frames);
 
 }  // namespace wv::analysis

@@ -50,7 +50,8 @@ TEST(TrendArrays, RepackMakesRoomForNewChannelsInPlace) {
     tail[2 * i] = static_cast<std::int16_t>(100 + i);
     tail[2 * i + 1] = static_cast<std::int16_t>(200 + i);
   }
-  bool oldRec[16] = {true, true}, newRec[16] = {true, true, true, true, true}, trend[16] = {false, false, true, true, true};
+  bool oldRec[16] = {true, true}, newRec[16] = {true, true, true, true, true},
+       trend[16] = {false, false, true, true, true};
   RepackFrames(tail, oldRec, buffer.data(), newRec, trend, frames);
   for (int i = 0; i < frames; ++i) {
     EXPECT_EQ(buffer[5 * i], 100 + i);
@@ -129,9 +130,15 @@ TEST_F(LfHfRun, LevelsVisitedByEachCombination) {
   const int lo = e->GetGaborLevelForFreq(0.04), mid = e->GetGaborLevelForFreq(0.15), hi = e->GetGaborLevelForFreq(0.4);
   ASSERT_GT(lo, mid);
   ASSERT_GT(mid, hi);
-  struct Case { int lf, hf, r, total; } cases[] = {
-      {2, -1, -1, lo - mid + 1}, {-1, 3, -1, mid - hi + 1}, {2, 3, -1, lo - hi + 1}, {2, 3, 4, lo - hi + 1},
-      {-1, -1, 4, 0}, {2, -1, 4, 0}, {-1, -1, -1, 0}};
+  struct Case {
+    int lf, hf, r, total;
+  } cases[] = {{2, -1, -1, lo - mid + 1},
+               {-1, 3, -1, mid - hi + 1},
+               {2, 3, -1, lo - hi + 1},
+               {2, 3, 4, lo - hi + 1},
+               {-1, -1, 4, 0},
+               {2, -1, 4, 0},
+               {-1, -1, -1, 0}};
   for (const auto& c : cases) {
     e->m_gabor.lfChannel = c.lf;
     e->m_gabor.hfChannel = c.hf;

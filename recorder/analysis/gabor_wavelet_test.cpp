@@ -15,15 +15,18 @@ using testing::MakeEngine;
 constexpr double kPi = 3.14159265358979323846;
 
 TEST(GaborLevels, CountIsLimitedTo300) {
-  struct Case { int octaves, subdivisions, levels; } cases[] = {
-      {7, 50, 300}, {7, 42, 295}, {4, 75, 300}, {4, 20, 81}, {5, 60, 300}, {0x40000000, 8, 1}, {-3, 20, 1}};
+  struct Case {
+    int octaves, subdivisions, levels;
+  } cases[] = {{7, 50, 300}, {7, 42, 295}, {4, 75, 300}, {4, 20, 81}, {5, 60, 300}, {0x40000000, 8, 1}, {-3, 20, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(GaborLevelCount({44, c.octaves, c.subdivisions}), c.levels) << c.octaves << "x" << c.subdivisions;
 }
 
 TEST(GaborLevels, KernelLengthsOfTheDefaultLayout) {
   const WvGaborLayout g{44, 7, 42};
-  struct Case { int level, length; } cases[] = {{0, 45}, {41, 87}, {42, 89}, {294, 5633}, {400, 5633}, {-1, 45}};
+  struct Case {
+    int level, length;
+  } cases[] = {{0, 45}, {41, 87}, {42, 89}, {294, 5633}, {400, 5633}, {-1, 45}};
   for (const auto& c : cases) EXPECT_EQ(GaborKernelLength(g, c.level), c.length) << c.level;
   int previous = 0;
   for (int l = 0; l < 295; ++l) {
@@ -101,9 +104,10 @@ TEST_F(GaborEngine, PureToneHasItsLargestPowerAtItsLevel) {
 }
 
 TEST_F(GaborEngine, TrendChannelClashesAreDropped) {
-  struct Case { int gabor, lf, hf, r, lfOut, hfOut, rOut; } cases[] = {
-      {0, 2, 3, 4, 2, 3, 4}, {2, 2, 3, 4, -1, 3, -1}, {0, 3, 3, 4, 3, -1, -1},
-      {0, 2, 4, 4, 2, -1, -1}, {0, 2, -1, 4, 2, -1, -1}, {0, 20, 3, -7, 15, 3, -1}, {4, 2, 3, 4, 2, 3, -1}};
+  struct Case {
+    int gabor, lf, hf, r, lfOut, hfOut, rOut;
+  } cases[] = {{0, 2, 3, 4, 2, 3, 4},    {2, 2, 3, 4, -1, 3, -1},   {0, 3, 3, 4, 3, -1, -1}, {0, 2, 4, 4, 2, -1, -1},
+               {0, 2, -1, 4, 2, -1, -1}, {0, 20, 3, -7, 15, 3, -1}, {4, 2, 3, 4, 2, 3, -1}};
   for (const auto& c : cases) {
     e->m_gabor.channel = c.gabor;
     e->m_gabor.lfChannel = c.lf;

@@ -101,8 +101,7 @@ int HumPeriodPoints(double rateHz, double currentFsHz, int baseType) {
   return p < 1.0 ? 1 : static_cast<int>(p);
 }
 
-void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, double* maxHz,
-                         double* stepHz) {
+void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, double* maxHz, double* stepHz) {
   *minHz = 0.0;
   *maxHz = 180.0;
   *stepHz = 10.0;

@@ -56,7 +56,6 @@ bool ApplyHumFilterRun(std::int16_t* x, int n, WvHumFilterState& state);
 int HumPeriodPoints(double rateHz, double currentFsHz, int baseType);
 
 // Frequency range and tick step of hum response graph 0..2 for a base type.
-void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, double* maxHz,
-                         double* stepHz);
+void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, double* maxHz, double* stepHz);
 
 }  // namespace wv::analysis

@@ -64,8 +64,8 @@ WvBurgResult BurgEstimate(const double* x, int n, int maxOrder, double* best, Wv
   return result;
 }
 
-void MemSpectrum(const double* best, int order, double power, double periodSec, const WvFftTables& fft,
-                 double* re, double* im, double* spectrum) {
+void MemSpectrum(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                 double* im, double* spectrum) {
   const int n = fft.Points();
   for (int i = 0; i < n; ++i) re[i] = im[i] = 0.0;
   re[0] = 1.0;

@@ -15,8 +15,8 @@ struct WvBurgWork {
 };
 
 struct WvBurgResult {
-  int order = 1;        // chosen model order
-  double power = 0.0;   // prediction-error power of the chosen order
+  int order = 1;       // chosen model order
+  double power = 0.0;  // prediction-error power of the chosen order
 };
 
 // Burg estimate of the n values x (n clamped to 1..kMaxValues; the mean is removed first).
@@ -28,8 +28,8 @@ WvBurgResult BurgEstimate(const double* x, int n, int maxOrder, double* best, Wv
 // All-pole spectrum at bins k = 0..N/2 of an N-point grid (theta_k = 2pi k/N):
 // spectrum[k] = periodSec * power / |1 + sum_j a_j e^(-i j theta_k)|^2. The polynomial is
 // evaluated with the FFT tables (re/im are N-value scratch arrays).
-void MemSpectrum(const double* best, int order, double power, double periodSec, const WvFftTables& fft,
-                 double* re, double* im, double* spectrum);
+void MemSpectrum(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                 double* im, double* spectrum);
 
 // Scales bins 1..N/2 so that the spectrum's sum equals the mean square of the prepared
 // segment: Q = sum(segment[0..N-1]^2) / L. Bin 0 keeps its value.

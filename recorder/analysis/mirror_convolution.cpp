@@ -59,8 +59,7 @@ inline void PairSum8(const double* c, const double* w, int h, double* out) {
 
 }  // namespace
 
-bool MirrorConvolveSymmetric(const std::int16_t* x, int n, const double* kernel, int h,
-                             std::int16_t* y) {
+bool MirrorConvolveSymmetric(const std::int16_t* x, int n, const double* kernel, int h, std::int16_t* y) {
   if (h < 0 || n < 2 * h + 1) return false;
   const double* w = kernel + h;  // w[k] for k = 0..h
   const int block = std::min(kBlockOutputs, n);

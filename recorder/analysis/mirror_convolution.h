@@ -11,7 +11,6 @@ namespace wv::analysis {
 // toward zero and saturated to 16 bits. `kernel` holds the 2h+1 weights from offset -h
 // upward (kernel[h] is the centre). Refuses (false, y untouched) when n < 2h+1, the length
 // the mirrored ends need. x and y must not overlap.
-bool MirrorConvolveSymmetric(const std::int16_t* x, int n, const double* kernel, int h,
-                             std::int16_t* y);
+bool MirrorConvolveSymmetric(const std::int16_t* x, int n, const double* kernel, int h, std::int16_t* y);
 
 }  // namespace wv::analysis

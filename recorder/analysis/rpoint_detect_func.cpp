@@ -80,8 +80,7 @@ void CWvRPointDetectFunc::ConvertParams() {
 }
 
 void CWvRPointDetectFunc::PrepareBlocks() {
-  const an::WvBlockLayout layout =
-      an::LayoutDetectionBlocks(m_rangeEndSec - m_rangeStartSec, m_para.stepSec);
+  const an::WvBlockLayout layout = an::LayoutDetectionBlocks(m_rangeEndSec - m_rangeStartSec, m_para.stepSec);
   m_blockCount = layout.count;
   m_para.lastBlockSec = layout.lastSeconds;
 }
@@ -134,8 +133,7 @@ int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
       if (length <= 0) break;
       const std::int16_t* block = detection + m_blockStart;
       m_thresholds = an::ComputeBlockThresholds(block, length, m_para.levelNumber, m_para.sdGain);
-      m_lastBlockPoints =
-          an::FindBlockRPoints(block, length, m_thresholds, counts, ecg, n, m_blockStart, sink);
+      m_lastBlockPoints = an::FindBlockRPoints(block, length, m_thresholds, counts, ecg, n, m_blockStart, sink);
       if (monitor) {
         const int position = std::min(b + 1, 100);
         if (position > monitor->LastPercent()) {
@@ -203,8 +201,7 @@ int CWvRPointDetectFunc::SnapToPeak(int paneX) {
   const int hi = std::clamp(s + w, 0, n - 1);
   std::int16_t* section = m_host->WorkArea(1);
   const int length = hi - lo + 1;
-  if (!section || m_host->ReadRawSamples(std::clamp(m_graph->EditChannel(), 0, 15), lo, length,
-                                         section) != length) {
+  if (!section || m_host->ReadRawSamples(std::clamp(m_graph->EditChannel(), 0, 15), lo, length, section) != length) {
     return std::clamp(s, 0, n - 1);
   }
   const int best = static_cast<int>(std::max_element(section, section + length) - section);

@@ -17,11 +17,11 @@ class WvGraphEditSeam;
 
 // Detection parameters.
 struct CWvRDetectPara {
-  int levelNumber = 4;          // JudgeSDGainNo, 1..16: bands at +-0.25*n SD
-  double sdGain = 2.0;          // fLeveMinAmplSDGain, 1..4
-  int widthMinMs = 2;           // InflectMinTime_msec
-  int widthMaxMs = 50;          // InflectMaxTime_msec
-  int rrMinMs = 100;            // RRminTime_msec
+  int levelNumber = 4;  // JudgeSDGainNo, 1..16: bands at +-0.25*n SD
+  double sdGain = 2.0;  // fLeveMinAmplSDGain, 1..4
+  int widthMinMs = 2;   // InflectMinTime_msec
+  int widthMaxMs = 50;  // InflectMaxTime_msec
+  int rrMinMs = 100;    // RRminTime_msec
   int blockSec = 10, stepSec = 9, overlapSec = 1, lastBlockSec = 0;
   int derivativeWindowMs = 35;
   int firstSmoothIndex = 2, secondSmoothIndex = 2;  // 9-point moving averages
@@ -35,7 +35,7 @@ struct CWvRPointList {
 };
 
 struct CWvRRStatistics {
-  int searchPos = 0;            // R index of the abnormal-interval search
+  int searchPos = 0;  // R index of the abnormal-interval search
   double meanMs = 0.0, sdMs = 0.0;
   double lowerGain = 3.0, upperGain = 3.0;
   double lowerLimitMs = 0.0, upperLimitMs = 0.0;  // 0 = derive from mean and SD
@@ -44,16 +44,16 @@ struct CWvRRStatistics {
 
 // Settings of the RRI wave.
 struct CWvRriWavePara {
-  int rateIndex = 1;            // 0..9 into the rate table (2 Hz)
+  int rateIndex = 1;  // 0..9 into the rate table (2 Hz)
   double periodMs = 500.0;
   double nyquistHz = 1.0;
-  double blockSec = 600.0;      // ECG seconds per spline block
+  double blockSec = 600.0;  // ECG seconds per spline block
   int blockCount = 0;
   int samplesPerBlock = 1200;
 };
 
 struct CWvReplacementWave {
-  int flag = 0;                 // 1 while a wave is held in work area 4
+  int flag = 0;  // 1 while a wave is held in work area 4
   int channel = 0;
   int start = 0, end = 0, rIndex = 0;
 };
@@ -62,8 +62,8 @@ class CWvRPointDetectFunc {
  public:
   // Bindings: the live recording, the core's saved ECG conditions, the graph engine and
   // the analysis engine whose moving average and spline the detector uses.
-  void Attach(wv::analysis::WvAnalysisHost* host, WvChannelEditHost* editHost,
-              WvGraphEditSeam* graph, CWvAnalysisFunc* analysis) {
+  void Attach(wv::analysis::WvAnalysisHost* host, WvChannelEditHost* editHost, WvGraphEditSeam* graph,
+              CWvAnalysisFunc* analysis) {
     m_host = host;
     m_editHost = editHost;
     m_graph = graph;
@@ -105,7 +105,7 @@ class CWvRPointDetectFunc {
 
   // ---- state, in the order of the record ----
   int m_state = 0;
-  int m_replaceType = 0;        // ECGReplaceType: 0 click, 1 double-click paste
+  int m_replaceType = 0;  // ECGReplaceType: 0 click, 1 double-click paste
   CWvRDetectPara m_para;
   int m_rangeStartSec = 0, m_rangeEndSec = 0;
   int m_blockCount = 0;
@@ -121,7 +121,7 @@ class CWvRPointDetectFunc {
   CWvReplacementWave m_replacement;
 
  private:
-  double PeriodMs() const;      // live sampling period; 0 counts as 1 s
+  double PeriodMs() const;  // live sampling period; 0 counts as 1 s
   int IntervalLimits(int& low, int& high) const;
   bool PlacedCursors(const std::int32_t*& positions, int& count);
 

@@ -43,9 +43,9 @@ struct Detector {
 };
 
 struct EcgOptions {
-  double noise = 0.0;          // peak-to-peak of the added noise, counts
-  double drift = 0.0;          // amplitude of a 0.15 Hz baseline wander, counts
-  std::vector<int> spikesAt;   // extra narrow artefacts (sample positions)
+  double noise = 0.0;         // peak-to-peak of the added noise, counts
+  double drift = 0.0;         // amplitude of a 0.15 Hz baseline wander, counts
+  std::vector<int> spikesAt;  // extra narrow artefacts (sample positions)
 };
 
 double Gauss(double x, double centre, double width) {
@@ -62,9 +62,8 @@ std::vector<std::int16_t> MakeEcg(int samples, const std::vector<int>& beats, co
       const int i = b + k;
       if (i < 0 || i >= samples) continue;
       const double t = k / 1000.0;
-      v[i] += 150 * Gauss(t, -0.16, 0.02) - 300 * Gauss(t, -0.02, 0.006) +
-              2000 * Gauss(t, 0.0, 0.008) - 450 * Gauss(t, 0.025, 0.008) +
-              400 * Gauss(t, 0.26, 0.04);
+      v[i] += 150 * Gauss(t, -0.16, 0.02) - 300 * Gauss(t, -0.02, 0.006) + 2000 * Gauss(t, 0.0, 0.008) -
+              450 * Gauss(t, 0.025, 0.008) + 400 * Gauss(t, 0.26, 0.04);
     }
   }
   for (int s : o.spikesAt) {
@@ -97,9 +96,11 @@ void ExpectBeatsFound(const CWvRPointDetectFunc& det, const std::vector<int>& be
 }  // namespace
 
 TEST(RDetectBlocks, LayoutOfTheDetectionRange) {
-  struct Case { int range, count, last; };
-  const Case cases[] = {{4, 0, 0}, {5, 1, 5}, {8, 1, 8}, {10, 1, 10}, {17, 1, 17},
-                        {18, 2, 9}, {100, 11, 10}, {86400, 9600, 9}};
+  struct Case {
+    int range, count, last;
+  };
+  const Case cases[] = {{4, 0, 0},   {5, 1, 5},  {8, 1, 8},     {10, 1, 10},
+                        {17, 1, 17}, {18, 2, 9}, {100, 11, 10}, {86400, 9600, 9}};
   for (const Case& c : cases) {
     const an::WvBlockLayout l = an::LayoutDetectionBlocks(c.range, 9);
     EXPECT_EQ(l.count, c.count) << c.range;
@@ -145,13 +146,13 @@ TEST(RDetect, CleanTrainAndBlockSettings) {
   ExpectBeatsFound(*f.det, beats);
   EXPECT_EQ(published, f.det->m_list.count);
   EXPECT_EQ(f.rec->LineCursors().cursorCount, published);
-  EXPECT_EQ(f.det->m_blockCount, 6);             // 60 / 9, the last block 15 s
+  EXPECT_EQ(f.det->m_blockCount, 6);  // 60 / 9, the last block 15 s
   EXPECT_EQ(f.det->m_para.lastBlockSec, 15);
   EXPECT_EQ(f.det->m_para.derivativeWindowMs, 17);  // 1 kHz clock
   EXPECT_EQ(f.det->m_derivativeSamples, 17);
   EXPECT_EQ(f.det->m_widthMaxSamples, 50);
   EXPECT_EQ(f.det->m_rrMinSamples, 100);
-  EXPECT_EQ(f.engine->m_smoothingIndex, 2);       // the second moving average's index stays
+  EXPECT_EQ(f.engine->m_smoothingIndex, 2);  // the second moving average's index stays
 }
 
 TEST(RDetect, NoiseDriftMissingBeatAndArtefacts) {
@@ -255,11 +256,13 @@ TEST(RrStatistics, MatchReferenceAndNeedSevenPoints) {
 }
 
 TEST(RrStatistics, LimitsAndTheirClamps) {
-  struct Case { double mean, sd, gain, lower, upper; };
-  const Case cases[] = {{100, 70, 1.0, 50, 170},     // lower 30 ms raised to 50
+  struct Case {
+    double mean, sd, gain, lower, upper;
+  };
+  const Case cases[] = {{100, 70, 1.0, 50, 170},        // lower 30 ms raised to 50
                         {4000, 1000, 2.0, 2000, 5000},  // upper 6000 ms cut to 5000
-                        {0, 0, 3.0, 0, 0},            // a limit of exactly 0 stays 0
-                        {80, 10, 1.0, 70, 100}};      // upper 90 ms raised to 100
+                        {0, 0, 3.0, 0, 0},              // a limit of exactly 0 stays 0
+                        {80, 10, 1.0, 70, 100}};        // upper 90 ms raised to 100
   for (const Case& c : cases) {
     EXPECT_EQ(an::DeriveLowerRrLimit(c.mean, c.sd, c.gain), c.lower) << c.mean;
     EXPECT_EQ(an::DeriveUpperRrLimit(c.mean, c.sd, c.gain), c.upper) << c.mean;
@@ -332,8 +335,8 @@ TEST(RPoints, CursorsSnapAndReplacementRange) {
   ecg[92] = 800;
   ecg[120] = 5000;  // out of reach
   f.rec->SetPane(1000.0, 500);
-  EXPECT_EQ(f.det->SnapToPeak(50), 105);  // pixel 50 is sample 100
-  EXPECT_EQ(f.det->SnapToPeak(0), 0);     // flat start: the first sample of the window
+  EXPECT_EQ(f.det->SnapToPeak(50), 105);   // pixel 50 is sample 100
+  EXPECT_EQ(f.det->SnapToPeak(0), 0);      // flat start: the first sample of the window
   EXPECT_EQ(f.det->SnapToPeak(499), 990);  // window 990..999 (clamped), flat: its first
 
   f.det->SetReplacementRange(5000, 300);

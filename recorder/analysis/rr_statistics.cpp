@@ -12,8 +12,7 @@ bool IsAbnormal(long long interval, int low, int high) { return interval <= low 
 
 }  // namespace
 
-bool ComputeRrMeanSd(const std::int32_t* p, int count, double periodMs, double* meanMs,
-                     double* sdMs) {
+bool ComputeRrMeanSd(const std::int32_t* p, int count, double periodMs, double* meanMs, double* sdMs) {
   *meanMs = 0.0;
   *sdMs = 0.0;
   if (count < kRrMinPoints) return false;
@@ -48,8 +47,7 @@ int RrLimitSamples(double limitMs, double periodMs) {
   return static_cast<int>(std::trunc(limitMs / periodMs + 0.5));
 }
 
-void CountAbnormalRr(const std::int32_t* p, int count, int lowSamples, int highSamples,
-                     int* lowCount, int* highCount) {
+void CountAbnormalRr(const std::int32_t* p, int count, int lowSamples, int highSamples, int* lowCount, int* highCount) {
   *lowCount = 0;
   *highCount = 0;
   if (count < kRrMinPoints) return;

@@ -59,9 +59,9 @@ void CWvRPointDetectFunc::BuildRriWave() {
   if (blocks == 0) blocks = remainder >= 1 ? 1 : 0;
   m_rri.blockCount = blocks;
 
-  int out = 0;               // first output sample of the block
+  int out = 0;                // first output sample of the block
   long long blockEnd = r[0];  // ECG sample where the block ends
-  int first = 0;             // R index where the block's knots start
+  int first = 0;              // R index where the block's knots start
   double* x = spline.m_splineX;
   double* y = spline.m_splineY;
   for (int j = 0; j < blocks; ++j) {

@@ -40,9 +40,7 @@ inline std::vector<double> Column(const std::vector<std::vector<double>>& rows, 
 // sample of a value is the value truncated to 16 bits.
 class FakeRecording : public WvAnalysisHost {
  public:
-  explicit FakeRecording(int samples = 0, double periodMs = 1.0) : periodMs_(periodMs) {
-    SetSamples(samples);
-  }
+  explicit FakeRecording(int samples = 0, double periodMs = 1.0) : periodMs_(periodMs) { SetSamples(samples); }
   void SetSamples(int samples) {
     for (auto& v : values_) v.assign(static_cast<std::size_t>(samples), 0.0);
   }
@@ -65,9 +63,7 @@ class FakeRecording : public WvAnalysisHost {
 
   // Lays out a sample buffer of `values` 16-bit places: frames, then eight work areas of
   // values / (recorded + 8) places each.
-  void AllocateMemory(std::int64_t values) {
-    memory_.assign(static_cast<std::size_t>(values), 0);
-  }
+  void AllocateMemory(std::int64_t values) { memory_.assign(static_cast<std::size_t>(values), 0); }
 
   double PeriodMs() const override { return periodMs_; }
   double RecordSeconds() const override { return Samples() * periodMs_ / 1000.0; }

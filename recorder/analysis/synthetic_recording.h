@@ -22,7 +22,9 @@ namespace wv::analysis::testing {
 class SyntheticRecording : public WvAnalysisHost, public WvChannelEditHost, public WvGraphEditSeam {
  public:
   SyntheticRecording(int samples, double periodMs, int clock)
-      : samples_(samples), periodMs_(periodMs), clock_(clock),
+      : samples_(samples),
+        periodMs_(periodMs),
+        clock_(clock),
         channels_(16, std::vector<std::int16_t>(samples, 0)),
         workCapacity_(samples + 64),
         work_(static_cast<size_t>(workCapacity_) * 8 + 8),
@@ -34,7 +36,10 @@ class SyntheticRecording : public WvAnalysisHost, public WvChannelEditHost, publ
   std::vector<std::int16_t>& Channel(int ch) { return channels_[ch]; }
   void SetRecordedFlag(int ch, bool on) { recorded_[ch] = on; }
   void SetScale(int ch, const WvChannelScale& s) { scales_[ch] = s; }
-  void SetEcgSet(double periodMs, int samples) { ecgPeriodMs_ = periodMs; ecgSamples_ = samples; }
+  void SetEcgSet(double periodMs, int samples) {
+    ecgPeriodMs_ = periodMs;
+    ecgSamples_ = samples;
+  }
   void SetEdit(int kind, int channel, int reference) {
     editKind_ = kind;
     editChannel_ = channel;
@@ -47,7 +52,10 @@ class SyntheticRecording : public WvAnalysisHost, public WvChannelEditHost, publ
   std::vector<int> Cursors() const {
     return std::vector<int>(cursors_->cursorPositions, cursors_->cursorPositions + cursors_->cursorCount);
   }
-  void SetPane(double worldWidth, int pixels) { paneWorld_ = worldWidth; panePixels_ = pixels; }
+  void SetPane(double worldWidth, int pixels) {
+    paneWorld_ = worldWidth;
+    panePixels_ = pixels;
+  }
 
   // Calls made into the core.
   std::vector<std::pair<int, double>> derivativeUnits, integralUnits;
@@ -108,12 +116,8 @@ class SyntheticRecording : public WvAnalysisHost, public WvChannelEditHost, publ
   void FocusView() override {}
 
   // ---- WvChannelEditHost ----
-  void SetDerivativeUnit(int channel, double fullScale) override {
-    derivativeUnits.emplace_back(channel, fullScale);
-  }
-  void SetIntegralUnit(int channel, double fullScale) override {
-    integralUnits.emplace_back(channel, fullScale);
-  }
+  void SetDerivativeUnit(int channel, double fullScale) override { derivativeUnits.emplace_back(channel, fullScale); }
+  void SetIntegralUnit(int channel, double fullScale) override { integralUnits.emplace_back(channel, fullScale); }
   void NormalizeCalibrationToSlope(int channel) override { normalised.push_back(channel); }
   void UpdateWorkAreaOffsets() override { ++workAreaUpdates; }
   double PeriodMsOfSet(int set) const override { return set == 2 ? ecgPeriodMs_ : periodMs_; }

@@ -98,8 +98,8 @@ void CWvAnalysisFunc::GenerateSweepSine(int channel, double f1, double f2, doubl
     const int count = n - first < kChunk ? n - first : kChunk;
     for (int j = 0; j < count; ++j) {
       const double v = wv::analysis::SweepValue(first + j, n, fs, f1, f2);
-      chunk[j] = wv::analysis::ValueToSample(v * amplitude, scale.inverseSlope, scale.inverseOffset,
-                                             scale.countsFactor);
+      chunk[j] =
+          wv::analysis::ValueToSample(v * amplitude, scale.inverseSlope, scale.inverseOffset, scale.countsFactor);
     }
     m_host->WriteRawSamples(channel, first, count, chunk);
   }

@@ -1,8 +1,8 @@
 // Transfer function, coherence and the sweep generator over a synthetic recording.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "recorder/analysis/spectral_test_support.h"
@@ -41,7 +41,10 @@ TEST(TransferFunction, IdentityDoubleAndDelayedOutputs) {
   TransferRun r(4096);
   auto& in = r.rec.Values(0);
   auto& out = r.rec.Values(1);
-  struct Case { const char* name; double gain; } cases[] = {{"y = x", 0.0}, {"y = 2x", 20 * std::log10(2.0)}};
+  struct Case {
+    const char* name;
+    double gain;
+  } cases[] = {{"y = x", 0.0}, {"y = 2x", 20 * std::log10(2.0)}};
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < 4096; ++i) out[i] = (c + 1) * in[i];
     ASSERT_EQ(r.e->RunTransferFunction(nullptr), 1);

@@ -42,8 +42,7 @@ bool ResampleLinear(int m, int n, double* v, double* slope, double* intercept) {
   return true;
 }
 
-bool FitLine(int first, int last, const double* x, const double* y, double* slope,
-             double* intercept) {
+bool FitLine(int first, int last, const double* x, const double* y, double* slope, double* intercept) {
   double sxx = 0.0, sxy = 0.0, sx = 0.0, sy = 0.0;
   for (int k = first; k <= last; ++k) {
     sxx += x[k] * x[k];

@@ -22,7 +22,6 @@ bool ResampleLinear(int m, int n, double* v, double* slope, double* intercept);
 
 // Least-squares line over x[first..last], y[first..last]. Leaves slope and intercept as
 // they were (false) when the points do not determine a line (D <= 1e-6).
-bool FitLine(int first, int last, const double* x, const double* y, double* slope,
-             double* intercept);
+bool FitLine(int first, int last, const double* x, const double* y, double* slope, double* intercept);
 
 }  // namespace wv::analysis

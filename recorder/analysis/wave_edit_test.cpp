@@ -78,8 +78,9 @@ TEST(CubicSpline, ExactForCubicsAndRefusesBadKnots) {
   std::vector<double> many(an::kSplineCapacity + 1);
   for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<double>(i);
   std::vector<double> mb(many.size()), mc(many.size()), md(many.size());
-  EXPECT_EQ(an::SolveCubicSpline(static_cast<int>(many.size()), many.data(), many.data(), mb.data(),
-                                 mc.data(), md.data()), -1);
+  EXPECT_EQ(
+      an::SolveCubicSpline(static_cast<int>(many.size()), many.data(), many.data(), mb.data(), mc.data(), md.data()),
+      -1);
 }
 
 TEST(CurveDetrend, RemovesACubicTrend) {
@@ -91,7 +92,7 @@ TEST(CurveDetrend, RemovesACubicTrend) {
   ASSERT_EQ(e.engine->EditWaveCurveDetrend(), 1);
   EXPECT_EQ(e.rec->Cursors(), (std::vector<int>{20, 100, 200, 280, 350}));
   for (int i = 20; i <= 350; ++i) EXPECT_NEAR(ch[i], 0, 1) << i;
-  EXPECT_EQ(ch[19], static_cast<std::int16_t>(std::trunc(Cubic(19))));   // outside: unchanged
+  EXPECT_EQ(ch[19], static_cast<std::int16_t>(std::trunc(Cubic(19))));  // outside: unchanged
   EXPECT_EQ(ch[351], static_cast<std::int16_t>(std::trunc(Cubic(351))));
 
   // Start-point reference: the section is set on the first point's level.

@@ -28,9 +28,7 @@ std::string Printf(const char* format, ...) {
   return text;
 }
 
-int LiveClock() {
-  return g_pRecCondition ? wv::FindClockOfPeriod(g_pRecCondition->LiveHeader().samplingPeriodMs) : 0;
-}
+int LiveClock() { return g_pRecCondition ? wv::FindClockOfPeriod(g_pRecCondition->LiveHeader().samplingPeriodMs) : 0; }
 
 }  // namespace
 
@@ -75,7 +73,8 @@ std::string FormatFileErrorMessage(const std::string& fileName, int cause) {
 
 void ReportFileException(CFileException* exception, CWnd* /*focusWindow*/) {
   if (!exception) return;
-  std::string name(exception->m_strFileName.GetString(), static_cast<std::size_t>(exception->m_strFileName.GetLength()));
+  std::string name(exception->m_strFileName.GetString(),
+                   static_cast<std::size_t>(exception->m_strFileName.GetLength()));
   if (!name.empty()) {
     FocusView();
     ShowErrorText(FormatFileErrorMessage(name, exception->m_cause));

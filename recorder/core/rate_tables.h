@@ -38,7 +38,7 @@ struct SamplingRateTable {
 
 // Thinning targets per source clock: targets in ascending clock order with their ratios.
 struct WvThinningTables {
-  int targets[wv::kRateSlots][wv::kRateSlots];   // -1 beyond the list
+  int targets[wv::kRateSlots][wv::kRateSlots];  // -1 beyond the list
   int ratios[wv::kRateSlots][wv::kRateSlots];
   int position[wv::kRateSlots][wv::kRateSlots];  // position of target k in source i's list
   int targetCount[wv::kRateSlots];
@@ -70,7 +70,7 @@ int FindTimeAxisIndexByName(std::string_view name);
 int TimeAxisMinimumForClock(int clock);
 
 // Perspiration lists.
-std::string FormatVKMChannelCount(int index);  // "%1d" of index + 1 clamped to 1..8
+std::string FormatVKMChannelCount(int index);     // "%1d" of index + 1 clamped to 1..8
 int ParseVKMChannelCount(std::string_view text);  // 1..8; 1 when none matches
 std::string GetVKMSamplingText(int choice);       // choice clamped to 0..3
 int ParseVKMSamplingText(std::string_view text);  // 0..3; 3 when none matches

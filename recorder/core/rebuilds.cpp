@@ -57,7 +57,7 @@ int CWvRecConditionFunc::ApplyChannelSelection(const int selection[16]) {
   std::int16_t frame[wv::kChannelCount];
   for (std::int64_t f = 0; f < oldFrames; ++f) {
     std::memcpy(frame, old + f * oldWidth, static_cast<std::size_t>(oldWidth) * 2);
-    int in = 0;         // next old value of the frame
+    int in = 0;             // next old value of the frame
     std::int64_t slot = 0;  // next new slot of the frame
     for (int j = 0; j < wv::kChannelCount; ++j) {
       if (actions[j] == kCopy && slot < width) out[f * width + slot++] = frame[in];

@@ -241,8 +241,17 @@ bool CWvRecConditionFunc::IsHeaderBlockSane(const WvWaveHeader& h) {
   if (!std::isfinite(h.samplingPeriodMs) || h.samplingPeriodMs <= 0.0) return false;
   if (!std::isfinite(h.recordLengthSec) || h.recordLengthSec < 0.0) return false;
   for (const WvChannelRecord& r : h.channels) {
-    const double values[] = {r.x1, r.x2, r.y1, r.y2, r.slope, r.offset, r.inverseSlope, r.inverseOffset,
-                             r.reservedCalib, r.voltsPerCount, r.countsPerVolt};
+    const double values[] = {r.x1,
+                             r.x2,
+                             r.y1,
+                             r.y2,
+                             r.slope,
+                             r.offset,
+                             r.inverseSlope,
+                             r.inverseOffset,
+                             r.reservedCalib,
+                             r.voltsPerCount,
+                             r.countsPerVolt};
     for (double v : values) {
       if (!std::isfinite(v)) return false;
     }

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-WvRecConditionSet::WvRecConditionSet() {
-  InitRateTables();
-}
+WvRecConditionSet::WvRecConditionSet() { InitRateTables(); }
 
 void WvRecConditionSet::InitRateTables() {
   rateTable.rateCount = wv::kRateCount;

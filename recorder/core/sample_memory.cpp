@@ -61,9 +61,9 @@ int CWvSampleMemFunc::Allocate() {
 int CWvSampleMemFunc::AllocateBytes(std::int64_t bytes) {
   if (buffer) return 1;
   bytes -= bytes % 64;
-  void* block = bytes > 0 ? ::operator new(static_cast<std::size_t>(bytes), std::align_val_t{kBufferAlignment},
-                                           std::nothrow)
-                          : nullptr;
+  void* block = bytes > 0
+                    ? ::operator new (static_cast<std::size_t>(bytes), std::align_val_t{kBufferAlignment}, std::nothrow)
+                    : nullptr;
   if (!block) {
     SetMemoryError();
     AfxMessageBox("メモリ領域取得(NULL)エラーです。", MB_OK | MB_ICONERROR);
@@ -76,7 +76,7 @@ int CWvSampleMemFunc::AllocateBytes(std::int64_t bytes) {
 }
 
 void CWvSampleMemFunc::Free() {
-  if (buffer) ::operator delete(buffer, std::align_val_t{kBufferAlignment});
+  if (buffer) ::operator delete (buffer, std::align_val_t{kBufferAlignment});
   buffer = nullptr;
   movedFrames = nullptr;
   bufferBytes = 0;
@@ -215,8 +215,10 @@ void BuildRateRatioTable(CWvChannelListFunc& list, int clock) {
     if (clock >= 0 && clock < wv::kRateCount && i != clock) {
       long long fi = wv::RateWholeHz(i);
       long long fg = wv::RateWholeHz(clock);
-      if (fi < fg && fg % fi == 0) ratio = 1;
-      else if (fi > fg && fi % fg == 0) ratio = 2;
+      if (fi < fg && fg % fi == 0)
+        ratio = 1;
+      else if (fi > fg && fi % fg == 0)
+        ratio = 2;
     }
     list.rateRatio[i] = ratio;
   }

@@ -8,12 +8,12 @@
 
 namespace wv {
 inline constexpr std::int64_t kSampleMemReserveBytes = 0x18000;  // 98,304 bytes never used
-inline constexpr std::int64_t kSampleMemMaxBytes = 671088640;     // 640 MB
-inline constexpr std::int64_t kSampleMemMinBytes = 20971520;      // 20 MB
-inline constexpr std::int64_t kSystemHeadroomBytes = 52428800;    // 50 MB left to the system
+inline constexpr std::int64_t kSampleMemMaxBytes = 671088640;    // 640 MB
+inline constexpr std::int64_t kSampleMemMinBytes = 20971520;     // 20 MB
+inline constexpr std::int64_t kSystemHeadroomBytes = 52428800;   // 50 MB left to the system
 inline constexpr int kWorkAreaCount = 8;
 inline constexpr int kTransferAreaValues = 576040;
-inline constexpr double kMaxRecordableSeconds = 2678400.0;        // 31 days
+inline constexpr double kMaxRecordableSeconds = 2678400.0;  // 31 days
 }  // namespace wv
 
 class CWvSampleMemFunc {

@@ -53,8 +53,10 @@ void ReadChannelTexts(const std::string& section, int set) {
 }
 
 void WriteChannelTexts(const std::string& section, const WvWaveHeader& h) {
-  for (int c = 0; c < wv::kChannelCount; ++c) WriteText(section, ChannelKey(c, "NAME"), wv::ReadTextField(h.channels[c].name));
-  for (int c = 0; c < wv::kChannelCount; ++c) WriteText(section, ChannelKey(c, "UNIT"), wv::ReadTextField(h.channels[c].unit));
+  for (int c = 0; c < wv::kChannelCount; ++c)
+    WriteText(section, ChannelKey(c, "NAME"), wv::ReadTextField(h.channels[c].name));
+  for (int c = 0; c < wv::kChannelCount; ++c)
+    WriteText(section, ChannelKey(c, "UNIT"), wv::ReadTextField(h.channels[c].unit));
   for (int c = 0; c < wv::kChannelCount; ++c) {
     const WvChannelRecord& r = h.channels[c];
     WriteReal(section, ChannelKey(c, "P1Volt"), r.x1);
@@ -179,8 +181,8 @@ void ReadGraphScaleSection() {
   WvGraphScaleBlock& block = *g_pGraphScale;
   WvGraphViewSettings& view = *g_pGraphSettings;
   for (int c = 0; c < 16; ++c) {
-    COLORREF colour = static_cast<COLORREF>(ReadInt(kGraphScale, ChannelKey(c, "DRAW COLOR"),
-                                                    static_cast<int>(DefaultChannelColour(c))));
+    COLORREF colour = static_cast<COLORREF>(
+        ReadInt(kGraphScale, ChannelKey(c, "DRAW COLOR"), static_cast<int>(DefaultChannelColour(c))));
     view.channelPenColours[c] = colour;
     if (g_graphLink.recreateSlotPen) g_graphLink.recreateSlotPen(c, colour);
   }
@@ -210,7 +212,8 @@ void WriteGraphScaleSection() {
   for (int c = 0; c < 16; ++c) {
     WriteInt(kGraphScale, ChannelKey(c, "DRAW COLOR"), static_cast<int>(view.channelPenColours[c]));
   }
-  for (int i = 0; i < 8; ++i) WriteInt(kGraphScale, ChannelKey(i, "STOCK COLOR"), static_cast<int>(block.stockColours[i]));
+  for (int i = 0; i < 8; ++i)
+    WriteInt(kGraphScale, ChannelKey(i, "STOCK COLOR"), static_cast<int>(block.stockColours[i]));
   for (int c = 0; c < 16; ++c) {
     WriteReal(kGraphScale, ChannelKey(c, "Ymin Value"), block.ranges[c].minimum);
     WriteReal(kGraphScale, ChannelKey(c, "Ymax Value"), block.ranges[c].maximum);

@@ -20,19 +20,19 @@ inline constexpr int kMaxEventMarkType = 20;
 // One channel's name, unit and calibration (128 bytes).
 // Engineering value = slope x (raw count x volts per count) + offset.
 struct WvChannelRecord {
-  char name[22];            // at most 9 bytes stored
-  char unit[18];            // at most 9 bytes stored
-  double x1;                // voltage of calibration point 1 (V)
-  double x2;                // voltage of calibration point 2 (V)
-  double y1;                // engineering value of point 1
-  double y2;                // engineering value of point 2
-  double slope;             // value per volt
+  char name[22];  // at most 9 bytes stored
+  char unit[18];  // at most 9 bytes stored
+  double x1;      // voltage of calibration point 1 (V)
+  double x2;      // voltage of calibration point 2 (V)
+  double y1;      // engineering value of point 1
+  double y2;      // engineering value of point 2
+  double slope;   // value per volt
   double offset;
-  double inverseSlope;      // volt per value
+  double inverseSlope;  // volt per value
   double inverseOffset;
-  double reservedCalib;     // written 0, carried with the calibration points
-  double voltsPerCount;     // board factor
-  double countsPerVolt;     // board factor
+  double reservedCalib;  // written 0, carried with the calibration points
+  double voltsPerCount;  // board factor
+  double countsPerVolt;  // board factor
 };
 
 // An event mark: type 0..20 (0 plain, 1..20 carries event comment 1..20) and frame position.
@@ -42,18 +42,18 @@ struct WvEventMark {
 };
 
 struct WvWaveHeader {
-  char programName[40];           // identity
-  std::int32_t formatVersion;     // identity
-  std::int32_t identityFlag;      // identity
-  std::int32_t creationStamp;     // identity, written never compared
-  char companyName[40];           // identity
-  char authorName[40];            // identity
+  char programName[40];        // identity
+  std::int32_t formatVersion;  // identity
+  std::int32_t identityFlag;   // identity
+  std::int32_t creationStamp;  // identity, written never compared
+  char companyName[40];        // identity
+  char authorName[40];         // identity
   std::int32_t experimentNumber;
-  std::int32_t startDate;         // seconds since 1970 (local date and time)
+  std::int32_t startDate;  // seconds since 1970 (local date and time)
   std::int32_t startTime;
   std::uint8_t reserved144[156];
-  char experimenter[22];          // at most 19 bytes stored
-  char comment[256];              // at most 239 bytes stored
+  char experimenter[22];  // at most 19 bytes stored
+  char comment[256];      // at most 239 bytes stored
   std::uint8_t reserved578[130];
   std::uint8_t reserved708[128];
   std::uint8_t reserved836[564];  // reset clears 840-843, 866-993, 1000-1399
@@ -137,7 +137,9 @@ namespace wv {
 // Reads a text field that came from a file: the bytes up to its NUL or its width, never past it.
 std::string ReadTextField(const char* field, std::size_t width);
 template <std::size_t N>
-std::string ReadTextField(const char (&field)[N]) { return ReadTextField(field, N); }
+std::string ReadTextField(const char (&field)[N]) {
+  return ReadTextField(field, N);
+}
 // Empties the field, then stores the first `keep` bytes of text (cut before a double-byte
 // character that would be split) and a NUL. The bytes behind the NUL keep their old values.
 void WriteTextField(char* field, std::size_t width, std::string_view text, std::size_t keep);

@@ -3,12 +3,12 @@
 #pragma once
 
 struct CWvDisplayChannelOrder {
-  int displayOn[16] = {};   // 1 = switched on for display
-  int order[16] = {};       // channel numbers in display order
-  int position[16] = {};    // per channel: its column in the interleaved frame
-  int count = 0;            // 0..16
-  int selection[16] = {};   // 1 = the channel's unit equals the selected single-axis unit
-  int liveTrace[8] = {};    // 1 = the perspiration channel's live trace is drawn
+  int displayOn[16] = {};  // 1 = switched on for display
+  int order[16] = {};      // channel numbers in display order
+  int position[16] = {};   // per channel: its column in the interleaved frame
+  int count = 0;           // 0..16
+  int selection[16] = {};  // 1 = the channel's unit equals the selected single-axis unit
+  int liveTrace[8] = {};   // 1 = the perspiration channel's live trace is drawn
 
   // Display-on flag of each channel := 1 when its input flag is exactly 1.
   void LoadDisplayFlags(const int inputFlags[16]);

@@ -15,9 +15,7 @@ int ClampChannel(int c) { return c < 0 ? 0 : (c > 15 ? 15 : c); }
 
 std::uint32_t DefaultChannelColour(int channel) { return kChannelColours[ClampChannel(channel)]; }
 
-std::uint32_t DefaultStockColour(int entry) {
-  return (entry >= 0 && entry < 8) ? kStockColours[entry] : 0x000000;
-}
+std::uint32_t DefaultStockColour(int entry) { return (entry >= 0 && entry < 8) ? kStockColours[entry] : 0x000000; }
 
 void SetGraphScaleDefaults(WvGraphScaleBlock& block) {
   block = WvGraphScaleBlock{};

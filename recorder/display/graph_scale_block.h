@@ -12,21 +12,21 @@
 struct WvYRangeRecord {
   double minimum;
   double maximum;
-  double step;             // major grid step
+  double step;  // major grid step
   std::int32_t minorTicks;
-  std::int32_t decimals;   // label decimals
-  std::int32_t reserved1;  // 1
-  std::int32_t reserved0;  // 0
-  std::uint8_t reserved6C; // 0x6C
-  std::uint8_t padding[7]; // written as 0, ignored on reading
+  std::int32_t decimals;    // label decimals
+  std::int32_t reserved1;   // 1
+  std::int32_t reserved0;   // 0
+  std::uint8_t reserved6C;  // 0x6C
+  std::uint8_t padding[7];  // written as 0, ignored on reading
 };
 
 struct WvGraphScaleBlock {
-  std::int32_t gridFlags[16];          // "CH%02d YGridFlag"
-  std::int32_t inputEnabled[16];       // copy of the recorded flags
-  std::int32_t frameStyle;             // "AxisBoxDrawFalg": 1 closed box
-  std::int32_t paneClipping;           // "YRangeCheckFlag": 1 clip traces to their pane
-  std::uint32_t stockColours[16];      // COLORREF; the registry keeps the first 8
+  std::int32_t gridFlags[16];      // "CH%02d YGridFlag"
+  std::int32_t inputEnabled[16];   // copy of the recorded flags
+  std::int32_t frameStyle;         // "AxisBoxDrawFalg": 1 closed box
+  std::int32_t paneClipping;       // "YRangeCheckFlag": 1 clip traces to their pane
+  std::uint32_t stockColours[16];  // COLORREF; the registry keeps the first 8
   WvYRangeRecord ranges[16];
 };
 

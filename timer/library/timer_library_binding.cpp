@@ -90,14 +90,9 @@ LONG TimerLibrary::IsTimer(short timerType, short* usable) const {
   if (usable == nullptr) return TIM_ERR_BUFFER;
   if (state_ == kNotInitialised) return TIM_ERR_NOT_INITIALIZED;
   switch (timerType) {
-    case TIM_TYPE_BOARD:
-      *usable = boardAvailable_ == 1 ? 1 : 0;
-      return TIM_SUCCESS;
-    case TIM_TYPE_SYSTEM:
-      *usable = 1;
-      return TIM_SUCCESS;
-    default:
-      return TIM_ERR_TIMER_TYPE;
+    case TIM_TYPE_BOARD: *usable = boardAvailable_ == 1 ? 1 : 0; return TIM_SUCCESS;
+    case TIM_TYPE_SYSTEM: *usable = 1; return TIM_SUCCESS;
+    default: return TIM_ERR_TIMER_TYPE;
   }
 }
 
@@ -132,13 +127,9 @@ LONG TimerLibrary::ReadCount(DWORD* count, State* readIn) {
   const auto state = static_cast<State>(state_.load());
   *readIn = state;
   switch (state) {
-    case kBoardTimer:
-      return device_.ReadCount(count);
-    case kSystemTimer:
-      *count = GetTickCount();
-      return TIM_SUCCESS;
-    default:
-      return TIM_ERR_NOT_INITIALIZED;
+    case kBoardTimer: return device_.ReadCount(count);
+    case kSystemTimer: *count = GetTickCount(); return TIM_SUCCESS;
+    default: return TIM_ERR_NOT_INITIALIZED;
   }
 }
 

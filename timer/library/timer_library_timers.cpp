@@ -170,8 +170,7 @@ bool TimerLibrary::DeliverDueTimers(Worker& worker) {
 
     // Catch up: every whole interval that passed is delivered now, and the next interval
     // starts where the last whole one ended, so a stall shifts no later delivery.
-    const ULONGLONG step =
-        readIn == kBoardTimer ? BoardIntervalStep(interval, periodNs) : SystemIntervalStep(interval);
+    const ULONGLONG step = readIn == kBoardTimer ? BoardIntervalStep(interval, periodNs) : SystemIntervalStep(interval);
     const ULONGLONG due = CountDifference(startCount, currentCount) / step;
     // A timer stopped and started again meanwhile keeps its fresh start count.
     if (!timer.startCount.compare_exchange_strong(startCount, static_cast<DWORD>(startCount + due * step))) continue;

@@ -24,7 +24,8 @@ void RegisterStrings() {
   wv::RegisterString(IDS_NO_DEVICE, "利用可能なデバイスが見つかりません。", kJapanese);
   wv::RegisterString(IDS_NO_CALIBRATION, "Calibration program does not selected device.", kEnglish);
   wv::RegisterString(IDS_NO_CALIBRATION, "このデバイスは、ソフトウェア調整に対応していません。", kJapanese);
-  wv::RegisterString(IDS_START_FAILED, "Faile to execute the calibration program. (code=%d)\n\n File name : %s", kEnglish);
+  wv::RegisterString(IDS_START_FAILED, "Faile to execute the calibration program. (code=%d)\n\n File name : %s",
+                     kEnglish);
   wv::RegisterString(IDS_START_FAILED, "調整プログラムを起動できません。 (コード = %d)\n\nプログラム：%s", kJapanese);
 }
 

@@ -24,7 +24,8 @@ BOOL BindLibraryFunction(const char* libraryFile, const char* function, FARPROC*
   if (module == nullptr) module = LoadLibrary(libraryFile);
   if (module == nullptr) {
     *slot = nullptr;
-    *message = japanese ? wv::fmt::Format("次のファイルがありません。<%s>", libraryFile) : wv::fmt::Format("No file : %s", libraryFile);
+    *message = japanese ? wv::fmt::Format("次のファイルがありません。<%s>", libraryFile)
+                        : wv::fmt::Format("No file : %s", libraryFile);
     return FALSE;
   }
   *slot = GetProcAddress(module, function);
@@ -32,7 +33,8 @@ BOOL BindLibraryFunction(const char* libraryFile, const char* function, FARPROC*
   *message = japanese ? wv::fmt::Format("ライブラリ<%s>に関数<%s>がありません。", libraryFile, function)
                       : wv::fmt::Format("Function <%s> is not included in DLL file <%s>", function, libraryFile);
   if (version != nullptr && version[0] != '\0')
-    *message = japanese ? wv::fmt::Format("%s\nこの関数はバージョン %s からサポートされています。", message->c_str(), version)
-                        : wv::fmt::Format("%s\nThis function is supported from Ver.%s", message->c_str(), version);
+    *message =
+        japanese ? wv::fmt::Format("%s\nこの関数はバージョン %s からサポートされています。", message->c_str(), version)
+                 : wv::fmt::Format("%s\nThis function is supported from Ver.%s", message->c_str(), version);
   return FALSE;
 }

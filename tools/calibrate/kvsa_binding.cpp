@@ -6,6 +6,6 @@ std::vector<FUNCTION_BIND_ROW> KvsaBindingTable(KvsaFunctions& functions, const 
   {libraryFile, #name, reinterpret_cast<FARPROC*>(&functions.name), version},
       KVSA_FUNCTIONS(KVSA_ROW)
 #undef KVSA_ROW
-      {"", "", nullptr, ""},
+          {"", "", nullptr, ""},
   };
 }

@@ -10,23 +10,21 @@
 constexpr USHORT kBoardBase = 0x300;
 
 struct BoardUnderTest {
-    explicit BoardUnderTest(USHORT type, std::function<void(PortRecorder &)> switches = nullptr)
-        : ports(kBoardBase), board(std::make_unique<LEGACY_BOARD>())
-    {
-        if (switches)
-            switches(ports);
-        else if (BrdIsFamilyA(type))
-            ports.Queue(7, {0, 0});  // switch byte: single-ended, no expansion
-        BrdInitBoard(board.get(), 0, type, kBoardBase, 0);
-    }
-    ~BoardUnderTest()
-    {
-        BrdFreeAiBuffer(board.get());
-        BrdFreeAoBuffer(board.get());
-    }
-    PLEGACY_BOARD operator->() { return board.get(); }
-    PLEGACY_BOARD get() { return board.get(); }
+  explicit BoardUnderTest(USHORT type, std::function<void(PortRecorder&)> switches = nullptr)
+      : ports(kBoardBase), board(std::make_unique<LEGACY_BOARD>()) {
+    if (switches)
+      switches(ports);
+    else if (BrdIsFamilyA(type))
+      ports.Queue(7, {0, 0});  // switch byte: single-ended, no expansion
+    BrdInitBoard(board.get(), 0, type, kBoardBase, 0);
+  }
+  ~BoardUnderTest() {
+    BrdFreeAiBuffer(board.get());
+    BrdFreeAoBuffer(board.get());
+  }
+  PLEGACY_BOARD operator->() { return board.get(); }
+  PLEGACY_BOARD get() { return board.get(); }
 
-    PortRecorder ports;
-    std::unique_ptr<LEGACY_BOARD> board;
+  PortRecorder ports;
+  std::unique_ptr<LEGACY_BOARD> board;
 };

@@ -8,51 +8,44 @@
 #include "platform/kernel/kernel_host.h"
 
 struct PortStep {
-    char kind;            // 'W' write, 'R' read
-    std::uint32_t offset; // from the board's port base
-    int width;            // bytes
-    std::uint32_t value;  // written, or answered to the read
-    bool operator==(const PortStep &) const = default;
+  char kind;             // 'W' write, 'R' read
+  std::uint32_t offset;  // from the board's port base
+  int width;             // bytes
+  std::uint32_t value;   // written, or answered to the read
+  bool operator==(const PortStep&) const = default;
 };
 
-inline std::ostream &operator<<(std::ostream &out, const PortStep &s)
-{
-    return out << s.kind << s.width << "(+" << s.offset << ", 0x" << std::hex << s.value << std::dec << ")";
+inline std::ostream& operator<<(std::ostream& out, const PortStep& s) {
+  return out << s.kind << s.width << "(+" << s.offset << ", 0x" << std::hex << s.value << std::dec << ")";
 }
 
 class PortRecorder {
-public:
-    explicit PortRecorder(std::uint32_t base) : base_(base) { ks::SetPortSpace(&space_); }
-    ~PortRecorder() { ks::SetPortSpace(nullptr); }
-    PortRecorder(const PortRecorder &) = delete;
-    PortRecorder &operator=(const PortRecorder &) = delete;
+ public:
+  explicit PortRecorder(std::uint32_t base) : base_(base) { ks::SetPortSpace(&space_); }
+  ~PortRecorder() { ks::SetPortSpace(nullptr); }
+  PortRecorder(const PortRecorder&) = delete;
+  PortRecorder& operator=(const PortRecorder&) = delete;
 
-    void Queue(std::uint32_t offset, std::initializer_list<std::uint32_t> values)
-    {
-        for (std::uint32_t v : values)
-            space_.QueueRead(base_ + offset, v);
-    }
-    void Set(std::uint32_t offset, std::uint32_t value) { space_.SetValue(base_ + offset, value); }
-    void Clear() { space_.ClearLog(); }
+  void Queue(std::uint32_t offset, std::initializer_list<std::uint32_t> values) {
+    for (std::uint32_t v : values) space_.QueueRead(base_ + offset, v);
+  }
+  void Set(std::uint32_t offset, std::uint32_t value) { space_.SetValue(base_ + offset, value); }
+  void Clear() { space_.ClearLog(); }
 
-    std::vector<PortStep> Steps() const
-    {
-        std::vector<PortStep> steps;
-        for (const auto &a : space_.Log())
-            steps.push_back({a.write ? 'W' : 'R', a.port - base_, a.width, a.value});
-        return steps;
-    }
-    std::size_t Count(char kind, std::uint32_t offset) const
-    {
-        std::size_t n = 0;
-        for (const auto &s : Steps())
-            if (s.kind == kind && s.offset == offset)
-                ++n;
-        return n;
-    }
+  std::vector<PortStep> Steps() const {
+    std::vector<PortStep> steps;
+    for (const auto& a : space_.Log()) steps.push_back({a.write ? 'W' : 'R', a.port - base_, a.width, a.value});
+    return steps;
+  }
+  std::size_t Count(char kind, std::uint32_t offset) const {
+    std::size_t n = 0;
+    for (const auto& s : Steps())
+      if (s.kind == kind && s.offset == offset) ++n;
+    return n;
+  }
 
-    ks::RecordingPortSpace space_;
+  ks::RecordingPortSpace space_;
 
-private:
-    std::uint32_t base_;
+ private:
+  std::uint32_t base_;
 };

@@ -124,7 +124,8 @@ TEST_F(EcuLinkTest, FirstOpenBuildsTheObjectTheInterruptQueuesTheDpcAndTheLastCl
   KS_OVERLAPPED overlapped;
   AO_PARAM_BLOCK wait{};
   // With no analog-output function in this build the wait ends at once.
-  EXPECT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_AO_AWAIT_EVENT, &wait, sizeof wait, &wait, sizeof wait, nullptr, &overlapped));
+  EXPECT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_AO_AWAIT_EVENT, &wait, sizeof wait, &wait, sizeof wait, nullptr,
+                                &overlapped));
   EXPECT_TRUE(ks::RaiseInterrupt(0x66));
   EXPECT_EQ(g_fake.interrupts, 1);
   EXPECT_NE(extension->Pending.EventFlagWord & VSA_EVENT_AO, 0);  // no waiter: stays raised

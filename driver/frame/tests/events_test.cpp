@@ -115,8 +115,8 @@ TEST_F(EventTest, WaitsForChannelsOutsideTheSlotsAreRefused) {
                                 &bytes, nullptr));
   EXPECT_EQ(bytes, 0u);
   timer.Timer = 1;
-  EXPECT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_TM_AWAIT_EVENT, &timer, sizeof timer, &timer, sizeof timer, &bytes,
-                                nullptr));
+  EXPECT_TRUE(
+      KsDeviceIoControl(handle, IOCTL_VSA_TM_AWAIT_EVENT, &timer, sizeof timer, &timer, sizeof timer, &bytes, nullptr));
   EXPECT_EQ(bytes, 0u);
 }
 
@@ -148,7 +148,8 @@ TEST_F(EventTest, RemovalWithAWaitPendingCompletesItAndFreesEverything) {
   EXPECT_TRUE(KsListDeviceInterfaces(VSA_INTERFACE_CLASS).empty());
   // The handle outlives the device: requests through it fail cleanly.
   DEVICE_PARAM_BLOCK block{};
-  EXPECT_FALSE(KsDeviceIoControl(handle, IOCTL_VSA_BUSY_STATE, &block, sizeof block, &block, sizeof block, nullptr, nullptr));
+  EXPECT_FALSE(
+      KsDeviceIoControl(handle, IOCTL_VSA_BUSY_STATE, &block, sizeof block, &block, sizeof block, nullptr, nullptr));
 }
 
 TEST_F(EventTest, InterruptIsClaimedOnlyWhileTheBoardIsOpen) {

@@ -32,7 +32,8 @@ inline ks::BoardConfig DemoBoard(const char16_t* instance = u"0000") {
 }
 
 // An older board with one port range and one interrupt.
-inline ks::BoardConfig LegacyBoard(const char16_t* description, ULONG vector = 0x61, const char16_t* instance = u"0000") {
+inline ks::BoardConfig LegacyBoard(const char16_t* description, ULONG vector = 0x61,
+                                   const char16_t* instance = u"0000") {
   ks::BoardConfig config;
   config.description = description;
   config.hardwareId = u"ISA\\VSA_BOARD";

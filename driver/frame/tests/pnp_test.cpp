@@ -40,7 +40,8 @@ TEST_F(PnpTest, DeviceListEntryAndDriverKeyValuesAreWrittenAndRemovedWithTheBoar
   EXPECT_EQ(Store().GetDword(wv::Hive::LocalMachine, driverKey, "DeviceType"), 5u);  // "demo" bus
   EXPECT_EQ(Store().GetDword(wv::Hive::LocalMachine, driverKey, "CategoryType"), 2u);
   EXPECT_EQ(Store().GetString(wv::Hive::LocalMachine, driverKey, "DeviceName"), "VSA000");
-  EXPECT_EQ(Store().GetString(wv::Hive::LocalMachine, "System\\CurrentControlSet\\Services\\Class\\Tessary", "Icon"), "-5");
+  EXPECT_EQ(Store().GetString(wv::Hive::LocalMachine, "System\\CurrentControlSet\\Services\\Class\\Tessary", "Icon"),
+            "-5");
   // A text value keeps its terminator in its stored length.
   auto raw = Store().GetValue(wv::Hive::LocalMachine, driverKey, "DeviceName");
   ASSERT_TRUE(raw);
@@ -193,7 +194,8 @@ TEST_F(PnpTest, FailedBusMasterSetUpIsReportedAndNotTurnedIntoACleanStart) {
   EXPECT_EQ(extension->BoardGeneration, VSA_GENERATION_ECU);
   EXPECT_EQ(extension->DeviceErrorState, static_cast<ULONG>(VSA_DEVSTATE_NO_INTERRUPT));
   bool reported = false;
-  for (const std::string& line : ks::DebugOutput()) reported |= line.find("bus-master set-up failed") != std::string::npos;
+  for (const std::string& line : ks::DebugOutput())
+    reported |= line.find("bus-master set-up failed") != std::string::npos;
   EXPECT_TRUE(reported);
 }
 
@@ -233,11 +235,11 @@ TEST(BoardIdentification, EveryRowIsFoundByItsOwnTextAndTheDemoRowGives10000) {
 }
 
 TEST(BoardIdentification, TableHoldsTheCodesInTestingOrder) {
-  const USHORT order[VSA_BOARD_MODELS] = {16,  0,   5,   18,  8,    1,     17,   2,    3,    4,    6,   7,   500, 502, 503,
-                                          1000, 10000, 2000, 2001, 2002, 2003, 9,   4000, 501, 20,  10,  11,  12,  505, 4001,
-                                          13,  14,  506, 15,  507,  508,   19,   21,   22,   23,   509, 24,  25,  26,  27,
-                                          28,  29,  26,  27,  28,   29,    200,  201,  200,  201,  30,  31,  32,  33,  34,
-                                          31,  32,  33,  34,  35,   36,    512,  37,   510,  511,  38};
+  const USHORT order[VSA_BOARD_MODELS] = {
+      16,   0,    5,    18, 8,    1,   17, 2,  3,  4,  6,   7,    500, 502, 503, 1000, 10000, 2000,
+      2001, 2002, 2003, 9,  4000, 501, 20, 10, 11, 12, 505, 4001, 13,  14,  506, 15,   507,   508,
+      19,   21,   22,   23, 509,  24,  25, 26, 27, 28, 29,  26,   27,  28,  29,  200,  201,   200,
+      201,  30,   31,   32, 33,   34,  31, 32, 33, 34, 35,  36,   512, 37,  510, 511,  38};
   for (int i = 0; i < VSA_BOARD_MODELS; ++i) EXPECT_EQ(VsaBoardModels[i].Type, order[i]) << "row " << i;
 }
 
@@ -245,13 +247,13 @@ TEST(BoardIdentification, GenerationsAndBusCodes) {
   struct {
     USHORT type;
     USHORT generation;
-  } generations[] = {{0, 0}, {9, 0}, {10, 1}, {24, 0}, {26, 1}, {30, 1}, {31, 0}, {35, 1}, {38, 1},
+  } generations[] = {{0, 0},   {9, 0},   {10, 1},  {24, 0},   {26, 1},   {30, 1},   {31, 0},    {35, 1},     {38, 1},
                      {200, 0}, {503, 0}, {505, 1}, {1000, 0}, {2003, 0}, {4001, 1}, {10000, 0}, {39, 0xFFFF}};
   for (auto& g : generations) EXPECT_EQ(DrvBoardGeneration(g.type), g.generation) << g.type;
   struct {
     const char16_t* id;
     SHORT code;
-  } buses[] = {{u"PCI\\VEN_1", 1}, {u"PCMCIA\\X", 2}, {u"USB\\X", 3}, {u"ISA\\X", 0}, {u"demo\\X", 5},
+  } buses[] = {{u"PCI\\VEN_1", 1},   {u"PCMCIA\\X", 2},   {u"USB\\X", 3},        {u"ISA\\X", 0}, {u"demo\\X", 5},
                {u"PCIX\\VEN_1", -1}, {u"pci\\VEN_1", -1}, {u"ABCDEFGHIJKL", -1}, {u"PCI", 1}};
   for (auto& b : buses) EXPECT_EQ(DrvGetBusCode(b.id), b.code) << wv::mbcs::Utf16ToUtf8(b.id);
   for (USHORT type : {10, 20, 21, 30, 4000}) EXPECT_EQ(DrvHasBusMaster(type), 1u);

@@ -228,9 +228,15 @@ TEST_F(RequestTest, BuffersShorterThanTheBlockAreRefusedUntouched) {
     ULONG code;
     ULONG in, out;
   } cases[] = {
-      {IOCTL_VSA_OPEN, 40, 56},        {IOCTL_VSA_OPEN, 56, 40},           {IOCTL_VSA_DEVICE_INFO, 208, 100},
-      {IOCTL_VSA_BOARD_WORD, 0, 2},    {0x222190, 2248, 2000},             {0x222190, 100, 2248},
-      {IOCTL_VSA_DIGITAL_BIT, 24, 8},  {IOCTL_VSA_AI_AWAIT_EVENT, 20, 0},  {0x22400C, 24, 4},
+      {IOCTL_VSA_OPEN, 40, 56},
+      {IOCTL_VSA_OPEN, 56, 40},
+      {IOCTL_VSA_DEVICE_INFO, 208, 100},
+      {IOCTL_VSA_BOARD_WORD, 0, 2},
+      {0x222190, 2248, 2000},
+      {0x222190, 100, 2248},
+      {IOCTL_VSA_DIGITAL_BIT, 24, 8},
+      {IOCTL_VSA_AI_AWAIT_EVENT, 20, 0},
+      {0x22400C, 24, 4},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -247,7 +253,8 @@ TEST_F(RequestTest, FunctionsNotInThisBuildAnswerNotSupportedOrTheDeviceState) {
   KS_HANDLE handle = Handle(node, 7);
   CNT_PARAM_BLOCK counter{};
   ULONG returned = 0;
-  ASSERT_TRUE(KsDeviceIoControl(handle, 0x22265C, &counter, sizeof counter, &counter, sizeof counter, &returned, nullptr));
+  ASSERT_TRUE(
+      KsDeviceIoControl(handle, 0x22265C, &counter, sizeof counter, &counter, sizeof counter, &returned, nullptr));
   EXPECT_EQ(counter.Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
   EXPECT_EQ(returned, 1120u);
 
@@ -390,7 +397,8 @@ TEST_F(RequestTest, BusyStateDeviceInformationAndIoAddressOfAnOlderBoard) {
 
   DEVICE_INFO_BLOCK info{};
   ULONG returned = 0;
-  ASSERT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_DEVICE_INFO, &info, sizeof info, &info, sizeof info, &returned, nullptr));
+  ASSERT_TRUE(
+      KsDeviceIoControl(handle, IOCTL_VSA_DEVICE_INFO, &info, sizeof info, &info, sizeof info, &returned, nullptr));
   EXPECT_EQ(returned, 208u);
   EXPECT_EQ(info.Result, VSA_OK);
   EXPECT_EQ(info.InfoValue, 250);
@@ -407,7 +415,8 @@ TEST_F(RequestTest, DemoBoardHasNoDeviceInformation) {
   DEVICE_INFO_BLOCK info{};
   info.DeviceText[0] = u'x';
   ULONG returned = 0;
-  ASSERT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_DEVICE_INFO, &info, sizeof info, &info, sizeof info, &returned, nullptr));
+  ASSERT_TRUE(
+      KsDeviceIoControl(handle, IOCTL_VSA_DEVICE_INFO, &info, sizeof info, &info, sizeof info, &returned, nullptr));
   EXPECT_EQ(info.Result, VSA_ERR_NOT_SUPPORTED);
   EXPECT_EQ(info.DeviceText[0], u'x');
 }

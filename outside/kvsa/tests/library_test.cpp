@@ -141,7 +141,7 @@ TEST_F(KvsaTest, ConversionsOnDemandComeRecentredToo) {
   EXPECT_EQ(value, 4095 - 2048 + 32768);  // the cosine's first row
   LONG values[2] = {};
   ASSERT_EQ(VsaMultiAi(id, 2, values), 0);
-  EXPECT_EQ(values[0], 32768);              // the sine's first row: mid-scale
+  EXPECT_EQ(values[0], 32768);                // the sine's first row: mid-scale
   EXPECT_EQ(values[1], 4094 - 2048 + 32768);  // the cosine's second row
   EXPECT_EQ(VsaSingleAi(id, 1, nullptr), KVSA_ERR_INVALID_PARAMETER);
   EXPECT_EQ(VsaExit(id), 0);
@@ -163,18 +163,40 @@ class ErrorTexts : public ::testing::TestWithParam<const char*> {
 
 TEST_P(ErrorTexts, EveryDriverCodeHasItsText) {
   const std::string unknown = Japanese() ? "不明なエラー" : "Unknown error";
-  const LONG codes[] = {1,     3,     7,     20000, 20001, 20002, 20100, 21020, 21140,
-                        21300, 21469, 21580, 21760, 22045, 22490, 23005, 24010, 25121,
-                        26020, 27002, 28031, 18100, -1,    KVSA_ERR_NOT_SUPPORTED, KVSA_ERR_NO_DEVICE};
-  for (LONG code : codes)
-    EXPECT_EQ(Text(code).find(unknown), std::string::npos) << code;
+  const LONG codes[] = {1,
+                        3,
+                        7,
+                        20000,
+                        20001,
+                        20002,
+                        20100,
+                        21020,
+                        21140,
+                        21300,
+                        21469,
+                        21580,
+                        21760,
+                        22045,
+                        22490,
+                        23005,
+                        24010,
+                        25121,
+                        26020,
+                        27002,
+                        28031,
+                        18100,
+                        -1,
+                        KVSA_ERR_NOT_SUPPORTED,
+                        KVSA_ERR_NO_DEVICE};
+  for (LONG code : codes) EXPECT_EQ(Text(code).find(unknown), std::string::npos) << code;
   EXPECT_NE(Text(99999).find(unknown), std::string::npos);
   EXPECT_NE(Text(99999).find("99999"), std::string::npos);
 }
 
 TEST_P(ErrorTexts, FollowTheUsersLanguage) {
   EXPECT_EQ(Text(21140), Japanese() ? "サンプリングクロックが範囲外です。" : "The sampling clock is out of range.");
-  EXPECT_EQ(Text(20002), Japanese() ? "動作中のため実行できません。" : "The function cannot run now: the board is running.");
+  EXPECT_EQ(Text(20002),
+            Japanese() ? "動作中のため実行できません。" : "The function cannot run now: the board is running.");
   EXPECT_EQ(VsaGetErrorString(0, nullptr), KVSA_ERR_INVALID_PARAMETER);
 }
 

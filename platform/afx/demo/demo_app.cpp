@@ -26,15 +26,15 @@ void RegisterDemoResources() {
                          {"ドキュメントの処理", ID_DEMO_DOC_COMMAND, 0, {}},
                          {"未実装", ID_DEMO_UNHANDLED, 0, {}}}},
        MenuTemplateItem{"ヘルプ(&H)", 0, MF_POPUP, {{"バージョン情報", ID_APP_ABOUT, 0, {}}}}});
-  wv::win::RegisterAcceleratorResource(
-      IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'T', static_cast<WORD>(ID_DEMO_TIMER_START)},
-                      {FVIRTKEY, VK_F5, static_cast<WORD>(ID_DEMO_POPUP)}});
+  wv::win::RegisterAcceleratorResource(IDR_MAINFRAME,
+                                       {{FVIRTKEY | FCONTROL, 'T', static_cast<WORD>(ID_DEMO_TIMER_START)},
+                                        {FVIRTKEY, VK_F5, static_cast<WORD>(ID_DEMO_POPUP)}});
 }
 
 // ---- Document ----
 IMPLEMENT_DYNCREATE(CDemoDoc, CDocument)
 BEGIN_MESSAGE_MAP(CDemoDoc, CDocument)
-  ON_COMMAND(ID_DEMO_DOC_COMMAND, &CDemoDoc::OnDocCommand)
+ON_COMMAND(ID_DEMO_DOC_COMMAND, &CDemoDoc::OnDocCommand)
 END_MESSAGE_MAP()
 
 CDemoDoc::~CDemoDoc() { Stats().documentDeleted = true; }
@@ -43,8 +43,8 @@ void CDemoDoc::OnDocCommand() { ++Stats().docCommands; }
 // ---- Frame ----
 IMPLEMENT_DYNCREATE(CDemoFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CDemoFrame, CFrameWnd)
-  ON_WM_GETMINMAXINFO()
-  ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDemoFrame::~CDemoFrame() { Stats().frameDeleted = true; }
@@ -74,16 +74,16 @@ void CDemoFrame::OnSize(UINT type, int cx, int cy) {
 // ---- View ----
 IMPLEMENT_DYNCREATE(CDemoView, CView)
 BEGIN_MESSAGE_MAP(CDemoView, CView)
-  ON_WM_CREATE()
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_MESSAGE(WM_DEMO_TICK, &CDemoView::OnTick)
-  ON_COMMAND(ID_DEMO_TIMER_START, &CDemoView::OnTimerStart)
-  ON_COMMAND(ID_DEMO_TIMER_STOP, &CDemoView::OnTimerStop)
-  ON_UPDATE_COMMAND_UI(ID_DEMO_TIMER_START, &CDemoView::OnUpdateTimerStart)
-  ON_UPDATE_COMMAND_UI(ID_DEMO_TIMER_STOP, &CDemoView::OnUpdateTimerStop)
-  ON_COMMAND(ID_DEMO_POPUP, &CDemoView::OnPopup)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_MESSAGE(WM_DEMO_TICK, &CDemoView::OnTick)
+ON_COMMAND(ID_DEMO_TIMER_START, &CDemoView::OnTimerStart)
+ON_COMMAND(ID_DEMO_TIMER_STOP, &CDemoView::OnTimerStop)
+ON_UPDATE_COMMAND_UI(ID_DEMO_TIMER_START, &CDemoView::OnUpdateTimerStart)
+ON_UPDATE_COMMAND_UI(ID_DEMO_TIMER_STOP, &CDemoView::OnUpdateTimerStop)
+ON_COMMAND(ID_DEMO_POPUP, &CDemoView::OnPopup)
 END_MESSAGE_MAP()
 
 CDemoView::~CDemoView() { Stats().viewDeleted = true; }
@@ -221,7 +221,7 @@ void CDemoView::OnPopup() {
 
 // ---- Modeless popup ----
 BEGIN_MESSAGE_MAP(CDemoPopup, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CDemoPopup::CreatePopup(CWnd* owner) {
@@ -243,8 +243,8 @@ void CDemoPopup::OnPaint() {
 
 // ---- Application ----
 BEGIN_MESSAGE_MAP(CDemoApp, CWinApp)
-  ON_COMMAND(ID_APP_ABOUT, &CDemoApp::OnAppAbout)
-  ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+ON_COMMAND(ID_APP_ABOUT, &CDemoApp::OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
 END_MESSAGE_MAP()
 
 BOOL CDemoApp::InitInstance() {

@@ -60,7 +60,9 @@ TEST_F(FilesTest, TextModeTurnsLineEndsAndKeepsBytePositions) {
 
 TEST_F(FilesTest, TextModeHandlesBufferEdgesAndCtrlZ) {
   std::string big(64 * 1024 - 1, 'a');
-  big += "\r\nz\x1A" "after";
+  big +=
+      "\r\nz\x1A"
+      "after";
   {
     CFile f("C:\\Work\\big.txt", CFile::modeCreate | CFile::modeWrite);
     f.Write(big.data(), static_cast<UINT>(big.size()));
@@ -86,7 +88,9 @@ TEST_F(FilesTest, TextModeHandlesBufferEdgesAndCtrlZ) {
   CStdioFile binary("C:\\Work\\big.txt", CFile::modeRead | CFile::typeBinary);
   binary.Seek(-6, CFile::end);
   ASSERT_TRUE(binary.ReadString(line));
-  EXPECT_EQ(line, "\x1A" "after");
+  EXPECT_EQ(line,
+            "\x1A"
+            "after");
 }
 
 TEST_F(FilesTest, BinaryFileOperations) {
@@ -132,9 +136,7 @@ struct CauseCase {
 };
 
 TEST_F(FilesTest, OpenFailuresCarryTheWindowsCause) {
-  {
-    CFile ro("C:\\Work\\readonly.txt", CFile::modeCreate | CFile::modeWrite);
-  }
+  { CFile ro("C:\\Work\\readonly.txt", CFile::modeCreate | CFile::modeWrite); }
   ASSERT_TRUE(SetFileAttributes("C:\\Work\\readonly.txt", FILE_ATTRIBUTE_READONLY));
   const bool root = geteuid() == 0;  // root ignores file permissions
   const CauseCase cases[] = {

@@ -25,18 +25,16 @@ struct CutCase {
 
 TEST(Mbcs, CutTableNeverSplitsACharacter) {
   const CutCase cases[] = {
-      {"abc", 2, 2},            // ASCII
-      {"abc", 10, 3},           // under the limit
-      {"あい", 4, 4},           // two double-byte characters
-      {"あい", 3, 2},           // the limit falls inside the second character
-      {"あい", 1, 0},           // ... inside the first
-      {"ｱｲｳ", 2, 2},            // half-width kana are single bytes
-      {"aあｱ", 2, 1},
-      {"aあｱ", 3, 3},
-      {"aあｱ", 4, 4},
-      {"ソ表", 3, 2},           // trail bytes 0x5C are not characters of their own
-      {"\x82", 1, 1},           // a lone lead byte at the end counts as one byte
-      {"\x82\x0A", 1, 1},       // a lead byte without a valid trail byte is one byte
+      {"abc", 2, 2},   // ASCII
+      {"abc", 10, 3},  // under the limit
+      {"あい", 4, 4},  // two double-byte characters
+      {"あい", 3, 2},  // the limit falls inside the second character
+      {"あい", 1, 0},  // ... inside the first
+      {"ｱｲｳ", 2, 2},   // half-width kana are single bytes
+      {"aあｱ", 2, 1},     {"aあｱ", 3, 3},
+      {"aあｱ", 4, 4},     {"ソ表", 3, 2},  // trail bytes 0x5C are not characters of their own
+      {"\x82", 1, 1},                      // a lone lead byte at the end counts as one byte
+      {"\x82\x0A", 1, 1},                  // a lead byte without a valid trail byte is one byte
       {"", 5, 0},
   };
   for (const CutCase& c : cases) {
@@ -118,11 +116,13 @@ TEST(Mbcs, ConversionsRoundTripAndReportBadInput) {
   EXPECT_EQ(Utf16ToCp932(u"表示"), "表示");
   EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(U8(u8"μV"))), U8(u8"μV"));
 
-  EXPECT_FALSE(TryCp932ToUtf8("ab\x82").has_value());     // cut short
-  EXPECT_FALSE(TryCp932ToUtf8("\xFD").has_value());       // no mapping
-  EXPECT_FALSE(TryUtf8ToCp932("\xC3").has_value());       // broken UTF-8
+  EXPECT_FALSE(TryCp932ToUtf8("ab\x82").has_value());            // cut short
+  EXPECT_FALSE(TryCp932ToUtf8("\xFD").has_value());              // no mapping
+  EXPECT_FALSE(TryUtf8ToCp932("\xC3").has_value());              // broken UTF-8
   EXPECT_FALSE(TryUtf8ToCp932("\xF0\x9F\x98\x80").has_value());  // not in CP932
-  EXPECT_EQ(Cp932ToUtf8("a\xFD" "b"), "a?b");
+  EXPECT_EQ(Cp932ToUtf8("a\xFD"
+                        "b"),
+            "a?b");
   EXPECT_EQ(Utf8ToCp932("x\xF0\x9F\x98\x80y"), "x?y");
 }
 

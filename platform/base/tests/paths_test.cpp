@@ -49,8 +49,8 @@ TEST(WindowsPaths, DotDotNeverLeavesTheDrive) {
 }
 
 TEST(WindowsPaths, HostileOrUnmappablePathsAreRefused) {
-  const char* bad[] = {"", "\\\\server\\share\\x", "C:\\a|b", "C:\\a<b", "C:\\a\x01z", "C:\\a\\b:stream",
-                       "C:\\\x82"};  // a lead byte without its trail byte
+  const char* bad[] = {"",           "\\\\server\\share\\x", "C:\\a|b", "C:\\a<b",
+                       "C:\\a\x01z", "C:\\a\\b:stream",      "C:\\\x82"};  // a lead byte without its trail byte
   for (const char* p : bad) EXPECT_FALSE(wv::ToLinuxPath(p).has_value()) << p;
   EXPECT_FALSE(wv::ToLinuxPath(std::string_view("C:\\a\0b", 6)).has_value());
 }

@@ -40,8 +40,8 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, RegCallsStoreAndReadBackEveryType) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VoDozedu\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                           &key, &disposition),
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VoDozedu\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                           &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   const DWORD number = 1234;
@@ -142,7 +142,9 @@ TEST_F(RegistryTest, ValuesSurviveARestartAsReadableUtf8Text) {
 
 TEST_F(RegistryTest, EveryValueShapeRoundTripsThroughTheFile) {
   const char* path = "Software\\Shapes";
-  const std::string undefinedCp932 = "a\xFD" "b\x80";  // bytes with no character behind them
+  const std::string undefinedCp932 =
+      "a\xFD"
+      "b\x80";  // bytes with no character behind them
   store_.SetString(Hive::CurrentUser, path, "", "default value");
   store_.SetString(Hive::CurrentUser, path, "Raw", undefinedCp932);
   store_.SetString(Hive::CurrentUser, path, "Empty", "");
@@ -246,24 +248,24 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverOverwritten) {
 TEST(RegistryText, MalformedLinesAreRejectedWithTheirLineNumber) {
   const char* cases[] = {
       "",
-      "[HKEY_CURRENT_USER\\A]\n",                              // no header line
-      "WVREG 2\n",                                             // unknown version
-      "WVREG 1\n\"v\"=dword:00000001\n",                       // value before any key
-      "WVREG 1\n[HKEY_NOWHERE\\A]\n",                          // unknown root
-      "WVREG 1\n[HKEY_CURRENT_USER\\A\n",                      // unterminated key line
-      "WVREG 1\n[HKEY_CURRENT_USER\\\\A]\n",                   // empty key name
-      "WVREG 1\n[HKEY_CURRENT_USER\\A%4]\n",                   // short escape
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v=\"x\"\n",          // broken quoting
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"abc\n",        // unterminated string
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\\q\"\n",     // unknown escape
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\\x4\"\n",    // short hex escape
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:1\n",      // short dword
+      "[HKEY_CURRENT_USER\\A]\n",                            // no header line
+      "WVREG 2\n",                                           // unknown version
+      "WVREG 1\n\"v\"=dword:00000001\n",                     // value before any key
+      "WVREG 1\n[HKEY_NOWHERE\\A]\n",                        // unknown root
+      "WVREG 1\n[HKEY_CURRENT_USER\\A\n",                    // unterminated key line
+      "WVREG 1\n[HKEY_CURRENT_USER\\\\A]\n",                 // empty key name
+      "WVREG 1\n[HKEY_CURRENT_USER\\A%4]\n",                 // short escape
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v=\"x\"\n",        // broken quoting
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"abc\n",      // unterminated string
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\\q\"\n",   // unknown escape
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"a\\x4\"\n",  // short hex escape
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:1\n",    // short dword
       "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:0000000g\n",
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:0,1\n",      // bad byte list
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:0,1\n",  // bad byte list
       "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:00,\n",
       "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex(99999999999):00\n",
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=word:00\n",      // unknown type
-      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"\n",              // no '='
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=word:00\n",       // unknown type
+      "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"\n",               // no '='
       "WVREG 1\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"\xFF\xFE\"\n",  // not UTF-8
   };
   for (const char* text : cases) {
@@ -301,15 +303,9 @@ TEST(RegistryText, MutatedFilesNeverCrashTheParser) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const std::size_t at = next() % text.size();
       switch (next() % 3) {
-        case 0:
-          text[at] = static_cast<char>(next() >> 16);
-          break;
-        case 1:
-          text.erase(at, 1 + next() % 8);
-          break;
-        default:
-          text.resize(at);
-          break;
+        case 0: text[at] = static_cast<char>(next() >> 16); break;
+        case 1: text.erase(at, 1 + next() % 8); break;
+        default: text.resize(at); break;
       }
     }
     wv::reg::Tree parsed;

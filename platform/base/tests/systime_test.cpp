@@ -99,9 +99,10 @@ TEST(WallClock, FakeLocalTime) {
 
 TEST(Memory, ParseMemInfo) {
   MEMORYSTATUSEX s{};
-  ASSERT_TRUE(wv::ParseMemInfo("MemTotal:       16000000 kB\nMemFree:  1000 kB\nMemAvailable:    8000000 kB\n"
-                               "SwapTotal: 2000 kB\nSwapFree: 1000 kB\nHugePages_Total:       0\n",
-                               &s));
+  ASSERT_TRUE(
+      wv::ParseMemInfo("MemTotal:       16000000 kB\nMemFree:  1000 kB\nMemAvailable:    8000000 kB\n"
+                       "SwapTotal: 2000 kB\nSwapFree: 1000 kB\nHugePages_Total:       0\n",
+                       &s));
   EXPECT_EQ(s.ullTotalPhys, 16000000ull * 1024);
   EXPECT_EQ(s.ullAvailPhys, 8000000ull * 1024);
   EXPECT_EQ(s.dwMemoryLoad, 50u);
@@ -112,13 +113,13 @@ TEST(Memory, ParseMemInfo) {
   EXPECT_EQ(s.ullAvailPhys, 300ull * 1024);
 
   const char* bad[] = {
-      "",                                   // nothing
-      "MemFree: 100 kB\n",                  // no total
-      "MemTotal: lots\n",                   // not a number
-      "MemTotal 100 kB\n",                  // no colon
-      "MemTotal: 100 MB\n",                 // unknown unit
+      "",                                     // nothing
+      "MemFree: 100 kB\n",                    // no total
+      "MemTotal: lots\n",                     // not a number
+      "MemTotal 100 kB\n",                    // no colon
+      "MemTotal: 100 MB\n",                   // unknown unit
       "MemTotal: 99999999999999999999 kB\n",  // overflows
-      "MemTotal: 18014398509481984 kB\n",   // overflows when scaled
+      "MemTotal: 18014398509481984 kB\n",     // overflows when scaled
   };
   for (const char* text : bad) EXPECT_FALSE(wv::ParseMemInfo(text, &s)) << text;
 }

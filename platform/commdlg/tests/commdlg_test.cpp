@@ -17,7 +17,8 @@ class CommonDialogTest : public ::testing::Test {
 };
 
 TEST(FilterText, BarFormSplitsIntoPairs) {
-  const auto f = wv::commdlg::SplitFilter("波形ファイル (*.wvd)|*.wvd|CSV (*.csv;*.txt)|*.csv;*.txt|すべて (*.*)|*.*||");
+  const auto f =
+      wv::commdlg::SplitFilter("波形ファイル (*.wvd)|*.wvd|CSV (*.csv;*.txt)|*.csv;*.txt|すべて (*.*)|*.*||");
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].first, "波形ファイル (*.wvd)");
   EXPECT_EQ(f[1].second, "*.csv;*.txt");
@@ -26,7 +27,8 @@ TEST(FilterText, BarFormSplitsIntoPairs) {
 }
 
 TEST_F(CommonDialogTest, OpenDialogGetsThePickedPathAndShowsFiltersAndInitialName) {
-  CFileDialog dlg(TRUE, "wvd", "最初.wvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "波形 (*.wvd)|*.wvd|すべて (*.*)|*.*||");
+  CFileDialog dlg(TRUE, "wvd", "最初.wvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                  "波形 (*.wvd)|*.wvd|すべて (*.*)|*.*||");
   dlg.m_ofn.lpstrInitialDir = "C:\\Data";
   // The first pick does not exist: the user is told and picks again.
   driver_.ExpectMessageBoxContaining("ファイルが見つかりません", IDOK);

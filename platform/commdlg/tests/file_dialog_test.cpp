@@ -21,7 +21,8 @@ class FileDialogTest : public RealDialogTest {
   void SetUp() override {
     RealDialogTest::SetUp();
     std::filesystem::remove_all(*ToLinuxPath("C:\\Dlg"));
-    for (const char* folder : {"C:\\Dlg\\data", "C:\\Dlg\\サブ"}) std::filesystem::create_directories(*ToLinuxPath(folder));
+    for (const char* folder : {"C:\\Dlg\\data", "C:\\Dlg\\サブ"})
+      std::filesystem::create_directories(*ToLinuxPath(folder));
     for (const char* file : {"run1.wvd", "Run2.WVD", "note.txt", "表.csv", "サブ\\inner.wvd"})
       std::ofstream(*ToLinuxPath(std::string("C:\\Dlg\\") + file)) << "x";
   }
@@ -59,7 +60,8 @@ TEST_F(FileDialogTest, OpenDialogWalksFoldersSwitchesFiltersAndTakesTheClickedFi
            Key(VK_DOWN);  // every file
          },
          [&] {
-           EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"[data]", "[サブ]", "note.txt", "run1.wvd", "Run2.WVD", "表.csv"}));
+           EXPECT_EQ(ListTexts(list),
+                     (std::vector<std::string>{"[data]", "[サブ]", "note.txt", "run1.wvd", "Run2.WVD", "表.csv"}));
            Click(list, ListItemPoint(list, 5));  // one click puts the name in the box
          },
          [&] {
@@ -230,11 +232,13 @@ TEST(FolderPaths, NamesResolveAgainstTheFolderAndTheLocationListShowsTheWayUp) {
       {"C:\\Dlg\\", "", "C:\\Dlg"},
       {"C:\\Dlg", "表\\..\\表.csv", "C:\\Dlg\\表.csv"},  // 表 ends in a 0x5C byte
   };
-  for (const auto& c : cases) EXPECT_EQ(commdlg::ResolveName(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(commdlg::ResolveName(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
   EXPECT_EQ(commdlg::ParentFolder("C:\\Dlg\\サブ"), "C:\\Dlg");
   EXPECT_EQ(commdlg::ParentFolder("C:\\Dlg"), "C:\\");
   EXPECT_EQ(commdlg::ParentFolder("C:\\"), "");
-  EXPECT_EQ(commdlg::LocationChoices("C:\\Dlg\\サブ"), (std::vector<std::string>{"C:\\", "C:\\Dlg", "C:\\Dlg\\サブ", "Z:\\"}));
+  EXPECT_EQ(commdlg::LocationChoices("C:\\Dlg\\サブ"),
+            (std::vector<std::string>{"C:\\", "C:\\Dlg", "C:\\Dlg\\サブ", "Z:\\"}));
   EXPECT_EQ(commdlg::LocationChoices("Z:\\tmp"), (std::vector<std::string>{"C:\\", "Z:\\", "Z:\\tmp"}));
   EXPECT_EQ(commdlg::SplitPatterns(" *.csv ;*.txt;;"), (std::vector<std::string>{"*.csv", "*.txt"}));
   EXPECT_TRUE(commdlg::HasWildcards("表?.csv"));

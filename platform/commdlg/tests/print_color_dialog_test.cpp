@@ -57,8 +57,16 @@ TEST(PrinterList, IsThePdfPrinterAndTheQueuesLpstatNames) {
 }
 
 // Control ids of the print dialog.
-enum : int { kPrinter = 1201, kPaper = 1202, kPortrait = 1203, kLandscape = 1204, kQuality = 1205, kColor = 1206,
-             kCopies = 1207, kCopiesSpin = 1208 };
+enum : int {
+  kPrinter = 1201,
+  kPaper = 1202,
+  kPortrait = 1203,
+  kLandscape = 1204,
+  kQuality = 1205,
+  kColor = 1206,
+  kCopies = 1207,
+  kCopiesSpin = 1208
+};
 
 using PrintDialogTest = RealDialogTest;
 
@@ -93,8 +101,7 @@ TEST_F(PrintDialogTest, ShowsTheDeviceModeAndHandsBackEveryChangeWithAPrinterDc)
            SetFocus(GetDlgItem(h, kQuality));
            Key(VK_HOME);  // 150 dpi
          },
-         [&] { ClickCentre(GetDlgItem(h, kPortrait)); },
-         [&] { ClickCentre(GetDlgItem(h, kColor)); },
+         [&] { ClickCentre(GetDlgItem(h, kPortrait)); }, [&] { ClickCentre(GetDlgItem(h, kColor)); },
          [&] {
            SetDlgItemText(h, kCopies, "0");
            Key(VK_RETURN);  // refused: the copies get the focus
@@ -141,7 +148,15 @@ TEST_F(PrintDialogTest, SetupCancelledLeavesTheDeviceModeAndAnUnusualResolutionI
 }
 
 // Control ids of the colour dialog.
-enum : int { kBasic = 1301, kCustom = 1302, kPreview = 1303, kRed = 1304, kGreen = 1306, kBlue = 1308, kAddCustom = 1310 };
+enum : int {
+  kBasic = 1301,
+  kCustom = 1302,
+  kPreview = 1303,
+  kRed = 1304,
+  kGreen = 1306,
+  kBlue = 1308,
+  kAddCustom = 1310
+};
 
 class ColorDialogTest : public RealDialogTest {
  protected:
@@ -154,10 +169,12 @@ class ColorDialogTest : public RealDialogTest {
     RECT r;
     GetClientRect(grid, &r);
     const int col = index % 8, row = index / 8;
-    return POINT{static_cast<LONG>(r.right * (2 * col + 1) / 16), static_cast<LONG>(r.bottom * (2 * row + 1) / (2 * rows))};
+    return POINT{static_cast<LONG>(r.right * (2 * col + 1) / 16),
+                 static_cast<LONG>(r.bottom * (2 * row + 1) / (2 * rows))};
   }
   static COLORREF Edits(HWND h) {
-    return RGB(GetDlgItemInt(h, kRed, nullptr, FALSE), GetDlgItemInt(h, kGreen, nullptr, FALSE), GetDlgItemInt(h, kBlue, nullptr, FALSE));
+    return RGB(GetDlgItemInt(h, kRed, nullptr, FALSE), GetDlgItemInt(h, kGreen, nullptr, FALSE),
+               GetDlgItemInt(h, kBlue, nullptr, FALSE));
   }
   void TypeInto(HWND h, int id, const std::string& text) {
     SetFocus(GetDlgItem(h, id));
@@ -248,4 +265,3 @@ TEST_F(ColorDialogTest, CustomSwatchPicksItsColourAndCancelKeepsTheOldOne) {
 
 }  // namespace
 }  // namespace wv::commdlgtest
-

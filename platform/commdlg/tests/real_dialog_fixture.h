@@ -21,7 +21,8 @@ namespace wv::commdlgtest {
 
 class RealDialogTest : public ::testing::Test {
  protected:
-  RealDialogTest() : driver_(true, [](const std::string& text) { ADD_FAILURE() << "unexpected message box: " << text; }) {}
+  RealDialogTest()
+      : driver_(true, [](const std::string& text) { ADD_FAILURE() << "unexpected message box: " << text; }) {}
   void SetUp() override {
     commdlg::ResetScript();
     commdlg::UseRealDialogs(true);

@@ -19,7 +19,8 @@ std::vector<Notice> notices;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COMMAND) notices.push_back({msg, HIWORD(wParam), LOWORD(wParam), wParam});
-  if (msg == WM_HSCROLL || msg == WM_VSCROLL) notices.push_back({msg, LOWORD(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), wParam});
+  if (msg == WM_HSCROLL || msg == WM_VSCROLL)
+    notices.push_back({msg, LOWORD(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), wParam});
   if (msg == WM_NOTIFY) {
     auto* h = reinterpret_cast<NMHDR*>(lParam);
     notices.push_back({msg, h->code, static_cast<int>(h->idFrom), wParam});
@@ -41,8 +42,9 @@ class ControlsTest : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(parent_); }
   HWND Make(const char* cls, DWORD style, int id, RECT r = {10, 10, 200, 34}, const char* text = "") {
-    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                          parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    return CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                          nullptr);
   }
   int Count(UINT msg, UINT code) const {
     int n = 0;
@@ -101,7 +103,8 @@ TEST_F(ControlsTest, NumberOnlyAndReadOnlyEditsRefuseTyping) {
 
 TEST_F(ControlsTest, ComboDropListSelectsByKeyAndMouse) {
   CComboBox combo;
-  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, RECT{10, 10, 160, 150}, CWnd::FromHandle(parent_), 8));
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, RECT{10, 10, 160, 150},
+                           CWnd::FromHandle(parent_), 8));
   for (const char* s : {"電圧", "電流", "温度"}) combo.AddString(s);
   combo.SetItemData(2, 77);
   EXPECT_EQ(combo.GetCount(), 3);
@@ -133,8 +136,10 @@ TEST_F(ControlsTest, ComboDropListSelectsByKeyAndMouse) {
 
 TEST_F(ControlsTest, ListBoxSelectionAndMultiSelect) {
   CListBox single, multi;
-  ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_BORDER, RECT{10, 10, 150, 120}, CWnd::FromHandle(parent_), 9));
-  ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_BORDER, RECT{200, 10, 340, 120}, CWnd::FromHandle(parent_), 10));
+  ASSERT_TRUE(single.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_BORDER, RECT{10, 10, 150, 120},
+                            CWnd::FromHandle(parent_), 9));
+  ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY | LBS_EXTENDEDSEL | WS_BORDER, RECT{200, 10, 340, 120},
+                           CWnd::FromHandle(parent_), 10));
   for (const char* s : {"a", "b", "c"}) {
     single.AddString(s);
     multi.AddString(s);
@@ -174,7 +179,8 @@ TEST_F(ControlsTest, ScrollBarSendsTheScrollCodes) {
 
 TEST_F(ControlsTest, ListViewReportRowsAndNotifications) {
   CListCtrl list;
-  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | WS_BORDER, RECT{10, 10, 300, 200}, CWnd::FromHandle(parent_), 12));
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | WS_BORDER, RECT{10, 10, 300, 200},
+                          CWnd::FromHandle(parent_), 12));
   list.InsertColumn(0, "CH", LVCFMT_LEFT, 80);
   list.InsertColumn(1, "値", LVCFMT_RIGHT, 80);
   for (int i = 0; i < 3; ++i) {

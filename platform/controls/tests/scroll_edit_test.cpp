@@ -91,7 +91,8 @@ LRESULT CALLBACK RecordingParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   if (msg == WM_HSCROLL) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
     GetScrollInfo(reinterpret_cast<HWND>(lParam), SB_CTL, &si);
-    controlScrolls.push_back(ScrollNotice{LOWORD(wParam), HIWORD(wParam), si.nTrackPos, reinterpret_cast<HWND>(lParam)});
+    controlScrolls.push_back(
+        ScrollNotice{LOWORD(wParam), HIWORD(wParam), si.nTrackPos, reinterpret_cast<HWND>(lParam)});
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -221,9 +222,8 @@ TEST_F(ScrollEditTest, TheScrollBarFollowsTheLinesAndScrollsTheEdit) {
     UINT code;
     int thumb;
     int first;
-  } steps[] = {{SB_TOP, 0, 0},          {SB_LINEDOWN, 0, 1},        {SB_PAGEDOWN, 0, 1 + page},
-               {SB_LINEUP, 0, page},    {SB_THUMBPOSITION, 3, 3},   {SB_BOTTOM, 0, 11 - page},
-               {SB_PAGEDOWN, 0, 11 - page}, {SB_THUMBTRACK, 2, 2}};
+  } steps[] = {{SB_TOP, 0, 0},           {SB_LINEDOWN, 0, 1},       {SB_PAGEDOWN, 0, 1 + page},  {SB_LINEUP, 0, page},
+               {SB_THUMBPOSITION, 3, 3}, {SB_BOTTOM, 0, 11 - page}, {SB_PAGEDOWN, 0, 11 - page}, {SB_THUMBTRACK, 2, 2}};
   for (const auto& s : steps) {
     Send(e, WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
     EXPECT_EQ(Send(e, EM_GETFIRSTVISIBLELINE), std::min(s.first, 11 - page)) << s.code;

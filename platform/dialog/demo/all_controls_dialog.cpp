@@ -25,7 +25,7 @@ std::string Item(const char* const (&items)[N], int index) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAllControlsDialog, CDialog)
-  ON_MESSAGE(WM_DIALOG_SHOWN, &CAllControlsDialog::OnShown)
+ON_MESSAGE(WM_DIALOG_SHOWN, &CAllControlsDialog::OnShown)
 END_MESSAGE_MAP()
 
 CAllControlsDialog::CAllControlsDialog() : CDialog(IDD_ALL) {}
@@ -71,7 +71,9 @@ std::vector<std::string> CAllControlsDialog::ResultLines(INT_PTR result) const {
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", m_date.wYear, m_date.wMonth, m_date.wDay);
   char factor[32];
   std::snprintf(factor, sizeof factor, "%g", m_factor);
-  return {"result=" + std::string(result == IDOK ? "IDOK" : result == IDCANCEL ? "IDCANCEL" : std::to_string(result)),
+  return {"result=" + std::string(result == IDOK       ? "IDOK"
+                                  : result == IDCANCEL ? "IDCANCEL"
+                                                       : std::to_string(result)),
           "name=" + Utf8(m_name),
           "count=" + std::to_string(m_count),
           "factor=" + std::string(factor),
@@ -87,9 +89,9 @@ std::vector<std::string> CAllControlsDialog::LayoutLines() const {
   static const struct {
     const char* key;
     int id;
-  } kControls[] = {{"name", IDC_NAME}, {"count", IDC_COUNT}, {"spin", IDC_COUNT_SPIN}, {"factor", IDC_FACTOR},
-                   {"enable", IDC_ENABLE}, {"up", IDC_UP}, {"down", IDC_DOWN}, {"none", IDC_NONE},
-                   {"kind", IDC_KIND}, {"list", IDC_LIST}, {"memo", IDC_MEMO}, {"ok", IDOK},
+  } kControls[] = {{"name", IDC_NAME},     {"count", IDC_COUNT}, {"spin", IDC_COUNT_SPIN}, {"factor", IDC_FACTOR},
+                   {"enable", IDC_ENABLE}, {"up", IDC_UP},       {"down", IDC_DOWN},       {"none", IDC_NONE},
+                   {"kind", IDC_KIND},     {"list", IDC_LIST},   {"memo", IDC_MEMO},       {"ok", IDOK},
                    {"cancel", IDCANCEL}};
   auto line = [](const char* key, HWND h) {
     RECT r{};

@@ -47,8 +47,7 @@ class AllControlsDemoTest : public DialogTest {
 TEST_F(AllControlsDemoTest, ClicksAtTheReportedRectanglesAndKeysShowInTheResultLines) {
   CAllControlsDialog dlg;
   dlg.layoutPath = layoutPath_;
-  Steps({[&] { return ReadLayout(); },
-         Do([&] {
+  Steps({[&] { return ReadLayout(); }, Do([&] {
            EXPECT_EQ(rects_.size(), 14u);
            ClickAt("name");
          }),
@@ -63,9 +62,7 @@ TEST_F(AllControlsDemoTest, ClicksAtTheReportedRectanglesAndKeysShowInTheResultL
            Key('7');
            Key(VK_UP);
          }),
-         Do([&] { ClickAt("spin", 50, 25); }),
-         Do([&] { ClickAt("enable", 10); }),
-         Do([&] { ClickAt("up", 10); }),
+         Do([&] { ClickAt("spin", 50, 25); }), Do([&] { ClickAt("enable", 10); }), Do([&] { ClickAt("up", 10); }),
          Do([&] {
            Key(VK_DOWN);
            Key(VK_DOWN);
@@ -77,11 +74,17 @@ TEST_F(AllControlsDemoTest, ClicksAtTheReportedRectanglesAndKeysShowInTheResultL
            Key(VK_RETURN);
          })});
   const INT_PTR result = dlg.DoModal();
-  const std::vector<std::string> expected{"result=IDOK",     "name=Wave\xE6\xB3\xA2\xE5\xBD\xA2" "1",
-                                          "count=9",         "factor=1.5",
-                                          "enabled=0",       "direction=none",
-                                          "kind=\xE9\x9B\xBB\xE6\xB5\x81", "list=\xE4\xB8\x89",
-                                          "memo=",           "date=2024-02-29"};
+  const std::vector<std::string> expected{"result=IDOK",
+                                          "name=Wave\xE6\xB3\xA2\xE5\xBD\xA2"
+                                          "1",
+                                          "count=9",
+                                          "factor=1.5",
+                                          "enabled=0",
+                                          "direction=none",
+                                          "kind=\xE9\x9B\xBB\xE6\xB5\x81",
+                                          "list=\xE4\xB8\x89",
+                                          "memo=",
+                                          "date=2024-02-29"};
   EXPECT_EQ(dlg.ResultLines(result), expected);
 }
 
@@ -92,9 +95,15 @@ TEST_F(AllControlsDemoTest, EscapeCancelsAndKeepsTheStartingValues) {
     Key(VK_ESCAPE);
   })});
   const INT_PTR result = dlg.DoModal();
-  const std::vector<std::string> expected{"result=IDCANCEL", "name=abc",       "count=3",
-                                          "factor=1.5",      "enabled=1",      "direction=down",
-                                          "kind=\xE9\x9B\xBB\xE5\x9C\xA7", "list=\xE4\xBA\x8C", "memo=",
+  const std::vector<std::string> expected{"result=IDCANCEL",
+                                          "name=abc",
+                                          "count=3",
+                                          "factor=1.5",
+                                          "enabled=1",
+                                          "direction=down",
+                                          "kind=\xE9\x9B\xBB\xE5\x9C\xA7",
+                                          "list=\xE4\xBA\x8C",
+                                          "memo=",
                                           "date=2024-02-29"};
   EXPECT_EQ(dlg.ResultLines(result), expected);
 }

@@ -26,14 +26,16 @@ class CAllDlg : public CDialog {
   CListCtrl m_list;
   CTabCtrl m_tab;
 
-  int spinLimit = 1000;           // UDN_DELTAPOS refuses steps past this
-  bool swallowEnter = false;      // PreTranslateMessage eats Enter
-  bool enterToTab = false;        // PreTranslateMessage turns Enter into Tab
+  int spinLimit = 1000;       // UDN_DELTAPOS refuses steps past this
+  bool swallowEnter = false;  // PreTranslateMessage eats Enter
+  bool enterToTab = false;    // PreTranslateMessage turns Enter into Tab
   int charsSeenByMemo = 0;
 
   BOOL OnInitDialog() override {
-    for (const char* k : {"電圧", "電流", "温度"}) SendDlgItemMessage(IDC_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
-    for (const char* k : {"一", "二", "三", "四"}) SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
+    for (const char* k : {"電圧", "電流", "温度"})
+      SendDlgItemMessage(IDC_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
+    for (const char* k : {"一", "二", "三", "四"})
+      SendDlgItemMessage(IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
     CDialog::OnInitDialog();
     m_spin.SetRange32(0, 99);
     m_progress.SetRange32(0, 100);
@@ -83,7 +85,7 @@ class CAllDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CAllDlg, CDialog)
-  ON_NOTIFY(UDN_DELTAPOS, IDC_COUNT_SPIN, &CAllDlg::OnDeltaPos)
+ON_NOTIFY(UDN_DELTAPOS, IDC_COUNT_SPIN, &CAllDlg::OnDeltaPos)
 END_MESSAGE_MAP()
 
 using AllDialogTest = DialogTest;
@@ -113,8 +115,7 @@ TEST_F(AllDialogTest, DataExchangeLoadsEveryControlAndSavesTheUsersChanges) {
            ::SetDlgItemText(h, IDC_FACTOR, " -2.25 ");
            ClickCentre(::GetDlgItem(h, IDC_ENABLE));
          }),
-         Do([&] { ClickCentre(::GetDlgItem(h, IDC_NONE)); }),
-         Do([&] {
+         Do([&] { ClickCentre(::GetDlgItem(h, IDC_NONE)); }), Do([&] {
            ::SendDlgItemMessage(h, IDC_KIND, CB_SETCURSEL, 0, 0);
            dlg.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
            ClickCentre(::GetDlgItem(h, IDOK));
@@ -180,7 +181,7 @@ TEST_F(AllDialogTest, EditLimitFromDdvCountsBytesAndNeverSplitsACharacter) {
            ::SetFocus(name);
            ::SendMessage(name, EM_SETSEL, 0, -1);
            driver_.TypeText("abcdefghi");  // nine bytes
-           driver_.TypeText("波");          // two more would pass ten: refused whole
+           driver_.TypeText("波");         // two more would pass ten: refused whole
          }),
          Do([&] {
            EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_NAME)), "abcdefghi");
@@ -192,8 +193,8 @@ TEST_F(AllDialogTest, EditLimitFromDdvCountsBytesAndNeverSplitsACharacter) {
 TEST_F(AllDialogTest, TabVisitsTabStopsInTemplateOrderAndArrowsStayInTheRadioGroup) {
   CAllDlg dlg;
   std::vector<int> forward, backward;
-  const std::vector<int> expected = {IDC_COUNT, IDC_FACTOR, IDC_ENABLE, IDC_DOWN, IDC_KIND, IDC_LIST,
-                                     IDC_MEMO,  IDC_LISTVIEW, IDC_DATE, IDOK, IDCANCEL, IDC_NAME};
+  const std::vector<int> expected = {IDC_COUNT, IDC_FACTOR,   IDC_ENABLE, IDC_DOWN, IDC_KIND, IDC_LIST,
+                                     IDC_MEMO,  IDC_LISTVIEW, IDC_DATE,   IDOK,     IDCANCEL, IDC_NAME};
   std::vector<std::function<bool()>> steps;
   steps.push_back(Do([&] { EXPECT_EQ(FocusId(), IDC_NAME); }));
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -205,8 +206,14 @@ TEST_F(AllDialogTest, TabVisitsTabStopsInTemplateOrderAndArrowsStayInTheRadioGro
     steps.push_back(Do([&] { backward.push_back(FocusId()); }));
   }
   // Into the radio group: Tab lands on the checked one; arrows move and check.
-  steps.push_back(Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_ENABLE)); Key(VK_TAB); }));
-  steps.push_back(Do([&] { EXPECT_EQ(FocusId(), IDC_DOWN); Key(VK_DOWN); }));
+  steps.push_back(Do([&] {
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_ENABLE));
+    Key(VK_TAB);
+  }));
+  steps.push_back(Do([&] {
+    EXPECT_EQ(FocusId(), IDC_DOWN);
+    Key(VK_DOWN);
+  }));
   steps.push_back(Do([&] {
     EXPECT_EQ(FocusId(), IDC_NONE);
     EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_UP, IDC_NONE), IDC_NONE);
@@ -246,9 +253,11 @@ TEST_F(AllDialogTest, EnterAndEscapeWithAndWithoutPreTranslation) {
   {
     CAllDlg dlg;  // swallowed: nothing happens, and the memo sees no character either
     dlg.swallowEnter = true;
-    Steps({Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO)); Key(VK_RETURN); }),
-           Do([&] { Key(VK_RETURN); }),
-           Do([&] {
+    Steps({Do([&] {
+             dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO));
+             Key(VK_RETURN);
+           }),
+           Do([&] { Key(VK_RETURN); }), Do([&] {
              EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
              EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_MEMO)), "");
              EXPECT_EQ(dlg.charsSeenByMemo, 0);
@@ -263,8 +272,7 @@ TEST_F(AllDialogTest, EnterAndEscapeWithAndWithoutPreTranslation) {
   {
     CAllDlg dlg;  // rewritten into Tab: the focus moves on instead of closing
     dlg.enterToTab = true;
-    Steps({Do([&] { Key(VK_RETURN); }),
-           Do([&] {
+    Steps({Do([&] { Key(VK_RETURN); }), Do([&] {
              EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
              EXPECT_EQ(FocusId(), IDC_COUNT);
              ::EndDialog(dlg.m_hWnd, IDABORT);
@@ -273,10 +281,11 @@ TEST_F(AllDialogTest, EnterAndEscapeWithAndWithoutPreTranslation) {
   }
   {
     CAllDlg dlg;  // without pre-translation, Enter in the multi-line memo is a new line
-    Steps({Do([&] { dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO)); driver_.TypeText("a"); }),
-           Do([&] { Key(VK_RETURN); }),
-           Do([&] { driver_.TypeText("b"); }),
-           Do([&] {
+    Steps({Do([&] {
+             dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_MEMO));
+             driver_.TypeText("a");
+           }),
+           Do([&] { Key(VK_RETURN); }), Do([&] { driver_.TypeText("b"); }), Do([&] {
              EXPECT_EQ(Text(::GetDlgItem(dlg.m_hWnd, IDC_MEMO)), "a\r\nb");
              ::EndDialog(dlg.m_hWnd, IDCANCEL);
            })});
@@ -329,10 +338,10 @@ TEST_F(AllDialogTest, ScreenshotReadsAsADialog) {
            dlg.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
          }),
          Do([&] {
-    EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, path));
-    picture = screen::ComposeWindow(dlg.m_hWnd);
-    ::EndDialog(dlg.m_hWnd, IDCANCEL);
-  })});
+           EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, path));
+           picture = screen::ComposeWindow(dlg.m_hWnd);
+           ::EndDialog(dlg.m_hWnd, IDCANCEL);
+         })});
   dlg.DoModal();
   ASSERT_TRUE(picture);
   EXPECT_TRUE(std::filesystem::exists(path));
@@ -374,7 +383,8 @@ TEST_F(AllDialogTest, ModelessDialogRunsFromTheMainLoopAndMayDestroyItselfInItsH
   auto* dlg = new CModelessDlg(&gone);
   wv::res::DialogTemplate t = *wv::res::FindDialog(IDD_PAGE_ONE);
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_SETFONT;
-  t.items.push_back({WC_BUTTON, "OK", IDOK, 120, 50, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0});
+  t.items.push_back(
+      {WC_BUTTON, "OK", IDOK, 120, 50, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0});
   ASSERT_TRUE(dlg->CreateIndirect(t));
   driver_.PumpUntilIdle();
   HWND h = dlg->m_hWnd;

@@ -61,9 +61,9 @@ class CNestedDlg : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(CNestedDlg, CDialog)
-  ON_MESSAGE(WM_APP, &CNestedDlg::OnApp)
-  ON_MESSAGE(WM_TIMER, &CNestedDlg::OnTimerMessage)
-  ON_BN_CLICKED(IDC_NEXT, &CNestedDlg::OnNext)
+ON_MESSAGE(WM_APP, &CNestedDlg::OnApp)
+ON_MESSAGE(WM_TIMER, &CNestedDlg::OnTimerMessage)
+ON_BN_CLICKED(IDC_NEXT, &CNestedDlg::OnNext)
 END_MESSAGE_MAP()
 
 class NestedDialogTest : public DialogTest {
@@ -74,10 +74,15 @@ class NestedDialogTest : public DialogTest {
 TEST_F(NestedDialogTest, ThreeLevelsEachKeepHandlingPostedMessagesAndTimers) {
   std::vector<Record> records(3);
   const auto top = [] { return GetActiveWindow(); };
-  const auto ready = [&](int depth) { return [&records, depth] { return records[depth].posted && records[depth].timer; }; };
+  const auto ready = [&](int depth) {
+    return [&records, depth] { return records[depth].posted && records[depth].timer; };
+  };
   const auto next = [&] { ClickCentre(::GetDlgItem(top(), IDC_NEXT)); };
   HWND first = nullptr, second = nullptr;
-  Steps({ready(0), Do([&] { first = top(); next(); }),
+  Steps({ready(0), Do([&] {
+           first = top();
+           next();
+         }),
          ready(1), Do([&] {
            second = top();
            EXPECT_NE(second, first);
@@ -88,10 +93,10 @@ TEST_F(NestedDialogTest, ThreeLevelsEachKeepHandlingPostedMessagesAndTimers) {
            EXPECT_NE(top(), second);
            next();  // the long job of the innermost dialog
          }),
-         Do([&] { Key(VK_ESCAPE); }),   // innermost: Cancel
+         Do([&] { Key(VK_ESCAPE); }),  // innermost: Cancel
          Do([&] {
            EXPECT_EQ(top(), second);
-           Key(VK_RETURN);               // middle: OK
+           Key(VK_RETURN);  // middle: OK
          }),
          Do([&] {
            EXPECT_EQ(top(), first);

@@ -24,7 +24,7 @@ class CValuePage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CValuePage, CPropertyPage)
-  ON_EN_CHANGE(IDC_PAGE_VALUE, &CValuePage::OnChange)
+ON_EN_CHANGE(IDC_PAGE_VALUE, &CValuePage::OnChange)
 END_MESSAGE_MAP()
 
 class CCheckPage : public CPropertyPage {

@@ -349,8 +349,14 @@ TEST(Dib, SectionsOfEveryDepthKeepDrawingInTheirBits) {
       case 1: EXPECT_EQ(top[0], 0x20) << bpp; break;
       case 4: EXPECT_EQ(top[1], 0xF0) << bpp; break;
       case 8: EXPECT_EQ(top[2], 255) << bpp; break;
-      case 24: EXPECT_EQ(top[6], 255); EXPECT_EQ(top[3], 0); break;
-      case 32: EXPECT_EQ(top[8], 255); EXPECT_EQ(top[4], 0); break;
+      case 24:
+        EXPECT_EQ(top[6], 255);
+        EXPECT_EQ(top[3], 0);
+        break;
+      case 32:
+        EXPECT_EQ(top[8], 255);
+        EXPECT_EQ(top[4], 0);
+        break;
     }
     // Writing the bits directly shows through the DC once it is selected again.
     SelectObject(dc, old);

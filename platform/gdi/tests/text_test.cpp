@@ -73,8 +73,8 @@ TEST(Fonts, FixedPitchExtentsAndMetrics) {
   SIZE ascii{}, kanji{};
   GetTextExtentPoint32(c.dc, "AB12", 4, &ascii);
   GetTextExtentPoint32(c.dc, "波形", 4, &kanji);  // two double-byte characters
-  EXPECT_EQ(ascii.cx, 24);  // 6 px per half-width character
-  EXPECT_EQ(kanji.cx, 24);  // 12 px per full-width character
+  EXPECT_EQ(ascii.cx, 24);                        // 6 px per half-width character
+  EXPECT_EQ(kanji.cx, 24);                        // 12 px per full-width character
   EXPECT_EQ(ascii.cy, 12);
   TEXTMETRIC tm{};
   ASSERT_TRUE(GetTextMetrics(c.dc, &tm));
@@ -200,12 +200,12 @@ TEST(Text, DrawTextUnderlinesTheMnemonic) {
   const Case cases[] = {
       {"ab&cd", DT_SINGLELINE, 2, 3, 0},
       {"&File", 0, 0, 1, 0},
-      {"ab&&cd", DT_SINGLELINE, -1, -1, 0},           // "&&" is a plain '&'
+      {"ab&&cd", DT_SINGLELINE, -1, -1, 0},  // "&&" is a plain '&'
       {"ab&cd", DT_SINGLELINE | DT_NOPREFIX, -1, -1, 0},
       {"ab&cd", DT_SINGLELINE | DT_HIDEPREFIX, -1, -1, 0},
-      {"x\r\nab&cd", 0, 2, 3, 1},                     // on the second line
+      {"x\r\nab&cd", 0, 2, 3, 1},                         // on the second line
       {"a\t&b", DT_EXPANDTABS | DT_SINGLELINE, 8, 9, 0},  // after the tab stop
-      {"名前(&N):", DT_SINGLELINE, 5, 6, 0},            // after two double-byte characters
+      {"名前(&N):", DT_SINGLELINE, 5, 6, 0},              // after two double-byte characters
   };
   HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
   // The underline is what the row under the baseline gains over the same text drawn with

@@ -196,8 +196,10 @@ TEST(KernelInterrupt, ServiceRoutineRunsAtDeviceLevelAndItsDpcAfterwards) {
 
 TEST(KernelInterrupt, ExclusiveVectorRefusesASecondConnection) {
   IsrProbe a, b;
-  ASSERT_EQ(IoConnectInterrupt(&a.interrupt, ProbeIsr, &a, nullptr, 0x72, 5, 5, Latched, FALSE, 1, FALSE), STATUS_SUCCESS);
-  EXPECT_NE(IoConnectInterrupt(&b.interrupt, ProbeIsr, &b, nullptr, 0x72, 5, 5, Latched, FALSE, 1, FALSE), STATUS_SUCCESS);
+  ASSERT_EQ(IoConnectInterrupt(&a.interrupt, ProbeIsr, &a, nullptr, 0x72, 5, 5, Latched, FALSE, 1, FALSE),
+            STATUS_SUCCESS);
+  EXPECT_NE(IoConnectInterrupt(&b.interrupt, ProbeIsr, &b, nullptr, 0x72, 5, 5, Latched, FALSE, 1, FALSE),
+            STATUS_SUCCESS);
   IoDisconnectInterrupt(a.interrupt);
 }
 
@@ -225,7 +227,8 @@ TEST(KernelThreads, SystemThreadSleepsOnTheClockAndEnds) {
   ASSERT_EQ(PsCreateSystemThread(&handle, THREAD_ALL_ACCESS, nullptr, nullptr, nullptr, SleeperThread, &sleeper),
             STATUS_SUCCESS);
   PVOID thread = nullptr;
-  ASSERT_EQ(ObReferenceObjectByHandle(handle, THREAD_ALL_ACCESS, nullptr, KernelMode, &thread, nullptr), STATUS_SUCCESS);
+  ASSERT_EQ(ObReferenceObjectByHandle(handle, THREAD_ALL_ACCESS, nullptr, KernelMode, &thread, nullptr),
+            STATUS_SUCCESS);
   ZwClose(handle);
   LARGE_INTEGER poll{};
   while (KeWaitForSingleObject(&sleeper.done, Executive, KernelMode, FALSE, &poll) == STATUS_TIMEOUT) {

@@ -50,7 +50,8 @@ TEST_F(KernelRegistry, TextAndNumbersRoundTripAndShowInTheStore) {
   EXPECT_EQ(needed, KS_KEY_VALUE_PARTIAL_HEADER + sizeof text);
   EXPECT_EQ(ZwQueryValueKey(key, &textName, KeyValuePartialInformation, small, 4, &needed), STATUS_BUFFER_TOO_SMALL);
   std::vector<UCHAR> buffer(needed);
-  ASSERT_EQ(ZwQueryValueKey(key, &textName, KeyValuePartialInformation, buffer.data(), needed, &needed), STATUS_SUCCESS);
+  ASSERT_EQ(ZwQueryValueKey(key, &textName, KeyValuePartialInformation, buffer.data(), needed, &needed),
+            STATUS_SUCCESS);
   auto* partial = reinterpret_cast<PKEY_VALUE_PARTIAL_INFORMATION>(buffer.data());
   EXPECT_EQ(partial->Type, static_cast<ULONG>(REG_SZ));
   EXPECT_EQ(std::memcmp(partial->Data, text, sizeof text), 0);
@@ -75,7 +76,8 @@ TEST_F(KernelRegistry, EnumerateAndDeleteSubKeysRelativeToARoot) {
   std::vector<std::u16string> names;
   UCHAR buffer[264];
   ULONG length = 0;
-  for (ULONG i = 0; ZwEnumerateKey(list, i, KeyBasicInformation, buffer, sizeof buffer, &length) == STATUS_SUCCESS; ++i) {
+  for (ULONG i = 0; ZwEnumerateKey(list, i, KeyBasicInformation, buffer, sizeof buffer, &length) == STATUS_SUCCESS;
+       ++i) {
     auto* basic = reinterpret_cast<PKEY_BASIC_INFORMATION>(buffer);
     names.emplace_back(basic->Name, basic->NameLength / 2);
   }

@@ -26,8 +26,9 @@ std::string Bytes(const std::string& s) {
 void EmitMenu(std::ostringstream& o, const std::vector<MenuItem>& items, int indent) {
   o << "{";
   for (const auto& item : items) {
-    o << "\n" << std::string(indent, ' ') << "MenuTemplateItem{" << Bytes(item.text) << ", " << item.id << "u, "
-      << item.flags << "u, ";
+    o << "\n"
+      << std::string(indent, ' ') << "MenuTemplateItem{" << Bytes(item.text) << ", " << item.id << "u, " << item.flags
+      << "u, ";
     EmitMenu(o, item.children, indent + 2);
     o << "},";
   }
@@ -70,8 +71,7 @@ std::string EmitRegistration(const Script& script) {
   }
   for (const auto& [id, entries] : script.accelerators) {
     o << "  wv::win::RegisterAcceleratorResource(" << id << "u, std::vector<ACCEL>{";
-    for (const auto& a : entries)
-      o << "ACCEL{" << unsigned(a.fVirt) << ", " << a.key << ", " << a.cmd << "}, ";
+    for (const auto& a : entries) o << "ACCEL{" << unsigned(a.fVirt) << ", " << a.key << ", " << a.cmd << "}, ";
     o << "});\n";
   }
   for (const auto& s : script.strings)

@@ -15,9 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Headers of the system's own SDK that scripts include; their names are built in.
-const std::set<std::string> kSystemHeaders = {
-    "afxres.h", "winres.h", "windows.h", "winresrc.h", "commctrl.h", "winuser.h", "winver.h",
-    "afxres.rc", "afxprint.rc", "afxolecl.rc", "afxolesv.rc", "afxdb.rc", "ntdef.h", "winnt.h"};
+const std::set<std::string> kSystemHeaders = {"afxres.h",    "winres.h", "windows.h", "winresrc.h",  "commctrl.h",
+                                              "winuser.h",   "winver.h", "afxres.rc", "afxprint.rc", "afxolecl.rc",
+                                              "afxolesv.rc", "afxdb.rc", "ntdef.h",   "winnt.h"};
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -76,8 +76,8 @@ class Preprocessor {
 
  private:
   struct Cond {
-    bool active;     // this branch is taken
-    bool anyTaken;   // some branch of the #if chain was taken
+    bool active;    // this branch is taken
+    bool anyTaken;  // some branch of the #if chain was taken
     bool parentActive;
   };
 
@@ -97,8 +97,10 @@ class Preprocessor {
       const char c = line[i];
       if (inString) {
         out += c;
-        if (c == '"') inString = false;
-        else if (c == '\\' && i + 1 < line.size()) out += line[++i];
+        if (c == '"')
+          inString = false;
+        else if (c == '\\' && i + 1 < line.size())
+          out += line[++i];
         continue;
       }
       if (c == '"') inString = true;
@@ -124,9 +126,12 @@ class Preprocessor {
       const bool parent = Active();
       bool value = false;
       if (parent) {
-        if (name == "ifdef") value = Defined(FirstWord(rest));
-        else if (name == "ifndef") value = !Defined(FirstWord(rest));
-        else value = EvalCondition(rest, file, line) != 0;
+        if (name == "ifdef")
+          value = Defined(FirstWord(rest));
+        else if (name == "ifndef")
+          value = !Defined(FirstWord(rest));
+        else
+          value = EvalCondition(rest, file, line) != 0;
       }
       conds_.push_back({parent && value, parent && value, parent});
     } else if (name == "elif") {
@@ -177,7 +182,8 @@ class Preprocessor {
     const auto close = spec.find('"', 1);
     if (close == std::string::npos) throw ScriptError(file, line, "unterminated file name");
     std::string name = spec.substr(1, close - 1);
-    for (auto& ch : name) if (ch == '\\') ch = '/';
+    for (auto& ch : name)
+      if (ch == '\\') ch = '/';
     std::vector<fs::path> candidates{fs::path(file).parent_path() / name};
     for (const auto& d : includeDirs_) candidates.push_back(fs::path(d) / name);
     for (const auto& c : candidates) {
@@ -199,7 +205,10 @@ class Preprocessor {
     std::vector<std::string> toks;
     for (size_t i = 0; i < text.size();) {
       const char c = text[i];
-      if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i;
+        continue;
+      }
       if (IsIdentChar(c)) {
         size_t k = i;
         while (k < text.size() && IsIdentChar(text[k])) ++k;
@@ -226,20 +235,34 @@ class Preprocessor {
   }
   long CondOr(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     long v = CondAnd(t, p, f, l);
-    while (p < t.size() && t[p] == "||") { ++p; const long r = CondAnd(t, p, f, l); v = v || r; }
+    while (p < t.size() && t[p] == "||") {
+      ++p;
+      const long r = CondAnd(t, p, f, l);
+      v = v || r;
+    }
     return v;
   }
   long CondAnd(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     long v = CondCmp(t, p, f, l);
-    while (p < t.size() && t[p] == "&&") { ++p; const long r = CondCmp(t, p, f, l); v = v && r; }
+    while (p < t.size() && t[p] == "&&") {
+      ++p;
+      const long r = CondCmp(t, p, f, l);
+      v = v && r;
+    }
     return v;
   }
   long CondCmp(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     long v = CondSum(t, p, f, l);
-    while (p < t.size() && (t[p] == "==" || t[p] == "!=" || t[p] == "<" || t[p] == ">" || t[p] == "<=" || t[p] == ">=")) {
+    while (p < t.size() &&
+           (t[p] == "==" || t[p] == "!=" || t[p] == "<" || t[p] == ">" || t[p] == "<=" || t[p] == ">=")) {
       const std::string op = t[p++];
       const long r = CondSum(t, p, f, l);
-      v = op == "==" ? v == r : op == "!=" ? v != r : op == "<" ? v < r : op == ">" ? v > r : op == "<=" ? v <= r : v >= r;
+      v = op == "=="   ? v == r
+          : op == "!=" ? v != r
+          : op == "<"  ? v < r
+          : op == ">"  ? v > r
+          : op == "<=" ? v <= r
+                       : v >= r;
     }
     return v;
   }
@@ -292,7 +315,10 @@ class Preprocessor {
   void Tokenize(const std::string& line, const std::string& file, int lineNo) {
     for (size_t i = 0; i < line.size();) {
       const char c = line[i];
-      if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        ++i;
+        continue;
+      }
       Token tok;
       tok.file = file;
       tok.line = lineNo;
@@ -304,7 +330,8 @@ class Preprocessor {
         size_t k = i;
         while (k < line.size() && std::isalnum(static_cast<unsigned char>(line[k]))) ++k;
         std::string num = line.substr(i, k - i);
-        while (!num.empty() && (num.back() == 'L' || num.back() == 'l' || num.back() == 'U' || num.back() == 'u')) num.pop_back();
+        while (!num.empty() && (num.back() == 'L' || num.back() == 'l' || num.back() == 'U' || num.back() == 'u'))
+          num.pop_back();
         char* end = nullptr;
         tok.kind = Token::Number;
         tok.value = static_cast<long>(std::strtoul(num.c_str(), &end, 0));

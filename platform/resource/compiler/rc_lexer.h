@@ -17,13 +17,12 @@ struct Token {
 };
 
 struct Preprocessed {
-  std::vector<Token> tokens;             // ends with an End token
+  std::vector<Token> tokens;                   // ends with an End token
   std::map<std::string, std::string> defines;  // name -> replacement text
-  std::vector<std::string> files;        // every file read
+  std::vector<std::string> files;              // every file read
 };
 
 // Reads the script's text and everything it includes. Throws ScriptError.
-Preprocessed Preprocess(const std::string& text, const std::string& path,
-                        const std::vector<std::string>& includeDirs);
+Preprocessed Preprocess(const std::string& text, const std::string& path, const std::vector<std::string>& includeDirs);
 
 }  // namespace wv::rc

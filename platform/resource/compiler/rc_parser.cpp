@@ -21,10 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kSkippedBlocks = {"TEXTINCLUDE", "DESIGNINFO", "GUIDELINES", "VERSIONINFO",
-                                              "AFX_DIALOG_LAYOUT", "DLGINIT", "TOOLBAR", "RCDATA", "HTML"};
+const std::set<std::string> kSkippedBlocks = {
+    "TEXTINCLUDE", "DESIGNINFO", "GUIDELINES", "VERSIONINFO", "AFX_DIALOG_LAYOUT",
+    "DLGINIT",     "TOOLBAR",    "RCDATA",     "HTML"};
 // Options that may follow a resource type and mean nothing to us.
-const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE", "FIXED", "PURE", "IMPURE"};
+const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE",
+                                              "FIXED",       "PURE",    "IMPURE"};
 
 // A style expression: bits to set and bits that NOT clears from the statement's default.
 struct Style {
@@ -93,8 +95,10 @@ class Parser {
     int depth = 1;
     while (depth > 0) {
       if (Peek().kind == Token::End) Fail(Peek(), "missing END");
-      if (IsBegin()) ++depth;
-      else if (IsEnd()) --depth;
+      if (IsBegin())
+        ++depth;
+      else if (IsEnd())
+        --depth;
       Next();
     }
   }
@@ -142,13 +146,20 @@ class Parser {
       Next();
       const Token& at = Peek();
       const long r = Unary();
-      if (op == "|") v |= r;
-      else if (op == "+") v += r;
-      else if (op == "-") v -= r;
-      else if (op == "&") v &= r;
-      else if (op == "*") v *= r;
-      else if (r == 0) Fail(at, "division by zero");
-      else v /= r;
+      if (op == "|")
+        v |= r;
+      else if (op == "+")
+        v += r;
+      else if (op == "-")
+        v -= r;
+      else if (op == "&")
+        v &= r;
+      else if (op == "*")
+        v *= r;
+      else if (r == 0)
+        Fail(at, "division by zero");
+      else
+        v /= r;
     }
     return v;
   }
@@ -319,16 +330,23 @@ class Parser {
   UINT MenuOptions() {
     UINT flags = 0;
     while (Accept(",") || (Peek().kind == Token::Ident && !IsWord("MENUITEM") && !IsWord("POPUP") && !IsWord("END") &&
-                          !IsWord("BEGIN"))) {
+                           !IsWord("BEGIN"))) {
       if (Peek().kind != Token::Ident) Fail(Peek(), "expected a menu option" + Near());
       const Token& t = Next();
-      if (t.text == "GRAYED") flags |= MF_GRAYED;
-      else if (t.text == "INACTIVE") flags |= MF_DISABLED;
-      else if (t.text == "CHECKED") flags |= MF_CHECKED;
-      else if (t.text == "MENUBARBREAK") flags |= MF_MENUBARBREAK;
-      else if (t.text == "MENUBREAK") flags |= MF_MENUBREAK;
-      else if (t.text == "HELP") flags |= MF_RIGHTJUSTIFY;
-      else Fail(t, "unknown menu option " + t.text);
+      if (t.text == "GRAYED")
+        flags |= MF_GRAYED;
+      else if (t.text == "INACTIVE")
+        flags |= MF_DISABLED;
+      else if (t.text == "CHECKED")
+        flags |= MF_CHECKED;
+      else if (t.text == "MENUBARBREAK")
+        flags |= MF_MENUBARBREAK;
+      else if (t.text == "MENUBREAK")
+        flags |= MF_MENUBREAK;
+      else if (t.text == "HELP")
+        flags |= MF_RIGHTJUSTIFY;
+      else
+        Fail(t, "unknown menu option " + t.text);
     }
     return flags;
   }
@@ -361,13 +379,20 @@ class Parser {
       bool virtKey = false, ascii = false;
       while (Accept(",")) {
         const Token& t = Next();
-        if (t.text == "VIRTKEY") virtKey = true;
-        else if (t.text == "ASCII") ascii = true;
-        else if (t.text == "SHIFT") a.fVirt |= FSHIFT;
-        else if (t.text == "CONTROL") a.fVirt |= FCONTROL;
-        else if (t.text == "ALT") a.fVirt |= FALT;
-        else if (t.text == "NOINVERT") a.fVirt |= FNOINVERT;
-        else Fail(t, "unknown accelerator option " + t.text);
+        if (t.text == "VIRTKEY")
+          virtKey = true;
+        else if (t.text == "ASCII")
+          ascii = true;
+        else if (t.text == "SHIFT")
+          a.fVirt |= FSHIFT;
+        else if (t.text == "CONTROL")
+          a.fVirt |= FCONTROL;
+        else if (t.text == "ALT")
+          a.fVirt |= FALT;
+        else if (t.text == "NOINVERT")
+          a.fVirt |= FNOINVERT;
+        else
+          Fail(t, "unknown accelerator option " + t.text);
       }
       if (virtKey && ascii) Fail(keyTok, "an accelerator is VIRTKEY or ASCII, not both");
       if (virtKey) {
@@ -388,7 +413,8 @@ class Parser {
     if (Peek().kind != Token::String) Fail(Peek(), "expected the image's file name" + Near());
     const Token& t = Next();
     std::string name = t.text;
-    for (auto& c : name) if (c == '\\') c = '/';
+    for (auto& c : name)
+      if (c == '\\') c = '/';
     fs::path p = fs::path(t.file.empty() ? path_ : t.file).parent_path() / name;
     if (!fs::exists(p)) Fail(t, "cannot open image file \"" + t.text + "\"");
     script_.images.push_back({id, icon, p.lexically_normal().string()});
@@ -550,8 +576,10 @@ class Parser {
     return item;
   }
   void ItemText(res::DialogItemTemplate& item) {
-    if (Peek().kind == Token::String) item.text = StringValue();
-    else item.imageId = static_cast<UINT>(Expr());  // an icon or bitmap id
+    if (Peek().kind == Token::String)
+      item.text = StringValue();
+    else
+      item.imageId = static_cast<UINT>(Expr());  // an icon or bitmap id
   }
   void Rect(res::DialogItemTemplate& item) {
     item.x = IntValue();
@@ -564,17 +592,27 @@ class Parser {
   }
   void Trailer(res::DialogItemTemplate& item, bool extended) {
     if (Accept(",")) item.exStyle = StyleExpr().Apply(0);
-    if (extended && Accept(",")) Expr();  // help id
+    if (extended && Accept(",")) Expr();     // help id
     if (extended && IsBegin()) SkipBlock();  // creation data
   }
   std::string ClassByMacro(const Token& t) {
-    static const std::map<std::string, std::string> names = {
-        {"WC_BUTTON", WC_BUTTON},       {"WC_STATIC", WC_STATIC},       {"WC_EDIT", WC_EDIT},
-        {"WC_COMBOBOX", WC_COMBOBOX},   {"WC_LISTBOX", WC_LISTBOX},     {"WC_SCROLLBAR", WC_SCROLLBAR},
-        {"UPDOWN_CLASS", UPDOWN_CLASS}, {"PROGRESS_CLASS", PROGRESS_CLASS}, {"WC_LISTVIEW", WC_LISTVIEW},
-        {"DATETIMEPICK_CLASS", DATETIMEPICK_CLASS}, {"WC_TABCONTROL", WC_TABCONTROL},
-        {"BUTTON", WC_BUTTON}, {"STATIC", WC_STATIC}, {"EDIT", WC_EDIT}, {"COMBOBOX", WC_COMBOBOX},
-        {"LISTBOX", WC_LISTBOX}, {"SCROLLBAR", WC_SCROLLBAR}};
+    static const std::map<std::string, std::string> names = {{"WC_BUTTON", WC_BUTTON},
+                                                             {"WC_STATIC", WC_STATIC},
+                                                             {"WC_EDIT", WC_EDIT},
+                                                             {"WC_COMBOBOX", WC_COMBOBOX},
+                                                             {"WC_LISTBOX", WC_LISTBOX},
+                                                             {"WC_SCROLLBAR", WC_SCROLLBAR},
+                                                             {"UPDOWN_CLASS", UPDOWN_CLASS},
+                                                             {"PROGRESS_CLASS", PROGRESS_CLASS},
+                                                             {"WC_LISTVIEW", WC_LISTVIEW},
+                                                             {"DATETIMEPICK_CLASS", DATETIMEPICK_CLASS},
+                                                             {"WC_TABCONTROL", WC_TABCONTROL},
+                                                             {"BUTTON", WC_BUTTON},
+                                                             {"STATIC", WC_STATIC},
+                                                             {"EDIT", WC_EDIT},
+                                                             {"COMBOBOX", WC_COMBOBOX},
+                                                             {"LISTBOX", WC_LISTBOX},
+                                                             {"SCROLLBAR", WC_SCROLLBAR}};
     auto it = names.find(t.text);
     if (it == names.end()) Fail(t, "unknown control class " + t.text);
     return it->second;

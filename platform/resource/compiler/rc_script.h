@@ -21,7 +21,7 @@ class ScriptError : public std::runtime_error {
 struct MenuItem {
   std::string text;  // CP932
   UINT id = 0;
-  UINT flags = 0;    // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, ...
+  UINT flags = 0;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, ...
   std::vector<MenuItem> children;
 };
 

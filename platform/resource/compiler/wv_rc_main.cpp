@@ -13,10 +13,14 @@ int main(int argc, char** argv) {
   std::string depfile;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "-I" && i + 1 < argc) includeDirs.emplace_back(argv[++i]);
-    else if (a.rfind("-I", 0) == 0 && a.size() > 2) includeDirs.push_back(a.substr(2));
-    else if (a == "--depfile" && i + 1 < argc) depfile = argv[++i];
-    else positional.push_back(a);
+    if (a == "-I" && i + 1 < argc)
+      includeDirs.emplace_back(argv[++i]);
+    else if (a.rfind("-I", 0) == 0 && a.size() > 2)
+      includeDirs.push_back(a.substr(2));
+    else if (a == "--depfile" && i + 1 < argc)
+      depfile = argv[++i];
+    else
+      positional.push_back(a);
   }
   if (positional.size() != 2) {
     std::fprintf(stderr, "usage: wv_rc <script.rc> <output.cpp> [-I dir]... [--depfile file]\n");

@@ -98,7 +98,8 @@ TEST_F(CompilerTest, MenusAcceleratorsAndStrings) {
       "LANGUAGE LANG_JAPANESE, SUBLANG_DEFAULT\n"
       "1 MENU DISCARDABLE\nBEGIN\n POPUP \"&File\"\n BEGIN\n  MENUITEM \"&Open\\tCtrl+O\", ID_A\n"
       "  MENUITEM SEPARATOR\n  MENUITEM \"E&xit\", 2, GRAYED, CHECKED\n END\nEND\n"
-      "2 ACCELERATORS\nBEGIN\n \"o\", ID_A, VIRTKEY, CONTROL, SHIFT\n VK_F5, 3, VIRTKEY\n \"^C\", 4\n \"a\", 5, ASCII\nEND\n"
+      "2 ACCELERATORS\nBEGIN\n \"o\", ID_A, VIRTKEY, CONTROL, SHIFT\n VK_F5, 3, VIRTKEY\n \"^C\", 4\n \"a\", 5, "
+      "ASCII\nEND\n"
       "STRINGTABLE\nBEGIN\n 7 \"波形\"\n 8, \"a\"\"b\\n\"\nEND\n");
   ASSERT_EQ(s.menus.size(), 1u);
   const auto& bar = s.menus[0].second;
@@ -115,7 +116,7 @@ TEST_F(CompilerTest, MenusAcceleratorsAndStrings) {
   EXPECT_EQ(acc[0].key, 'O');  // a virtual key is the upper-case letter
   EXPECT_EQ(acc[0].fVirt, FVIRTKEY | FCONTROL | FSHIFT);
   EXPECT_EQ(acc[1].key, VK_F5);
-  EXPECT_EQ(acc[2].key, 3);    // ^C is the control character
+  EXPECT_EQ(acc[2].key, 3);  // ^C is the control character
   EXPECT_EQ(acc[2].fVirt, 0);
   EXPECT_EQ(acc[3].key, 'a');
 
@@ -147,13 +148,15 @@ TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
     const char* words;
   } cases[] = {
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3 4\nEND\n", "t.rc", 3, "expected ','"},
-      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"x\", UNKNOWN_ID, 1, 2, 3, 4\nEND\n", "t.rc", 3, "undefined symbol UNKNOWN_ID"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"x\", UNKNOWN_ID, 1, 2, 3, 4\nEND\n", "t.rc", 3,
+       "undefined symbol UNKNOWN_ID"},
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  FANCYBOX 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unknown control FANCYBOX"},
       {u8"\n\n1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BLINKING\nEND\n", "t.rc", 5, "unknown menu option"},
       {u8"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4, "used twice"},
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"unterminated, 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unterminated string"},
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n", "t.rc", 3, "missing END"},
-      {u8"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4, "undefined symbol oops"},
+      {u8"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4,
+       "undefined symbol oops"},
       {u8"#include \"missing.h\"\n", "t.rc", 1, "cannot open include file"},
       {u8"#if 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 4, "#if without #endif"},
       {u8"1 ICON \"nothere.ico\"\n", "t.rc", 1, "cannot open image file"},

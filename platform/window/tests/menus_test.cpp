@@ -13,7 +13,10 @@ constexpr UINT kOpen = 100, kSave = 101, kRecord = 200, kView = 300;
 
 HMENU MakeBar() {
   return wv::win::BuildMenu({
-      {"ファイル(&F)", 0, MF_POPUP, {{"開く(&O)\tCtrl+O", kOpen, 0, {}}, {"", 0, MF_SEPARATOR, {}}, {"保存", kSave, 0, {}}}},
+      {"ファイル(&F)",
+       0,
+       MF_POPUP,
+       {{"開く(&O)\tCtrl+O", kOpen, 0, {}}, {"", 0, MF_SEPARATOR, {}}, {"保存", kSave, 0, {}}}},
       {"収録", 0, MF_POPUP, {{"アナログ波形収録(AD変換)", kRecord, 0, {}}}},
       {"表示", 0, MF_POPUP, {{"波形表示", kView, MF_CHECKED, {}}}},
   });
@@ -122,8 +125,8 @@ TEST_F(MenuFixture, TrackPopupMenuPostsTheChosenCommandAfterItReturns) {
     if (!w) return;
     commandDuringLoop |= !wvtest::Log().empty() && wvtest::Log().back().msg == WM_COMMAND;
     // First Enter on the greyed item (nothing happens), then down once more and Enter.
-    const std::vector<int> keys = round == 0 ? std::vector<int>{VK_DOWN, VK_DOWN, VK_RETURN}
-                                             : std::vector<int>{VK_DOWN, VK_RETURN};
+    const std::vector<int> keys =
+        round == 0 ? std::vector<int>{VK_DOWN, VK_DOWN, VK_RETURN} : std::vector<int>{VK_DOWN, VK_RETURN};
     if (round++ > 1) return;
     for (int vk : keys) {
       wv::win::InjectKey(vk, true);

@@ -124,7 +124,8 @@ TEST_F(Messages, UpdateRegionsAccumulateIntoOnePaint) {
 }
 
 TEST_F(Messages, PostingToADestroyedWindowFailsSafely) {
-  HWND doomed = CreateWindowEx(0, "WvTestRecorder", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  HWND doomed =
+      CreateWindowEx(0, "WvTestRecorder", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   PostMessage(doomed, WM_USER + 5, 0, 0);
   ASSERT_TRUE(DestroyWindow(doomed));
   EXPECT_FALSE(IsWindow(doomed));

@@ -149,8 +149,8 @@ TEST_F(ScrollBarsTest, ClicksOnTheArrowsAndTheTrackSendTheirCodesToTheWindow) {
   } cases[] = {
       {OnVertBar(5), WM_VSCROLL, SB_LINEUP},
       {OnVertBar(c.cy - 5), WM_VSCROLL, SB_LINEDOWN},
-      {OnVertBar(22), WM_VSCROLL, SB_PAGEUP},            // between the up arrow and the thumb
-      {OnVertBar(c.cy - 22), WM_VSCROLL, SB_PAGEDOWN},   // between the thumb and the down arrow
+      {OnVertBar(22), WM_VSCROLL, SB_PAGEUP},           // between the up arrow and the thumb
+      {OnVertBar(c.cy - 22), WM_VSCROLL, SB_PAGEDOWN},  // between the thumb and the down arrow
       {POINT{5, c.cy + 8}, WM_HSCROLL, SB_LINELEFT},
       {POINT{c.cx - 5, c.cy + 8}, WM_HSCROLL, SB_LINERIGHT},
       {POINT{c.cx - 22, c.cy + 8}, WM_HSCROLL, SB_PAGERIGHT},

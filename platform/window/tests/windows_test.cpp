@@ -27,7 +27,8 @@ struct Fixture : ::testing::Test {
       if (IsWindow(h)) DestroyWindow(h);
     Pump();
   }
-  HWND Make(DWORD style, HWND parent = nullptr, int id = 0, const char* cls = "WvTestRecorder", RECT r = {50, 60, 450, 360}) {
+  HWND Make(DWORD style, HWND parent = nullptr, int id = 0, const char* cls = "WvTestRecorder",
+            RECT r = {50, 60, 450, 360}) {
     HWND h = CreateWindowEx(0, cls, "win", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
     made.push_back(h);
@@ -266,7 +267,7 @@ TEST_F(Fixture, MessageBoxWindowIsModalAndAnswersByKeyboard) {
     EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
     EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
     EXPECT_EQ(GetFocus(), GetDlgItem(box, IDYES));
-    wv::win::InjectKey(VK_RIGHT, true);   // to "いいえ"
+    wv::win::InjectKey(VK_RIGHT, true);  // to "いいえ"
     wv::win::InjectKey(VK_RIGHT, false);
     wv::win::InjectKey(VK_RETURN, true);
     wv::win::InjectKey(VK_RETURN, false);

@@ -108,7 +108,7 @@ TEST_F(ChannelAccess, SectionQueries) {
   EXPECT_EQ(rc->FindMaxSample(4, 40, 43), 41);
   EXPECT_EQ(rc->FindMaxSample(4, 43, 43), 0);
   EXPECT_EQ(rc->GetMeanBetween(4, 10, 10), 0.0);
-  EXPECT_EQ(rc->GetMeanBetween(4, 10, 12), 4011.0);  // (4010+4011+4012)/3 + 0.5 truncated
+  EXPECT_EQ(rc->GetMeanBetween(4, 10, 12), 4011.0);    // (4010+4011+4012)/3 + 0.5 truncated
   EXPECT_EQ(rc->GetMeanBetween(4, 98, 5000), 4099.0);  // clipped to the record
 
   cursors->cursorsOn = 1;

@@ -83,10 +83,12 @@ TEST(TruncateMbcsText, KeepsTheOldRulesAndNeverSplitsACharacter) {
   const Case cases[] = {
       {sixteenAscii, 16, sixteenAscii},
       {sixteenAscii + "Q", 16, sixteenAscii},
-      {"ABCDEFGHIJKLMNO\x82\xA0", 16, "ABCDEFGHIJKLMNO"},    // lead byte at the cut
-      {"ABCDEFGHIJKLMN\x82\xA0", 16, "ABCDEFGHIJKLMN"},      // trail byte 0xA0 at the cut: whole char goes
-      {"ABCDEFGHIJKLMN\x82\x60" "Z", 16, "ABCDEFGHIJKLMN\x82\x60"},  // trail byte below 0x80 stays
-      {"ABCDEFGHIJKLMNO\xB1Z", 16, "ABCDEFGHIJKLMNO"},       // half-width kana at the cut
+      {"ABCDEFGHIJKLMNO\x82\xA0", 16, "ABCDEFGHIJKLMNO"},  // lead byte at the cut
+      {"ABCDEFGHIJKLMN\x82\xA0", 16, "ABCDEFGHIJKLMN"},    // trail byte 0xA0 at the cut: whole char goes
+      {"ABCDEFGHIJKLMN\x82\x60"
+       "Z",
+       16, "ABCDEFGHIJKLMN\x82\x60"},                   // trail byte below 0x80 stays
+      {"ABCDEFGHIJKLMNO\xB1Z", 16, "ABCDEFGHIJKLMNO"},  // half-width kana at the cut
       {"A", 1, "A"},
       {"short", 16, "short"},
   };

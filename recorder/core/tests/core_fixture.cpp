@@ -59,7 +59,8 @@ void CoreFixture::MakeRecord(const std::vector<int>& channels, int frames, int c
   rc->ApplyAfterChange();
   const int width = h.activeChannelCount;
   for (int f = 0; f < frames; ++f) {
-    for (int c : channels) mem->buffer[static_cast<std::int64_t>(f) * width + rc->Live().channelToSlot[c]] = Pattern(c, f);
+    for (int c : channels)
+      mem->buffer[static_cast<std::int64_t>(f) * width + rc->Live().channelToSlot[c]] = Pattern(c, f);
   }
 }
 
@@ -72,6 +73,7 @@ void CoreFixture::AddMark(int type, int position) {
 
 std::vector<int> CoreFixture::MarkPositions() {
   std::vector<int> positions;
-  for (int i = 0; i < rc->LiveHeader().eventMarkCount; ++i) positions.push_back(rc->LiveHeader().eventMarks[i].position);
+  for (int i = 0; i < rc->LiveHeader().eventMarkCount; ++i)
+    positions.push_back(rc->LiveHeader().eventMarks[i].position);
   return positions;
 }

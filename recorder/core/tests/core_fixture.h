@@ -30,7 +30,9 @@ class CoreFixture : public ::testing::Test {
   // (channel c, frame f) = Pattern(c, f). All input channels are displayed.
   void MakeRecord(const std::vector<int>& channels, int frames, int clock = 15);
   static std::int16_t Pattern(int channel, int frame) { return static_cast<std::int16_t>(channel * 1000 + frame); }
-  std::int16_t Sample(int channel, int frame) const { return static_cast<std::int16_t>(rc->GetRawSample(channel, frame)); }
+  std::int16_t Sample(int channel, int frame) const {
+    return static_cast<std::int16_t>(rc->GetRawSample(channel, frame));
+  }
   WvWaveHeader& Live() { return rc->LiveHeader(); }
   void AddMark(int type, int position);
   std::vector<int> MarkPositions();

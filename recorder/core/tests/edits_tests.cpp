@@ -98,7 +98,7 @@ TEST_F(Edits, NoOrInvalidFramesChangeNothing) {
 }
 
 TEST_F(Edits, NegativePerspirationToZero) {
-  mem->buffer[5 * 2] = -40;  // channel 1, frame 5
+  mem->buffer[5 * 2] = -40;     // channel 1, frame 5
   mem->buffer[6 * 2 + 1] = -7;  // channel 4, frame 6
   displayOrder.selection[0] = 1;
   boxes->Expect("<発汗波形>の負の数値にゼロを代入しますか？", IDYES);

@@ -82,7 +82,7 @@ TEST_F(Rebuilds, DecimateKeepsEveryGthFrame) {
   EXPECT_EQ(Live().samplesPerChannel, 501);
   EXPECT_EQ(Live().samplingPeriodMs, 2.0);
   for (int f = 0; f <= 500; ++f) ASSERT_EQ(Sample(5, f), Pattern(5, 2 * f)) << f;
-  EXPECT_EQ(mem->buffer[501 * 2], 0);  // behind the new frames: cleared
+  EXPECT_EQ(mem->buffer[501 * 2], 0);       // behind the new frames: cleared
   EXPECT_EQ(channelList.rateRatio[15], 2);  // ratio table follows the new clock
 }
 

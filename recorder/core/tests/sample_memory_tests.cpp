@@ -41,14 +41,13 @@ TEST_P(SampleMemoryAllocation, SizesFromTheFreeMemory) {
   EXPECT_EQ(memory.buffer == nullptr, c.expectedBytes == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, SampleMemoryAllocation,
-    ::testing::Values(AllocationCase{73400320, 20971520},       // 70 MB gives exactly 20 MB
-                      AllocationCase{73400319, 0},              // one byte less is refused
-                      AllocationCase{1073741824, 671088640},    // 1 GB gives the 640 MB cap
-                      AllocationCase{314572800, 262144000},     // 300 MB gives 250 MB
-                      AllocationCase{41943040, 0},              // 40 MB is refused
-                      AllocationCase{52428800 + 30000001, 30000000}));  // rounded down to 64
+INSTANTIATE_TEST_SUITE_P(Figures, SampleMemoryAllocation,
+                         ::testing::Values(AllocationCase{73400320, 20971520},     // 70 MB gives exactly 20 MB
+                                           AllocationCase{73400319, 0},            // one byte less is refused
+                                           AllocationCase{1073741824, 671088640},  // 1 GB gives the 640 MB cap
+                                           AllocationCase{314572800, 262144000},   // 300 MB gives 250 MB
+                                           AllocationCase{41943040, 0},            // 40 MB is refused
+                                           AllocationCase{52428800 + 30000001, 30000000}));  // rounded down to 64
 
 TEST_F(CoreFixture, AllocateKeepsAnExistingBlock) {
   std::int16_t* before = mem->buffer;
@@ -107,8 +106,8 @@ TEST_F(CoreFixture, RateRatioTableAtOneKilohertz) {
   for (const char* name : {"1Hz", "2Hz", "4Hz", "5Hz", "10Hz", "20Hz", "40Hz", "50Hz", "100Hz", "200Hz", "500Hz"}) {
     EXPECT_EQ(channelList.rateRatio[rc->FindRateIndex(name)], 1) << name;
   }
-  for (const char* name : {"2KHz", "3KHz", "4KHz", "5KHz", "6KHz", "10KHz", "12KHz", "20KHz", "24KHz", "40KHz",
-                           "48KHz", "50KHz", "96KHz", "100KHz"}) {
+  for (const char* name : {"2KHz", "3KHz", "4KHz", "5KHz", "6KHz", "10KHz", "12KHz", "20KHz", "24KHz", "40KHz", "48KHz",
+                           "50KHz", "96KHz", "100KHz"}) {
     EXPECT_EQ(channelList.rateRatio[rc->FindRateIndex(name)], 2) << name;
   }
   for (const char* name : {"120Hz", "240Hz", "400Hz", "480Hz", "1.5KHz", "1KHz"}) {

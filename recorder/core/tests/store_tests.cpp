@@ -207,7 +207,8 @@ std::vector<std::string> g_calls;
 TEST_F(Store, AnalysisSectionsRunBetweenSingleAxisAndEventComments) {
   static const WvSettingsSectionIo sections[] = {
       {"FilterSection", [] { g_calls.push_back("read filter"); }, [] { g_calls.push_back("write filter"); }},
-      {"FreqGraphSection", [] {
+      {"FreqGraphSection",
+       [] {
          // The event comments have not been read yet; the single axis has.
          g_calls.push_back(g_pSingleAxis->maximum == 9.0 ? "read freq after axis" : "read freq early");
        },

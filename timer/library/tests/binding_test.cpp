@@ -176,7 +176,8 @@ TEST_F(BindingTest, ExportsRefuseToWorkBeforeInit) {
       library_->CountLap(0, &count),
       library_->CountReset(0),
       library_->StartTimer(&value, 1000, noWindow),
-      library_->TimerCallBackProc(0, [](DWORD, DWORD, DWORD_PTR, void*) -> LONG { return 0; }, nullptr),
+      library_->TimerCallBackProc(
+          0, [](DWORD, DWORD, DWORD_PTR, void*) -> LONG { return 0; }, nullptr),
       library_->StopTimer(0),
       library_->GetMeasureMode(&value),
       library_->SetMeasureMode(TIM_MODE_NORMAL_PRECISION),
@@ -198,10 +199,14 @@ TEST_F(BindingTest, NullBuffersAreRefused) {
   EXPECT_EQ(library_->GetTimerDeviceInfo(name, nullptr), TIM_ERR_BUFFER);
   InitSystemTimer();
   const LONG results[] = {
-      library_->IsTimer(TIM_TYPE_SYSTEM, nullptr), library_->GetTimerType(nullptr),
-      library_->ReadTickCount(nullptr),           library_->CountStart(nullptr),
-      library_->CountStop(0, nullptr),             library_->CountLap(0, nullptr),
-      library_->StartTimer(nullptr, 1000, nullptr), library_->GetMeasureMode(nullptr),
+      library_->IsTimer(TIM_TYPE_SYSTEM, nullptr),
+      library_->GetTimerType(nullptr),
+      library_->ReadTickCount(nullptr),
+      library_->CountStart(nullptr),
+      library_->CountStop(0, nullptr),
+      library_->CountLap(0, nullptr),
+      library_->StartTimer(nullptr, 1000, nullptr),
+      library_->GetMeasureMode(nullptr),
   };
   for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], TIM_ERR_BUFFER) << "call " << i;
 }

@@ -25,11 +25,10 @@ class ExportsTest : public ::testing::Test {
 
 TEST_F(ExportsTest, EveryExportIsThere) {
   ASSERT_NE(module_, nullptr) << wv::LastModuleError();
-  for (const char* name :
-       {"TimInit", "TimExit", "TimGetTimerDeviceInfo", "TimGetErrorString", "TimReadTickCount", "TimWait",
-        "TimCountStart", "TimCountStop", "TimCountLap", "TimCountReset", "TimStartTimer", "TimTimerCallBackProc",
-        "TimStopTimer", "TimIsTimer", "TimGetTimerType", "TimSelectTimerType", "TimGetMeasureMode",
-        "TimSetMeasureMode"}) {
+  for (const char* name : {"TimInit", "TimExit", "TimGetTimerDeviceInfo", "TimGetErrorString", "TimReadTickCount",
+                           "TimWait", "TimCountStart", "TimCountStop", "TimCountLap", "TimCountReset", "TimStartTimer",
+                           "TimTimerCallBackProc", "TimStopTimer", "TimIsTimer", "TimGetTimerType",
+                           "TimSelectTimerType", "TimGetMeasureMode", "TimSetMeasureMode"}) {
     EXPECT_NE(GetProcAddress(module_, name), nullptr) << name;
   }
   // The platform code linked into the library stays inside it.

@@ -91,8 +91,7 @@ BOOL FakeWindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 bool FakeWindowSystem::WaitForObjectOrMessage(HANDLE object, DWORD milliseconds) {
   const DWORD self = GetCurrentThreadId();
-  return wv::WaitForHandles(1, &object, false, milliseconds, [&] { return HasMessagesLocked(self); }) ==
-         WAIT_OBJECT_0;
+  return wv::WaitForHandles(1, &object, false, milliseconds, [&] { return HasMessagesLocked(self); }) == WAIT_OBJECT_0;
 }
 
 void FakeWindowSystem::DispatchWaitingMessages() {

@@ -24,9 +24,8 @@ class WindowThread {
     std::promise<void> ready;
     thread_ = std::thread([&] {
       threadId_ = GetCurrentThreadId();
-      window_ = windows_.CreateWindowOnThisThread([this](UINT message, WPARAM wParam, LPARAM lParam) {
-        return Handle(message, wParam, lParam);
-      });
+      window_ = windows_.CreateWindowOnThisThread(
+          [this](UINT message, WPARAM wParam, LPARAM lParam) { return Handle(message, wParam, lParam); });
       ready.set_value();
       windows_.RunMessageLoop();
     });
@@ -172,7 +171,8 @@ TEST_F(MessageDeliveryTest, StopFromTheReceivingThreadWhileTheWorkerSendsToIt) {
 // the next timer gets a worker of its own.
 TEST_F(MessageDeliveryTest, StopInsideTheWindowProcedureOfTheSentMessage) {
   std::atomic<LONG> stopResult{-1};
-  WindowThread receiver(windows_, [&](WPARAM timerId) { stopResult = library_->StopTimer(static_cast<short>(timerId)); });
+  WindowThread receiver(windows_,
+                        [&](WPARAM timerId) { stopResult = library_->StopTimer(static_cast<short>(timerId)); });
   StartTimer(receiver.window());
 
   clock_.AdvanceMilliseconds(30);

@@ -9,8 +9,8 @@
 
 #include "platform/base/modules.h"
 #include "platform/window/winuser.h"
-#include "timer/library/ticoraw.h"
 #include "timer/library/tests/timer_test_support.h"
+#include "timer/library/ticoraw.h"
 #include "timer/library/window_port.h"
 
 namespace ticoraw::testing {
@@ -44,8 +44,8 @@ class PlatformWindowThread {
       windowClass.lpfnWndProc = &TestWindowProcedure;
       windowClass.lpszClassName = kWindowClass;
       RegisterClass(&windowClass);  // fails harmlessly when an earlier test registered it
-      created.set_value(CreateWindow(kWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                     nullptr, nullptr));
+      created.set_value(
+          CreateWindow(kWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr));
       MSG message;
       while (GetMessage(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -22,9 +22,9 @@ struct BoardElapsedCase {
 TEST_F(StopwatchTest, BoardElapsedTimeFollowsCountsPeriodAndWrap) {
   const BoardElapsedCase cases[] = {
       {1000, 0, 250, 250},
-      {100, 0, 7, 0},                  // whole microseconds only
+      {100, 0, 7, 0},  // whole microseconds only
       {100, 5, 25, 2},
-      {1000, 4294967280u, 16, 31},     // wrapped: one count less than the modular difference
+      {1000, 4294967280u, 16, 31},  // wrapped: one count less than the modular difference
       {1000, 4294967295u, 0, 0},
       {25, 1000, 1000, 0},
       {1000, 0, 0xFFFFFFFFu, 0xFFFFFFFFu},
@@ -166,7 +166,8 @@ TEST_F(StopwatchTest, SystemTimerWaitEndsOnceTheTickHasMovedFarEnough) {
   });
   // The wait reads its start tick at a moment the test cannot see: move on a millisecond at a
   // time until it ends, and check that it never ended early.
-  for (int step = 0; step < 10'000 && wait.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++step) {
+  for (int step = 0; step < 10'000 && wait.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready;
+       ++step) {
     clock_.AdvanceMilliseconds(1);
   }
   const bool ended = wait.wait_for(std::chrono::seconds(20)) == std::future_status::ready;

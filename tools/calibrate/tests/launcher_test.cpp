@@ -91,9 +91,10 @@ TEST_P(Launcher, ABoardWithoutCalibrationProgramStartsNothing) {
 TEST_P(Launcher, AMissingCalibrationProgramIsReportedWithTheShellsCode) {
   fs::remove(systemDirectory_ / "KVsaCalF.exe");
   wv::testing::ExpectedMessageBoxes boxes;
-  boxes.Expect(Japanese() ? "調整プログラムを起動できません。 (コード = 2)\n\nプログラム：C:\\Windows\\System32\\KVsaCalF.exe"
-                          : "Faile to execute the calibration program. (code=2)\n\n File name : "
-                            "C:\\Windows\\System32\\KVsaCalF.exe",
+  boxes.Expect(Japanese()
+                   ? "調整プログラムを起動できません。 (コード = 2)\n\nプログラム：C:\\Windows\\System32\\KVsaCalF.exe"
+                   : "Faile to execute the calibration program. (code=2)\n\n File name : "
+                     "C:\\Windows\\System32\\KVsaCalF.exe",
                IDOK);
   EXPECT_EQ(RunCalibrationLauncher("VSA000").shellResult, 2);
 }

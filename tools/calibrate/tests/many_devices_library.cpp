@@ -15,7 +15,7 @@ int g_queries = 0;
 }
 
 extern "C" __attribute__((visibility("default"))) LONG VsaQueryDeviceName(SHORT index, LPSTR deviceName,
-                                                                            LPSTR boardModel) {
+                                                                          LPSTR boardModel) {
   ++g_queries;
   if (index < 0 || index >= 300) return KVSA_ERR_NO_DEVICE;
   std::snprintf(deviceName, 64, "DEV%03d", index);
