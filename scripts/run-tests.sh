@@ -4,7 +4,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-"$here/scripts/setup.sh" "$here/build"
+# CI builds no benchmarks (they are never run there); a developer's run builds them as before.
+bench=ON
+[[ -n "${CI:-}" ]] && bench=OFF
+"$here/scripts/setup.sh" "$here/build" "-DWV_BENCHMARKS=$bench"
 
 # Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
 m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
