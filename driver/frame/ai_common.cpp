@@ -3,27 +3,31 @@
 
 #include <cstring>
 
-static PLEGACY_BOARD AiBoardOrAnswer(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  if (ext->DeviceErrorState != 0) {
-    block->Result = ext->DeviceErrorState;
+namespace {
+
+PLEGACY_BOARD AiBoardOrAnswer(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  if (extension->DeviceErrorState != 0) {
+    block->Result = extension->DeviceErrorState;
     return nullptr;
   }
-  if (ext->BoardGeneration == VSA_GENERATION_ECU || ext->LegacyBoard == nullptr) {
+  if (extension->BoardGeneration == VSA_GENERATION_ECU || extension->LegacyBoard == nullptr) {
     // No analog-input object for this board (yet): answered as a missing function.
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return nullptr;
   }
-  return ext->LegacyBoard;
+  return extension->LegacyBoard;
 }
+
+}  // namespace
 
 BOOLEAN AiIsRunning(const LEGACY_BOARD* board) { return (BrdGetAiStatus(board) & AI_STATUS_RUNNING) != 0; }
 
-BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* ext) {
-  return ext->InterruptConnected && ext->InterruptObject != nullptr;
+BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension) {
+  return extension->InterruptConnected && extension->InterruptObject != nullptr;
 }
 
-PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN busyCheck) {
-  PLEGACY_BOARD board = AiBoardOrAnswer(ext, block);
+PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN busyCheck) {
+  PLEGACY_BOARD board = AiBoardOrAnswer(extension, block);
   if (board == nullptr) return nullptr;
   if (busyCheck && AiIsRunning(board)) {
     block->Result = VSA_ERR_RUNNING;
@@ -32,8 +36,8 @@ PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, 
   return board;
 }
 
-PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck) {
-  PLEGACY_BOARD board = AiBoardOrAnswer(ext, block);
+PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck) {
+  PLEGACY_BOARD board = AiBoardOrAnswer(extension, block);
   if (board == nullptr) return nullptr;
   if (BrdGetCapability(board, capability) == 0) {
     block->Result = VSA_ERR_NOT_SUPPORTED;
@@ -46,14 +50,15 @@ PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT capab
   return board;
 }
 
-BOOLEAN AiSynchronize(PDEVICE_EXTENSION ext, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1, PVOID arg2) {
+BOOLEAN AiSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1, PVOID arg2) {
   KIRQL irql;
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
-  ext->SyncArgs[0] = arg0;
-  ext->SyncArgs[1] = arg1;
-  ext->SyncArgs[2] = arg2;
-  BOOLEAN done = AiHasInterrupt(ext) ? KeSynchronizeExecution(ext->InterruptObject, routine, ext) : routine(ext);
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  extension->SyncArgs[0] = arg0;
+  extension->SyncArgs[1] = arg1;
+  extension->SyncArgs[2] = arg2;
+  BOOLEAN done = AiHasInterrupt(extension) ? KeSynchronizeExecution(extension->InterruptObject, routine, extension)
+                                           : routine(extension);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
   return done;
 }
 
@@ -62,15 +67,15 @@ BOOLEAN AiCallerRangeValid(PVOID destination, ULONGLONG count) {
   ULONG_PTR start = reinterpret_cast<ULONG_PTR>(destination);
   ULONGLONG bytes = count * sizeof(ULONG);
   // A user address range: not null, not wrapping, below the kernel half.
-  return start != 0 && start + bytes > start && (LONG_PTR)(start + bytes) > 0;
+  return start != 0 && start + bytes > start && static_cast<LONG_PTR>(start + bytes) > 0;
 }
 
 BOOLEAN AiCopyToCaller(PVOID destination, const ULONG* values, ULONG count, ULONG offsetValues) {
   if (count == 0) return TRUE;
-  if (!AiCallerRangeValid(destination, (ULONGLONG)offsetValues + count)) return FALSE;
+  if (!AiCallerRangeValid(destination, static_cast<ULONGLONG>(offsetValues) + count)) return FALSE;
   // Caller memory may be paged out: touching it above APC level is a bug check.
   if (KeGetCurrentIrql() > APC_LEVEL)
     KeBugCheckEx(IRQL_NOT_LESS_OR_EQUAL, reinterpret_cast<ULONG_PTR>(destination), KeGetCurrentIrql(), 1, 0);
-  std::memcpy(static_cast<ULONG*>(destination) + offsetValues, values, (SIZE_T)count * sizeof(ULONG));
+  std::memcpy(static_cast<ULONG*>(destination) + offsetValues, values, static_cast<SIZE_T>(count) * sizeof(ULONG));
   return TRUE;
 }

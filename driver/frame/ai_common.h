@@ -8,6 +8,9 @@
 
 #define AI_DIRECTION_SET 0
 
+// Interrupt sources enabled while input runs into the driver's ring.
+constexpr ULONG kAiRingIntMask = 0xC08Au;
+
 // Result codes of the analog-input requests.
 #define AI_ERR_INPUT_METHOD 21000
 #define AI_ERR_INPUT_METHOD_HW 21001
@@ -72,24 +75,24 @@
 // the capability word and (when asked) the busy check. Answers the older-board object, or
 // null when the Result is already written. Boards with an event-control unit have no
 // analog-input functions in this build and answer as a board that lacks them.
-PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck);
+PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck);
 // Only the device error state and the board object (requests without a capability).
-PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN busyCheck);
+PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN busyCheck);
 
 BOOLEAN AiIsRunning(const LEGACY_BOARD* board);
-BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* ext);
+BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension);
 
 // Runs a routine of the board under the device lock and, with an interrupt connected,
 // synchronised with the interrupt service routine. The arguments go through SyncArgs.
-BOOLEAN AiSynchronize(PDEVICE_EXTENSION ext, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1 = nullptr,
+BOOLEAN AiSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1 = nullptr,
                       PVOID arg2 = nullptr);
 
 // Argument slot i of a synchronised routine as a pointer of the given type.
-#define AI_SYNC_ARG(ext, i, type) (static_cast<type*>((ext)->SyncArgs[i]))
+#define AI_SYNC_ARG(extension, i, type) (static_cast<type*>((extension)->SyncArgs[i]))
 
 // Samples stored so far: the board memory's count (0xFFFFFFFF when unreadable) or the
 // fill of the driver's ring. FALSE when the synchronised read failed.
-BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION ext, ULONG* samples);
+BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION extension, ULONG* samples);
 
 // TRUE when the caller's memory can take `count` 32-bit values.
 BOOLEAN AiCallerRangeValid(PVOID destination, ULONGLONG count);

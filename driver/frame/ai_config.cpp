@@ -3,13 +3,17 @@
 #include "driver/frame/ai_common.h"
 #include "driver/frame/ai_requests.h"
 
-static BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
+namespace {
+
+BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
 
 // Types whose input method is set by a switch on the board.
-static BOOLEAN MethodSetInHardware(USHORT type) { return BrdIsFamilyA(type) && !(type >= 2000 && type <= 2003); }
+BOOLEAN MethodSetInHardware(USHORT type) { return BrdIsFamilyA(type) && !(type >= 2000 && type <= 2003); }
 
-NTSTATUS ReqAiInputMethod(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 100, 101), TRUE);
+}  // namespace
+
+NTSTATUS ReqAiInputMethod(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 100, 101), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     block->InputMethod = BrdGetAiInputMethod(board);
@@ -26,17 +30,17 @@ NTSTATUS ReqAiInputMethod(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   }
   USHORT stored = board->AiInputMethod;
   if (stored == 0 && block->InputMethod == 1)
-    BrdSetAiMaxChannels(board, (USHORT)(BrdGetAiMaxChannels(board) >> 1));
+    BrdSetAiMaxChannels(board, static_cast<USHORT>(BrdGetAiMaxChannels(board) >> 1));
   else if (stored == 1 && block->InputMethod == 0)
-    BrdSetAiMaxChannels(board, (USHORT)(BrdGetAiMaxChannels(board) << 1));
+    BrdSetAiMaxChannels(board, static_cast<USHORT>(BrdGetAiMaxChannels(board) << 1));
   BrdSetAiInputMethod(board, block->InputMethod);
   block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiChannels(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+NTSTATUS ReqAiChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   block->Result = 0;
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 102, 103), IsSet(block));
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 102, 103), IsSet(block));
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     block->Channels = BrdGetAiChannelCount(board);
@@ -56,10 +60,10 @@ NTSTATUS ReqAiChannels(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiChannelSequence(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 160, 161), IsSet(block));
+NTSTATUS ReqAiChannelSequence(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 160, 161), IsSet(block));
   if (board == nullptr) return STATUS_SUCCESS;
-  USHORT last = (USHORT)(BrdGetAiMaxChannels(board) - 1);
+  USHORT last = static_cast<USHORT>(BrdGetAiMaxChannels(board) - 1);
   if (IsSet(block)) {
     if (BrdGetAiMaxChannels(board) == 0 || block->Channel > last) {
       block->Result = AI_ERR_SEQUENCE_CHANNEL;
@@ -80,35 +84,40 @@ NTSTATUS ReqAiChannelSequence(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
+namespace {
+
 // The board variant of family A: 0 accepts codes up to 49, 1 codes from 15 up.
-static BOOLEAN SyncCheckVariant(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  *AI_SYNC_ARG(ext, 1, USHORT) = BrdIsUnipolarSwitch(ext->LegacyBoard);
+BOOLEAN SyncCheckVariant(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  *AI_SYNC_ARG(extension, 1, USHORT) = BrdIsUnipolarSwitch(extension->LegacyBoard);
   return TRUE;
 }
 
 // 0 when the board accepts the code, else 1 (code of 50 or more refused) or 2 (14 or less).
-static int VariantRefusal(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, USHORT code) {
-  if (!AiHasInterrupt(ext) || !board->AiHardwareMemory) return 0;
+int VariantRefusal(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, USHORT code) {
+  if (!AiHasInterrupt(extension) || !board->AiHardwareMemory) return 0;
   USHORT unipolar = 0;
-  AiSynchronize(ext, SyncCheckVariant, nullptr, &unipolar);
+  AiSynchronize(extension, SyncCheckVariant, nullptr, &unipolar);
   if (unipolar == 0 && code > 49) return 1;
   if (unipolar == 1 && code <= 14) return 2;
   return 0;
 }
 
-static BOOLEAN SyncSetRange(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  return BrdSetAiRange(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT), *AI_SYNC_ARG(ext, 1, USHORT)) == 0;
+BOOLEAN SyncSetRange(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  return BrdSetAiRange(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, USHORT),
+                       *AI_SYNC_ARG(extension, 1, USHORT)) == 0;
 }
 
-static BOOLEAN SyncSetRangeAll(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  return BrdSetAiRangeAll(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT)) == 0;
+BOOLEAN SyncSetRangeAll(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  return BrdSetAiRangeAll(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, USHORT)) == 0;
 }
 
-NTSTATUS ReqAiRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 104, 105), TRUE);
+}  // namespace
+
+NTSTATUS ReqAiRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 104, 105), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (block->Channel >= BrdGetAiMaxChannels(board)) {
     block->Result = AI_ERR_RANGE_CHANNEL;
@@ -124,51 +133,51 @@ NTSTATUS ReqAiRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     block->Result = AI_ERR_RANGE_CODE;
     return STATUS_SUCCESS;
   }
-  int refusal = VariantRefusal(ext, board, block->Range);
+  int refusal = VariantRefusal(extension, board, block->Range);
   if (refusal != 0) {
     block->Result = refusal == 1 ? AI_ERR_RANGE_VARIANT_HIGH : AI_ERR_RANGE_VARIANT_LOW;
     return STATUS_SUCCESS;
   }
   USHORT channel = block->Channel, range = block->Range;
-  block->Result = AiSynchronize(ext, SyncSetRange, &channel, &range) ? 0 : AI_ERR_RANGE_WRITE;
+  block->Result = AiSynchronize(extension, SyncSetRange, &channel, &range) ? 0 : AI_ERR_RANGE_WRITE;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiSetRangeAll(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 106, TRUE);
+NTSTATUS ReqAiSetRangeAll(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 106, TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!BrdIsAiRangeSupported(board, block->Range)) {
     block->Result = AI_ERR_RANGE_ALL_CODE;
     return STATUS_SUCCESS;
   }
-  int refusal = VariantRefusal(ext, board, block->Range);
+  int refusal = VariantRefusal(extension, board, block->Range);
   if (refusal != 0) {
     block->Result = refusal == 1 ? AI_ERR_RANGE_ALL_VARIANT_HIGH : AI_ERR_RANGE_ALL_VARIANT_LOW;
     return STATUS_SUCCESS;
   }
   USHORT range = block->Range;
-  block->Result = AiSynchronize(ext, SyncSetRangeAll, &range) ? 0 : AI_ERR_RANGE_ALL_WRITE;
+  block->Result = AiSynchronize(extension, SyncSetRangeAll, &range) ? 0 : AI_ERR_RANGE_ALL_WRITE;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetResolution(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 159, FALSE);
+NTSTATUS ReqAiGetResolution(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 159, FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   block->Resolution = BrdGetAiResolution(board);
   block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetMaxChannels(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBeginNoCapability(ext, block, TRUE);
+NTSTATUS ReqAiGetMaxChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBeginNoCapability(extension, block, TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   block->Channels = BrdGetAiMaxChannels(board);
   block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetChannelRanges(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 168, 169), FALSE);
+NTSTATUS ReqAiGetChannelRanges(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 168, 169), FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (block->Channels > BrdGetAiMaxChannels(board)) {
     block->Result = AI_ERR_CHANNEL_RANGES;
@@ -182,8 +191,8 @@ NTSTATUS ReqAiGetChannelRanges(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiMemoryType(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 107, 108), TRUE);
+NTSTATUS ReqAiMemoryType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 107, 108), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (IsSet(block))
     BrdSetAiMemoryType(board, block->MemoryType);  // every code is valid on these boards
@@ -193,8 +202,8 @@ NTSTATUS ReqAiMemoryType(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiMemorySize(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 166, 167), TRUE);
+NTSTATUS ReqAiMemorySize(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 166, 167), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   block->Result = 0;
   if (block->Direction == 1) {
@@ -207,16 +216,16 @@ NTSTATUS ReqAiMemorySize(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
       block->Result = AI_ERR_MEMORY_SIZE_RING;
     } else {
       KIRQL irql;
-      KeAcquireSpinLock(&ext->DeviceLock, &irql);
+      KeAcquireSpinLock(&extension->DeviceLock, &irql);
       BrdSetAiMemorySize(board, block->MemorySize);
-      KeReleaseSpinLock(&ext->DeviceLock, irql);
+      KeReleaseSpinLock(&extension->DeviceLock, irql);
     }
   }
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiRepeatTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 109, 110), TRUE);
+NTSTATUS ReqAiRepeatTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 109, 110), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (IsSet(block))
     BrdSetAiRepeatTimes(board, block->RepeatTimes);
@@ -226,8 +235,8 @@ NTSTATUS ReqAiRepeatTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiClockType(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 111, 112), TRUE);
+NTSTATUS ReqAiClockType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 111, 112), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     block->ClockType = BrdGetAiClockType(board);
@@ -241,28 +250,32 @@ NTSTATUS ReqAiClockType(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncReadSamplingClock(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  BrdGetAiSamplingClockEx(ext->LegacyBoard, AI_SYNC_ARG(ext, 0, ULONG), AI_SYNC_ARG(ext, 1, ULONG));
+namespace {
+
+BOOLEAN SyncReadSamplingClock(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  BrdGetAiSamplingClockEx(extension->LegacyBoard, AI_SYNC_ARG(extension, 0, ULONG), AI_SYNC_ARG(extension, 1, ULONG));
   return TRUE;
 }
 
-static BOOLEAN SyncWriteSamplingClock(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  ULONG us = *AI_SYNC_ARG(ext, 0, ULONG), ns = *AI_SYNC_ARG(ext, 1, ULONG);
+BOOLEAN SyncWriteSamplingClock(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  ULONG us = *AI_SYNC_ARG(extension, 0, ULONG), ns = *AI_SYNC_ARG(extension, 1, ULONG);
   if (ns != 0)
-    BrdSetAiSamplingClockEx(ext->LegacyBoard, us, ns);
+    BrdSetAiSamplingClockEx(extension->LegacyBoard, us, ns);
   else
-    BrdSetAiSamplingClock(ext->LegacyBoard, us);
+    BrdSetAiSamplingClock(extension->LegacyBoard, us);
   return TRUE;
 }
 
-NTSTATUS ReqAiSamplingClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 113, 114), FALSE);
+}  // namespace
+
+NTSTATUS ReqAiSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 113, 114), FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   ULONG us = block->SamplingClock, ns = block->SamplingClockNs;
   if (!IsSet(block)) {
-    if (!AiSynchronize(ext, SyncReadSamplingClock, &us, &ns)) {
+    if (!AiSynchronize(extension, SyncReadSamplingClock, &us, &ns)) {
       block->Result = AI_ERR_SAMPLING_CLOCK_READ;
       return STATUS_SUCCESS;
     }
@@ -276,22 +289,26 @@ NTSTATUS ReqAiSamplingClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     return STATUS_SUCCESS;
   }
   // The demo timer reads the clock at every tick, so the write is made under the lock.
-  block->Result = AiSynchronize(ext, SyncWriteSamplingClock, &us, &ns) ? 0 : AI_ERR_SAMPLING_CLOCK_WRITE;
+  block->Result = AiSynchronize(extension, SyncWriteSamplingClock, &us, &ns) ? 0 : AI_ERR_SAMPLING_CLOCK_WRITE;
   return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncWriteScanClock(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  ULONG us = *AI_SYNC_ARG(ext, 0, ULONG), ns = *AI_SYNC_ARG(ext, 1, ULONG);
-  if (ns != 0 || !AiHasInterrupt(ext))
-    BrdSetAiScanClock(ext->LegacyBoard, us, ns);
+namespace {
+
+BOOLEAN SyncWriteScanClock(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  ULONG us = *AI_SYNC_ARG(extension, 0, ULONG), ns = *AI_SYNC_ARG(extension, 1, ULONG);
+  if (ns != 0 || !AiHasInterrupt(extension))
+    BrdSetAiScanClock(extension->LegacyBoard, us, ns);
   else
-    BrdSetAiScanClockUs(ext->LegacyBoard, us);
+    BrdSetAiScanClockUs(extension->LegacyBoard, us);
   return TRUE;
 }
 
-NTSTATUS ReqAiScanClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 200, 201), TRUE);
+}  // namespace
+
+NTSTATUS ReqAiScanClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 200, 201), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     BrdGetAiScanClock(board, &block->ScanClock, &block->ScanClockNs);
@@ -303,17 +320,17 @@ NTSTATUS ReqAiScanClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     return STATUS_SUCCESS;
   }
   ULONG us = block->ScanClock, ns = block->ScanClockNs;
-  block->Result = AiSynchronize(ext, SyncWriteScanClock, &us, &ns) ? 0 : AI_ERR_SCAN_CLOCK_WRITE;
+  block->Result = AiSynchronize(extension, SyncWriteScanClock, &us, &ns) ? 0 : AI_ERR_SCAN_CLOCK_WRITE;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetMinSamplingClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+NTSTATUS ReqAiGetMinSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   if (block->Direction != 1) {
-    PLEGACY_BOARD board = AiBeginNoCapability(ext, block, FALSE);
+    PLEGACY_BOARD board = AiBeginNoCapability(extension, block, FALSE);
     if (board != nullptr) block->Result = 0;
     return STATUS_SUCCESS;
   }
-  PLEGACY_BOARD board = AiBegin(ext, block, 202, FALSE);
+  PLEGACY_BOARD board = AiBegin(extension, block, 202, FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   block->SamplingClock = BrdGetAiMinSamplingClock(board);
   block->SamplingClockNs = 0;
@@ -321,18 +338,22 @@ NTSTATUS ReqAiGetMinSamplingClock(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) 
   return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncWriteStopTimes(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  BrdSetAiStopTimes(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, ULONG));
+namespace {
+
+BOOLEAN SyncWriteStopTimes(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  BrdSetAiStopTimes(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, ULONG));
   return TRUE;
 }
 
-NTSTATUS ReqAiStopTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 127, 128), TRUE);
+}  // namespace
+
+NTSTATUS ReqAiStopTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 127, 128), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (IsSet(block)) {
     ULONG times = block->StopTimes;
-    (void)AiSynchronize(ext, SyncWriteStopTimes, &times);
+    (void)AiSynchronize(extension, SyncWriteStopTimes, &times);
   } else {
     block->StopTimes = BrdGetAiStopTimes(board);
   }
@@ -340,14 +361,14 @@ NTSTATUS ReqAiStopTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStopDelayTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 135, 136), TRUE);
+NTSTATUS ReqAiStopDelayTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 135, 136), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (IsSet(block)) {
     KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
     BrdSetAiStopDelay(board, block->StopDelayTimes);
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
   } else {
     block->StopDelayTimes = BrdGetAiStopDelay(board);
   }
@@ -356,17 +377,17 @@ NTSTATUS ReqAiStopDelayTimes(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
 }
 
 // Settings of the boards with an event-control unit: the older boards only check.
-NTSTATUS ReqAiExtClockSetting(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  if (AiBegin(ext, block, AI_CAP(block, 203, 204), TRUE) != nullptr) block->Result = 0;
+NTSTATUS ReqAiExtClockSetting(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  if (AiBegin(extension, block, AI_CAP(block, 203, 204), TRUE) != nullptr) block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiBmInDeviceMode(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  if (AiBegin(ext, block, 205, TRUE) != nullptr) block->Result = 0;
+NTSTATUS ReqAiBmInDeviceMode(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  if (AiBegin(extension, block, 205, TRUE) != nullptr) block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiChannelEnable(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  if (AiBegin(ext, block, AI_CAP(block, 208, 209), FALSE) != nullptr) block->Result = 0;
+NTSTATUS ReqAiChannelEnable(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  if (AiBegin(extension, block, AI_CAP(block, 208, 209), FALSE) != nullptr) block->Result = 0;
   return STATUS_SUCCESS;
 }

@@ -5,26 +5,30 @@
 #include "driver/frame/ai_common.h"
 #include "driver/frame/ai_requests.h"
 
-#define AI_COPY_PIECE 1024
+constexpr ULONG kCopyPiece = 1024;  // samples moved to the caller per lock hold
 
-static BOOLEAN SyncRepeatCounts(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  PLEGACY_BOARD board = ext->LegacyBoard;
-  *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiRepeatCount(board) + BrdGetAiRepeatTotal(board);
+namespace {
+
+BOOLEAN SyncRepeatCounts(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = extension->LegacyBoard;
+  *AI_SYNC_ARG(extension, 0, ULONG) = BrdGetAiRepeatCount(board) + BrdGetAiRepeatTotal(board);
   return TRUE;
 }
 
-static BOOLEAN SyncBoardCounter(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  *AI_SYNC_ARG(ext, 0, ULONG) = BrdGetAiCounter(ext->LegacyBoard);
+BOOLEAN SyncBoardCounter(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  *AI_SYNC_ARG(extension, 0, ULONG) = BrdGetAiCounter(extension->LegacyBoard);
   return TRUE;
 }
 
-NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 146, FALSE);
+}  // namespace
+
+NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 146, FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   ULONG stored = 0;
-  if (!AiReadStoredSamples(ext, &stored)) {
+  if (!AiReadStoredSamples(extension, &stored)) {
     block->Result = AI_ERR_COUNT_READ;
     return STATUS_SUCCESS;
   }
@@ -38,10 +42,10 @@ NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  if (AiBegin(ext, block, 147, FALSE) == nullptr) return STATUS_SUCCESS;
+NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  if (AiBegin(extension, block, 147, FALSE) == nullptr) return STATUS_SUCCESS;
   ULONG count = 0;
-  if (!AiSynchronize(ext, SyncRepeatCounts, &count)) {
+  if (!AiSynchronize(extension, SyncRepeatCounts, &count)) {
     block->Result = AI_ERR_STOP_COUNT_READ;
     return STATUS_SUCCESS;
   }
@@ -50,12 +54,12 @@ NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) 
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 148, FALSE);
+NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 148, FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   ULONG count = 0;
   if (board->AiHardwareMemory) {
-    if (!AiSynchronize(ext, SyncBoardCounter, &count)) {
+    if (!AiSynchronize(extension, SyncBoardCounter, &count)) {
       block->Result = AI_ERR_REPEAT_COUNT_READ;
       return STATUS_SUCCESS;
     }
@@ -68,46 +72,48 @@ NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
+namespace {
+
 // Copies `total` samples from the driver's ring to the caller, piece by piece.
-static void CopyRingToCaller(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PVOID destination, ULONG total) {
-  ULONG piece[AI_COPY_PIECE];
+void CopyRingToCaller(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PVOID destination, ULONG total) {
+  ULONG piece[kCopyPiece];
   for (ULONG done = 0; done < total;) {
-    ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
+    ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
     KIRQL irql;
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
     BrdTakeAiBufferSamples(board, n, piece);
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
     AiCopyToCaller(destination, piece, n, done);
     done += n;
   }
 }
 
 // Clears the data-count state once fewer than the event sampling times remain.
-static void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
-  if (left < (ULONGLONG)BrdGetAiEventSamples(board) * channels) {
+void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
+  if (left < static_cast<ULONGLONG>(BrdGetAiEventSamples(board)) * channels) {
     BrdUpdateAiStatus(board, 1, AI_STATUS_DATA_COUNT);
     BrdClearAiEventFlags(board, AI_EVENT_DATA_COUNT);
   }
 }
 
-static void FetchFromRing(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+void FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
   ULONG wanted = block->SamplingTimes;
   KIRQL irql;
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
   ULONG fill = BrdGetAiBufferCount(board);
   ULONG write = BrdGetAiBufferWritePos(board);
   ULONG size = BrdGetAiMemorySize(board);
   BOOLEAN wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
 
   ULONG samplings = wanted;
   ULONG start = 0;
   if (BrdGetAiMemoryType(board) == 1) {
-    ULONGLONG span = (ULONGLONG)wanted * channels;
+    ULONGLONG span = static_cast<ULONGLONG>(wanted) * channels;
     if (span <= write) {
-      start = (ULONG)(write - span);
+      start = static_cast<ULONG>(write - span);
     } else if (wrapped && span <= size) {
-      start = (ULONG)(write + size - span);
+      start = static_cast<ULONG>(write + size - span);
     } else {
       samplings = write / channels;
       start = 0;
@@ -124,26 +130,26 @@ static void FetchFromRing(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_
   }
   block->SamplingTimes = samplings;
   if (BrdGetAiMemoryType(board) == 1) {
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
     BrdSetAiBufferReadPos(board, start);
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
-    CopyRingToCaller(ext, board, block->DataBuffer, total);
-    KeAcquireSpinLock(&ext->DeviceLock, &irql);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+    CopyRingToCaller(extension, board, block->DataBuffer, total);
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
     BrdSetAiBufferReadPos(board, 0);
-    KeReleaseSpinLock(&ext->DeviceLock, irql);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
     return;
   }
-  CopyRingToCaller(ext, board, block->DataBuffer, total);
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  CopyRingToCaller(extension, board, block->DataBuffer, total);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
   ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels);
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
 }
 
-static BOOLEAN SyncPointNewest(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  PLEGACY_BOARD board = ext->LegacyBoard;
-  ULONG span = *AI_SYNC_ARG(ext, 0, ULONG);
-  ULONG* clipped = AI_SYNC_ARG(ext, 1, ULONG);
+BOOLEAN SyncPointNewest(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = extension->LegacyBoard;
+  ULONG span = *AI_SYNC_ARG(extension, 0, ULONG);
+  ULONG* clipped = AI_SYNC_ARG(extension, 1, ULONG);
   ULONG channels = BrdGetAiChannelCount(board);
   ULONG size = BrdGetAiMemorySize(board);
   ULONG write = BrdReadAiWritePointerChecked(board);
@@ -162,25 +168,25 @@ static BOOLEAN SyncPointNewest(PVOID context) {
   return TRUE;
 }
 
-static BOOLEAN SyncRewindPointer(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  BrdSetAiReadPointer(ext->LegacyBoard, 0);
+BOOLEAN SyncRewindPointer(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  BrdSetAiReadPointer(extension->LegacyBoard, 0);
   return TRUE;
 }
 
-static void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
-  ULONG piece[AI_COPY_PIECE];
+void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
+  ULONG piece[kCopyPiece];
   for (ULONG done = 0; done < total;) {
-    ULONG n = total - done < AI_COPY_PIECE ? total - done : AI_COPY_PIECE;
+    ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
     BrdReadAiSamples(board, n, piece);
     AiCopyToCaller(destination, piece, n, done);
     done += n;
   }
 }
 
-static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+void FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
   ULONG stored = 0;
-  if (!AiReadStoredSamples(ext, &stored)) {
+  if (!AiReadStoredSamples(extension, &stored)) {
     block->Result = AI_ERR_DATA_PREPARE;
     return;
   }
@@ -190,10 +196,10 @@ static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM
   }
   ULONG samplings = block->SamplingTimes;
   if (BrdGetAiMemoryType(board) == 1) {
-    ULONGLONG span64 = (ULONGLONG)samplings * channels;
-    ULONG span = span64 > 0xFFFFFFFFull ? 0xFFFFFFFF : (ULONG)span64;
+    ULONGLONG span64 = static_cast<ULONGLONG>(samplings) * channels;
+    ULONG span = span64 > 0xFFFFFFFFull ? 0xFFFFFFFF : static_cast<ULONG>(span64);
     ULONG clipped = 0xFFFFFFFF;
-    if (!AiSynchronize(ext, SyncPointNewest, &span, &clipped)) {
+    if (!AiSynchronize(extension, SyncPointNewest, &span, &clipped)) {
       block->Result = AI_ERR_DATA_UNREADABLE;
       return;
     }
@@ -201,21 +207,21 @@ static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM
       samplings = clipped / channels;
       block->Result = AI_ERR_DATA_CLIPPED;
     }
-    if (!AiCallerRangeValid(block->DataBuffer, (ULONGLONG)samplings * channels)) {
-      AiSynchronize(ext, SyncRewindPointer, nullptr);
+    if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) {
+      AiSynchronize(extension, SyncRewindPointer, nullptr);
       block->Result = AI_ERR_DATA_BUFFER;
       return;
     }
     block->SamplingTimes = samplings;
     CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
-    if (!AiSynchronize(ext, SyncRewindPointer, nullptr)) block->Result = AI_ERR_DATA_END;
+    if (!AiSynchronize(extension, SyncRewindPointer, nullptr)) block->Result = AI_ERR_DATA_END;
     return;
   }
   if (samplings > stored / channels) {
     samplings = stored / channels;
     block->Result = AI_ERR_DATA_CLIPPED;
   }
-  if (!AiCallerRangeValid(block->DataBuffer, (ULONGLONG)samplings * channels)) {
+  if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) {
     block->Result = AI_ERR_DATA_BUFFER;
     return;
   }
@@ -224,8 +230,10 @@ static void FetchFromBoard(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, PAI_PARAM
   ClearDataCountBelow(board, stored - samplings * channels, channels);
 }
 
-NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 149, FALSE);
+}  // namespace
+
+NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 149, FALSE);
   if (board == nullptr) return STATUS_SUCCESS;
   block->Result = 0;
   USHORT channels = BrdGetAiChannelCount(board);
@@ -234,20 +242,24 @@ NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     return STATUS_SUCCESS;
   }
   if (board->AiHardwareMemory)
-    FetchFromBoard(ext, board, block, channels);
+    FetchFromBoard(extension, board, block, channels);
   else
-    FetchFromRing(ext, board, block, channels);
+    FetchFromRing(extension, board, block, channels);
   return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncSingleConvert(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  *AI_SYNC_ARG(ext, 1, ULONG) = BrdAiSingleConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT));
+namespace {
+
+BOOLEAN SyncSingleConvert(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  *AI_SYNC_ARG(extension, 1, ULONG) = BrdAiSingleConvert(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, USHORT));
   return TRUE;
 }
 
-NTSTATUS ReqAiSingle(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, 141, TRUE);
+}  // namespace
+
+NTSTATUS ReqAiSingle(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, 141, TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (block->Channel >= BrdGetAiMaxChannels(board)) {
     block->Result = AI_ERR_SINGLE_CHANNEL;
@@ -259,7 +271,7 @@ NTSTATUS ReqAiSingle(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   }
   USHORT channel = block->Channel;
   ULONG value = 0;
-  AiSynchronize(ext, SyncSingleConvert, &channel, &value);
+  AiSynchronize(extension, SyncSingleConvert, &channel, &value);
   if (BrdGetConvertError(board) == 1) {
     block->Result = AI_ERR_SINGLE_TIMEOUT;
     return STATUS_SUCCESS;
@@ -271,14 +283,19 @@ NTSTATUS ReqAiSingle(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-static BOOLEAN SyncMultiConvert(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  return BrdAiMultiConvert(ext->LegacyBoard, *AI_SYNC_ARG(ext, 0, USHORT), AI_SYNC_ARG(ext, 1, ULONG)) == 0;
+namespace {
+
+BOOLEAN SyncMultiConvert(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  return BrdAiMultiConvert(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, USHORT),
+                           AI_SYNC_ARG(extension, 1, ULONG)) == 0;
 }
 
-NTSTATUS ReqAiMulti(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+}  // namespace
+
+NTSTATUS ReqAiMulti(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   block->Result = 0;
-  PLEGACY_BOARD board = AiBegin(ext, block, 142, TRUE);
+  PLEGACY_BOARD board = AiBegin(extension, block, 142, TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   USHORT count = block->Channels;
   if (count > BrdGetAiMaxChannels(board)) {
@@ -296,7 +313,7 @@ NTSTATUS ReqAiMulti(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     return STATUS_SUCCESS;
   }
   ULONG values[LEGACY_CHANNEL_SLOTS] = {};
-  if (!AiSynchronize(ext, SyncMultiConvert, &count, values)) {
+  if (!AiSynchronize(extension, SyncMultiConvert, &count, values)) {
     block->Result = AI_ERR_MULTI_FAILED;
     return STATUS_SUCCESS;
   }

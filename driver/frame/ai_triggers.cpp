@@ -3,10 +3,14 @@
 #include "driver/frame/ai_common.h"
 #include "driver/frame/ai_requests.h"
 
-static BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
+namespace {
 
-NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 115, 116), TRUE);
+BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
+
+}  // namespace
+
+NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 115, 116), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     block->StartTrigger = BrdGetAiStartTrigger(board);
@@ -20,8 +24,8 @@ NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, 125, 126), TRUE);
+NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 125, 126), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (!IsSet(block)) {
     block->StopTrigger = BrdGetAiStopTrigger(board);
@@ -35,11 +39,13 @@ NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
   return STATUS_SUCCESS;
 }
 
+namespace {
+
 // Start (index 0) or stop (index 1) level; the codes of the stop twin are 120 above.
-static NTSTATUS LevelRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLEAN stop) {
+NTSTATUS LevelRequest(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN stop) {
   USHORT setCap = stop ? 129 : 117, getCap = stop ? 130 : 118;
   ULONG base = stop ? AI_ERR_STOP_LEVEL_CHANNEL : AI_ERR_START_LEVEL_CHANNEL;
-  PLEGACY_BOARD board = AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE);
+  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, setCap, getCap), TRUE);
   if (board == nullptr) return STATUS_SUCCESS;
   if (block->Channel >= BrdGetAiMaxChannels(board)) {
     block->Result = base;
@@ -74,7 +80,7 @@ static NTSTATUS LevelRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLE
     return STATUS_SUCCESS;
   }
   KIRQL irql;
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
   if (stop) {
     BrdSetAiStopTriggerChannel(board, block->Channel);
     BrdSetAiStopLevelDirection(board, block->LevelDirection);
@@ -84,33 +90,43 @@ static NTSTATUS LevelRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, BOOLE
     BrdSetAiStartLevelDirection(board, block->LevelDirection);
     BrdSetAiStartLevel(board, block->Level);
   }
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
   block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStartLevel(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) { return LevelRequest(ext, block, FALSE); }
-NTSTATUS ReqAiStopLevel(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) { return LevelRequest(ext, block, TRUE); }
+}  // namespace
+
+NTSTATUS ReqAiStartLevel(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return LevelRequest(extension, block, FALSE);
+}
+NTSTATUS ReqAiStopLevel(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return LevelRequest(extension, block, TRUE);
+}
+
+namespace {
 
 // The older boards have no range conditions: capability and busy checks only (their
 // capability words are 0, so they answer 20001). The stop twins use the start codes.
-static NTSTATUS RangeConditionRequest(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block, USHORT setCap, USHORT getCap) {
-  if (AiBegin(ext, block, AI_CAP(block, setCap, getCap), TRUE) != nullptr) block->Result = 0;
+NTSTATUS RangeConditionRequest(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT setCap, USHORT getCap) {
+  if (AiBegin(extension, block, AI_CAP(block, setCap, getCap), TRUE) != nullptr) block->Result = 0;
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ReqAiStartInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(ext, block, 181, 182);
+}  // namespace
+
+NTSTATUS ReqAiStartInRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(extension, block, 181, 182);
 }
 
-NTSTATUS ReqAiStartOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(ext, block, 183, 184);
+NTSTATUS ReqAiStartOutRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(extension, block, 183, 184);
 }
 
-NTSTATUS ReqAiStopInRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(ext, block, 181, 182);
+NTSTATUS ReqAiStopInRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(extension, block, 181, 182);
 }
 
-NTSTATUS ReqAiStopOutRange(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(ext, block, 183, 184);
+NTSTATUS ReqAiStopOutRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return RangeConditionRequest(extension, block, 183, 184);
 }

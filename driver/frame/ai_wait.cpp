@@ -4,12 +4,13 @@
 #include "driver/frame/ai_requests.h"
 #include "driver/frame/demo_timers.h"
 
-#define AI_BOARD_MEMORY_INT_MASK 0x199u
-#define AI_RING_INT_MASK 0xC08Au
+constexpr ULONG kBoardMemoryIntMask = 0x199u;
 
-static BOOLEAN SyncOverrunStop(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  PLEGACY_BOARD board = ext->LegacyBoard;
+namespace {
+
+BOOLEAN SyncOverrunStop(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = extension->LegacyBoard;
   BrdSetIntMask(board, 0);
   BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
   BrdUpdateAiStatus(board, 0, AI_STATUS_OVERRUN);
@@ -20,16 +21,16 @@ static BOOLEAN SyncOverrunStop(PVOID context) {
   return TRUE;
 }
 
-static BOOLEAN SyncArmBoardMemory(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  BrdSetIntMask(ext->LegacyBoard, AI_BOARD_MEMORY_INT_MASK);
+BOOLEAN SyncArmBoardMemory(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  BrdSetIntMask(extension->LegacyBoard, kBoardMemoryIntMask);
   return TRUE;
 }
 
 // Prepares a FIFO board for its start condition and starts it (the driver's ring).
-static void ArmFifoBoard(PLEGACY_BOARD board, BOOLEAN withControl) {
+void ArmFifoBoard(PLEGACY_BOARD board, BOOLEAN withControl) {
   BrdResetAiMemory(board);
-  BrdSetIntMask(board, AI_RING_INT_MASK);
+  BrdSetIntMask(board, kAiRingIntMask);
   BrdSetAiSetupPending(board, 1);
   BrdApplyAiSamplingSetup(board);
   if (withControl) {
@@ -40,17 +41,17 @@ static void ArmFifoBoard(PLEGACY_BOARD board, BOOLEAN withControl) {
 }
 
 // The first wait after a start issues the conversions.
-static void StartBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
-  AiSynchronize(ext, SyncArmBoardMemory, nullptr);
+void StartBoardMemory(PDEVICE_EXTENSION extension, PLEGACY_BOARD board) {
+  AiSynchronize(extension, SyncArmBoardMemory, nullptr);
   KIRQL irql;
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
   if (BrdGetAiStartTrigger(board) == 0) BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
   if (BrdGetAiRepeatCount(board) == 0) BrdStartAiConversion(board);
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
 }
 
 // Called with the device lock held (the driver's ring and the demo board).
-static void StartConversions(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
+void StartConversions(PDEVICE_EXTENSION extension, PLEGACY_BOARD board) {
   USHORT trigger = BrdGetAiStartTrigger(board);
   BrdSetAiStopLevelFlagA(board, 0);
   BrdSetAiStopLevelFlagB(board, 0);
@@ -58,7 +59,7 @@ static void StartConversions(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
     BrdSetAiStartLevelFlagA(board, 0);
     BrdSetAiStartLevelFlagB(board, 0);
     if (trigger == 0) BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
-    DrvStartDemoAiTimer(ext, BrdGetAiSamplingClock(board));
+    DrvStartDemoAiTimer(extension, BrdGetAiSamplingClock(board));
     return;
   }
   if (trigger == 0 || trigger == 3) {
@@ -73,34 +74,36 @@ static void StartConversions(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
   }
 }
 
-NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
+}  // namespace
+
+NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   (void)block;
-  PLEGACY_BOARD board = ext->BoardGeneration == VSA_GENERATION_ECU ? nullptr : ext->LegacyBoard;
+  PLEGACY_BOARD board = extension->BoardGeneration == VSA_GENERATION_ECU ? nullptr : extension->LegacyBoard;
   if (board == nullptr || BrdGetAiEnded(board)) {
-    DrvCompleteAiEventIrp(ext);
+    DrvCompleteAiEventIrp(extension);
     return STATUS_SUCCESS;
   }
   KIRQL irql;
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
-  ext->AiEventWaits++;
-  BOOLEAN overrun = ext->AiEventWaits < 1;
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  extension->AiEventWaits++;
+  BOOLEAN overrun = extension->AiEventWaits < 1;
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
   if (overrun) {
     // More events were raised than waits issued: the caller fell behind.
-    AiSynchronize(ext, SyncOverrunStop, nullptr);
-    if (BrdIsDemoBoard(board)) KeCancelTimer(&ext->DemoAiTimer);
-    DrvCompleteAiEventIrp(ext);
+    AiSynchronize(extension, SyncOverrunStop, nullptr);
+    if (BrdIsDemoBoard(board)) KeCancelTimer(&extension->DemoAiTimer);
+    DrvCompleteAiEventIrp(extension);
     return STATUS_SUCCESS;
   }
   if (board->AiHardwareMemory) {
-    if (BrdGetAiStatus(board) & AI_STATUS_WAIT_START) StartBoardMemory(ext, board);
+    if (BrdGetAiStatus(board) & AI_STATUS_WAIT_START) StartBoardMemory(extension, board);
     return STATUS_PENDING;
   }
-  KeAcquireSpinLock(&ext->DeviceLock, &irql);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
   ULONG status = BrdGetAiStatus(board);
   USHORT trigger = BrdGetAiStartTrigger(board);
   if (status & AI_STATUS_WAIT_START) {
-    StartConversions(ext, board);
+    StartConversions(extension, board);
   } else if (!BrdIsDemoBoard(board) && (trigger == 1 || trigger == 2)) {
     // Re-armed for the next external trigger.
     BrdResetAiMemory(board);
@@ -108,7 +111,7 @@ NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION ext, PAI_PARAM_BLOCK block) {
     BrdApplyAiSamplingSetup(board);
     BrdStartAiConversion(board);
   }
-  KeReleaseSpinLock(&ext->DeviceLock, irql);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
   return STATUS_PENDING;
 }
 
@@ -117,16 +120,20 @@ typedef struct _POLL_READ {
   ULONG Count;
 } POLL_READ;
 
+namespace {
+
 // The polling thread's own synchronised read: its argument is its own, not the shared slots.
-static BOOLEAN SyncPollStoredCount(PVOID context) {
+BOOLEAN SyncPollStoredCount(PVOID context) {
   POLL_READ* read = static_cast<POLL_READ*>(context);
   read->Count = BrdGetAiStoredCount(read->Board);
   return TRUE;
 }
 
+}  // namespace
+
 void DrvAiPollThread(PVOID context) {
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
-  PLEGACY_BOARD board = ext->LegacyBoard;
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  PLEGACY_BOARD board = extension->LegacyBoard;
   ULONG channels = BrdGetAiChannelCount(board);
   KEVENT never;
   KeInitializeEvent(&never, NotificationEvent, FALSE);
@@ -136,22 +143,23 @@ void DrvAiPollThread(PVOID context) {
     oneMs.QuadPart = -10000;
     KeWaitForSingleObject(&never, Executive, KernelMode, FALSE, &oneMs);
     KIRQL irql;
-    KeAcquireSpinLock(&ext->PollLock, &irql);
+    KeAcquireSpinLock(&extension->PollLock, &irql);
     POLL_READ read = {board, 0xFFFFFFFF};
-    BOOLEAN done = AiHasInterrupt(ext) ? KeSynchronizeExecution(ext->InterruptObject, SyncPollStoredCount, &read)
-                                       : SyncPollStoredCount(&read);
+    BOOLEAN done = AiHasInterrupt(extension)
+                       ? KeSynchronizeExecution(extension->InterruptObject, SyncPollStoredCount, &read)
+                       : SyncPollStoredCount(&read);
     if (done && read.Count != 0xFFFFFFFF && read.Count >= eventSamples * channels &&
         !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT) && eventSamples != 0) {
       BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
       if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
         BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
-        DrvRaiseAiEvent(ext);
-        ext->AiEventWaits--;
+        DrvRaiseAiEvent(extension);
+        extension->AiEventWaits--;
       }
     }
-    KeReleaseSpinLock(&ext->PollLock, irql);
-  } while (ext->PollThreadRunning && (BrdGetAiStatus(board) & AI_STATUS_RUNNING));
-  ext->PollThreadRunning = 0;
-  KeSetEvent(&ext->PollThreadExit, IO_NO_INCREMENT, FALSE);
+    KeReleaseSpinLock(&extension->PollLock, irql);
+  } while (extension->PollThreadRunning && (BrdGetAiStatus(board) & AI_STATUS_RUNNING));
+  extension->PollThreadRunning = 0;
+  KeSetEvent(&extension->PollThreadExit, IO_NO_INCREMENT, FALSE);
   PsTerminateSystemThread(STATUS_SUCCESS);
 }

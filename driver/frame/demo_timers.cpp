@@ -12,19 +12,23 @@ ULONG DrvDemoStepsPerTick(ULONG clockUs) {
   return clockUs > DEMO_TICK_US ? 1 : DEMO_TICK_US / clockUs;
 }
 
-static void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs) {
+namespace {
+
+void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs) {
   ULONG period = clockUs > DEMO_TICK_US ? clockUs : DEMO_TICK_US;
   LARGE_INTEGER due;
-  due.QuadPart = -(LONGLONG)period * 10;
-  KeSetTimerEx(timer, due, (LONG)(period / 1000), dpc);
+  due.QuadPart = -static_cast<LONGLONG>(period) * 10;
+  KeSetTimerEx(timer, due, static_cast<LONG>(period / 1000), dpc);
 }
 
-void DrvStartDemoAiTimer(PDEVICE_EXTENSION ext, ULONG clockUs) {
-  StartDemoTimer(&ext->DemoAiTimer, &ext->DemoAiDpc, clockUs);
+}  // namespace
+
+void DrvStartDemoAiTimer(PDEVICE_EXTENSION extension, ULONG clockUs) {
+  StartDemoTimer(&extension->DemoAiTimer, &extension->DemoAiDpc, clockUs);
 }
 
-void DrvStartDemoAoTimer(PDEVICE_EXTENSION ext, ULONG clockUs) {
-  StartDemoTimer(&ext->DemoAoTimer, &ext->DemoAoDpc, clockUs);
+void DrvStartDemoAoTimer(PDEVICE_EXTENSION extension, ULONG clockUs) {
+  StartDemoTimer(&extension->DemoAoTimer, &extension->DemoAoDpc, clockUs);
 }
 
 // What a tick decided to do once the device lock is released.
@@ -32,20 +36,22 @@ typedef struct _DEMO_TICK_OUTCOME {
   BOOLEAN Complete;  // complete the pended wait of the unit
 } DEMO_TICK_OUTCOME;
 
-static void CompleteAi(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME* outcome) {
-  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AI);
+namespace {
+
+void CompleteAi(PDEVICE_EXTENSION extension, DEMO_TICK_OUTCOME* outcome) {
+  InterlockedOr(&extension->Pending.EventFlagWord, VSA_EVENT_AI);
   outcome->Complete = TRUE;
 }
 
 // One demo scan: a row of all eight demo channels, then the channels in use by sequence.
-static void MakeDemoScan(PLEGACY_BOARD board, USHORT channels, USHORT* scan) {
+void MakeDemoScan(PLEGACY_BOARD board, USHORT channels, USHORT* scan) {
   USHORT row[DEMO_CHANNELS];
   for (USHORT c = 0; c < DEMO_CHANNELS; ++c) row[c] = BrdNextDemoSample(board, c);
   for (USHORT k = 0; k < channels; ++k) scan[k] = row[BrdGetAiChannelMap(board, k) % DEMO_CHANNELS];
 }
 
 // One sampling step; answers FALSE when the tick ends here.
-static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+BOOLEAN DemoAiStep(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
   USHORT memoryType = BrdGetAiMemoryType(board);
   if (!(BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) && BrdGetAiRingOverrun(board)) {
     if (memoryType == 0) {
@@ -54,9 +60,9 @@ static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_
     }
     BrdUpdateAiStatus(board, 0, AI_STATUS_MEMORY_FULL);
     BrdSetAiEventFlags(board, AI_EVENT_MEMORY_FULL);
-    CompleteAi(ext, outcome);
+    CompleteAi(extension, outcome);
     if (memoryType == 0) {
-      KeCancelTimer(&ext->DemoAiTimer);
+      KeCancelTimer(&extension->DemoAiTimer);
       return FALSE;
     }
   }
@@ -74,20 +80,20 @@ static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_
     BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
     if (BrdGetAiEventMask(board) & AI_EVENT_START) {
       BrdSetAiEventFlags(board, AI_EVENT_START);
-      CompleteAi(ext, outcome);
-      ext->AiEventWaits--;
+      CompleteAi(extension, outcome);
+      extension->AiEventWaits--;
     }
   }
 
   ULONG put = BrdPutAiBufferSamples(board, channels, scan);
-  ULONGLONG wanted = BrdGetAiSavedPosition(board) + (ULONGLONG)channels * BrdGetAiEventSamples(board);
+  ULONGLONG wanted = BrdGetAiSavedPosition(board) + static_cast<ULONGLONG>(channels) * BrdGetAiEventSamples(board);
   if (BrdGetAiBufferCount(board) >= wanted && BrdGetAiEventSamples(board) != 0 && put != 0 &&
       !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT)) {
     BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
     if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
       BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
-      CompleteAi(ext, outcome);
-      ext->AiEventWaits--;
+      CompleteAi(extension, outcome);
+      extension->AiEventWaits--;
     }
   }
 
@@ -109,57 +115,61 @@ static BOOLEAN DemoAiStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_
   } else {
     BrdUpdateAiStatus(board, 0, AI_STATUS_WAIT_START);
     BrdSetAiEventFlags(board, AI_EVENT_REPEAT);
-    ext->AiEventWaits--;
+    extension->AiEventWaits--;
   }
-  KeCancelTimer(&ext->DemoAiTimer);
-  CompleteAi(ext, outcome);
+  KeCancelTimer(&extension->DemoAiTimer);
+  CompleteAi(extension, outcome);
   return FALSE;
 }
+
+}  // namespace
 
 void DrvDemoAiTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2) {
   (void)dpc;
   (void)argument1;
   (void)argument2;
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
   DEMO_TICK_OUTCOME outcome = {FALSE};
-  KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
-  PLEGACY_BOARD board = ext->LegacyBoard;
+  KeAcquireSpinLockAtDpcLevel(&extension->DeviceLock);
+  PLEGACY_BOARD board = extension->LegacyBoard;
   if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAiStatus(board) & AI_STATUS_RUNNING)) {
     ULONG steps = DrvDemoStepsPerTick(BrdGetAiSamplingClock(board));
     for (ULONG step = 0; step < steps; ++step)
-      if (!DemoAiStep(ext, board, &outcome)) break;
+      if (!DemoAiStep(extension, board, &outcome)) break;
   }
-  KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
-  if (outcome.Complete) DrvCompleteAiEventIrp(ext);
+  KeReleaseSpinLockFromDpcLevel(&extension->DeviceLock);
+  if (outcome.Complete) DrvCompleteAiEventIrp(extension);
 }
 
 // ---- Output ----
 
-static void CompleteAo(PDEVICE_EXTENSION ext, DEMO_TICK_OUTCOME* outcome) {
-  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AO);
+namespace {
+
+void CompleteAo(PDEVICE_EXTENSION extension, DEMO_TICK_OUTCOME* outcome) {
+  InterlockedOr(&extension->Pending.EventFlagWord, VSA_EVENT_AO);
   outcome->Complete = TRUE;
 }
 
-static void DemoAoEventSampleStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+void DemoAoEventSampleStep(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
   BrdUpdateAoStatus(board, 0, AO_STATUS_DATA_COUNT);
   if (BrdGetAoEventMask(board) & AO_EVENT_DATA_COUNT) {
     BrdSetAoEventFlags(board, AO_EVENT_DATA_COUNT);
-    CompleteAo(ext, outcome);
-    ext->AoEventWaits--;
+    CompleteAo(extension, outcome);
+    extension->AoEventWaits--;
   }
 }
 
-static void StopDemoAo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+void StopDemoAo(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
   BrdSetIntMask(board, 0);
   BrdResetAoMemory(board);
   BrdUpdateAoStatus(board, 1, AO_STATUS_RUNNING);
   BrdSetAoEventFlags(board, AO_EVENT_STOP);
   BrdSetAoEnded(board, 1);
-  KeCancelTimer(&ext->DemoAoTimer);
-  CompleteAo(ext, outcome);
+  KeCancelTimer(&extension->DemoAoTimer);
+  CompleteAo(extension, outcome);
 }
 
-static BOOLEAN DemoAoStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
+BOOLEAN DemoAoStep(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, DEMO_TICK_OUTCOME* outcome) {
   USHORT channels = BrdGetAoChannelCount(board);
   if (channels == 0) return FALSE;
   BrdTakeAoBufferSamples(board, channels, nullptr);  // the values go nowhere
@@ -171,48 +181,50 @@ static BOOLEAN DemoAoStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, DEMO_TICK_
   BOOLEAN dataCountClear = !(BrdGetAoStatus(board) & AO_STATUS_DATA_COUNT);
   if (BrdGetAoMemoryType(board) == 1) {
     if ((BrdGetAoEventSamples(board) == 0 && dataCountClear) || (perChannel == read / channels && dataCountClear))
-      DemoAoEventSampleStep(ext, board, outcome);
+      DemoAoEventSampleStep(extension, board, outcome);
     if (read != write) return TRUE;
-    ext->AoEventWaits--;
+    extension->AoEventWaits--;
     ULONG done = BrdGetAoRepeatCount(board);
     BrdSetAoRepeatCount(board, done + 1);
     BrdSetAoBufferReadPos(board, 0);
     ULONG times = BrdGetAoRepeatTimes(board);
     if (times != 0 && times == done + 1) {
-      StopDemoAo(ext, board, outcome);
+      StopDemoAo(extension, board, outcome);
       BrdSetAoSampleBase(board, BrdGetAoSampleBase(board) + done + 1);
       BrdSetAoRepeatCount(board, 0);
     } else {
       BrdUpdateAoStatus(board, 0, AO_STATUS_WAIT_START);
       BrdSetAoEventFlags(board, AO_EVENT_REPEAT);
-      KeCancelTimer(&ext->DemoAoTimer);
-      CompleteAo(ext, outcome);
+      KeCancelTimer(&extension->DemoAoTimer);
+      CompleteAo(extension, outcome);
     }
     return FALSE;
   }
   ULONG left = size ? ((write + size - read) % size) / channels : 0;
-  if (perChannel >= left && dataCountClear && write >= perChannel) DemoAoEventSampleStep(ext, board, outcome);
+  if (perChannel >= left && dataCountClear && write >= perChannel) DemoAoEventSampleStep(extension, board, outcome);
   if (left == 0) {
-    StopDemoAo(ext, board, outcome);
+    StopDemoAo(extension, board, outcome);
     return FALSE;
   }
   return TRUE;
 }
 
+}  // namespace
+
 void DrvDemoAoTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2) {
   (void)dpc;
   (void)argument1;
   (void)argument2;
-  PDEVICE_EXTENSION ext = static_cast<PDEVICE_EXTENSION>(context);
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
   DEMO_TICK_OUTCOME outcome = {FALSE};
-  KeAcquireSpinLockAtDpcLevel(&ext->DeviceLock);
-  PLEGACY_BOARD board = ext->LegacyBoard;
+  KeAcquireSpinLockAtDpcLevel(&extension->DeviceLock);
+  PLEGACY_BOARD board = extension->LegacyBoard;
   if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAoStatus(board) & AO_STATUS_RUNNING) &&
       board->AoRingAllocated) {
     ULONG steps = DrvDemoStepsPerTick(BrdGetAoSamplingClock(board));
     for (ULONG step = 0; step < steps; ++step)
-      if (!DemoAoStep(ext, board, &outcome)) break;
+      if (!DemoAoStep(extension, board, &outcome)) break;
   }
-  KeReleaseSpinLockFromDpcLevel(&ext->DeviceLock);
-  if (outcome.Complete) DrvCompleteAoEventIrp(ext);
+  KeReleaseSpinLockFromDpcLevel(&extension->DeviceLock);
+  if (outcome.Complete) DrvCompleteAoEventIrp(extension);
 }

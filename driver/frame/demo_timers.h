@@ -10,5 +10,5 @@
 ULONG DrvDemoStepsPerTick(ULONG clockUs);
 
 // Arms the demo AI (AO) timer for a sampling clock: due after the period, then periodic.
-void DrvStartDemoAiTimer(PDEVICE_EXTENSION ext, ULONG clockUs);
-void DrvStartDemoAoTimer(PDEVICE_EXTENSION ext, ULONG clockUs);
+void DrvStartDemoAiTimer(PDEVICE_EXTENSION extension, ULONG clockUs);
+void DrvStartDemoAoTimer(PDEVICE_EXTENSION extension, ULONG clockUs);

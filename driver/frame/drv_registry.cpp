@@ -12,9 +12,9 @@ const WCHAR kClassKeyBase[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\
 const WCHAR kClassKeyFallback[] = u"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\Class\\Tessary";
 const WCHAR kDeviceListKey[] = u"\\Registry\\Machine\\Software\\TESSARY\\DeviceList";
 
-#define DEVICE_NAME_RECORD_LIMIT 100   // partial-information records of 1 to 99 bytes
-#define REMOVAL_NAME_RECORD_LIMIT 128  // 1 to 127 bytes at removal
-#define KEY_NAME_BUFFER 264
+constexpr ULONG kDeviceNameRecordLimit = 100;   // partial-information records of 1 to 99 bytes
+constexpr ULONG kRemovalNameRecordLimit = 128;  // 1 to 127 bytes at removal
+constexpr ULONG kKeyNameBuffer = 264;
 
 // Wide-text helpers over fixed buffers.
 SIZE_T Length(PCWSTR text) { return KsWideLength(text, 32767); }
@@ -174,11 +174,11 @@ ULONG DrvPruneDeviceList(PCWSTR name) {
   bool taken = false;
   if (HANDLE classKey = OpenClassKey()) {
     auto* info =
-        static_cast<PKEY_BASIC_INFORMATION>(ExAllocatePoolWithTag(PagedPool, KEY_NAME_BUFFER, VSA_TAG_REGISTRY));
+        static_cast<PKEY_BASIC_INFORMATION>(ExAllocatePoolWithTag(PagedPool, kKeyNameBuffer, VSA_TAG_REGISTRY));
     for (ULONG index = 0; info && !taken; ++index) {
       ULONG length = 0;
       if (!NT_SUCCESS(
-              ZwEnumerateKey(classKey, index, KeyBasicInformation, info, KEY_NAME_BUFFER - sizeof(WCHAR), &length)))
+              ZwEnumerateKey(classKey, index, KeyBasicInformation, info, kKeyNameBuffer - sizeof(WCHAR), &length)))
         break;
       WCHAR subkey[128] = {0};
       const SIZE_T chars = info->NameLength / sizeof(WCHAR);
@@ -187,13 +187,13 @@ ULONG DrvPruneDeviceList(PCWSTR name) {
       HANDLE instance = DrvOpenKey(classKey, subkey);
       if (!instance) continue;
       WCHAR used[64];
-      if (ReadText(instance, u"DeviceName", used, sizeof used, DEVICE_NAME_RECORD_LIMIT)) {
+      if (ReadText(instance, u"DeviceName", used, sizeof used, kDeviceNameRecordLimit)) {
         taken = Equal(used, name);
       } else {
         for (int n = 0; n < 8 && !taken; ++n) {
           WCHAR valueName[16] = u"DeviceName0";
           valueName[10] = static_cast<WCHAR>(u'0' + n);
-          if (ReadText(instance, valueName, used, sizeof used, DEVICE_NAME_RECORD_LIMIT)) taken = Equal(used, name);
+          if (ReadText(instance, valueName, used, sizeof used, kDeviceNameRecordLimit)) taken = Equal(used, name);
         }
       }
       ZwClose(instance);
@@ -245,7 +245,7 @@ void DrvWriteDeviceEntry(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJECT dev
     if (!WriteNumber(driverKey, u"CategoryType", 2)) fail(VSA_DEVSTATE_REGISTRY);
 
     WCHAR name[256] = {0};
-    if (!ReadText(driverKey, u"DeviceName", name, sizeof name, DEVICE_NAME_RECORD_LIMIT)) {
+    if (!ReadText(driverKey, u"DeviceName", name, sizeof name, kDeviceNameRecordLimit)) {
       name[0] = 0;
       for (int n = 0; n < 256; ++n) {
         char narrow[8];
@@ -309,7 +309,7 @@ void DrvDeleteDeviceEntry(PDEVICE_OBJECT deviceObject) {
   if (HANDLE classKey = OpenClassKey()) {
     if (extension->InstanceText[0]) {
       if (HANDLE instance = DrvOpenKey(classKey, extension->InstanceText)) {
-        haveName = ReadText(instance, u"DeviceName", name, sizeof name, REMOVAL_NAME_RECORD_LIMIT);
+        haveName = ReadText(instance, u"DeviceName", name, sizeof name, kRemovalNameRecordLimit);
         ZwClose(instance);
       }
     }

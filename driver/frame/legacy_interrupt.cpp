@@ -3,14 +3,14 @@
 // report; the output boards refill their FIFO from the output ring.
 #include "driver/frame/legacy_interrupt.h"
 
-void DrvRaiseAiEvent(PDEVICE_EXTENSION ext) {
-  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AI);
-  KeInsertQueueDpc(&ext->EventDpc, nullptr, nullptr);
+void DrvRaiseAiEvent(PDEVICE_EXTENSION extension) {
+  InterlockedOr(&extension->Pending.EventFlagWord, VSA_EVENT_AI);
+  KeInsertQueueDpc(&extension->EventDpc, nullptr, nullptr);
 }
 
-void DrvRaiseAoEvent(PDEVICE_EXTENSION ext) {
-  InterlockedOr(&ext->Pending.EventFlagWord, VSA_EVENT_AO);
-  KeInsertQueueDpc(&ext->EventDpc, nullptr, nullptr);
+void DrvRaiseAoEvent(PDEVICE_EXTENSION extension) {
+  InterlockedOr(&extension->Pending.EventFlagWord, VSA_EVENT_AO);
+  KeInsertQueueDpc(&extension->EventDpc, nullptr, nullptr);
 }
 
 ULONG DrvAiRingPosition(PLEGACY_BOARD board) {
@@ -37,14 +37,14 @@ BOOLEAN DrvAiStopFallsHere(PLEGACY_BOARD board, const USHORT* scan, USHORT chann
   switch (BrdGetAiStopTrigger(board)) {
     case 4: neverThisLap = TRUE; [[fallthrough]];
     case 0:
-      target = ((ULONGLONG)BrdGetAiStopTimes(board) + BrdGetAiStopDelay(board)) *
-                   ((ULONGLONG)BrdGetAiRepeatCount(board) + 1) * c +
+      target = (static_cast<ULONGLONG>(BrdGetAiStopTimes(board)) + BrdGetAiStopDelay(board)) *
+                   (static_cast<ULONGLONG>(BrdGetAiRepeatCount(board)) + 1) * c +
                BrdGetAiSavedPosition(board);
       break;
     case 1:
     case 2:
       if (!BrdGetAiTriggered(board)) return FALSE;
-      target = BrdGetAiStoredCountSaved(board) + c * ((ULONGLONG)BrdGetAiStopDelay(board) + 1);
+      target = BrdGetAiStoredCountSaved(board) + c * (static_cast<ULONGLONG>(BrdGetAiStopDelay(board)) + 1);
       break;
     case 3:
       if (!BrdGetAiTriggered(board)) {
@@ -55,7 +55,7 @@ BOOLEAN DrvAiStopFallsHere(PLEGACY_BOARD board, const USHORT* scan, USHORT chann
         BrdSetAiStoredCount(board, DrvAiRingPosition(board));
         BrdSetAiTriggered(board, 1);
       }
-      target = BrdGetAiStoredCountSaved(board) + c * (ULONGLONG)BrdGetAiStopDelay(board);
+      target = BrdGetAiStoredCountSaved(board) + c * static_cast<ULONGLONG>(BrdGetAiStopDelay(board));
       break;
     default: target = 0; break;
   }
@@ -65,22 +65,24 @@ BOOLEAN DrvAiStopFallsHere(PLEGACY_BOARD board, const USHORT* scan, USHORT chann
   return thisLap && (target % size) == DrvAiRingPosition(board);
 }
 
-static void EndAi(PLEGACY_BOARD board, ULONG status) {
+namespace {
+
+void EndAi(PLEGACY_BOARD board, ULONG status) {
   BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING);
   BrdUpdateAiStatus(board, 0, status);
   BrdSetAiEventFlags(board, AI_EVENT_OVERRUN);
   BrdSetAiEnded(board, 1);
 }
 
-static void StopAiBoard(PLEGACY_BOARD board) {
+void StopAiBoard(PLEGACY_BOARD board) {
   BrdSetIntMask(board, 0);
   BrdStopAi(board);
   BrdStopSampling(board);
 }
 
 // Boards whose samples stay in the board memory: the board counts, the driver reports.
-static void IsrBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULONG bits) {
-  if (ext->AiEventWaits < 0) {
+void IsrBoardMemory(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, ULONG mask, ULONG bits) {
+  if (extension->AiEventWaits < 0) {
     BrdSetIntMask(board, 0);
     BrdStopAi(board);
     EndAi(board, AI_STATUS_OVERRUN);
@@ -91,10 +93,10 @@ static void IsrBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mas
     BrdUpdateAiStatus(board, 1, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
     BrdSetAiEventFlags(board, AI_EVENT_STOP);
     BrdSetAiEnded(board, 1);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
   }
   if (bits & 0x8) {
-    ext->AiEventWaits--;
+    extension->AiEventWaits--;
     if (BrdGetAiMemoryType(board) != 0) {
       BrdMaskIntBits(board, 0x8);
     } else {
@@ -104,7 +106,7 @@ static void IsrBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mas
     }
     BrdUpdateAiStatus(board, 0, AI_STATUS_MEMORY_FULL);
     if (mask & 0x8) BrdSetAiEventFlags(board, AI_EVENT_MEMORY_FULL);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
   }
   if (bits & 0x10) {
     ULONG done = BrdGetAiRepeatCount(board);
@@ -116,30 +118,30 @@ static void IsrBoardMemory(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mas
       BrdSetAiRepeatCount(board, done + 1);
       BrdUpdateAiStatus(board, 0, AI_STATUS_WAIT_START);
       if (BrdGetAiEventMask(board) & AI_EVENT_REPEAT) {
-        ext->AiEventWaits--;
+        extension->AiEventWaits--;
         BrdSetAiEventFlags(board, AI_EVENT_REPEAT);
-        DrvRaiseAiEvent(ext);
+        DrvRaiseAiEvent(extension);
       }
     }
   }
   if (bits & 0x80) {
-    ext->AiEventWaits--;
+    extension->AiEventWaits--;
     BrdSetIntMask(board, 0);
     EndAi(board, AI_STATUS_END);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
   }
   if (bits & 0x100) {
     BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
     if (BrdGetAiEventMask(board) & AI_EVENT_START) {
-      ext->AiEventWaits--;
+      extension->AiEventWaits--;
       BrdSetAiEventFlags(board, AI_EVENT_START);
-      DrvRaiseAiEvent(ext);
+      DrvRaiseAiEvent(extension);
     }
   }
 }
 
 // Reads what the FIFO holds, at most one buffer; type 1000 reads whole scans.
-static ULONG ReadFifo(PLEGACY_BOARD board, USHORT channels, USHORT* samples) {
+ULONG ReadFifo(PLEGACY_BOARD board, USHORT channels, USHORT* samples) {
   ULONG count = 0;
   if (BrdGetBoardType(board) == 1000) {
     for (ULONG scan = 0; scan < AI_ISR_SAMPLE_BUFFER - 1 && count + channels <= AI_ISR_SAMPLE_BUFFER; ++scan) {
@@ -153,7 +155,7 @@ static ULONG ReadFifo(PLEGACY_BOARD board, USHORT channels, USHORT* samples) {
 }
 
 // Start by level: answers the first scan that meets the start level, or n when none does.
-static ULONG FindLevelStart(PLEGACY_BOARD board, const USHORT* samples, ULONG scans, USHORT channels) {
+ULONG FindLevelStart(PLEGACY_BOARD board, const USHORT* samples, ULONG scans, USHORT channels) {
   for (ULONG j = 0; j < scans; ++j) {
     USHORT sample;
     if (DrvAiScanSampleOfChannel(board, samples + j * channels, channels, BrdGetAiStartTriggerChannel(board),
@@ -164,20 +166,20 @@ static ULONG FindLevelStart(PLEGACY_BOARD board, const USHORT* samples, ULONG sc
   return scans;
 }
 
-static void CheckDataCount(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, USHORT channels, ULONG putResult) {
-  ULONGLONG wanted = (ULONGLONG)channels * BrdGetAiEventSamples(board);
+void CheckDataCount(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, USHORT channels, ULONG putResult) {
+  ULONGLONG wanted = static_cast<ULONGLONG>(channels) * BrdGetAiEventSamples(board);
   if (BrdGetAiBufferCount(board) >= wanted && BrdGetAiEventSamples(board) != 0 && putResult != 0 &&
       !(BrdGetAiStatus(board) & AI_STATUS_DATA_COUNT)) {
     BrdUpdateAiStatus(board, 0, AI_STATUS_DATA_COUNT);
     if (BrdGetAiEventMask(board) & AI_EVENT_DATA_COUNT) {
       BrdSetAiEventFlags(board, AI_EVENT_DATA_COUNT);
-      DrvRaiseAiEvent(ext);
-      ext->AiEventWaits--;
+      DrvRaiseAiEvent(extension);
+      extension->AiEventWaits--;
     }
   }
 }
 
-static void IsrFifo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULONG bits) {
+void IsrFifo(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, ULONG mask, ULONG bits) {
   USHORT memoryType = BrdGetAiMemoryType(board);
   if (!(BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) && BrdGetAiRingOverrun(board)) {
     if (memoryType == 0) {
@@ -187,19 +189,19 @@ static void IsrFifo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULON
     }
     BrdUpdateAiStatus(board, 0, AI_STATUS_MEMORY_FULL);
     BrdSetAiEventFlags(board, AI_EVENT_MEMORY_FULL);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
     if (memoryType == 0) return;
   }
   if (bits & (0x8 | 0x80)) {
     StopAiBoard(board);
     EndAi(board, AI_STATUS_OVERRUN);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
     return;
   }
   if (bits & 0x8000) {
     StopAiBoard(board);
     EndAi(board, AI_STATUS_END);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
     return;
   }
   if (bits & 0x4000) {
@@ -212,7 +214,7 @@ static void IsrFifo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULON
       }
       BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
       BrdSetAiEventFlags(board, AI_EVENT_START);
-      DrvRaiseAiEvent(ext);
+      DrvRaiseAiEvent(extension);
       return;
     }
     if (status & AI_STATUS_RUNNING) {
@@ -234,13 +236,13 @@ static void IsrFifo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULON
     if (FindLevelStart(board, samples, scans, channels) == scans) return;
     BrdUpdateAiStatus(board, 1, AI_STATUS_WAIT_START);
     BrdSetAiEventFlags(board, AI_EVENT_START);
-    DrvRaiseAiEvent(ext);
+    DrvRaiseAiEvent(extension);
   }
 
   for (ULONG j = 0; j < scans; ++j) {
     const USHORT* scan = samples + j * channels;
     if (DrvAiStopFallsHere(board, scan, channels)) {
-      ext->AiEventWaits--;
+      extension->AiEventWaits--;
       ULONG done = BrdGetAiRepeatCount(board) + 1;
       BrdSetAiRepeatCount(board, done);
       BrdSetAiTriggered(board, 0);
@@ -258,60 +260,66 @@ static void IsrFifo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG mask, ULON
         BrdSetAiEventFlags(board, AI_EVENT_REPEAT);
       }
       BrdPutAiBufferSamples(board, channels, scan);
-      DrvRaiseAiEvent(ext);
+      DrvRaiseAiEvent(extension);
       return;
     }
     ULONG put = BrdPutAiBufferSamples(board, channels, scan);
-    CheckDataCount(ext, board, channels, put);
+    CheckDataCount(extension, board, channels, put);
   }
   ULONG rest = count - scans * channels;
   if (rest != 0) {
     ULONG put = BrdPutAiBufferSamples(board, rest, samples + scans * channels);
-    CheckDataCount(ext, board, channels, put);
+    CheckDataCount(extension, board, channels, put);
   }
 }
 
-void DrvIsrLegacyAi(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
-  PLEGACY_BOARD board = ext->LegacyBoard;
+}  // namespace
+
+void DrvIsrLegacyAi(PDEVICE_EXTENSION extension, ULONG mask, ULONG bits) {
+  PLEGACY_BOARD board = extension->LegacyBoard;
   if (board == nullptr) return;
   if (board->AiHardwareMemory)
-    IsrBoardMemory(ext, board, mask, bits);
+    IsrBoardMemory(extension, board, mask, bits);
   else
-    IsrFifo(ext, board, mask, bits);
+    IsrFifo(extension, board, mask, bits);
 }
 
-static void StopAoBoard(PLEGACY_BOARD board) {
+namespace {
+
+void StopAoBoard(PLEGACY_BOARD board) {
   BrdSetIntMask(board, 0);
   BrdResetAoMemory(board);
   BrdStopSampling(board);
 }
 
-static void EndAo(PDEVICE_EXTENSION ext, PLEGACY_BOARD board, ULONG status, ULONG flag) {
+void EndAo(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, ULONG status, ULONG flag) {
   BrdUpdateAoStatus(board, 1, AO_STATUS_RUNNING);
   if (status) BrdUpdateAoStatus(board, 0, status);
   BrdSetAoEventFlags(board, flag);
   BrdSetAoEnded(board, 1);
-  DrvRaiseAoEvent(ext);
+  DrvRaiseAoEvent(extension);
 }
 
 // The event-sample step of the output side: the ring's samples per channel crossed the
 // event sampling times.
-static void AoEventSampleStep(PDEVICE_EXTENSION ext, PLEGACY_BOARD board) {
+void AoEventSampleStep(PDEVICE_EXTENSION extension, PLEGACY_BOARD board) {
   BrdUpdateAoStatus(board, 0, AO_STATUS_DATA_COUNT);
   if (BrdGetAoEventMask(board) & AO_EVENT_DATA_COUNT) {
     BrdSetAoEventFlags(board, AO_EVENT_DATA_COUNT);
-    DrvRaiseAoEvent(ext);
-    ext->AoEventWaits--;
+    DrvRaiseAoEvent(extension);
+    extension->AoEventWaits--;
   }
 }
 
-void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
-  PLEGACY_BOARD board = ext->LegacyBoard;
+}  // namespace
+
+void DrvIsrLegacyAo(PDEVICE_EXTENSION extension, ULONG mask, ULONG bits) {
+  PLEGACY_BOARD board = extension->LegacyBoard;
   if (board == nullptr) return;
   ULONG status = BrdGetAoStatus(board);
   if (bits & 0x8000) {
     StopAoBoard(board);
-    EndAo(ext, board, AO_STATUS_END, AO_EVENT_END);
+    EndAo(extension, board, AO_STATUS_END, AO_EVENT_END);
     return;
   }
   if (bits & 0x4000) {
@@ -325,25 +333,25 @@ void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
       BrdWriteControl8(board);
       BrdUpdateAoStatus(board, 1, AO_STATUS_WAIT_START);
       BrdSetAoEventFlags(board, AO_EVENT_START);
-      DrvRaiseAoEvent(ext);
+      DrvRaiseAoEvent(extension);
       return;
     }
     if (status & AO_STATUS_RUNNING) {
       StopAoBoard(board);
-      EndAo(ext, board, 0, AO_EVENT_STOP);
+      EndAo(extension, board, 0, AO_EVENT_STOP);
       return;
     }
   }
   if (bits & 0x80000) {
     if (status & AO_STATUS_RUNNING) {
       StopAoBoard(board);
-      EndAo(ext, board, AO_STATUS_OVERRUN, AO_EVENT_END);
+      EndAo(extension, board, AO_STATUS_OVERRUN, AO_EVENT_END);
     }
     return;
   }
   if (bits & 0x200000) {
     StopAoBoard(board);
-    EndAo(ext, board, AO_STATUS_END, AO_EVENT_END);
+    EndAo(extension, board, AO_STATUS_END, AO_EVENT_END);
     return;
   }
   if (!(bits & (0x40000 | 0x20000)) || !(status & AO_STATUS_RUNNING)) return;
@@ -356,9 +364,9 @@ void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
     BOOLEAN dataCountClear = !(BrdGetAoStatus(board) & AO_STATUS_DATA_COUNT);
     if ((BrdGetAoEventSamples(board) == 0 && dataCountClear) ||
         (channels && perChannel == read / channels && dataCountClear))
-      AoEventSampleStep(ext, board);
+      AoEventSampleStep(extension, board);
     if (read == write) {
-      ext->AoEventWaits--;
+      extension->AoEventWaits--;
       ULONG done = BrdGetAoRepeatCount(board);
       BrdSetAoRepeatCount(board, done + 1);
       BrdSetAoBufferReadPos(board, 0);
@@ -368,12 +376,12 @@ void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
         BrdResetAoMemory(board);
         BrdSetAoSampleBase(board, BrdGetAoSampleBase(board) + done + 1);
         BrdSetAoRepeatCount(board, 0);
-        EndAo(ext, board, 0, AO_EVENT_STOP);
+        EndAo(extension, board, 0, AO_EVENT_STOP);
         return;
       }
       BrdUpdateAoStatus(board, 0, AO_STATUS_WAIT_START);
       BrdSetAoEventFlags(board, AO_EVENT_REPEAT);
-      DrvRaiseAoEvent(ext);
+      DrvRaiseAoEvent(extension);
       if (board->AoStartTrigger == 1 || board->AoStartTrigger == 2) {
         BrdResetAoMemory(board);
         return;
@@ -383,11 +391,11 @@ void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
     ULONG size = BrdGetAoMemorySize(board);
     ULONG left = channels && size ? ((write + size - read) % size) / channels : 0;
     if (perChannel >= left && !(BrdGetAoStatus(board) & AO_STATUS_DATA_COUNT) && write >= perChannel)
-      AoEventSampleStep(ext, board);
+      AoEventSampleStep(extension, board);
     if (left == 0) {
       BrdSetIntMask(board, 0);
       BrdResetAoMemory(board);
-      EndAo(ext, board, 0, AO_EVENT_STOP);
+      EndAo(extension, board, 0, AO_EVENT_STOP);
       return;
     }
   }
@@ -395,5 +403,5 @@ void DrvIsrLegacyAo(PDEVICE_EXTENSION ext, ULONG mask, ULONG bits) {
   ULONG refill = board->AoOutputMode ? board->AoOutputMode : channels;
   if (refill > AO_REFILL_MAX) refill = AO_REFILL_MAX;
   BrdTakeAoBufferSamples(board, refill, values);
-  BrdWriteAoFifo(board->TypeCode, board->PortBase, (USHORT)refill, values);
+  BrdWriteAoFifo(board->TypeCode, board->PortBase, static_cast<USHORT>(refill), values);
 }

@@ -40,8 +40,8 @@
 // routine with the board's kept interrupt mask and the status bits it enables.
 
 // Raises the AI (or AO) event: the flag word and the event DPC.
-void DrvRaiseAiEvent(PDEVICE_EXTENSION ext);
-void DrvRaiseAoEvent(PDEVICE_EXTENSION ext);
+void DrvRaiseAiEvent(PDEVICE_EXTENSION extension);
+void DrvRaiseAoEvent(PDEVICE_EXTENSION extension);
 
 // The ring position that the acquisition has reached: what the stop arithmetic compares.
 ULONG DrvAiRingPosition(PLEGACY_BOARD board);
