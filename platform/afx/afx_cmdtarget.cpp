@@ -107,6 +107,8 @@ std::map<HMENU, CMenu*>& PermanentMenus() {
 
 CMenu::~CMenu() { DestroyMenu(); }
 
+HMENU CMenu::GetSafeHmenu() const { return WV_AFX_THIS_OR_NULL(m_hMenu); }
+
 CMenu* CMenu::FromHandle(HMENU h) {
   if (!h) return nullptr;
   std::lock_guard lock(menuMapMutex);

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "platform/afx/afx_wnd.h"
-#include "platform/gdi/gdi_objects.h"
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -245,3 +244,6 @@ CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
 CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+HGDIOBJ CGdiObject::GetSafeHandle() const { return WV_AFX_THIS_OR_NULL(m_hObject); }
+HDC CDC::GetSafeHdc() const { return WV_AFX_THIS_OR_NULL(m_hDC); }

@@ -20,8 +20,7 @@ class CGdiObject : public CObject {
 
   HGDIOBJ m_hObject = nullptr;
   operator HGDIOBJ() const { return m_hObject; }
-  // As in MFC, callable through a null pointer (the library builds with null checks kept).
-  HGDIOBJ GetSafeHandle() const { return WV_AFX_THIS_OR_NULL(m_hObject); }
+  HGDIOBJ GetSafeHandle() const;  // callable through a null pointer (afx_object.h)
   BOOL Attach(HGDIOBJ h);
   HGDIOBJ Detach();
   BOOL DeleteObject();
@@ -130,7 +129,7 @@ class CDC : public CObject {
   BOOL m_bPrinting = FALSE;
 
   operator HDC() const { return m_hDC; }
-  HDC GetSafeHdc() const { return WV_AFX_THIS_OR_NULL(m_hDC); }
+  HDC GetSafeHdc() const;  // callable through a null pointer (afx_object.h)
   static CDC* FromHandle(HDC h);
   BOOL Attach(HDC h);
   HDC Detach();

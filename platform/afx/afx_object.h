@@ -7,8 +7,9 @@
 class CObject;
 
 // MFC lets a few accessors (GetSafeHwnd, GetSafeHdc ...) be called through a null pointer;
-// programs test `p->GetSafeHwnd() != NULL`. The framework is compiled with
-// -fno-delete-null-pointer-checks so that the test of `this` is kept.
+// programs test `p->GetSafeHwnd() != NULL`. These accessors are defined out of line in the
+// framework's own sources, which alone are compiled with -fno-delete-null-pointer-checks so
+// that the test of `this` is kept; programs need no special flag.
 inline bool WvAfxIsNull(const void* p) { return p == nullptr; }
 #define WV_AFX_THIS_OR_NULL(member) (WvAfxIsNull(static_cast<const void*>(this)) ? decltype(member){} : (member))
 

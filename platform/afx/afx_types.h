@@ -1,6 +1,7 @@
 // CPoint, CSize and CRect: the value classes over POINT, SIZE and RECT.
 #pragma once
 
+#include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
 class CSize : public SIZE {

@@ -448,3 +448,5 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void CWnd::OnNcDestroy() { Default(); }
+
+HWND CWnd::GetSafeHwnd() const { return WV_AFX_THIS_OR_NULL(m_hWnd); }

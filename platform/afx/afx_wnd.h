@@ -66,7 +66,7 @@ class CMenu : public CObject {
   CMenu& operator=(const CMenu&) = delete;
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
-  HMENU GetSafeHmenu() const { return WV_AFX_THIS_OR_NULL(m_hMenu); }
+  HMENU GetSafeHmenu() const;  // callable through a null pointer (afx_object.h)
   static CMenu* FromHandle(HMENU h);
   BOOL Attach(HMENU h);
   HMENU Detach();
@@ -103,7 +103,7 @@ class CWnd : public CCmdTarget {
 
   HWND m_hWnd = nullptr;
   operator HWND() const { return m_hWnd; }
-  HWND GetSafeHwnd() const { return WV_AFX_THIS_OR_NULL(m_hWnd); }
+  HWND GetSafeHwnd() const;  // callable through a null pointer (afx_object.h)
   bool operator==(const CWnd& o) const { return m_hWnd == o.m_hWnd; }
 
   // ---- Handle maps ----

@@ -58,6 +58,35 @@ HDC CreateRasterDC(std::shared_ptr<Raster> raster, POINT origin, const Region& a
   return static_cast<HDC>(RegisterObject(dc));
 }
 
+HDC CreateRasterDC(std::shared_ptr<Raster> raster, POINT origin, const Region& area, HWND window) {
+  return CreateRasterDC(std::move(raster), origin, area, window, DcKind::Window);
+}
+
+HWND DcWindow(HDC handle) {
+  auto dc = LookupDC(handle);
+  return dc ? dc->window : nullptr;
+}
+
+HBITMAP CreateBitmapOver(std::shared_ptr<Raster> picture) {
+  if (!picture) return nullptr;
+  auto bmp = std::make_shared<BitmapObject>();
+  bmp->raster = std::move(picture);
+  return static_cast<HBITMAP>(RegisterObject(bmp));
+}
+
+std::optional<Region> RegionOf(HRGN handle) {
+  auto r = Lookup<RegionObject>(handle);
+  if (!r) return std::nullopt;
+  return r->region;
+}
+
+bool SetRegionOf(HRGN handle, const Region& region) {
+  auto r = Lookup<RegionObject>(handle);
+  if (!r) return false;
+  r->region = region;
+  return true;
+}
+
 void SetDcArea(HDC handle, const Region& area) {
   if (auto dc = LookupDC(handle)) {
     dc->area = area;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/pixel_ops.h"
-#include "platform/window/winuser.h"
+#include "platform/gdi/user_drawing.h"
 
 namespace wv::gdi {
 namespace {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/gdi/raster.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/gdi/region.h"
+#include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
 namespace wv::gdi {
@@ -173,17 +175,11 @@ void FlushDirtyDibs();
 void EnsureStockObjects();
 void ResetDcState(DeviceContext& dc);
 
-// ---- Device contexts for the window manager and the screen ----
-// A DC over a raster: `area` is the drawable part in raster coordinates, `origin` is where
-// the DC's (0,0) lies. Used for window DCs (the window's own picture) and paint DCs.
-HDC CreateRasterDC(std::shared_ptr<Raster> raster, POINT origin, const Region& area, HWND window,
-                   DcKind kind = DcKind::Window);
-// Restricts a DC's drawable area further (the update region of BeginPaint).
+// ---- Device contexts over a raster (the window manager's part is in raster_dc.h) ----
+HDC CreateRasterDC(std::shared_ptr<Raster> raster, POINT origin, const Region& area, HWND window, DcKind kind);
+// Restricts a DC's drawable area further.
 void SetDcArea(HDC dc, const Region& area);
 std::shared_ptr<Raster> DcRaster(HDC dc);
-// The display size reported by GetDeviceCaps for display DCs (set by the window manager).
-void SetDisplaySize(int width, int height);
-SIZE DisplaySize();
 
 // The fixed 256-colour system palette: the 20 static colours and a colour cube between them.
 const std::vector<PALETTEENTRY>& SystemPalette();

@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/window/winuser.h"
+#include "platform/gdi/user_drawing.h"
 
 namespace {
 

@@ -124,29 +124,6 @@ constexpr UINT TA_BASELINE = 24;
 constexpr UINT ETO_OPAQUE = 0x0002;
 constexpr UINT ETO_CLIPPED = 0x0004;
 
-// ---- DrawText formats ----
-constexpr UINT DT_TOP = 0x00000000;
-constexpr UINT DT_LEFT = 0x00000000;
-constexpr UINT DT_CENTER = 0x00000001;
-constexpr UINT DT_RIGHT = 0x00000002;
-constexpr UINT DT_VCENTER = 0x00000004;
-constexpr UINT DT_BOTTOM = 0x00000008;
-constexpr UINT DT_WORDBREAK = 0x00000010;
-constexpr UINT DT_SINGLELINE = 0x00000020;
-constexpr UINT DT_EXPANDTABS = 0x00000040;
-constexpr UINT DT_TABSTOP = 0x00000080;
-constexpr UINT DT_NOCLIP = 0x00000100;
-constexpr UINT DT_EXTERNALLEADING = 0x00000200;
-constexpr UINT DT_CALCRECT = 0x00000400;
-constexpr UINT DT_NOPREFIX = 0x00000800;
-constexpr UINT DT_INTERNAL = 0x00001000;
-constexpr UINT DT_EDITCONTROL = 0x00002000;
-constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
-constexpr UINT DT_END_ELLIPSIS = 0x00008000;
-constexpr UINT DT_MODIFYSTRING = 0x00010000;
-constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
-constexpr UINT DT_HIDEPREFIX = 0x00100000;
-
 // ---- Mapping modes ----
 constexpr int MM_TEXT = 1;
 constexpr int MM_LOMETRIC = 2;
@@ -407,19 +384,6 @@ struct XFORM;  // not supported
 
 #define CLR_INVALID 0xFFFFFFFFu
 
-// ---- Rectangles ----
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
-BOOL SetRectEmpty(LPRECT rect);
-BOOL CopyRect(LPRECT dst, const RECT* src);
-BOOL InflateRect(LPRECT rect, int dx, int dy);
-BOOL OffsetRect(LPRECT rect, int dx, int dy);
-BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b);
-BOOL IsRectEmpty(const RECT* rect);
-BOOL PtInRect(const RECT* rect, POINT point);
-BOOL EqualRect(const RECT* a, const RECT* b);
-
 // ---- Device contexts ----
 HDC CreateCompatibleDC(HDC dc);
 // A printer DC (driver "WINSPOOL" or a printer name) comes from the printing hook of
@@ -525,9 +489,6 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-BOOL InvertRect(HDC dc, const RECT* rect);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
@@ -552,8 +513,6 @@ BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int length, int maxExtent, LPINT 
 BOOL GetTextMetrics(HDC dc, LPTEXTMETRIC metrics);
 int GetTextFace(HDC dc, int size, LPSTR face);
 int GetTextCharacterExtra(HDC dc);
-// DrawText belongs to the window manager's API on Windows; it is implemented with the text code.
-int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 int SetTextCharacterExtra(HDC dc, int extra);
 
 // ---- Printing (a printer DC from the printing hook; other DCs fail these) ----

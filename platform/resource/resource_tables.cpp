@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "platform/gdi/dib_format.h"
-#include "platform/gdi/gdi_objects.h"
 #include "platform/window/window_system.h"
 
 namespace wv::res {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/png_writer.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
 

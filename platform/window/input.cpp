@@ -322,7 +322,7 @@ BOOL TranslateMessage(const MSG* msg) {
   const UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   auto q = CurrentQueue();
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     q->posted.push_front(MSG{msg->hwnd, charMsg, ch, msg->lParam, msg->time, msg->pt});
   }
   return TRUE;

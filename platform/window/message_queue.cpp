@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/systime.h"
 #include "platform/base/threads.h"
@@ -39,7 +40,7 @@ struct QueueHolder {
   ~QueueHolder() {
     if (!queue) return;
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       queue->alive = false;
       for (auto& s : queue->sent) s->done = true;
       queue->sent.clear();
@@ -54,22 +55,30 @@ thread_local QueueHolder holder;
 
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
 
-bool IsDescendantOrSelf(HWND filter, HWND hwnd) {
-  if (filter == hwnd) return true;
-  std::lock_guard lock(WindowLock());
-  auto w = FindWindowObject(hwnd);
-  while (w && w->parent) {
-    if (w->parent == filter) return true;
-    w = FindWindowObject(w->parent);
+// The windows a GetMessage/PeekMessage filter accepts: all, none but thread messages (-1),
+// or a window and its descendants. Collected under WindowLock before the queue is read, since
+// the queue is read under the wait lock, where WindowLock must not be taken.
+class WindowFilter {
+ public:
+  explicit WindowFilter(HWND filter) : filter_(filter) {
+    if (!filter || ThreadOnly()) return;
+    std::lock_guard lock(WindowLock());
+    family_.push_back(filter);
+    for (std::size_t i = 0; i < family_.size(); ++i)
+      if (auto w = FindWindowObject(family_[i])) family_.insert(family_.end(), w->children.begin(), w->children.end());
   }
-  return false;
-}
+  bool All() const { return !filter_; }
+  bool Matches(HWND hwnd) const {
+    if (!filter_) return true;
+    if (ThreadOnly()) return hwnd == nullptr;
+    return hwnd && std::find(family_.begin(), family_.end(), hwnd) != family_.end();
+  }
 
-bool MatchesWindow(HWND filter, HWND hwnd) {
-  if (!filter) return true;
-  if (filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1))) return hwnd == nullptr;
-  return hwnd && IsDescendantOrSelf(filter, hwnd);
-}
+ private:
+  bool ThreadOnly() const { return filter_ == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)); }
+  HWND filter_;
+  std::vector<HWND> family_;
+};
 
 // Runs the messages other threads sent to this one. Returns true when it ran any.
 bool ProcessSentMessages() {
@@ -78,7 +87,7 @@ bool ProcessSentMessages() {
   for (;;) {
     std::shared_ptr<SentMessage> sm;
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       if (q->sent.empty()) break;
       sm = q->sent.front();
       q->sent.pop_front();
@@ -87,7 +96,7 @@ bool ProcessSentMessages() {
     any = true;
     const LRESULT r = CallProc(sm->hwnd, sm->msg, sm->wParam, sm->lParam);
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       q->inSend.pop_back();
       if (!sm->done) {
         sm->result = r;
@@ -105,7 +114,10 @@ void InstallPump() {
   static std::once_flag once;
   std::call_once(once, [] {
     wv::WaitPump pump;
-    pump.hasWork = [] { return HasSentWorkLocked(); };
+    pump.hasWork = [] {
+      WaitLockHeld held;
+      return HasSentWorkLocked();
+    };
     pump.pump = [] { ProcessSentMessages(); };
     // Plain waits handle sent messages too: a window thread that waits for a worker which is
     // sending to it must not deadlock.
@@ -126,10 +138,10 @@ bool HasWorkLocked(const ThreadQueue& q) {
          TimerDueLocked(q, NowMs());
 }
 
-bool FindPaint(ThreadQueue& q, HWND filter, MSG* out) {
+bool FindPaint(ThreadQueue& q, const WindowFilter& filter, MSG* out) {
   bool hint;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     hint = q.paintHint;
   }
   if (!hint) return false;
@@ -144,24 +156,24 @@ bool FindPaint(ThreadQueue& q, HWND filter, MSG* out) {
            p = p->parent ? FindWindowObject(p->parent) : nullptr)
         needs = (p->style & WS_VISIBLE) != 0;
     }
-    if (needs && MatchesWindow(filter, w->handle)) {
+    if (needs && filter.Matches(w->handle)) {
       *out = MSG{w->handle, WM_PAINT, 0, 0, static_cast<DWORD>(NowMs()), CursorPosition()};
       return true;
     }
   }
-  if (!filter) {
-    std::lock_guard lock(wv::WaitLock());
+  if (filter.All()) {
+    QueueLock lock;
     q.paintHint = false;
   }
   return false;
 }
 
-bool FindTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
-  std::lock_guard lock(wv::WaitLock());
+bool FindTimer(ThreadQueue& q, const WindowFilter& filter, bool remove, MSG* out) {
+  QueueLock lock;
   const std::uint64_t now = NowMs();
   Timer* best = nullptr;
   for (Timer& t : q.timers)
-    if (t.due <= now && (!best || t.due < best->due) && MatchesWindow(filter, t.hwnd)) best = &t;
+    if (t.due <= now && (!best || t.due < best->due) && filter.Matches(t.hwnd)) best = &t;
   if (!best) return false;
   *out =
       MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now), POINT{0, 0}};
@@ -173,11 +185,11 @@ bool FindTimer(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
 // Input messages in arrival order. Keys go to the window that has the focus when they are
 // taken (as on Windows, where a key follows a focus change made by an earlier key), and the
 // key state that GetKeyState reports follows the messages taken.
-bool TakeInput(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+bool TakeInput(ThreadQueue& q, MSG* out, const WindowFilter& filter, UINT min, UINT max, bool remove) {
   for (;;) {
     MSG m;
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       if (q.input.empty()) return false;
       m = q.input.front();
     }
@@ -188,9 +200,9 @@ bool TakeInput(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool r
       auto f = FindWindowObject(focus);
       if (f && f->threadId == q.threadId) m.hwnd = focus;
     }
-    if (!InRange(m.message, min, max) || !MatchesWindow(filter, m.hwnd)) return false;
+    if (!InRange(m.message, min, max) || !filter.Matches(m.hwnd)) return false;
     if (remove) {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       if (!q.input.empty()) q.input.pop_front();
       q.last = m;
     }
@@ -201,14 +213,15 @@ bool TakeInput(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool r
 }
 
 // One attempt at taking a message. Returns true with *out filled.
-bool TryFetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+bool TryFetch(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
   ProcessSentMessages();
   auto q = CurrentQueue();
+  const WindowFilter filter(hwnd);
   bool inputWaiting = false;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-      if (!InRange(it->message, min, max) || !MatchesWindow(filter, it->hwnd)) continue;
+      if (!InRange(it->message, min, max) || !filter.Matches(it->hwnd)) continue;
       *out = *it;
       if (remove) q->posted.erase(it);
       q->last = *out;
@@ -218,7 +231,7 @@ bool TryFetch(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   }
   if (inputWaiting && TakeInput(*q, out, filter, min, max, remove)) return true;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     if (q->quit && InRange(WM_QUIT, min, max)) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, static_cast<DWORD>(NowMs()), POINT{0, 0}};
       if (remove) q->quit = false;
@@ -256,7 +269,12 @@ void WaitForWork(const std::function<bool()>& extra, DWORD maxMs) {
   timeout = std::min(timeout, maxMs);
   ThreadQueue* raw = q.get();
   wv::WaitForHandles(
-      0, nullptr, false, timeout, [&] { return HasWorkLocked(*raw) || (extra && extra()); }, true);
+      0, nullptr, false, timeout,
+      [&] {
+        WaitLockHeld held;
+        return HasWorkLocked(*raw) || (extra && extra());
+      },
+      true);
 }
 
 }  // namespace
@@ -273,7 +291,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
     }
     holder.queue = q;
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       currentRaw = q.get();
     }
     InstallPump();
@@ -289,7 +307,7 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
 
 bool PostToQueue(const std::shared_ptr<ThreadQueue>& q, const MSG& msg, bool input) {
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     if (!q->alive) return false;
     auto& list = input ? q->input : q->posted;
     if (list.size() >= kPostedLimit) return false;
@@ -303,7 +321,7 @@ void MarkPaintPending(const std::shared_ptr<ThreadQueue>& q) {
   if (!q) return;
   bool wake;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     wake = !q->paintHint;
     q->paintHint = true;
   }
@@ -313,7 +331,7 @@ void MarkPaintPending(const std::shared_ptr<ThreadQueue>& q) {
 void RemoveTimersOfWindow(HWND hwnd) {
   for (auto& w : {FindWindowObject(hwnd)}) {
     if (!w || !w->queue) continue;
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     auto& t = w->queue->timers;
     t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
     auto& p = w->queue->posted;
@@ -341,13 +359,13 @@ bool QueueIdle() {
   auto q = CurrentQueue();
   MSG m;
   if (TryFetch(&m, nullptr, 0, 0, false)) return false;
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   return !HasWorkLocked(*q);
 }
 
 long long NextTimerDelay() {
   auto q = CurrentQueue();
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   if (q->timers.empty()) return -1;
   const std::uint64_t now = NowMs();
   std::uint64_t best = q->timers.front().due;
@@ -405,7 +423,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) {
   auto q = CurrentQueue();
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     q->quit = true;
     q->quitCode = exitCode;
   }
@@ -423,7 +441,7 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LP
   sm->wParam = wParam;
   sm->lParam = lParam;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     if (!w->queue->alive) return 0;
     w->queue->sent.push_back(sm);
   }
@@ -432,7 +450,7 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LP
   ThreadQueue* raw = me.get();
   for (;;) {
     {
-      std::lock_guard lock(wv::WaitLock());
+      QueueLock lock;
       if (sm->done) return sm->result;
     }
     if (ProcessSentMessages()) continue;
@@ -441,7 +459,7 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LP
       const std::uint64_t spent = NowMs() - start;
       if (spent >= timeoutMs) {
         // Withdraw the message if it was not taken yet.
-        std::lock_guard lock(wv::WaitLock());
+        QueueLock lock;
         auto& s = w->queue->sent;
         s.erase(std::remove(s.begin(), s.end(), sm), s.end());
         if (sm->done) return sm->result;
@@ -452,7 +470,12 @@ LRESULT SendAcross(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LP
       wait = static_cast<DWORD>(timeoutMs - spent);
     }
     wv::WaitForHandles(
-        0, nullptr, false, wait, [&] { return sm->done || !raw->sent.empty(); }, false);
+        0, nullptr, false, wait,
+        [&] {
+          WaitLockHeld held;
+          return sm->done || !raw->sent.empty();
+        },
+        false);
   }
 }
 
@@ -502,7 +525,7 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   sm->lParam = lParam;
   sm->noReply = true;
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     if (!w->queue->alive) return FALSE;
     w->queue->sent.push_back(sm);
   }
@@ -512,14 +535,14 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL InSendMessage() {
   auto q = CurrentQueue();
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   return q->inSend.empty() ? FALSE : TRUE;
 }
 
 BOOL ReplyMessage(LRESULT result) {
   auto q = CurrentQueue();
   {
-    std::lock_guard lock(wv::WaitLock());
+    QueueLock lock;
     if (q->inSend.empty() || q->inSend.back()->done) return FALSE;
     q->inSend.back()->result = result;
     q->inSend.back()->done = true;
@@ -552,7 +575,7 @@ BOOL WaitMessage() {
 
 DWORD GetQueueStatus(UINT flags) {
   auto q = CurrentQueue();
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   DWORD s = 0;
   if (!q->posted.empty()) s |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   if (!q->sent.empty()) s |= QS_SENDMESSAGE;
@@ -572,13 +595,13 @@ DWORD GetQueueStatus(UINT flags) {
 
 LONG GetMessageTime() {
   auto q = CurrentQueue();
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   return static_cast<LONG>(q->last.time);
 }
 
 DWORD GetMessagePos() {
   auto q = CurrentQueue();
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   return static_cast<DWORD>(MAKELONG(static_cast<unsigned>(q->last.pt.x), static_cast<unsigned>(q->last.pt.y)));
 }
 
@@ -613,6 +636,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD time
   InstallPump();
   ThreadQueue* raw = q.get();
   auto inputReady = [raw, wakeMask] {
+    WaitLockHeld held;
     if ((wakeMask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && !raw->posted.empty()) return true;
     if ((wakeMask & QS_SENDMESSAGE) && !raw->sent.empty()) return true;
     if ((wakeMask & QS_INPUT) && !raw->input.empty()) return true;
@@ -662,7 +686,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     q = CurrentQueue();
   }
   const UINT interval = std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   if (!hwnd) {
     // Thread timers get their own ids (an existing id may be passed to reset it).
     bool exists = false;
@@ -690,7 +714,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   } else {
     q = CurrentQueue();
   }
-  std::lock_guard lock(wv::WaitLock());
+  QueueLock lock;
   auto& t = q->timers;
   auto it = std::find_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd && x.id == id; });
   if (it == t.end()) return FALSE;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 
@@ -95,10 +95,10 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
-  auto r = gdi::Lookup<gdi::RegionObject>(region);
+  auto r = gdi::RegionOf(region);
   if (!region) return InvalidateRect(hwnd, nullptr, erase);
   if (!r) return FALSE;
-  return ChangeUpdate(hwnd, &r->region, true, erase) ? TRUE : FALSE;
+  return ChangeUpdate(hwnd, &*r, true, erase) ? TRUE : FALSE;
 }
 
 BOOL ValidateRect(HWND hwnd, LPCRECT rect) {
@@ -110,10 +110,10 @@ BOOL ValidateRect(HWND hwnd, LPCRECT rect) {
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN region) {
-  auto r = gdi::Lookup<gdi::RegionObject>(region);
+  auto r = gdi::RegionOf(region);
   if (!region) return ValidateRect(hwnd, nullptr);
   if (!r) return FALSE;
-  return ChangeUpdate(hwnd, &r->region, false, false) ? TRUE : FALSE;
+  return ChangeUpdate(hwnd, &*r, false, false) ? TRUE : FALSE;
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
@@ -125,12 +125,14 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL) {
-  auto r = gdi::Lookup<gdi::RegionObject>(region);
-  std::lock_guard lock(WindowLock());
-  auto w = FindWindowObject(hwnd);
-  if (!w || !r) return ERROR;
-  r->region = w->update;
-  return r->region.Complexity();
+  gdi::Region update;
+  {
+    std::lock_guard lock(WindowLock());
+    auto w = FindWindowObject(hwnd);
+    if (!w) return ERROR;
+    update = w->update;
+  }
+  return gdi::SetRegionOf(region, update) ? update.Complexity() : ERROR;
 }
 
 BOOL UpdateWindow(HWND hwnd) {
@@ -260,10 +262,7 @@ HDC GetWindowDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
 
-HWND WindowFromDC(HDC dc) {
-  auto d = gdi::LookupDC(dc);
-  return d ? d->window : nullptr;
-}
+HWND WindowFromDC(HDC dc) { return gdi::DcWindow(dc); }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT, LPCRECT) {
   // Moves the client picture and invalidates what was uncovered (here: the whole client).

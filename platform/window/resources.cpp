@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 
@@ -100,10 +100,9 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
     if (it == BitmapResources().end()) return nullptr;
     source = it->second;
   }
-  auto bmp = std::make_shared<gdi::BitmapObject>();
-  bmp->raster = std::make_shared<gdi::Raster>(source->Width(), source->Height(), 0);
-  bmp->raster->CopyFrom(*source, 0, 0);
-  return static_cast<HBITMAP>(gdi::RegisterObject(bmp));
+  auto copy = std::make_shared<gdi::Raster>(source->Width(), source->Height(), 0);
+  copy->CopyFrom(*source, 0, 0);
+  return gdi::CreateBitmapOver(std::move(copy));
 }
 
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
@@ -132,9 +131,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   const UINT id = static_cast<UINT>(value & 0xFFFF);
   if (auto pic = IconPicture(id)) {
     HDC mem = CreateCompatibleDC(dc);
-    auto bmp = std::make_shared<gdi::BitmapObject>();
-    bmp->raster = pic;
-    HGDIOBJ h = gdi::RegisterObject(bmp);
+    HGDIOBJ h = gdi::CreateBitmapOver(pic);
     HGDIOBJ old = SelectObject(mem, h);
     StretchBlt(dc, x, y, 32, 32, mem, 0, 0, pic->Width(), pic->Height(), SRCCOPY);
     SelectObject(mem, old);

@@ -1,9 +1,9 @@
 // Internal state of the window manager: window classes, windows, thread queues and timers.
 //
 // Locks: WindowLock() guards the window table, classes and the window tree and fields;
-// wv::WaitLock() (the base layer's wait lock) guards every thread queue, so that
-// MsgWaitForMultipleObjects can wait on handles and messages together. WindowLock is never
-// taken while WaitLock is held. No lock is held while a window procedure runs.
+// the base layer's wait lock guards every thread queue (taken here through QueueLock).
+// WindowLock is never taken while the wait lock is held; lock_order.h checks it. No lock is
+// held while a window procedure runs.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "platform/gdi/raster.h"
 #include "platform/gdi/region.h"
+#include "platform/window/lock_order.h"
 #include "platform/window/scroll_bar_parts.h"
 #include "platform/window/winuser.h"
 
@@ -107,7 +108,7 @@ struct ThreadQueue {
   UINT_PTR nextThreadTimerId = 0x7FFF;
 };
 
-std::recursive_mutex& WindowLock();
+WindowMutex& WindowLock();
 
 // ---- Window table ----
 std::shared_ptr<Window> FindWindowObject(HWND hwnd);  // nullptr for unknown or destroyed

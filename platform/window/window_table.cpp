@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/base/mbcs.h"
-#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster_dc.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 
@@ -45,8 +45,8 @@ void InitScreenSize() {
 
 }  // namespace
 
-std::recursive_mutex& WindowLock() {
-  static std::recursive_mutex* m = new std::recursive_mutex;
+WindowMutex& WindowLock() {
+  static auto* m = new WindowMutex;
   return *m;
 }
 

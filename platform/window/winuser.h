@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
 // ---- Window messages ----
@@ -463,42 +464,6 @@ constexpr BYTE FALT = 0x10;
 
 // ---- System parameters, colours, cursors and icons ----
 constexpr UINT SPI_GETWORKAREA = 0x0030;
-
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_BACKGROUND = 1;
-constexpr int COLOR_DESKTOP = 1;
-constexpr int COLOR_ACTIVECAPTION = 2;
-constexpr int COLOR_INACTIVECAPTION = 3;
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWFRAME = 6;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_CAPTIONTEXT = 9;
-constexpr int COLOR_ACTIVEBORDER = 10;
-constexpr int COLOR_INACTIVEBORDER = 11;
-constexpr int COLOR_APPWORKSPACE = 12;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = 15;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = 16;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHIGHLIGHT = 20;
-constexpr int COLOR_3DHILIGHT = 20;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
-constexpr int COLOR_HOTLIGHT = 26;
-constexpr int COLOR_GRADIENTACTIVECAPTION = 27;
-constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
-constexpr int COLOR_MENUHILIGHT = 29;
-constexpr int COLOR_MENUBAR = 30;
 
 // Resource ids packed in a name pointer, as the Windows API does.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
@@ -987,11 +952,8 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 // ---- Screen geometry, colours and metrics ----
 int GetSystemMetrics(int index);
 BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID param, UINT winIni);
-DWORD GetSysColor(int index);
-HBRUSH GetSysColorBrush(int index);
 
 // ---- Drawing helpers of the window manager ----
-int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 BOOL DrawFocusRect(HDC dc, const RECT* rect);
 constexpr UINT BDR_RAISEDOUTER = 0x0001;
 constexpr UINT BDR_SUNKENOUTER = 0x0002;

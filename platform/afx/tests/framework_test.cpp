@@ -304,3 +304,17 @@ TEST(DrawingClasses, PointFontsRectsRegionsAndSelection) {
 }
 
 }  // namespace
+
+// Programs test `p->GetSafeHwnd() != NULL` with p possibly null. This file is compiled like a
+// program, without the framework's -fno-delete-null-pointer-checks; the accessors keep their
+// test of `this` because the framework defines them. (Sanitizer builds report any call
+// through a null pointer, so the check runs only in plain builds.)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(DrawingClasses, SafeHandleAccessorsAnswerNullThroughANullPointer) {
+  volatile std::uintptr_t zero = 0;  // hides the null from the compiler
+  EXPECT_EQ(reinterpret_cast<CWnd*>(zero)->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(reinterpret_cast<CDC*>(zero)->GetSafeHdc(), nullptr);
+  EXPECT_EQ(reinterpret_cast<CGdiObject*>(zero)->GetSafeHandle(), nullptr);
+  EXPECT_EQ(reinterpret_cast<CMenu*>(zero)->GetSafeHmenu(), nullptr);
+}
+#endif

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
 namespace {

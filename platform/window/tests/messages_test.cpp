@@ -8,6 +8,7 @@
 #include "platform/base/systime.h"
 #include "platform/base/threads.h"
 #include "platform/window/tests/test_window.h"
+#include "platform/window/window_state.h"
 
 namespace {
 
@@ -52,6 +53,68 @@ TEST_F(Messages, PaintAndTimerComeOnlyWhenNothingElseIsQueued) {
   EXPECT_EQ(order[2], static_cast<UINT>(WM_PAINT));
   EXPECT_EQ(order[3], static_cast<UINT>(WM_TIMER));
   KillTimer(hwnd, 7);
+}
+
+// A window filter accepts the window and its descendants. Matching a queued message against it
+// must not take WindowLock while the queue (under the wait lock) is being read: another
+// thread holding WindowLock and posting would deadlock with it.
+TEST_F(Messages, FilteredRetrievalTakesDescendantsWithoutBreakingTheLockOrder) {
+  wv::FakeClock clock(1'000'000'000ull);
+  HWND child = CreateWindowEx(0, "WvTestRecorder", "child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, hwnd, nullptr, nullptr,
+                              nullptr);
+  HWND grandchild = CreateWindowEx(0, "WvTestRecorder", "grandchild", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, child,
+                                   nullptr, nullptr, nullptr);
+  HWND other = CreateWindowEx(0, "WvTestRecorder", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 10, 100, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+  Pump();
+  const int slipsBefore = wv::win::LockOrderSlips();
+  SetTimer(grandchild, 5, 100, nullptr);
+  SetTimer(other, 6, 100, nullptr);
+  clock.AdvanceMilliseconds(150);
+  PostMessage(other, WM_USER + 1, 0, 0);
+  PostMessage(grandchild, WM_USER + 2, 0, 0);
+  PostThreadMessage(GetCurrentThreadId(), WM_USER + 3, 0, 0);
+
+  std::vector<std::pair<HWND, UINT>> taken;
+  MSG m;
+  while (PeekMessage(&m, hwnd, 0, 0, PM_REMOVE)) {
+    if (m.message != WM_PAINT) taken.emplace_back(m.hwnd, m.message);
+    DispatchMessage(&m);
+  }
+  const std::vector<std::pair<HWND, UINT>> expected{{grandchild, WM_USER + 2}, {grandchild, WM_TIMER}};
+  EXPECT_EQ(taken, expected);
+  ASSERT_TRUE(PeekMessage(&m, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));  // thread messages only
+  EXPECT_EQ(m.message, WM_USER + 3u);
+  ASSERT_TRUE(PeekMessage(&m, other, WM_USER, WM_USER + 10, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_EQ(wv::win::LockOrderSlips(), slipsBefore);
+  KillTimer(grandchild, 5);
+  KillTimer(other, 6);
+  DestroyWindow(other);
+}
+
+// The order check itself: WindowLock under the wait lock is counted, or stops debug and
+// sanitizer builds.
+TEST(LockOrder, WindowLockUnderTheWaitLockIsCaught) {
+  auto slip = [] {
+    wv::win::QueueLock queue;
+    std::lock_guard window(wv::win::WindowLock());
+  };
+  if (wv::win::LockOrderStopsAtSlip()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(slip(), "lock order");
+  } else {
+    const int before = wv::win::LockOrderSlips();
+    slip();
+    EXPECT_EQ(wv::win::LockOrderSlips(), before + 1);
+  }
+  // The permitted order passes unnoticed.
+  const int before = wv::win::LockOrderSlips();
+  {
+    std::lock_guard window(wv::win::WindowLock());
+    wv::win::QueueLock queue;
+  }
+  EXPECT_EQ(wv::win::LockOrderSlips(), before);
 }
 
 TEST_F(Messages, TimerKeepsAtMostOnePendingMessage) {
