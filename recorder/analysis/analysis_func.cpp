@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
-#include "recorder/analysis/analysis_window.h"
+#include "recorder/analysis/spectra/analysis_window.h"
 
 using wv::analysis::WvAnalysisMonitor;
 

@@ -10,8 +10,8 @@
 #include "platform/base/wintypes.h"
 #include "recorder/analysis/analysis_host.h"
 #include "recorder/analysis/analysis_monitor.h"
-#include "recorder/analysis/fft.h"
-#include "recorder/analysis/mem_spectrum.h"
+#include "recorder/analysis/spectra/fft.h"
+#include "recorder/analysis/spectra/mem_spectrum.h"
 
 // Fixed capacities of the engine's arrays.
 inline constexpr int kWvMaxFftPoints = 2048;

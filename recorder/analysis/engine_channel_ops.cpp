@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/channel/channel_ops.h"
+#include "recorder/analysis/channel/channel_options.h"
+#include "recorder/analysis/channel/wave_edit.h"
 #include "recorder/analysis/channel_edit_host.h"
-#include "recorder/analysis/channel_ops.h"
-#include "recorder/analysis/channel_options.h"
+#include "recorder/analysis/filters/mirror_convolution.h"
+#include "recorder/analysis/filters/savitzky_golay.h"
 #include "recorder/analysis/graph_edit_seam.h"
-#include "recorder/analysis/mirror_convolution.h"
 #include "recorder/analysis/sample_convert.h"
-#include "recorder/analysis/savitzky_golay.h"
-#include "recorder/analysis/wave_edit.h"
 #include "recorder/core/rate_tables.h"
 
 namespace an = wv::analysis;

@@ -7,9 +7,9 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/channel_edit_host.h"
-#include "recorder/analysis/fir_design.h"
-#include "recorder/analysis/fir_design_tables.h"
-#include "recorder/analysis/hum_filter.h"
+#include "recorder/analysis/filters/fir_design.h"
+#include "recorder/analysis/filters/fir_design_tables.h"
+#include "recorder/analysis/filters/hum_filter.h"
 #include "recorder/core/rate_tables.h"
 
 namespace an = wv::analysis;

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/analysis/cubic_spline.h"
+#include "recorder/analysis/channel/cubic_spline.h"
+#include "recorder/analysis/channel/wave_edit.h"
 #include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
-#include "recorder/analysis/wave_edit.h"
 #include "recorder/display/line_cursor_set.h"
 
 namespace an = wv::analysis;

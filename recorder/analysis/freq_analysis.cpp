@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/analysis/analysis_window.h"
-#include "recorder/analysis/band_powers.h"
-#include "recorder/analysis/mem_spectrum.h"
+#include "recorder/analysis/spectra/analysis_window.h"
+#include "recorder/analysis/spectra/band_powers.h"
+#include "recorder/analysis/spectra/mem_spectrum.h"
 
 using wv::analysis::WvAnalysisMonitor;
 

@@ -3,9 +3,9 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/analysis/gabor_trend.h"
-#include "recorder/analysis/gabor_wavelet.h"
-#include "recorder/analysis/sweep_generator.h"
+#include "recorder/analysis/spectra/gabor_trend.h"
+#include "recorder/analysis/spectra/gabor_wavelet.h"
+#include "recorder/analysis/spectra/sweep_generator.h"
 
 using wv::analysis::WvAnalysisMonitor;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/ecg/rr_statistics.h"
 #include "recorder/analysis/graph_edit_seam.h"
-#include "recorder/analysis/rr_statistics.h"
 #include "recorder/analysis/sample_convert.h"
 #include "recorder/display/line_cursor_set.h"
 

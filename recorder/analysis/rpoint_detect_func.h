@@ -9,7 +9,7 @@
 
 #include "recorder/analysis/analysis_host.h"
 #include "recorder/analysis/analysis_monitor.h"
-#include "recorder/analysis/ecg_detect.h"
+#include "recorder/analysis/ecg/ecg_detect.h"
 
 class CWvAnalysisFunc;
 class WvChannelEditHost;

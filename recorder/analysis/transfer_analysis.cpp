@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/analysis/analysis_window.h"
-#include "recorder/analysis/sweep_generator.h"
-#include "recorder/analysis/transfer_function.h"
+#include "recorder/analysis/spectra/analysis_window.h"
+#include "recorder/analysis/spectra/sweep_generator.h"
+#include "recorder/analysis/spectra/transfer_function.h"
 
 using wv::analysis::WvAnalysisMonitor;
 

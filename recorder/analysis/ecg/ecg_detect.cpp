@@ -1,0 +1,141 @@
+#include "recorder/analysis/ecg/ecg_detect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "recorder/analysis/sample_convert.h"
+
+namespace wv::analysis {
+namespace {
+
+// Sign of the least-squares slope numerator sum_{j=1..h} j (d[i+j] - d[i-j]).
+inline int TrendSign(const std::int16_t* d, int i, int h) {
+  long long g = 0;
+  for (int j = 1; j <= h; ++j) g += static_cast<long long>(j) * (d[i + j] - d[i - j]);
+  return (g > 0) - (g < 0);
+}
+
+// Position of the extreme of d in [lo, hi]: i itself when d[i] equals it, else the first.
+template <typename Better>
+inline int ExtremeAround(const std::int16_t* d, int lo, int hi, int i, Better better) {
+  int best = lo;
+  for (int k = lo + 1; k <= hi; ++k) {
+    if (better(d[k], d[best])) best = k;
+  }
+  return d[i] == d[best] ? i : best;
+}
+
+bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts) {
+  const int dp = d[p], dq = d[q];
+  if (dp != 0 && std::abs(dq / dp) > 3) return false;
+  if (std::abs(dp - dq) < th.minAmplitude) return false;
+  const int w = std::abs(q - p);
+  if (w > counts.widthMax || w < counts.widthMin) return false;
+  const int lo = std::min(p, q), hi = std::max(p, q);
+  int inside = 0;
+  for (int k = lo; k <= hi; ++k) {
+    if (d[k] >= th.lowerBand && d[k] <= th.upperBand) ++inside;
+  }
+  const int divisor = counts.bandDivisor > 0 ? counts.bandDivisor : 2;
+  return inside <= w / divisor;
+}
+
+}  // namespace
+
+void AmplifiedDifference(std::int16_t* a, int n, int gain) {
+  if (n < 2) return;
+  for (int i = 0; i + 1 < n; ++i) a[i] = SaturateToInt16(static_cast<int>(a[i + 1]) - a[i]);
+  a[n - 1] = a[n - 2];
+  if (gain > 1) {
+    for (int i = 0; i < n; ++i) a[i] = SaturateToInt16(static_cast<long long>(a[i]) * gain);
+  }
+}
+
+WvBlockLayout LayoutDetectionBlocks(int rangeSeconds, int stepSeconds) {
+  WvBlockLayout layout;
+  if (rangeSeconds < 5) return layout;
+  int k = stepSeconds > 0 ? rangeSeconds / stepSeconds : 0;
+  if (k > 0) {
+    layout.lastSeconds = rangeSeconds - (k - 1) * stepSeconds;
+  } else {
+    k = 1;
+    layout.lastSeconds = rangeSeconds;
+  }
+  layout.count = k;
+  return layout;
+}
+
+WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumber, double sdGain) {
+  WvRThresholds th;
+  if (m < 1) return th;
+  double sum = 0.0;
+  for (int i = 0; i < m; ++i) sum += d[i];
+  const double mean = sum / m;
+  double squares = 0.0;
+  for (int i = 0; i < m; ++i) squares += (d[i] - mean) * (d[i] - mean);
+  const double variance = squares / m;
+  const double sigma = variance >= 1.0 ? std::sqrt(variance) : 0.0;
+  const double k = (levelNumber >= 1 && levelNumber <= 16) ? 0.25 * levelNumber : 1.0;
+  th.sd = TruncToInt32(sigma);
+  th.upperBand = std::clamp(TruncToInt32(mean + k * sigma), -32768, 32768);
+  th.lowerBand = std::clamp(TruncToInt32(mean - k * sigma), -32768, 32768);
+  th.minAmplitude = std::clamp(TruncToInt32(sigma * sdGain), 0, 32768);
+  return th;
+}
+
+int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                     const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink) {
+  const int h = counts.derivativeWindow / 2;
+  if (h < 1 || m < 2 * h + 2) return 0;
+  const int before = sink.count;
+  int peaks = 0, valleys = 0;
+  bool armed = false;
+  int candidate = 0, peakPos = 0, valleyPos = 0;
+  int previous = TrendSign(d, h, h);
+  for (int i = h + 1; i <= m - h - 1 && sink.count < sink.capacity; ++i) {
+    const int sign = TrendSign(d, i, h);
+    const int lo = std::max(i - h, 0), hi = i + h;
+    if (previous >= 0 && sign < 0) {
+      peakPos = ExtremeAround(d, lo, hi, i, [](int a, int b) { return a > b; });
+      if (d[peakPos] >= th.upperBand) ++peaks;
+    } else if (previous <= 0 && sign > 0) {
+      valleyPos = ExtremeAround(d, lo, hi, i, [](int a, int b) { return a < b; });
+      if (d[valleyPos] <= th.lowerBand) ++valleys;
+    }
+    previous = sign;
+    if (!armed) {
+      if (peaks == 1 && valleys == 0) {
+        armed = true;
+        candidate = peakPos;
+      } else {
+        peaks = valleys = 0;
+      }
+      continue;
+    }
+    if (peaks > 1) {
+      peaks = 1;
+      candidate = peakPos;
+    } else if (valleys > 0) {
+      if (ValidatePair(d, candidate, valleyPos, th, counts)) {
+        // The R point: the largest raw ECG sample between peak and valley (first if equal).
+        const int from = std::clamp(blockStart + std::min(candidate, valleyPos), 0, ecgCount - 1);
+        const int to = std::clamp(blockStart + std::max(candidate, valleyPos), 0, ecgCount - 1);
+        int r = from;
+        for (int k = from + 1; k <= to; ++k) {
+          if (ecg[k] > ecg[r]) r = k;
+        }
+        const bool first = sink.count == 0;
+        if (first || (r != sink.points[sink.count - 1] &&
+                      static_cast<long long>(r) - sink.points[sink.count - 1] >= counts.rrMin)) {
+          sink.points[sink.count++] = r;
+        }
+      }
+      peaks = valleys = 0;
+      armed = false;
+    }
+  }
+  return sink.count - before;
+}
+
+}  // namespace wv::analysis

@@ -1,0 +1,46 @@
+#include "recorder/analysis/filters/savitzky_golay.h"
+
+#include "recorder/analysis/sample_convert.h"
+
+namespace wv::analysis {
+namespace {
+
+// Index of the mirrored run: before the start mirrored about sample 0, past the end about
+// sample n-1 (neither end sample is repeated).
+inline int MirrorIndex(int i, int n) {
+  if (i < 0) return -i;
+  if (i >= n) return 2 * (n - 1) - i;
+  return i;
+}
+
+}  // namespace
+
+int BuildQuadraticWeights(int points, double* weights) {
+  const int m = points / 2;
+  if (m < 1) return 0;
+  const double md = m;
+  const double b = (4.0 * md * md - 1.0) * (2.0 * md + 3.0) / 3.0;
+  for (int k = -m; k <= m; ++k) {
+    weights[k + m] = (3.0 * md * (md + 1.0) - 1.0 - 5.0 * static_cast<double>(k) * k) / b;
+  }
+  return 2 * m + 1;
+}
+
+bool MovingAverageRun(const std::int16_t* x, int n, int points, std::int16_t* y) {
+  if (points < 1 || n < points) return false;
+  const int h = points / 2;
+  // The window of sample i spans i-h .. i-h+points-1; the sum moves one sample at a time and
+  // stays exact in 64 bits, so the mean equals the double sum divided by the point count.
+  long long sum = 0;
+  for (int k = -h; k < points - h; ++k) sum += x[MirrorIndex(k, n)];
+  const double div = points;
+  for (int i = 0; i < n; ++i) {
+    y[i] = TruncToInt16(static_cast<double>(sum) / div);
+    const int leave = i - h;
+    const int enter = i - h + points;
+    if (i + 1 < n) sum += x[MirrorIndex(enter, n)] - x[MirrorIndex(leave, n)];
+  }
+  return true;
+}
+
+}  // namespace wv::analysis

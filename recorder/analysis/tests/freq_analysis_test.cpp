@@ -1,0 +1,349 @@
+// Frequency analysis runs over a synthetic recording: counts, spectra of known signals,
+// band sums, MPF/MdPF, CVRR, pages and progress.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "recorder/analysis/tests/spectral_test_support.h"
+
+namespace wv::analysis {
+namespace {
+
+using testing::FakeRecording;
+using testing::MakeEngine;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Engine over a recording of `samples` at `periodMs`, analysing 0 .. end with one interval
+// of the whole range.
+struct AnalysisRun {
+  FakeRecording rec;
+  std::unique_ptr<CWvAnalysisFunc> e;
+  AnalysisRun(int samples, double periodMs, int sizeIndex, int window, int overlap)
+      : rec(samples, periodMs), e(MakeEngine(rec)) {
+    e->SetupFft(sizeIndex, window, overlap, 64);
+    SetRange(0.0, samples * periodMs / 1000.0, samples * periodMs / 1000.0);
+  }
+  void SetRange(double start, double end, double width) {
+    e->m_freq.startSec = start;
+    e->m_freq.endSec = end;
+    e->m_freq.intervalSec = width;
+    e->m_freq.intervalSamples = static_cast<int>(width / (rec.periodMs_ / 1000.0));
+  }
+  int Go() {
+    e->PrepareFreqAnalysisQuiet();
+    return e->RunFreqAnalysis(nullptr);
+  }
+};
+
+TEST(IntervalCounts, ByWidthByListAndTheLimitOf200) {
+  AnalysisRun r(1000, 1.0, 2, 1, 1);
+  struct Case {
+    double start, end, width;
+    int count;
+    double widthAfter;
+  } cases[] = {{0, 1000, 2, 200, 5}, {0, 100, 10, 10, 10}, {0, 100, -3, 10, 10},
+               {0, 100, 0, 0, 0},    {50, 0, 7, 7, 7},     {0, 99.9, 10, 9, 10}};
+  for (const auto& c : cases) {
+    r.SetRange(c.start, c.end, c.width);
+    EXPECT_EQ(r.e->CountIntervals(), c.count) << c.width;
+    EXPECT_EQ(r.e->m_freq.intervalCount, c.count);
+    EXPECT_DOUBLE_EQ(r.e->m_freq.intervalSec, c.widthAfter);
+  }
+  EXPECT_EQ(r.e->m_freq.intervalSamples, 10000);
+  r.e->m_freq.intervalMode = 2;
+  r.e->m_freq.intervalCountIndex = 8;
+  EXPECT_EQ(r.e->CountIntervals(), 200);
+  // Interval starts spread over the range in mode 2: one interval gives span - width.
+  r.e->m_freq.intervalCountIndex = 0;
+  r.SetRange(0, 100, 10);
+  r.e->PrepareFreqAnalysisQuiet();
+  EXPECT_EQ(r.e->m_freq.intervalCount, 60);
+  EXPECT_EQ(r.e->m_freq.spreadStep, (100000 - 10000) / 59);
+  EXPECT_DOUBLE_EQ(r.e->GetIntervalStartTime(2), 2.0 * ((100000 - 10000) / 59) / 1000.0);
+}
+
+TEST(Overlap, AutoSpreadsWholeSegmentsOverTheInterval) {
+  AnalysisRun r(100000, 1.0, 2, 1, 1);  // a = 1.024 s
+  struct Case {
+    double width, overlap;
+    int overlapSamples, used;
+  } cases[] = {{10.0, (10 * 1.024 - 10.0) / 9, 26, 1024},
+               {1.5, (2 * 1.024 - 1.5), 548, 1024},
+               {1.1, 0.0, 0, 1024},
+               {0.5, 0.0, 0, 500},
+               {-3.0, (10 * 1.024 - 10.0) / 9, 26, 1024}};
+  for (const auto& c : cases) {
+    r.SetRange(0, 100, c.width);
+    EXPECT_EQ(r.e->ComputeOverlap(), c.used) << c.width;
+    EXPECT_NEAR(r.e->m_freq.overlapSec, c.overlap, 1e-12) << c.width;
+    EXPECT_EQ(r.e->m_freq.overlapSamples, c.overlapSamples) << c.width;
+  }
+  r.e->m_freq.overlapMode = 0;
+  r.e->m_freq.overlapPercent = 50.0;
+  r.SetRange(0, 100, 10);
+  r.e->ComputeOverlap();
+  EXPECT_EQ(r.e->m_freq.stepSamples, 512);
+}
+
+TEST(Averages, SegmentsPerIntervalAndTheEmptyCases) {
+  AnalysisRun r(100000, 1.0, 2, 1, 1);
+  struct Case {
+    double end, width;
+    int averages;
+  } cases[] = {{100, 10.0, 10}, {100, 1.024, 1}, {100, 0.5, 1}, {1, 0.04, 0}, {0.1, 0.003, 0}, {100, 5.0, 5}};
+  for (const auto& c : cases) {
+    r.SetRange(0, c.end, c.width);
+    r.e->PrepareFreqAnalysisQuiet();
+    EXPECT_EQ(r.e->m_freq.averages, c.averages) << c.width;
+  }
+  // No averages: the run computes nothing.
+  r.SetRange(0, 1, 0.04);
+  EXPECT_EQ(r.Go(), 0);
+  EXPECT_EQ(r.e->m_freq.resultFlag, 0);
+  // A fixed overlap of a whole segment leaves no step between segments: no averages
+  // rather than a division by zero or segments piled on one start.
+  r.e->m_freq.overlapMode = 0;
+  r.e->m_freq.overlapPercent = 100.0;
+  r.SetRange(0, 100, 10);
+  EXPECT_EQ(r.Go(), 0);
+  EXPECT_EQ(r.e->m_freq.stepSamples, 0);
+  EXPECT_EQ(r.e->m_freq.averages, 0);
+}
+
+TEST(Averages, ZeroSamplingPeriodCountsAsOneSecond) {
+  FakeRecording rec(600, 0.0);
+  auto e = MakeEngine(rec);
+  e->SetupFft(0, 1, 1, 64);
+  EXPECT_DOUBLE_EQ(e->m_freq.nyquistHz, 0.5);
+  EXPECT_DOUBLE_EQ(e->m_freq.segmentSec, 256.0);
+  e->m_freq.endSec = e->m_freq.intervalSec = 600.0;
+  e->m_freq.intervalSamples = 600;
+  e->PrepareFreqAnalysisQuiet();
+  EXPECT_EQ(e->m_freq.intervalCount, 1);
+  EXPECT_EQ(e->RunFreqAnalysis(nullptr), 1);
+}
+
+TEST(FftSpectrum, BinCentredSineGivesHalfTheSquaredAmplitude) {
+  AnalysisRun r(1024, 1.0, 0, 0, 0);  // 256 points, rectangle, no overlap: 4 segments
+  const double a = 3.0;
+  for (int i = 0; i < 1024; ++i) r.rec.Values(0)[i] = 5.0 + a * std::sin(2 * kPi * 20 * i / 256.0);
+  ASSERT_EQ(r.Go(), 1);
+  EXPECT_EQ(r.e->m_freq.averages, 4);
+  const float* row = r.e->IntervalRow(0);
+  EXPECT_NEAR(row[20], a * a / 2, 1e-6);
+  EXPECT_EQ(row[0], 0.0f);
+  for (int k = 1; k <= 128; ++k)
+    if (k != 20) {
+      EXPECT_LT(row[k], 1e-9) << k;
+    }
+  EXPECT_NEAR(r.e->m_disp.maxIntervalPower, a * a / 2, 1e-6);
+
+  // Hann spreads the line over three bins; its normaliser keeps their sum at A^2/2.
+  r.e->SetupFft(0, 1, 0, 64);
+  ASSERT_EQ(r.Go(), 1);
+  EXPECT_NEAR(row[19] + row[20] + row[21], a * a / 2, 1e-5);
+  EXPECT_NEAR(r.e->m_freq.windowNormaliser, 8.0 / 3.0, 1e-9);
+}
+
+TEST(FftSpectrum, ConstantGivesZeroAndTheNyquistBinIsStoredWith2048Points) {
+  AnalysisRun r(4096, 1.0, 3, 0, 0);
+  for (int i = 0; i < 4096; ++i) r.rec.Values(0)[i] = 7.5;
+  ASSERT_EQ(r.Go(), 1);
+  for (int k = 0; k <= 1024; ++k) EXPECT_EQ(r.e->IntervalRow(0)[k], 0.0f);
+  for (int i = 0; i < 4096; ++i) r.rec.Values(0)[i] = (i % 2 ? -2.0 : 2.0);
+  ASSERT_EQ(r.Go(), 1);
+  EXPECT_NEAR(r.e->IntervalRow(0)[1024], 2 * 2.0 * 2.0, 1e-9);
+  const double* row = r.e->GetIntervalSpectrum(0);
+  EXPECT_NEAR(row[1024], 8.0, 1e-9);
+  EXPECT_EQ(row[1025], 0.0);
+  EXPECT_NEAR(r.e->GetIntervalExportTable(1024)[0], 8.0, 1e-9);
+  EXPECT_EQ(r.e->GetIntervalExportTable(1024)[1], 0.0);
+}
+
+TEST(MemSpectrum, PeakAtTheToneAndNormalisedToTheMeanSquare) {
+  AnalysisRun r(2048, 1.0, 2, 1, 0);
+  for (int i = 0; i < 2048; ++i)
+    r.rec.Values(0)[i] = std::sin(2 * kPi * 50.0 * i / 1000.0) + 0.01 * std::sin(0.37 * i * i);
+  r.e->m_freq.calcType = 1;
+  r.e->m_freq.memOrder = 16;
+  ASSERT_EQ(r.Go(), 1);
+  const float* row = r.e->IntervalRow(0);
+  int peak = 1;
+  double sum = 0.0;
+  for (int k = 1; k <= 512; ++k) {
+    sum += row[k];
+    if (row[k] > row[peak]) peak = k;
+  }
+  EXPECT_NEAR(peak * r.e->m_freq.resolutionHz, 50.0, 1.0);
+  EXPECT_NEAR(sum, 0.5, 0.03);  // mean square of the sine
+  EXPECT_GE(r.e->m_freq.memChosenOrder, 2);
+}
+
+TEST(BandPowers, BandEdgesAndInclusiveEnds) {
+  AnalysisRun r(1024, 1.0, 2, 1, 1);  // B = 513, r = 0.9765625 Hz
+  std::vector<double> p(514, 1.0);
+  p[513] = 1e9;  // past the row: never read
+  auto& b = r.e->m_band;
+  b.bandDisplay = b.lfhfDisplay = 1;
+  r.e->ComputeBandPowers(p.data());
+  EXPECT_EQ(b.totalPower, 513.0);
+  EXPECT_EQ(b.lowPower, 46.0);
+  EXPECT_EQ(b.midPower, 35.0);
+  EXPECT_EQ(b.highPower, 256.0 - 81.0 + 1.0);
+  EXPECT_NEAR(b.lowPercent + b.midPercent + b.highPercent, (46.0 + 35.0 + 176.0) / 513.0 * 100.0, 1e-9);
+  // High band and HF band ending at Nyquist: the end bin is the row's last bin.
+  b.highEndHz = 800.0;
+  b.hfEndHz = 500.0;
+  b.lfStartHz = 0.0;
+  b.lfhfEdgeHz = 100.0;
+  r.e->ComputeBandPowers(p.data());
+  EXPECT_EQ(b.highEndHz, 500.0);
+  EXPECT_EQ(b.highPower, 512.0 - 81.0 + 1.0);
+  EXPECT_EQ(b.lfhfBins[2], 513);
+  EXPECT_EQ(b.hfPower, 512.0 - 103.0 + 1.0);
+  EXPECT_EQ(b.lfPower, 102.0);
+  EXPECT_NEAR(b.lfhfRatio, 102.0 / 410.0, 1e-12);
+}
+
+TEST(BandPowers, FirstRunEdgesAtZeroComputeWithoutFaults) {
+  AnalysisRun r(1024, 1.0, 2, 1, 1);
+  std::vector<double> p(513, 2.0);
+  auto& b = r.e->m_band;
+  b = CWvFreqBandPara{};
+  b.lowStartHz = b.lowMidHz = b.midHighHz = b.highEndHz = 0.0;
+  b.lfStartHz = b.lfhfEdgeHz = b.hfEndHz = 0.0;
+  b.mpfHighHz = 0.0;
+  b.bandDisplay = b.lfhfDisplay = b.mpfDisplay = 1;
+  r.e->ComputeBandPowers(p.data());
+  EXPECT_EQ(b.lowPower, 0.0);
+  EXPECT_EQ(b.highPower, 2.0);  // bin 0 alone
+  EXPECT_EQ(b.lfPower, 0.0);
+  EXPECT_EQ(b.hfPower, 2.0);
+  EXPECT_EQ(b.mpfHz, 0.0);
+  EXPECT_EQ(b.mdpfHz, 0.0);
+}
+
+TEST(BandPowers, LfHfOfASyntheticRrSeries) {
+  // RR intervals sampled every 250 ms: an LF wave at bin 6 (0.094 Hz) and an HF wave at
+  // bin 16 (0.25 Hz) of a 256-point transform.
+  AnalysisRun r(256, 250.0, 0, 0, 0);
+  const double lf = 40.0, hf = 20.0;
+  for (int i = 0; i < 256; ++i)
+    r.rec.Values(0)[i] = 800.0 + lf * std::sin(2 * kPi * 6 * i / 256.0) + hf * std::cos(2 * kPi * 16 * i / 256.0);
+  r.e->m_band.lfhfDisplay = 1;
+  r.e->m_band.lfStartHz = 0.04;
+  r.e->m_band.lfhfEdgeHz = 0.15;
+  r.e->m_band.hfEndHz = 1.0;
+  ASSERT_EQ(r.Go(), 1);
+  r.e->ComputeBandPowers(r.e->GetIntervalSpectrum(0));
+  EXPECT_NEAR(r.e->m_band.lfPower, lf * lf / 2, 1e-6);
+  EXPECT_NEAR(r.e->m_band.hfPower, hf * hf / 2, 1e-6);
+  EXPECT_NEAR(r.e->m_band.lfhfRatio, 4.0, 1e-9);
+}
+
+TEST(MpfMdpf, MeanAndMedianOfTwoLines) {
+  AnalysisRun r(1024, 1.0, 2, 1, 1);
+  std::vector<double> p(513, 0.0);
+  p[10] = 1.0;
+  p[30] = 1.0;
+  r.e->m_band.mpfDisplay = 1;
+  r.e->m_band.mpfHighHz = 500.0;
+  r.e->ComputeMpfMdpf(p.data());
+  const double res = r.e->m_freq.resolutionHz;
+  EXPECT_NEAR(r.e->m_band.mpfHz, 20 * res, 1e-12);
+  EXPECT_NEAR(r.e->m_band.mdpfHz, 10 * res, 1e-12);
+  // Only bins below the upper limit take part.
+  r.e->m_band.mpfHighHz = 20 * res;
+  r.e->ComputeMpfMdpf(p.data());
+  EXPECT_NEAR(r.e->m_band.mpfHz, 10 * res, 1e-12);
+}
+
+TEST(Cvrr, BlocksOfHundredAndTheRemainderRule) {
+  struct Case {
+    int count;
+    double expected;
+  } cases[] = {
+      // 100 constant, 100 alternating 700/900, then a remainder of alternating 400/1200.
+      {250, (0.0 + 100.0 * std::sqrt(100.0 / 99.0) / 800.0 * 100.0) / 2},
+      {260,
+       (0.0 + 100.0 * std::sqrt(100.0 / 99.0) / 800.0 * 100.0 + 400.0 * std::sqrt(60.0 / 59.0) / 800.0 * 100.0) / 3},
+      {50, 0.0},
+      {9, 0.0}};
+  for (const auto& c : cases) {
+    AnalysisRun r(c.count, 250.0, 0, 0, 0);
+    for (int i = 0; i < c.count; ++i)
+      r.rec.Values(0)[i] = i < 100 ? 800.0 : (i < 200 ? (i % 2 ? 700.0 : 900.0) : (i % 2 ? 400.0 : 1200.0));
+    r.rec.AllocateMemory(100000);
+    r.rec.Record(0);
+    EXPECT_NEAR(r.e->ComputeMeanBlockCv(0, c.count - 1), c.expected, 1e-3) << c.count;
+  }
+}
+
+TEST(IntervalPages, PagesOfGraphsAndLines) {
+  AnalysisRun r(10000, 1.0, 0, 0, 0);
+  r.SetRange(0, 10, 3);
+  ASSERT_EQ(r.Go(), 1);
+  ASSERT_EQ(r.e->m_freq.intervalCount, 3);
+  r.e->m_disp.displayType = 0;
+  r.e->m_disp.graphsPerPage = 8;
+  EXPECT_EQ(r.e->ClampIntervalPage(), 1);
+  EXPECT_EQ(r.e->m_disp.firstShown, 0);
+  EXPECT_EQ(r.e->m_disp.lastShown, 3);
+  EXPECT_EQ(r.e->ShowNextInterval(), 0);
+  EXPECT_EQ(r.e->m_disp.lastShown, 3);
+  r.e->m_disp.graphsPerPage = 1;
+  EXPECT_EQ(r.e->ResetIntervalPage(), 1);
+  EXPECT_EQ(r.e->ShowNextInterval(), 1);
+  EXPECT_EQ(r.e->m_disp.firstShown, 1);
+  EXPECT_EQ(r.e->ShowPrevInterval(), 1);
+  EXPECT_EQ(r.e->ShowPrevInterval(), 0);
+  r.e->m_freq.resultFlag = 0;
+  EXPECT_EQ(r.e->ShowNextInterval(), 0);
+  EXPECT_EQ(r.e->ClampIntervalPage(), 0);
+}
+
+TEST(ExportRange, LinesOfTheCurrentResult) {
+  AnalysisRun r(150000, 1.0, 0, 0, 0);
+  r.SetRange(0, 150, 1);
+  ASSERT_EQ(r.Go(), 1);
+  r.rec.analysisType_ = 1;
+  r.e->m_disp.exportThinning = 150;
+  EXPECT_EQ(r.e->ClampDisplayCursor(), 100);
+  r.e->m_disp.exportFirst = -4;
+  EXPECT_EQ(r.e->ClampDisplayFirst(), 1);
+  r.e->m_disp.exportLast = 400;
+  EXPECT_EQ(r.e->ClampDisplayLast(), 150);
+  r.rec.analysisType_ = 5;  // no wavelet result
+  EXPECT_EQ(r.e->ClampDisplayLast(), 0);
+  r.e->SetDisplayRangeDefaults();
+  EXPECT_EQ(r.e->m_disp.exportFirst, 0);
+}
+
+TEST(Progress, MonitorGetsCaptionsAndGrowingPercentages) {
+  SetProgressSender(testing::CaptureProgress);
+  testing::SentPercents().clear();
+  AnalysisRun r(60000, 1.0, 0, 1, 1);
+  r.SetRange(0, 60, 1);
+  testing::RecordingMonitor monitor;
+  r.e->PrepareFreqAnalysisMonitor(&monitor);
+  EXPECT_EQ(monitor.title, std::string("周波数解析"));
+  EXPECT_EQ(monitor.counters[0], 60);
+  EXPECT_EQ(monitor.counters[2], 60 * r.e->m_freq.averages);
+  ASSERT_EQ(r.e->RunFreqAnalysis(&monitor), 1);
+  EXPECT_EQ(monitor.title, std::string("周波数解析実行中"));
+  const auto& sent = testing::SentPercents();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent.front(), 0);
+  EXPECT_EQ(sent.back(), 100);
+  for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_GT(sent[i], sent[i - 1]);
+  EXPECT_LE(sent.size(), 22u);
+  r.rec.analysisType_ = 2;
+  r.e->PrepareFreqAnalysisMonitor(&monitor);
+  EXPECT_EQ(monitor.title, std::string("伝達関数解析"));
+  EXPECT_EQ(monitor.counters[2], r.e->m_freq.averages);
+  SetProgressSender(nullptr);
+}
+
+}  // namespace
+}  // namespace wv::analysis

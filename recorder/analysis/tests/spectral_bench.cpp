@@ -1,0 +1,121 @@
+// Timings of the transforms users wait on, with a 2048-point FFT of FFTW beside ours when
+// FFTW is at hand (a yardstick only; the product does not use it).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "recorder/analysis/spectra/fft.h"
+#include "recorder/analysis/spectra/mem_spectrum.h"
+#include "recorder/analysis/tests/spectral_test_support.h"
+
+#if WV_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+namespace {
+
+using wv::analysis::testing::FakeRecording;
+using wv::analysis::testing::MakeEngine;
+
+std::vector<double> Noise(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> d;
+  std::vector<double> v(n);
+  for (double& x : v) x = d(gen);
+  return v;
+}
+
+void BM_Fft2048(benchmark::State& state) {
+  wv::analysis::WvFftTables fft;
+  fft.Build(2048);
+  const auto input = Noise(2048, 1);
+  std::vector<double> re(2048), im(2048);
+  for (auto _ : state) {
+    std::memcpy(re.data(), input.data(), sizeof(double) * 2048);
+    std::memset(im.data(), 0, sizeof(double) * 2048);
+    fft.Forward(re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+}
+BENCHMARK(BM_Fft2048);
+
+#if WV_HAVE_FFTW
+void BM_Fftw2048(benchmark::State& state) {
+  auto* buffer = fftw_alloc_complex(2048);
+  fftw_plan plan = fftw_plan_dft_1d(2048, buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);
+  const auto input = Noise(2048, 1);
+  for (auto _ : state) {
+    for (int i = 0; i < 2048; ++i) {
+      buffer[i][0] = input[i];
+      buffer[i][1] = 0.0;
+    }
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(buffer);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(buffer);
+}
+BENCHMARK(BM_Fftw2048);
+#endif
+
+// 200 intervals of 10 s at 1 kHz, 1024 points, Hann, automatic overlap (10 segments each).
+void BM_FreqAnalysis200Intervals(benchmark::State& state) {
+  FakeRecording rec(2000000, 1.0);
+  rec.Values(0) = Noise(2000000, 2);
+  auto e = MakeEngine(rec);
+  e->SetupFft(2, 1, 1, 64);
+  e->m_freq.startSec = 0.0;
+  e->m_freq.endSec = 2000.0;
+  e->m_freq.intervalSec = 10.0;
+  e->m_freq.intervalSamples = 10000;
+  e->BuildWindow(e->ComputeOverlap());
+  for (auto _ : state) {
+    e->PrepareFreqAnalysisQuiet();
+    benchmark::DoNotOptimize(e->RunFreqAnalysis(nullptr));
+  }
+  state.counters["segments"] = e->m_freq.averages * e->m_freq.intervalCount;
+}
+BENCHMARK(BM_FreqAnalysis200Intervals)->Unit(benchmark::kMillisecond);
+
+// Burg's estimate searching orders up to 128 over a 1024-value segment, and its spectrum.
+void BM_MemOrder128(benchmark::State& state) {
+  const auto x = Noise(1024, 3);
+  auto work = std::make_unique<wv::analysis::WvBurgWork>();
+  std::vector<double> best(129), re(1024), im(1024), spectrum(1024);
+  wv::analysis::WvFftTables fft;
+  fft.Build(1024);
+  for (auto _ : state) {
+    const auto r = wv::analysis::BurgEstimate(x.data(), 1024, 128, best.data(), *work);
+    wv::analysis::MemSpectrum(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
+    benchmark::DoNotOptimize(spectrum.data());
+  }
+}
+BENCHMARK(BM_MemOrder128)->Unit(benchmark::kMicrosecond);
+
+// Wavelet map of 300 levels (6 octaves of 50) and 500 lines over a 10-minute ECG at 1 kHz,
+// lines 110 samples apart.
+void BM_GaborMap300Levels(benchmark::State& state) {
+  FakeRecording rec(600000, 1.0);
+  auto& ecg = rec.Values(0);
+  for (int i = 0; i < 600000; ++i) {
+    const int phase = i % 800;
+    ecg[i] = 0.1 * std::sin(i * 0.01) + (phase < 20 ? 1.5 * std::sin(phase * 3.14159 / 20) : 0.0);
+  }
+  auto e = MakeEngine(rec);
+  e->m_gabor.octaves = 6;
+  e->m_gabor.subdivisions = 50;
+  e->m_gabor.timePitch = 110;
+  e->m_gabor.startSec = 30.0;
+  for (auto _ : state) {
+    e->PrepareGaborMonitor(nullptr);
+    benchmark::DoNotOptimize(e->RunGaborWavelet(nullptr));
+  }
+  state.counters["levels"] = e->GetGaborLevelCount();
+}
+BENCHMARK(BM_GaborMap300Levels)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Transfer function, coherence and the sweep generator over a synthetic recording.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "recorder/analysis/spectra/sweep_generator.h"
+#include "recorder/analysis/tests/spectral_test_support.h"
+
+namespace wv::analysis {
+namespace {
+
+using testing::FakeRecording;
+using testing::MakeEngine;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TransferRun {
+  FakeRecording rec;
+  std::unique_ptr<CWvAnalysisFunc> e;
+  explicit TransferRun(int samples, int window = 1) : rec(samples, 1.0), e(MakeEngine(rec)) {
+    std::mt19937 gen(7);
+    std::normal_distribution<double> noise;
+    for (int i = 0; i < samples; ++i) rec.Values(0)[i] = noise(gen);
+    e->SetupFft(0, window, 0, 64);  // 256 points
+    SetRange(0, samples / 1000.0);
+    e->m_freq.transferInput = 0;
+    e->m_freq.transferOutput = 1;
+    rec.analysisType_ = 2;
+  }
+  void SetRange(double start, double end) {
+    e->m_freq.startSec = start;
+    e->m_freq.endSec = end;
+    e->m_freq.intervalSec = end - start;
+    e->m_freq.intervalSamples = static_cast<int>((end - start) / 0.001);
+  }
+};
+
+TEST(TransferFunction, IdentityDoubleAndDelayedOutputs) {
+  TransferRun r(4096);
+  auto& in = r.rec.Values(0);
+  auto& out = r.rec.Values(1);
+  struct Case {
+    const char* name;
+    double gain;
+  } cases[] = {{"y = x", 0.0}, {"y = 2x", 20 * std::log10(2.0)}};
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 4096; ++i) out[i] = (c + 1) * in[i];
+    ASSERT_EQ(r.e->RunTransferFunction(nullptr), 1);
+    EXPECT_EQ(r.e->m_freq.averages, 16);
+    for (int k = 1; k <= 128; ++k) {
+      EXPECT_NEAR(r.e->m_transResult.gainDb[k], cases[c].gain, 1e-9) << cases[c].name << " bin " << k;
+      EXPECT_NEAR(r.e->m_transResult.phaseDeg[k], 0.0, 1e-9) << cases[c].name;
+      EXPECT_NEAR(r.e->m_transResult.coherence[k], 1.0, 1e-9) << cases[c].name;
+    }
+  }
+  EXPECT_NEAR(cases[1].gain, 6.0206, 1e-4);
+  // A delay of 2 samples: the phase grows as 360 k d / N, positive.
+  for (int i = 0; i < 4096; ++i) out[i] = i >= 2 ? in[i - 2] : 0.0;
+  ASSERT_EQ(r.e->RunTransferFunction(nullptr), 1);
+  for (int k = 1; k <= 20; ++k) EXPECT_NEAR(r.e->m_transResult.phaseDeg[k], 360.0 * k * 2 / 256, 3.0) << k;
+  EXPECT_GT(r.e->m_transResult.coherence[5], 0.9);
+  EXPECT_EQ(r.e->m_transResult.coherence[0], 1.0);
+  EXPECT_EQ(r.e->m_transResult.gainDb[0], 0.0);
+}
+
+TEST(TransferFunction, ConstantInputGivesMinus200DbEverywhere) {
+  TransferRun r(2048);
+  for (int i = 0; i < 2048; ++i) {
+    r.rec.Values(1)[i] = r.rec.Values(0)[i];
+    r.rec.Values(0)[i] = 3.0;
+  }
+  ASSERT_EQ(r.e->RunTransferFunction(nullptr), 1);
+  for (int k = 1; k <= 128; ++k) {
+    EXPECT_EQ(r.e->m_transResult.gainDb[k], -200.0);
+    EXPECT_EQ(r.e->m_transResult.phaseDeg[k], 0.0);
+    EXPECT_EQ(r.e->m_transResult.coherence[k], 0.0);
+  }
+}
+
+TEST(TransferFunction, RangeShorterThanASegmentIsPlacedUnderTheWindow) {
+  // 60 samples and a 256-point window of that length: the data must sit where the window
+  // is (98 .. 157); left at the start they would be multiplied by zeros.
+  for (int window = 1; window <= 4; ++window) {
+    TransferRun r(1000, window);
+    r.SetRange(0.2, 0.26);
+    for (int i = 0; i < 1000; ++i) r.rec.Values(1)[i] = 2.0 * r.rec.Values(0)[i];
+    ASSERT_EQ(r.e->RunTransferFunction(nullptr), 1) << window;
+    EXPECT_EQ(r.e->m_freq.averages, 1);
+    for (int k = 1; k <= 128; ++k) EXPECT_NEAR(r.e->m_transResult.gainDb[k], 6.0206, 1e-3) << window << " " << k;
+  }
+}
+
+TEST(TransferFunction, NoResultWithoutARunAndTheNyquistBinWith2048Points) {
+  FakeRecording rec(8192, 1.0);
+  auto e = MakeEngine(rec);
+  e->m_transResult.gainDb[3] = 42.0;
+  EXPECT_EQ(e->ComputeTransferFunction(), 0);
+  EXPECT_EQ(e->m_transResult.gainDb[3], 42.0);
+  e->SetupFft(3, 0, 0, 64);
+  e->m_freq.endSec = e->m_freq.intervalSec = 8.192;
+  e->m_freq.intervalSamples = 8192;
+  e->m_freq.transferOutput = 1;
+  for (int i = 0; i < 8192; ++i) {
+    rec.Values(0)[i] = (i % 2 ? 1.0 : -1.0) + std::sin(0.1 * i);
+    rec.Values(1)[i] = 0.5 * rec.Values(0)[i];
+  }
+  ASSERT_EQ(e->RunTransferFunction(nullptr), 1);
+  EXPECT_NEAR(e->m_transResult.gainDb[1024], 20 * std::log10(0.5), 1e-9);
+}
+
+TEST(SweepSine, LinearSweepFromF1ToF2) {
+  // Zero crossings of the sweep: the local frequency near the start and the end.
+  const int n = 10000;
+  const double fs = 1000.0;
+  auto localHz = [&](int centre) {
+    int crossings = 0;
+    for (int i = centre - 100; i < centre + 100; ++i)
+      if ((SweepValue(i, n, fs, 20.0, 120.0) < 0) != (SweepValue(i + 1, n, fs, 20.0, 120.0) < 0)) ++crossings;
+    return crossings / 2.0 / 0.2;
+  };
+  EXPECT_NEAR(localHz(200), 20.0 + 100.0 * 200 / n, 3.0);
+  EXPECT_NEAR(localHz(9800), 20.0 + 100.0 * 9800 / n, 3.0);
+  // With f1 = 0 the sweep is the old formula sin(pi (f1 + r i) i / fs).
+  for (int i : {0, 17, 5000, 9999})
+    EXPECT_DOUBLE_EQ(SweepValue(i, n, fs, 0.0, 100.0), std::sin((100.0 / n * i) * 3.141592654 * i / fs));
+}
+
+TEST(SweepSine, WrittenIntoTheChannelAndSaturated) {
+  FakeRecording rec(1000, 1.0);
+  auto e = MakeEngine(rec);
+  rec.scales_[3].countsFactor = 10.0;
+  e->GenerateSweepSine(3, 0.0, 50.0, 5000.0);
+  EXPECT_EQ(*std::max_element(rec.Values(3).begin(), rec.Values(3).end()), 32767.0);
+  EXPECT_EQ(*std::min_element(rec.Values(3).begin(), rec.Values(3).end()), -32768.0);
+  EXPECT_EQ(ValueToSample(1.9, 1.0, 0.0, 1.0), 1);
+  EXPECT_EQ(ValueToSample(-1.9, 1.0, 0.0, 1.0), -1);
+  EXPECT_EQ(ValueToSample(1e9, 1.0, 0.0, 1.0), 32767);
+  EXPECT_EQ(ValueToSample(-1e9, 1.0, 0.0, 1.0), -32768);
+  e->GenerateSweepSine(40, 0.0, 50.0, 1000.0);  // channel clamped to 15
+  EXPECT_EQ(rec.Values(15)[100], std::trunc(1000.0 * SweepValue(100, 1000, 1000.0, 0.0, 50.0)));
+}
+
+}  // namespace
+}  // namespace wv::analysis
