@@ -165,6 +165,199 @@ void Pick(HWND hwnd, ComboState& s, int index) {
   NotifyCommand(hwnd, CBN_SELCHANGE);
 }
 
+std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
+
+// Repaints the box and its dropped list after a change and hands back the message's answer.
+LRESULT Changed(HWND hwnd, ComboState& s, LRESULT result) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (s.popup) InvalidateRect(s.popup, nullptr, FALSE);
+  return result;
+}
+
+LRESULT OnCreate(HWND hwnd, ComboState& s, const CREATESTRUCT& cs) {
+  s.list.sorted = (StyleOf(hwnd) & CBS_SORT) != 0;
+  s.droppedHeight = cs.cy;
+  const int height = LineHeight(hwnd) + 8;
+  // The scroll-bar styles are meant for the dropped list, not for the box itself.
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+  SetWindowPos(hwnd, nullptr, 0, 0, cs.cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if (!IsDropList(hwnd)) {
+    s.edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, cs.cx - kButtonWidth - 6,
+                            height - 6, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+  }
+  return 0;
+}
+
+LRESULT OnFocusChange(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam) {
+  if (msg == WM_SETFOCUS) {
+    if (s.edit) {
+      SetFocus(s.edit);
+      return 0;
+    }
+    s.focused = true;
+    NotifyCommand(hwnd, CBN_SETFOCUS);
+    return Changed(hwnd, s, 0);
+  }
+  if (s.popup && reinterpret_cast<HWND>(wParam) == s.popup) return 0;  // a click in the list
+  s.focused = false;
+  if (s.popup) CloseUp(hwnd, s, false);
+  NotifyCommand(hwnd, CBN_KILLFOCUS);
+  return Changed(hwnd, s, 0);
+}
+
+// The edit's notifications, passed on as the box's own.
+LRESULT OnEditNotify(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
+  if (!s.edit || reinterpret_cast<HWND>(lParam) != s.edit) return 0;
+  switch (HIWORD(wParam)) {
+    case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
+    case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
+    case EN_SETFOCUS:
+      s.focused = true;
+      NotifyCommand(hwnd, CBN_SETFOCUS);
+      break;
+    case EN_KILLFOCUS:
+      s.focused = false;
+      if (s.popup) CloseUp(hwnd, s, false);
+      NotifyCommand(hwnd, CBN_KILLFOCUS);
+      break;
+  }
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM wParam) {
+  const ListModel& list = s.list;
+  switch (wParam) {
+    case VK_F4: s.popup ? CloseUp(hwnd, s, true) : DropDown(hwnd, s); return 0;
+    case VK_UP: Pick(hwnd, s, std::max(0, list.current - 1)); return 0;
+    case VK_DOWN:
+      if (GetKeyState(VK_MENU) < 0) {
+        DropDown(hwnd, s);
+        return 0;
+      }
+      Pick(hwnd, s, std::min(list.Count() - 1, list.current + 1));
+      return 0;
+    case VK_HOME: Pick(hwnd, s, 0); return 0;
+    case VK_END: Pick(hwnd, s, list.Count() - 1); return 0;
+    case VK_RETURN:
+      if (s.popup) CloseUp(hwnd, s, true);
+      return 0;
+    case VK_ESCAPE:
+      if (s.popup) CloseUp(hwnd, s, false);
+      return 0;
+    default: return 0;
+  }
+}
+
+// A typed character picks the next item that begins with it.
+LRESULT OnChar(HWND hwnd, ComboState& s, WPARAM wParam) {
+  if (wParam < 0x20) return 0;
+  const int i = s.list.Find(s.list.current, std::string(1, static_cast<char>(wParam)), false);
+  if (i >= 0) Pick(hwnd, s, i);
+  return 0;
+}
+
+// The window text is the edit's, or in a drop-down list the chosen item's.
+LRESULT OnTextMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListModel& list = s.list;
+  switch (msg) {
+    case WM_SETTEXT: {
+      DefWindowProc(hwnd, msg, wParam, lParam);
+      if (s.edit) return SetWindowText(s.edit, reinterpret_cast<LPCSTR>(lParam));
+      const int i = list.Find(-1, TextParam(lParam), true);
+      if (i < 0) return CB_ERR;
+      list.current = i;
+      return Changed(hwnd, s, TRUE);
+    }
+    case WM_GETTEXT: {
+      if (s.edit) return SendMessage(s.edit, WM_GETTEXT, wParam, lParam);
+      if (wParam == 0) return 0;
+      const std::string t = list.Valid(list.current) ? list.items[list.current].text : "";
+      const size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(reinterpret_cast<char*>(lParam), t.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      if (s.edit) return GetWindowTextLength(s.edit);
+      return list.Valid(list.current) ? static_cast<LRESULT>(list.items[list.current].text.size()) : 0;
+    default: return 0;
+  }
+}
+
+// CB_ messages about the list's items and the current choice.
+LRESULT OnListMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListModel& list = s.list;
+  const int index = static_cast<int>(wParam);
+  switch (msg) {
+    case CB_ADDSTRING: return Changed(hwnd, s, list.Add(TextParam(lParam)));
+    case CB_INSERTSTRING: return Changed(hwnd, s, list.Insert(index, TextParam(lParam)));
+    case CB_DELETESTRING: return list.Delete(index) ? Changed(hwnd, s, list.Count()) : CB_ERR;
+    case CB_RESETCONTENT:
+      list.items.clear();
+      list.current = -1;
+      list.top = 0;
+      if (s.edit) SetWindowText(s.edit, "");
+      return Changed(hwnd, s, CB_OKAY);
+    case CB_GETCOUNT: return list.Count();
+    case CB_GETCURSEL: return list.current;
+    case CB_SETCURSEL:
+      list.current = list.Valid(index) ? index : -1;
+      if (s.edit) {
+        if (list.current < 0)
+          SetWindowText(s.edit, "");
+        else
+          SyncEdit(s);
+      }
+      Changed(hwnd, s, 0);
+      return list.Valid(index) ? index : CB_ERR;
+    case CB_GETLBTEXT:
+      if (!list.Valid(index)) return CB_ERR;
+      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
+      return static_cast<LRESULT>(list.items[wParam].text.size());
+    case CB_GETLBTEXTLEN: return list.Valid(index) ? static_cast<LRESULT>(list.items[wParam].text.size()) : CB_ERR;
+    case CB_FINDSTRING: return list.Find(index, TextParam(lParam), false);
+    case CB_FINDSTRINGEXACT: return list.Find(index, TextParam(lParam), true);
+    case CB_SELECTSTRING: {
+      const int i = list.Find(index, TextParam(lParam), false);
+      if (i >= 0) {
+        list.current = i;
+        SyncEdit(s);
+        Changed(hwnd, s, 0);
+      }
+      return i;
+    }
+    case CB_GETITEMDATA: return list.Valid(index) ? list.items[wParam].data : CB_ERR;
+    case CB_SETITEMDATA:
+      if (!list.Valid(index)) return CB_ERR;
+      list.items[wParam].data = lParam;
+      return CB_OKAY;
+    default: return 0;
+  }
+}
+
+// CB_ messages about the dropped list and the edit.
+LRESULT OnBoxMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case CB_SHOWDROPDOWN:
+      if (wParam)
+        DropDown(hwnd, s);
+      else
+        CloseUp(hwnd, s, false);
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return s.popup != nullptr;
+    case CB_LIMITTEXT:
+      if (s.edit) SendMessage(s.edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+    case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, wParam, lParam) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (!s.edit) return CB_ERR;
+      SendMessage(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+                  static_cast<short>(HIWORD(lParam)));
+      return TRUE;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -214,29 +407,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (HandleCommon<ComboState>(hwnd, msg, wParam, lParam, &result)) return result;
   ComboState* s = StateOf<ComboState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-  ListModel& list = s->list;
-  const auto text = [&](LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); };
-  const auto changed = [&](LRESULT r) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-    if (s->popup) InvalidateRect(s->popup, nullptr, FALSE);
-    return r;
-  };
   switch (msg) {
-    case WM_CREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      list.sorted = (StyleOf(hwnd) & CBS_SORT) != 0;
-      s->droppedHeight = cs->cy;
-      const int height = LineHeight(hwnd) + 8;
-      // The scroll-bar styles are meant for the dropped list, not for the box itself.
-      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
-      SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-      if (!IsDropList(hwnd)) {
-        s->edit =
-            CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, cs->cx - kButtonWidth - 6,
-                           height - 6, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
-      }
-      return 0;
-    }
+    case WM_CREATE: return OnCreate(hwnd, *s, *reinterpret_cast<CREATESTRUCT*>(lParam));
     case WM_DESTROY:
       if (s->popup) DestroyWindow(s->popup);
       s->popup = nullptr;
@@ -244,39 +416,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: PaintWith(hwnd, PaintBox); return 0;
     case WM_ENABLE:
       if (s->edit) EnableWindow(s->edit, static_cast<BOOL>(wParam));
-      return changed(0);
+      return Changed(hwnd, *s, 0);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->popup ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
-      if (s->edit) {
-        SetFocus(s->edit);
-        return 0;
-      }
-      s->focused = true;
-      NotifyCommand(hwnd, CBN_SETFOCUS);
-      return changed(0);
-    case WM_KILLFOCUS:
-      if (s->popup && reinterpret_cast<HWND>(wParam) == s->popup) return 0;  // a click in the list
-      s->focused = false;
-      if (s->popup) CloseUp(hwnd, *s, false);
-      NotifyCommand(hwnd, CBN_KILLFOCUS);
-      return changed(0);
-    case WM_COMMAND:
-      if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
-        switch (HIWORD(wParam)) {
-          case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
-          case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
-          case EN_SETFOCUS:
-            s->focused = true;
-            NotifyCommand(hwnd, CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            s->focused = false;
-            if (s->popup) CloseUp(hwnd, *s, false);
-            NotifyCommand(hwnd, CBN_KILLFOCUS);
-            break;
-        }
-      }
-      return 0;
+    case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg, wParam);
+    case WM_COMMAND: return OnEditNotify(hwnd, *s, wParam, lParam);
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd && (!s->edit || GetFocus() != s->edit)) SetFocus(hwnd);
       if (s->popup)
@@ -289,115 +433,30 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       // choice (turning the wheel over a form should not change settings by accident).
       if (s->popup) SendMessage(s->popup, msg, wParam, lParam);
       return 0;
-    case WM_KEYDOWN:
-      switch (wParam) {
-        case VK_F4: s->popup ? CloseUp(hwnd, *s, true) : DropDown(hwnd, *s); return 0;
-        case VK_UP: Pick(hwnd, *s, std::max(0, list.current - 1)); return 0;
-        case VK_DOWN:
-          if (GetKeyState(VK_MENU) < 0) {
-            DropDown(hwnd, *s);
-            return 0;
-          }
-          Pick(hwnd, *s, std::min(list.Count() - 1, list.current + 1));
-          return 0;
-        case VK_HOME: Pick(hwnd, *s, 0); return 0;
-        case VK_END: Pick(hwnd, *s, list.Count() - 1); return 0;
-        case VK_RETURN:
-          if (s->popup) CloseUp(hwnd, *s, true);
-          return 0;
-        case VK_ESCAPE:
-          if (s->popup) CloseUp(hwnd, *s, false);
-          return 0;
-        default: return 0;
-      }
-    case WM_CHAR: {
-      if (wParam < 0x20) return 0;
-      const int i = list.Find(list.current, std::string(1, static_cast<char>(wParam)), false);
-      if (i >= 0) Pick(hwnd, *s, i);
-      return 0;
-    }
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case WM_CHAR: return OnChar(hwnd, *s, wParam);
     case WM_SETTEXT:
-      DefWindowProc(hwnd, msg, wParam, lParam);
-      if (s->edit) return SetWindowText(s->edit, reinterpret_cast<LPCSTR>(lParam));
-      {
-        const int i = list.Find(-1, text(lParam), true);
-        if (i < 0) return CB_ERR;
-        list.current = i;
-        return changed(TRUE);
-      }
-    case WM_GETTEXT: {
-      if (s->edit) return SendMessage(s->edit, WM_GETTEXT, wParam, lParam);
-      if (wParam == 0) return 0;
-      const std::string t = list.Valid(list.current) ? list.items[list.current].text : "";
-      const size_t n = std::min(t.size(), static_cast<size_t>(wParam) - 1);
-      std::memcpy(reinterpret_cast<char*>(lParam), t.data(), n);
-      reinterpret_cast<char*>(lParam)[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      if (s->edit) return GetWindowTextLength(s->edit);
-      return list.Valid(list.current) ? static_cast<LRESULT>(list.items[list.current].text.size()) : 0;
-    case CB_ADDSTRING: return changed(list.Add(text(lParam)));
-    case CB_INSERTSTRING: return changed(list.Insert(static_cast<int>(wParam), text(lParam)));
-    case CB_DELETESTRING: return list.Delete(static_cast<int>(wParam)) ? changed(list.Count()) : CB_ERR;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return OnTextMessage(hwnd, *s, msg, wParam, lParam);
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
     case CB_RESETCONTENT:
-      list.items.clear();
-      list.current = -1;
-      list.top = 0;
-      if (s->edit) SetWindowText(s->edit, "");
-      return changed(CB_OKAY);
-    case CB_GETCOUNT: return list.Count();
-    case CB_GETCURSEL: return list.current;
-    case CB_SETCURSEL: {
-      const int i = static_cast<int>(wParam);
-      list.current = list.Valid(i) ? i : -1;
-      if (s->edit) {
-        if (list.current < 0)
-          SetWindowText(s->edit, "");
-        else
-          SyncEdit(*s);
-      }
-      changed(0);
-      return list.Valid(i) ? i : CB_ERR;
-    }
+    case CB_GETCOUNT:
+    case CB_GETCURSEL:
+    case CB_SETCURSEL:
     case CB_GETLBTEXT:
-      if (!list.Valid(static_cast<int>(wParam))) return CB_ERR;
-      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
-      return static_cast<LRESULT>(list.items[wParam].text.size());
     case CB_GETLBTEXTLEN:
-      return list.Valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(list.items[wParam].text.size()) : CB_ERR;
-    case CB_FINDSTRING: return list.Find(static_cast<int>(wParam), text(lParam), false);
-    case CB_FINDSTRINGEXACT: return list.Find(static_cast<int>(wParam), text(lParam), true);
-    case CB_SELECTSTRING: {
-      const int i = list.Find(static_cast<int>(wParam), text(lParam), false);
-      if (i >= 0) {
-        list.current = i;
-        SyncEdit(*s);
-        changed(0);
-      }
-      return i;
-    }
-    case CB_GETITEMDATA: return list.Valid(static_cast<int>(wParam)) ? list.items[wParam].data : CB_ERR;
-    case CB_SETITEMDATA:
-      if (!list.Valid(static_cast<int>(wParam))) return CB_ERR;
-      list.items[wParam].data = lParam;
-      return CB_OKAY;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_SELECTSTRING:
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA: return OnListMessage(hwnd, *s, msg, wParam, lParam);
     case CB_SHOWDROPDOWN:
-      if (wParam)
-        DropDown(hwnd, *s);
-      else
-        CloseUp(hwnd, *s, false);
-      return TRUE;
-    case CB_GETDROPPEDSTATE: return s->popup != nullptr;
+    case CB_GETDROPPEDSTATE:
     case CB_LIMITTEXT:
-      if (s->edit) SendMessage(s->edit, EM_LIMITTEXT, wParam, 0);
-      return TRUE;
-    case CB_GETEDITSEL: return s->edit ? SendMessage(s->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
-    case CB_SETEDITSEL:
-      if (!s->edit) return CB_ERR;
-      SendMessage(s->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
-                  static_cast<short>(HIWORD(lParam)));
-      return TRUE;
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL: return OnBoxMessage(hwnd, *s, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

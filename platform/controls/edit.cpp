@@ -445,6 +445,294 @@ int ScrollByCode(HWND hwnd, EditState& s, UINT code, int thumb) {
   return s.firstLine - before;
 }
 
+void SelectAll(HWND hwnd, EditState& s) {
+  s.anchor = 0;
+  s.caret = s.text.size();
+  s.caretAtWrapEnd = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT OnCreate(HWND hwnd, EditState& s, const CREATESTRUCT& cs) {
+  SetText(hwnd, s, cs.lpszName);
+  s.vscrollBar = Multi(hwnd) && (StyleOf(hwnd) & WS_VSCROLL);
+  SyncScrollBar(hwnd, s);
+  return 0;
+}
+
+LRESULT OnSize(HWND hwnd, EditState& s) {
+  if (Multi(hwnd)) ShowCaret(hwnd, s);  // the lines wrap to the new width
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnScroll(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_VSCROLL) {
+    if (Multi(hwnd)) ScrollByCode(hwnd, s, LOWORD(wParam), HIWORD(wParam));
+    return 0;
+  }
+  if (!Multi(hwnd)) return DefWindowProc(hwnd, msg, wParam, lParam);
+  ScrollToLine(hwnd, s, s.firstLine - static_cast<short>(HIWORD(wParam)) * kWheelLines / WHEEL_DELTA);
+  return 0;
+}
+
+// The text lives in the control's state, not in the window's caption.
+LRESULT OnTextMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETTEXT:
+      DefWindowProc(hwnd, msg, wParam, lParam);
+      SetText(hwnd, s, reinterpret_cast<LPCSTR>(lParam));
+      Changed(hwnd, s, !Multi(hwnd));  // multi-line edits do not report text set this way
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wParam == 0) return 0;
+      auto* out = reinterpret_cast<char*>(lParam);
+      const size_t n = mbcs::SafeCutLength(s.text, wParam - 1);
+      s.text.copy(out, n);
+      out[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.size());
+    default: return 0;
+  }
+}
+
+// A multi-line edit takes every key but Enter (without ES_WANTRETURN), Escape and Tab.
+LRESULT OnGetDlgCode(HWND hwnd, LPARAM lParam) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  if (Multi(hwnd)) {
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    const bool key = m && (m->message == WM_KEYDOWN || m->message == WM_CHAR);
+    const bool enter = key && m->wParam == VK_RETURN;
+    if (!key || (enter && (StyleOf(hwnd) & ES_WANTRETURN)) ||
+        (m->wParam != VK_RETURN && m->wParam != VK_ESCAPE && m->wParam != VK_TAB))
+      code |= DLGC_WANTALLKEYS;
+  }
+  return code;
+}
+
+LRESULT OnFocusChange(HWND hwnd, EditState& s, UINT msg) {
+  s.focused = msg == WM_SETFOCUS;
+  if (!s.focused) s.dragging = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NotifyCommand(hwnd, s.focused ? EN_SETFOCUS : EN_KILLFOCUS);
+  return 0;
+}
+
+// Clicks place the caret, a drag selects, a double click selects everything.
+LRESULT OnMouse(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  bool atWrapEnd = false;
+  switch (msg) {
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      const size_t pos = HitTest(hwnd, s, p, &atWrapEnd);
+      MoveCaret(hwnd, s, pos, (wParam & MK_SHIFT) != 0, atWrapEnd);
+      s.dragging = true;
+      SetCapture(hwnd);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s.dragging) {
+        const size_t pos = HitTest(hwnd, s, p, &atWrapEnd);
+        MoveCaret(hwnd, s, pos, true, atWrapEnd);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (s.dragging) {
+        s.dragging = false;
+        ReleaseCapture();
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK: SelectAll(hwnd, s); return 0;
+    default: return 0;
+  }
+}
+
+// Caret keys (Shift extends the selection), Delete and the Insert clipboard keys.
+LRESULT OnKeyDown(HWND hwnd, EditState& s, WPARAM wParam) {
+  const bool readOnly = (StyleOf(hwnd) & ES_READONLY) != 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  const auto& lines = LinesOf(hwnd, s);
+  const EditLine line = lines[CaretLine(lines, s)];
+  const bool selection = SelEnd(s) != SelStart(s);
+  switch (wParam) {
+    case VK_LEFT: MoveCaret(hwnd, s, (!shift && selection) ? SelStart(s) : PrevChar(s.text, s.caret), shift); return 0;
+    case VK_RIGHT: MoveCaret(hwnd, s, (!shift && selection) ? SelEnd(s) : NextChar(s.text, s.caret), shift); return 0;
+    case VK_HOME: MoveCaret(hwnd, s, (ctrl || !Multi(hwnd)) ? 0 : line.start, shift); return 0;
+    case VK_END:
+      if (ctrl || !Multi(hwnd))
+        MoveCaret(hwnd, s, s.text.size(), shift);
+      else
+        MoveCaret(hwnd, s, line.end, shift, line.wrapped);
+      return 0;
+    case VK_UP:
+    case VK_DOWN:
+      if (Multi(hwnd)) MoveCaretLines(hwnd, s, wParam == VK_UP ? -1 : 1, shift);
+      return 0;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (Multi(hwnd)) MoveCaretLines(hwnd, s, (wParam == VK_PRIOR ? -1 : 1) * VisibleLines(hwnd), shift);
+      return 0;
+    case VK_DELETE:
+      if (readOnly) return 0;
+      if (!selection) s.caret = NextChar(s.text, s.caret);
+      if (shift) Copy(hwnd, s);
+      ReplaceSelection(hwnd, s, "", true);
+      return 0;
+    case VK_INSERT:
+      if (ctrl)
+        Copy(hwnd, s);
+      else if (shift && !readOnly)
+        Paste(hwnd, s);
+      return 0;
+    default: return 0;
+  }
+}
+
+// Typed characters and the control characters of the clipboard keys, undo and Backspace.
+LRESULT OnChar(HWND hwnd, EditState& s, WPARAM wParam) {
+  const unsigned ch = static_cast<unsigned>(wParam) & 0xFF;
+  switch (ch) {
+    case 0x03: Copy(hwnd, s); return 0;       // Ctrl+C
+    case 0x01: SelectAll(hwnd, s); return 0;  // Ctrl+A
+    default: break;
+  }
+  if (StyleOf(hwnd) & ES_READONLY) return 0;
+  switch (ch) {
+    case 0x16: Paste(hwnd, s); return 0;  // Ctrl+V
+    case 0x18:                            // Ctrl+X
+      Copy(hwnd, s);
+      ReplaceSelection(hwnd, s, "", true);
+      return 0;
+    case 0x1A: SendMessage(hwnd, EM_UNDO, 0, 0); return 0;  // Ctrl+Z
+    case 0x08:                                              // Backspace
+      if (SelEnd(s) == SelStart(s)) s.caret = PrevChar(s.text, s.caret);
+      ReplaceSelection(hwnd, s, "", true);
+      return 0;
+    case '\r':
+      if (Multi(hwnd)) ReplaceSelection(hwnd, s, "\r\n", true);
+      return 0;
+    case '\t':
+    case 0x1B:
+    case '\n': return 0;
+    default: TypeChar(hwnd, s, ch); return 0;
+  }
+}
+
+LRESULT OnClipboardMessage(HWND hwnd, EditState& s, UINT msg) {
+  const bool readOnly = (StyleOf(hwnd) & ES_READONLY) != 0;
+  switch (msg) {
+    case WM_COPY: Copy(hwnd, s); return 0;
+    case WM_CUT:
+      if (!readOnly) {
+        Copy(hwnd, s);
+        ReplaceSelection(hwnd, s, "", false);
+      }
+      return 0;
+    case WM_PASTE: Paste(hwnd, s); return 0;
+    case WM_CLEAR:
+      if (!readOnly) ReplaceSelection(hwnd, s, "", false);
+      return 0;
+    default: return 0;
+  }
+}
+
+// EM_ messages about the selection, the limit, the modified flag and undo.
+LRESULT OnEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case EM_GETSEL:
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(s));
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(s));
+      return MAKELONG(static_cast<WORD>(SelStart(s)), static_cast<WORD>(SelEnd(s)));
+    case EM_SETSEL: {
+      const long start = static_cast<long>(static_cast<int>(wParam));
+      const long end = static_cast<long>(static_cast<int>(lParam));
+      if (start < 0) {
+        s.anchor = s.caret;  // removes the selection
+      } else {
+        auto clampPos = [&](long v) {
+          size_t p = v < 0 ? s.text.size() : std::min(static_cast<size_t>(v), s.text.size());
+          if (mbcs::IsInsideChar(s.text, p)) --p;
+          return p;
+        };
+        s.anchor = clampPos(start);
+        s.caret = clampPos(end);
+      }
+      s.caretAtWrapEnd = false;
+      ShowCaret(hwnd, s);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case EM_REPLACESEL: ReplaceSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false); return 0;
+    case EM_LIMITTEXT: s.limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return 0;
+    case EM_GETLIMITTEXT: return static_cast<LRESULT>(s.limit);
+    case EM_SETREADONLY: {
+      const DWORD style = StyleOf(hwnd);
+      const DWORD newStyle = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
+      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(newStyle));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case EM_GETMODIFY: return s.modified;
+    case EM_SETMODIFY: s.modified = wParam != 0; return 0;
+    case EM_CANUNDO: return s.canUndo;
+    case EM_UNDO:
+      if (!s.canUndo) return FALSE;
+      std::swap(s.text, s.undoText);
+      s.anchor = s.caret = std::min(s.caret, s.text.size());
+      s.caretAtWrapEnd = false;
+      Changed(hwnd, s, true);
+      return TRUE;
+    default: return 0;
+  }
+}
+
+// EM_ messages about the lines and scrolling.
+LRESULT OnLineMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto& lines = LinesOf(hwnd, s);
+  switch (msg) {
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(lines.size());
+    case EM_LINEINDEX: {
+      const int li = static_cast<int>(wParam) < 0 ? static_cast<int>(CaretLine(lines, s)) : static_cast<int>(wParam);
+      return li < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[li].start) : -1;
+    }
+    case EM_LINEFROMCHAR:
+      if (static_cast<int>(wParam) < 0) return static_cast<LRESULT>(LineIndexOf(lines, SelStart(s)));
+      return static_cast<LRESULT>(LineIndexOf(lines, static_cast<size_t>(wParam)));
+    case EM_LINELENGTH: {
+      const size_t pos = static_cast<int>(wParam) < 0 ? s.caret : static_cast<size_t>(wParam);
+      const EditLine& l = lines[LineIndexOf(lines, pos)];
+      return static_cast<LRESULT>(l.end - l.start);
+    }
+    case EM_GETLINE: {
+      if (wParam >= lines.size() || !lParam) return 0;
+      auto* buf = reinterpret_cast<char*>(lParam);
+      const size_t room = *reinterpret_cast<WORD*>(buf);
+      const EditLine& l = lines[wParam];
+      const size_t n = std::min(room, l.end - l.start);
+      s.text.copy(buf, n, l.start);
+      return static_cast<LRESULT>(n);
+    }
+    case EM_GETFIRSTVISIBLELINE: return Multi(hwnd) ? s.firstLine : 0;
+    case EM_LINESCROLL:
+      if (!Multi(hwnd)) return FALSE;
+      ScrollToLine(hwnd, s, s.firstLine + static_cast<int>(lParam));
+      return TRUE;
+    case EM_SCROLL: {
+      if (!Multi(hwnd)) return FALSE;
+      const UINT code = static_cast<UINT>(wParam);
+      if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_PAGEUP && code != SB_PAGEDOWN) return FALSE;
+      const int moved = ScrollByCode(hwnd, s, code, 0);
+      return MAKELRESULT(static_cast<WORD>(moved), TRUE);
+    }
+    case EM_SCROLLCARET:
+      ShowCaret(hwnd, s);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -457,269 +745,48 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   EditState* s = StateOf<EditState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-  const DWORD style = StyleOf(hwnd);
-  const bool readOnly = (style & ES_READONLY) != 0;
-  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   switch (msg) {
-    case WM_CREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      SetText(hwnd, *s, cs->lpszName);
-      s->vscrollBar = Multi(hwnd) && (style & WS_VSCROLL);
-      SyncScrollBar(hwnd, *s);
-      return 0;
-    }
-    case WM_SIZE:
-      if (Multi(hwnd)) ShowCaret(hwnd, *s);  // the lines wrap to the new width
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
+    case WM_CREATE: return OnCreate(hwnd, *s, *reinterpret_cast<CREATESTRUCT*>(lParam));
+    case WM_SIZE: return OnSize(hwnd, *s);
     case WM_VSCROLL:
-      if (Multi(hwnd)) ScrollByCode(hwnd, *s, LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    case WM_MOUSEWHEEL:
-      if (!Multi(hwnd)) return DefWindowProc(hwnd, msg, wParam, lParam);
-      ScrollToLine(hwnd, *s, s->firstLine - static_cast<short>(HIWORD(wParam)) * kWheelLines / WHEEL_DELTA);
-      return 0;
+    case WM_MOUSEWHEEL: return OnScroll(hwnd, *s, msg, wParam, lParam);
     case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_SETTEXT:
-      DefWindowProc(hwnd, msg, wParam, lParam);
-      SetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam));
-      Changed(hwnd, *s, !Multi(hwnd));  // multi-line edits do not report text set this way
-      return TRUE;
-    case WM_GETTEXT: {
-      if (wParam == 0) return 0;
-      auto* out = reinterpret_cast<char*>(lParam);
-      const size_t n = mbcs::SafeCutLength(s->text, wParam - 1);
-      s->text.copy(out, n);
-      out[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.size());
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return OnTextMessage(hwnd, *s, msg, wParam, lParam);
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Multi(hwnd)) {
-        const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        const bool key = m && (m->message == WM_KEYDOWN || m->message == WM_CHAR);
-        const bool enter = key && m->wParam == VK_RETURN;
-        if (!key || (enter && (style & ES_WANTRETURN)) ||
-            (m->wParam != VK_RETURN && m->wParam != VK_ESCAPE && m->wParam != VK_TAB))
-          code |= DLGC_WANTALLKEYS;
-      }
-      return code;
-    }
+    case WM_GETDLGCODE: return OnGetDlgCode(hwnd, lParam);
     case WM_SETFOCUS:
-      s->focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyCommand(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focused = false;
-      s->dragging = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      NotifyCommand(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      bool atWrapEnd = false;
-      const size_t pos = HitTest(hwnd, *s, p, &atWrapEnd);
-      MoveCaret(hwnd, *s, pos, (wParam & MK_SHIFT) != 0, atWrapEnd);
-      s->dragging = true;
-      SetCapture(hwnd);
-      return 0;
-    }
+    case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg);
+    case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
-      if (s->dragging) {
-        const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        bool atWrapEnd = false;
-        const size_t pos = HitTest(hwnd, *s, p, &atWrapEnd);
-        MoveCaret(hwnd, *s, pos, true, atWrapEnd);
-      }
-      return 0;
     case WM_LBUTTONUP:
-      if (s->dragging) {
-        s->dragging = false;
-        ReleaseCapture();
-      }
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      s->anchor = 0;
-      s->caret = s->text.size();
-      s->caretAtWrapEnd = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_KEYDOWN: {
-      const auto& lines = LinesOf(hwnd, *s);
-      const EditLine line = lines[CaretLine(lines, *s)];
-      switch (wParam) {
-        case VK_LEFT:
-          MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelStart(*s) : PrevChar(s->text, s->caret),
-                    shift);
-          return 0;
-        case VK_RIGHT:
-          MoveCaret(hwnd, *s, (!shift && SelEnd(*s) != SelStart(*s)) ? SelEnd(*s) : NextChar(s->text, s->caret), shift);
-          return 0;
-        case VK_HOME: MoveCaret(hwnd, *s, (ctrl || !Multi(hwnd)) ? 0 : line.start, shift); return 0;
-        case VK_END:
-          if (ctrl || !Multi(hwnd))
-            MoveCaret(hwnd, *s, s->text.size(), shift);
-          else
-            MoveCaret(hwnd, *s, line.end, shift, line.wrapped);
-          return 0;
-        case VK_UP:
-        case VK_DOWN:
-          if (Multi(hwnd)) MoveCaretLines(hwnd, *s, wParam == VK_UP ? -1 : 1, shift);
-          return 0;
-        case VK_PRIOR:
-        case VK_NEXT:
-          if (Multi(hwnd)) MoveCaretLines(hwnd, *s, (wParam == VK_PRIOR ? -1 : 1) * VisibleLines(hwnd), shift);
-          return 0;
-        case VK_DELETE:
-          if (readOnly) return 0;
-          if (SelEnd(*s) == SelStart(*s)) s->caret = NextChar(s->text, s->caret);
-          if (shift) Copy(hwnd, *s);
-          ReplaceSelection(hwnd, *s, "", true);
-          return 0;
-        case VK_INSERT:
-          if (ctrl)
-            Copy(hwnd, *s);
-          else if (shift && !readOnly)
-            Paste(hwnd, *s);
-          return 0;
-        default: return 0;
-      }
-    }
-    case WM_CHAR: {
-      const unsigned ch = static_cast<unsigned>(wParam) & 0xFF;
-      if (ch == 0x03) {
-        Copy(hwnd, *s);
-        return 0;
-      }  // Ctrl+C
-      if (ch == 0x01) {
-        s->anchor = 0;
-        s->caret = s->text.size();
-        s->caretAtWrapEnd = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }  // Ctrl+A
-      if (readOnly) return 0;
-      switch (ch) {
-        case 0x16: Paste(hwnd, *s); return 0;  // Ctrl+V
-        case 0x18:
-          Copy(hwnd, *s);
-          ReplaceSelection(hwnd, *s, "", true);
-          return 0;                                             // Ctrl+X
-        case 0x1A: SendMessage(hwnd, EM_UNDO, 0, 0); return 0;  // Ctrl+Z
-        case 0x08:                                              // Backspace
-          if (SelEnd(*s) == SelStart(*s)) s->caret = PrevChar(s->text, s->caret);
-          ReplaceSelection(hwnd, *s, "", true);
-          return 0;
-        case '\r':
-          if (Multi(hwnd)) ReplaceSelection(hwnd, *s, "\r\n", true);
-          return 0;
-        case '\t':
-        case 0x1B:
-        case '\n': return 0;
-        default: TypeChar(hwnd, *s, ch); return 0;
-      }
-    }
-    case WM_COPY: Copy(hwnd, *s); return 0;
+    case WM_LBUTTONDBLCLK: return OnMouse(hwnd, *s, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case WM_CHAR: return OnChar(hwnd, *s, wParam);
+    case WM_COPY:
     case WM_CUT:
-      if (!readOnly) {
-        Copy(hwnd, *s);
-        ReplaceSelection(hwnd, *s, "", false);
-      }
-      return 0;
-    case WM_PASTE: Paste(hwnd, *s); return 0;
-    case WM_CLEAR:
-      if (!readOnly) ReplaceSelection(hwnd, *s, "", false);
-      return 0;
-    case EM_GETSEL: {
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(*s));
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(*s));
-      return MAKELONG(static_cast<WORD>(SelStart(*s)), static_cast<WORD>(SelEnd(*s)));
-    }
-    case EM_SETSEL: {
-      const long start = static_cast<long>(static_cast<int>(wParam));
-      const long end = static_cast<long>(static_cast<int>(lParam));
-      if (start < 0) {
-        s->anchor = s->caret;  // removes the selection
-      } else {
-        auto clampPos = [&](long v) {
-          size_t p = v < 0 ? s->text.size() : std::min(static_cast<size_t>(v), s->text.size());
-          if (mbcs::IsInsideChar(s->text, p)) --p;
-          return p;
-        };
-        s->anchor = clampPos(start);
-        s->caret = clampPos(end);
-      }
-      s->caretAtWrapEnd = false;
-      ShowCaret(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
-    case EM_REPLACESEL: ReplaceSelection(hwnd, *s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false); return 0;
-    case EM_LIMITTEXT: s->limit = wParam ? static_cast<size_t>(wParam) : 0x7FFFFFFE; return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(s->limit);
-    case EM_SETREADONLY: {
-      const DWORD newStyle = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(newStyle));
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case EM_GETMODIFY: return s->modified;
-    case EM_SETMODIFY: s->modified = wParam != 0; return 0;
-    case EM_CANUNDO: return s->canUndo;
-    case EM_UNDO:
-      if (!s->canUndo) return FALSE;
-      std::swap(s->text, s->undoText);
-      s->anchor = s->caret = std::min(s->caret, s->text.size());
-      s->caretAtWrapEnd = false;
-      Changed(hwnd, *s, true);
-      return TRUE;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(LinesOf(hwnd, *s).size());
-    case EM_LINEINDEX: {
-      const auto& lines = LinesOf(hwnd, *s);
-      const int li = static_cast<int>(wParam) < 0 ? static_cast<int>(CaretLine(lines, *s)) : static_cast<int>(wParam);
-      return li < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[li].start) : -1;
-    }
-    case EM_LINEFROMCHAR: {
-      const auto& lines = LinesOf(hwnd, *s);
-      if (static_cast<int>(wParam) < 0) return static_cast<LRESULT>(LineIndexOf(lines, SelStart(*s)));
-      return static_cast<LRESULT>(LineIndexOf(lines, static_cast<size_t>(wParam)));
-    }
-    case EM_LINELENGTH: {
-      const auto& lines = LinesOf(hwnd, *s);
-      const size_t pos = static_cast<int>(wParam) < 0 ? s->caret : static_cast<size_t>(wParam);
-      const EditLine& l = lines[LineIndexOf(lines, pos)];
-      return static_cast<LRESULT>(l.end - l.start);
-    }
-    case EM_GETLINE: {
-      const auto& lines = LinesOf(hwnd, *s);
-      if (wParam >= lines.size() || !lParam) return 0;
-      auto* buf = reinterpret_cast<char*>(lParam);
-      const size_t room = *reinterpret_cast<WORD*>(buf);
-      const EditLine& l = lines[wParam];
-      const size_t n = std::min(room, l.end - l.start);
-      s->text.copy(buf, n, l.start);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_GETFIRSTVISIBLELINE: return Multi(hwnd) ? s->firstLine : 0;
+    case WM_PASTE:
+    case WM_CLEAR: return OnClipboardMessage(hwnd, *s, msg);
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_LIMITTEXT:
+    case EM_GETLIMITTEXT:
+    case EM_SETREADONLY:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+    case EM_CANUNDO:
+    case EM_UNDO: return OnEditMessage(hwnd, *s, msg, wParam, lParam);
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_LINELENGTH:
+    case EM_GETLINE:
+    case EM_GETFIRSTVISIBLELINE:
     case EM_LINESCROLL:
-      if (!Multi(hwnd)) return FALSE;
-      ScrollToLine(hwnd, *s, s->firstLine + static_cast<int>(lParam));
-      return TRUE;
-    case EM_SCROLL: {
-      if (!Multi(hwnd)) return FALSE;
-      const UINT code = static_cast<UINT>(wParam);
-      if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_PAGEUP && code != SB_PAGEDOWN) return FALSE;
-      const int moved = ScrollByCode(hwnd, *s, code, 0);
-      return MAKELRESULT(static_cast<WORD>(moved), TRUE);
-    }
-    case EM_SCROLLCARET:
-      ShowCaret(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return TRUE;
+    case EM_SCROLL:
+    case EM_SCROLLCARET: return OnLineMessage(hwnd, *s, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

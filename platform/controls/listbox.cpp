@@ -134,136 +134,143 @@ int ItemAt(HWND hwnd, const ListBoxState& s, POINT p) {
   return s.list.Valid(i) ? i : -1;
 }
 
-}  // namespace
+std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleCommon<ListBoxState>(hwnd, msg, wParam, lParam, &result)) return result;
-  ListBoxState* s = StateOf<ListBoxState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-  ListModel& list = s->list;
-  const auto text = [&](LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); };
-  const auto changed = [&](LRESULT r) {
-    Refresh(hwnd, *s);
-    return r;
-  };
+// Repaints after a change and hands back the message's answer.
+LRESULT Changed(HWND hwnd, ListBoxState& s, LRESULT result) {
+  Refresh(hwnd, s);
+  return result;
+}
+
+LRESULT OnCreate(HWND hwnd, ListBoxState& s) {
+  s.list.sorted = (StyleOf(hwnd) & LBS_SORT) != 0;
+  s.vscrollBar = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+  SyncScrollBar(hwnd, s);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+  const int visible = VisibleCount(hwnd);
+  const int top = s.list.top;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: ScrollTo(hwnd, s, top - 1); break;
+    case SB_LINEDOWN: ScrollTo(hwnd, s, top + 1); break;
+    case SB_PAGEUP: ScrollTo(hwnd, s, top - visible); break;
+    case SB_PAGEDOWN: ScrollTo(hwnd, s, top + visible); break;
+    case SB_TOP: ScrollTo(hwnd, s, 0); break;
+    case SB_BOTTOM: ScrollTo(hwnd, s, s.list.Count()); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(hwnd, s, HIWORD(wParam)); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT OnFocusChange(HWND hwnd, ListBoxState& s, UINT msg) {
+  s.focused = msg == WM_SETFOCUS;
+  if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, s.focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return Changed(hwnd, s, 0);
+}
+
+LRESULT OnMouse(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   switch (msg) {
-    case WM_CREATE:
-      list.sorted = (StyleOf(hwnd) & LBS_SORT) != 0;
-      s->vscrollBar = (StyleOf(hwnd) & WS_VSCROLL) != 0;
-      SyncScrollBar(hwnd, *s);
-      return 0;
-    case WM_SIZE: ScrollTo(hwnd, *s, list.top); return 0;
-    case WM_VSCROLL: {
-      const int visible = VisibleCount(hwnd);
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(hwnd, *s, list.top - 1); break;
-        case SB_LINEDOWN: ScrollTo(hwnd, *s, list.top + 1); break;
-        case SB_PAGEUP: ScrollTo(hwnd, *s, list.top - visible); break;
-        case SB_PAGEDOWN: ScrollTo(hwnd, *s, list.top + visible); break;
-        case SB_TOP: ScrollTo(hwnd, *s, 0); break;
-        case SB_BOTTOM: ScrollTo(hwnd, *s, list.Count()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(hwnd, *s, HIWORD(wParam)); break;
-        default: break;
-      }
-      return 0;
-    }
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
-    case WM_ENABLE: return changed(0);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-      s->focused = true;
-      if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SETFOCUS);
-      return changed(0);
-    case WM_KILLFOCUS:
-      s->focused = false;
-      if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_KILLFOCUS);
-      return changed(0);
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
       SetFocus(hwnd);
-      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      UserSelect(hwnd, *s, ItemAt(hwnd, *s, p), (wParam & MK_CONTROL) != 0);
+      UserSelect(hwnd, s, ItemAt(hwnd, s, p), (wParam & MK_CONTROL) != 0);
       return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (ItemAt(hwnd, *s, p) >= 0 && (StyleOf(hwnd) & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_DBLCLK);
+    case WM_LBUTTONDBLCLK:
+      if (ItemAt(hwnd, s, p) >= 0 && (StyleOf(hwnd) & LBS_NOTIFY)) NotifyCommand(hwnd, LBN_DBLCLK);
       return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      const int delta = static_cast<short>(HIWORD(wParam));
-      ScrollTo(hwnd, *s, list.top - delta * 3 / WHEEL_DELTA);
+    case WM_MOUSEWHEEL: ScrollTo(hwnd, s, s.list.top - static_cast<short>(HIWORD(wParam)) * 3 / WHEEL_DELTA); return 0;
+    default: return 0;
+  }
+}
+
+LRESULT OnKeyDown(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+  const ListModel& list = s.list;
+  const int visible = VisibleCount(hwnd);
+  int to = list.current;
+  switch (wParam) {
+    case VK_UP: to = std::max(0, list.current - 1); break;
+    case VK_DOWN: to = std::min(list.Count() - 1, list.current + 1); break;
+    case VK_PRIOR: to = std::max(0, list.current - visible); break;
+    case VK_NEXT: to = std::min(list.Count() - 1, list.current + visible); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = list.Count() - 1; break;
+    case VK_SPACE:
+      if (MultiSel(hwnd)) UserSelect(hwnd, s, list.current, true);
       return 0;
-    }
-    case WM_KEYDOWN: {
-      const int visible = VisibleCount(hwnd);
-      int to = list.current;
-      switch (wParam) {
-        case VK_UP: to = std::max(0, list.current - 1); break;
-        case VK_DOWN: to = std::min(list.Count() - 1, list.current + 1); break;
-        case VK_PRIOR: to = std::max(0, list.current - visible); break;
-        case VK_NEXT: to = std::min(list.Count() - 1, list.current + visible); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = list.Count() - 1; break;
-        case VK_SPACE:
-          if (MultiSel(hwnd)) UserSelect(hwnd, *s, list.current, true);
-          return 0;
-        default: return 0;
-      }
-      if (to >= 0 && (to != list.current || list.current < 0)) UserSelect(hwnd, *s, std::max(0, to), false);
-      return 0;
-    }
-    case WM_CHAR: {
-      if (wParam < 0x20) return 0;
-      const int i = list.Find(list.current, std::string(1, static_cast<char>(wParam)), false);
-      if (i >= 0) UserSelect(hwnd, *s, i, false);
-      return 0;
-    }
-    case LB_ADDSTRING: return changed(list.Add(text(lParam)));
-    case LB_INSERTSTRING: return changed(list.Insert(static_cast<int>(wParam), text(lParam)));
-    case LB_DELETESTRING: return list.Delete(static_cast<int>(wParam)) ? changed(list.Count()) : LB_ERR;
+    default: return 0;
+  }
+  if (to >= 0 && (to != list.current || list.current < 0)) UserSelect(hwnd, s, std::max(0, to), false);
+  return 0;
+}
+
+// A typed character selects the next item that begins with it.
+LRESULT OnChar(HWND hwnd, ListBoxState& s, WPARAM wParam) {
+  if (wParam < 0x20) return 0;
+  const int i = s.list.Find(s.list.current, std::string(1, static_cast<char>(wParam)), false);
+  if (i >= 0) UserSelect(hwnd, s, i, false);
+  return 0;
+}
+
+// LB_ messages that add, read, find and remove items.
+LRESULT OnItemMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListModel& list = s.list;
+  const int index = static_cast<int>(wParam);
+  switch (msg) {
+    case LB_ADDSTRING: return Changed(hwnd, s, list.Add(TextParam(lParam)));
+    case LB_INSERTSTRING: return Changed(hwnd, s, list.Insert(index, TextParam(lParam)));
+    case LB_DELETESTRING: return list.Delete(index) ? Changed(hwnd, s, list.Count()) : LB_ERR;
     case LB_RESETCONTENT:
       list.items.clear();
       list.current = -1;
       list.top = 0;
-      return changed(0);
+      return Changed(hwnd, s, 0);
     case LB_GETCOUNT: return list.Count();
+    case LB_GETTEXT:
+      if (!list.Valid(index)) return LB_ERR;
+      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
+      return static_cast<LRESULT>(list.items[wParam].text.size());
+    case LB_GETTEXTLEN: return list.Valid(index) ? static_cast<LRESULT>(list.items[wParam].text.size()) : LB_ERR;
+    case LB_FINDSTRING: return list.Find(index, TextParam(lParam), false);
+    case LB_FINDSTRINGEXACT: return list.Find(index, TextParam(lParam), true);
+    case LB_GETITEMDATA: return list.Valid(index) ? list.items[wParam].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!list.Valid(index)) return LB_ERR;
+      list.items[wParam].data = lParam;
+      return LB_OKAY;
+    default: return 0;
+  }
+}
+
+// LB_ messages about the selection and the top item.
+LRESULT OnSelectionMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ListModel& list = s.list;
+  switch (msg) {
     case LB_GETCURSEL: return list.current;
     case LB_SETCURSEL: {
       const int i = static_cast<int>(wParam);
       if (MultiSel(hwnd)) return LB_ERR;
       list.current = list.Valid(i) ? i : -1;
-      EnsureVisible(hwnd, *s, list.current);
-      changed(0);
+      EnsureVisible(hwnd, s, list.current);
+      Changed(hwnd, s, 0);
       return list.Valid(i) ? i : LB_ERR;
     }
-    case LB_GETTEXT:
-      if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
-      std::strcpy(reinterpret_cast<char*>(lParam), list.items[wParam].text.c_str());
-      return static_cast<LRESULT>(list.items[wParam].text.size());
-    case LB_GETTEXTLEN:
-      return list.Valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(list.items[wParam].text.size()) : LB_ERR;
-    case LB_FINDSTRING: return list.Find(static_cast<int>(wParam), text(lParam), false);
-    case LB_FINDSTRINGEXACT: return list.Find(static_cast<int>(wParam), text(lParam), true);
     case LB_SELECTSTRING: {
-      const int i = list.Find(static_cast<int>(wParam), text(lParam), false);
+      const int i = list.Find(static_cast<int>(wParam), TextParam(lParam), false);
       if (i >= 0) {
         list.current = i;
-        EnsureVisible(hwnd, *s, i);
-        changed(0);
+        EnsureVisible(hwnd, s, i);
+        Changed(hwnd, s, 0);
       }
       return i;
     }
-    case LB_GETITEMDATA: return list.Valid(static_cast<int>(wParam)) ? list.items[wParam].data : LB_ERR;
-    case LB_SETITEMDATA:
-      if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
-      list.items[wParam].data = lParam;
-      return LB_OKAY;
     case LB_GETTOPINDEX: return list.top;
     case LB_SETTOPINDEX:
       if (!list.Valid(static_cast<int>(wParam))) return LB_ERR;
-      ScrollTo(hwnd, *s, static_cast<int>(wParam));
+      ScrollTo(hwnd, s, static_cast<int>(wParam));
       return LB_OKAY;
     case LB_SETSEL: {
       if (!MultiSel(hwnd)) return LB_ERR;
@@ -275,17 +282,16 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       } else {
         return LB_ERR;
       }
-      return changed(LB_OKAY);
+      return Changed(hwnd, s, LB_OKAY);
     }
     case LB_GETSEL: {
       const int i = static_cast<int>(wParam);
       if (!list.Valid(i)) return LB_ERR;
       return MultiSel(hwnd) ? list.items[i].selected : i == list.current;
     }
-    case LB_GETSELCOUNT: {
+    case LB_GETSELCOUNT:
       if (!MultiSel(hwnd)) return LB_ERR;
       return std::count_if(list.items.begin(), list.items.end(), [](const ListItem& i) { return i.selected; });
-    }
     case LB_GETSELITEMS: {
       if (!MultiSel(hwnd)) return LB_ERR;
       auto* out = reinterpret_cast<int*>(lParam);
@@ -294,6 +300,51 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (list.items[i].selected) out[n++] = i;
       return n;
     }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleCommon<ListBoxState>(hwnd, msg, wParam, lParam, &result)) return result;
+  ListBoxState* s = StateOf<ListBoxState>(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_CREATE: return OnCreate(hwnd, *s);
+    case WM_SIZE: ScrollTo(hwnd, *s, s->list.top); return 0;
+    case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam);
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_ENABLE: return Changed(hwnd, *s, 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEWHEEL: return OnMouse(hwnd, *s, msg, wParam, lParam);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case WM_CHAR: return OnChar(hwnd, *s, wParam);
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_GETCOUNT:
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA: return OnItemMessage(hwnd, *s, msg, wParam, lParam);
+    case LB_GETCURSEL:
+    case LB_SETCURSEL:
+    case LB_SELECTSTRING:
+    case LB_GETTOPINDEX:
+    case LB_SETTOPINDEX:
+    case LB_SETSEL:
+    case LB_GETSEL:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS: return OnSelectionMessage(hwnd, *s, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

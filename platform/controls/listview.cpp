@@ -197,96 +197,93 @@ void CopyText(const std::string& text, LPSTR out, int size) {
   out[n] = '\0';
 }
 
-}  // namespace
+LRESULT OnFocusChange(HWND hwnd, ListViewState& s, UINT msg) {
+  s.focused = msg == WM_SETFOCUS;
+  NMHDR nm{};
+  NotifyParent(hwnd, s.focused ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
 
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleCommon<ListViewState>(hwnd, msg, wParam, lParam, &result)) return result;
-  ListViewState* s = StateOf<ListViewState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-  const int count = static_cast<int>(s->rows.size());
-  const auto valid = [&](int i) { return i >= 0 && i < count; };
-  switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      s->focused = msg == WM_SETFOCUS;
+// A click on a column header reports LVN_COLUMNCLICK; on the rows it selects and notifies.
+LRESULT OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SetFocus(hwnd);
+  const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  const RECT area = Inner(hwnd);
+  if (p.y < area.top + HeaderHeight(hwnd)) {
+    int x = area.left;
+    for (size_t c = 0; c < s.columns.size(); ++c) {
+      if (p.x >= x && p.x < x + s.columns[c].width && msg == WM_LBUTTONDOWN) {
+        NMLISTVIEW nm{};
+        nm.iItem = -1;
+        nm.iSubItem = static_cast<int>(c);
+        NotifyParent(hwnd, LVN_COLUMNCLICK, &nm.hdr);
+      }
+      x += s.columns[c].width;
+    }
+    return 0;
+  }
+  int column = -1;
+  const int item = HitItem(hwnd, s, p, &column);
+  if (msg != WM_LBUTTONDBLCLK) {
+    if (item >= 0)
+      UserSelect(hwnd, s, item, (wParam & MK_CONTROL) != 0);
+    else if (!(wParam & MK_CONTROL))
+      for (int i = 0; i < static_cast<int>(s.rows.size()); ++i) SetState(hwnd, s, i, 0, LVIS_SELECTED);
+  }
+  NMITEMACTIVATE nm{};
+  nm.iItem = item;
+  nm.iSubItem = column;
+  nm.ptAction = p;
+  NotifyParent(hwnd, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : msg == WM_RBUTTONDOWN ? NM_RCLICK : NM_CLICK, &nm.hdr);
+  return 0;
+}
+
+LRESULT OnMouseWheel(HWND hwnd, ListViewState& s, WPARAM wParam) {
+  const int delta = static_cast<short>(HIWORD(wParam));
+  s.top = std::clamp(s.top - delta / 40, 0, std::max(0, static_cast<int>(s.rows.size()) - PerPage(hwnd)));
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ListViewState& s, WPARAM wParam) {
+  NMLVKEYDOWN kd{};
+  kd.wVKey = static_cast<WORD>(wParam);
+  NotifyParent(hwnd, LVN_KEYDOWN, &kd.hdr);
+  const int count = static_cast<int>(s.rows.size());
+  int to = s.focus;
+  switch (wParam) {
+    case VK_UP: to = std::max(0, s.focus - 1); break;
+    case VK_DOWN: to = std::min(count - 1, s.focus + 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = count - 1; break;
+    case VK_PRIOR: to = std::max(0, s.focus - PerPage(hwnd)); break;
+    case VK_NEXT: to = std::min(count - 1, s.focus + PerPage(hwnd)); break;
+    case VK_RETURN: {
       NMHDR nm{};
-      NotifyParent(hwnd, s->focused ? NM_SETFOCUS : NM_KILLFOCUS, &nm);
-      InvalidateRect(hwnd, nullptr, FALSE);
+      NotifyParent(hwnd, NM_RETURN, &nm);
       return 0;
     }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: {
-      SetFocus(hwnd);
-      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      const RECT area = Inner(hwnd);
-      if (p.y < area.top + HeaderHeight(hwnd)) {
-        int x = area.left;
-        for (size_t c = 0; c < s->columns.size(); ++c) {
-          if (p.x >= x && p.x < x + s->columns[c].width && msg == WM_LBUTTONDOWN) {
-            NMLISTVIEW nm{};
-            nm.iItem = -1;
-            nm.iSubItem = static_cast<int>(c);
-            NotifyParent(hwnd, LVN_COLUMNCLICK, &nm.hdr);
-          }
-          x += s->columns[c].width;
-        }
-        return 0;
-      }
-      int column = -1;
-      const int item = HitItem(hwnd, *s, p, &column);
-      if (msg != WM_LBUTTONDBLCLK) {
-        if (item >= 0)
-          UserSelect(hwnd, *s, item, (wParam & MK_CONTROL) != 0);
-        else if (!(wParam & MK_CONTROL))
-          for (int i = 0; i < count; ++i) SetState(hwnd, *s, i, 0, LVIS_SELECTED);
-      }
-      NMITEMACTIVATE nm{};
-      nm.iItem = item;
-      nm.iSubItem = column;
-      nm.ptAction = p;
-      NotifyParent(hwnd, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : msg == WM_RBUTTONDOWN ? NM_RCLICK : NM_CLICK, &nm.hdr);
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      const int delta = static_cast<short>(HIWORD(wParam));
-      s->top = std::clamp(s->top - delta / 40, 0, std::max(0, count - PerPage(hwnd)));
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
-    case WM_KEYDOWN: {
-      NMLVKEYDOWN kd{};
-      kd.wVKey = static_cast<WORD>(wParam);
-      NotifyParent(hwnd, LVN_KEYDOWN, &kd.hdr);
-      int to = s->focus;
-      switch (wParam) {
-        case VK_UP: to = std::max(0, s->focus - 1); break;
-        case VK_DOWN: to = std::min(count - 1, s->focus + 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = count - 1; break;
-        case VK_PRIOR: to = std::max(0, s->focus - PerPage(hwnd)); break;
-        case VK_NEXT: to = std::min(count - 1, s->focus + PerPage(hwnd)); break;
-        case VK_RETURN: {
-          NMHDR nm{};
-          NotifyParent(hwnd, NM_RETURN, &nm);
-          return 0;
-        }
-        default: return 0;
-      }
-      if (count > 0) UserSelect(hwnd, *s, std::max(0, to), false);
-      return 0;
-    }
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      const DWORD old = s->exStyle;
-      const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
-      s->exStyle = (s->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return old;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return s->exStyle;
+    default: return 0;
+  }
+  if (count > 0) UserSelect(hwnd, s, std::max(0, to), false);
+  return 0;
+}
+
+LRESULT OnExtendedStyle(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == LVM_GETEXTENDEDLISTVIEWSTYLE) return s.exStyle;
+  const DWORD old = s.exStyle;
+  const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+  s.exStyle = (s.exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return old;
+}
+
+// LVM_ messages about the columns.
+LRESULT OnColumnMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int at = static_cast<int>(wParam);
+  const bool valid = at >= 0 && at < static_cast<int>(s.columns.size());
+  switch (msg) {
     case LVM_INSERTCOLUMN: {
       const auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
       if (!c) return -1;
@@ -294,59 +291,64 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if ((c->mask & LVCF_TEXT) && c->pszText) col.text = c->pszText;
       if (c->mask & LVCF_WIDTH) col.width = c->cx;
       if (c->mask & LVCF_FMT) col.format = c->fmt;
-      const int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(s->columns.size()));
-      s->columns.insert(s->columns.begin() + at, col);
-      for (auto& row : s->rows)
-        if (static_cast<int>(row.texts.size()) > at) row.texts.insert(row.texts.begin() + at, std::string());
+      const int to = std::clamp(at, 0, static_cast<int>(s.columns.size()));
+      s.columns.insert(s.columns.begin() + to, col);
+      for (auto& row : s.rows)
+        if (static_cast<int>(row.texts.size()) > to) row.texts.insert(row.texts.begin() + to, std::string());
       InvalidateRect(hwnd, nullptr, FALSE);
-      return at;
+      return to;
     }
-    case LVM_DELETECOLUMN: {
-      const int at = static_cast<int>(wParam);
-      if (at < 0 || at >= static_cast<int>(s->columns.size())) return FALSE;
-      s->columns.erase(s->columns.begin() + at);
-      for (auto& row : s->rows)
+    case LVM_DELETECOLUMN:
+      if (!valid) return FALSE;
+      s.columns.erase(s.columns.begin() + at);
+      for (auto& row : s.rows)
         if (static_cast<int>(row.texts.size()) > at) row.texts.erase(row.texts.begin() + at);
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    }
     case LVM_GETCOLUMN: {
       auto* c = reinterpret_cast<LVCOLUMN*>(lParam);
-      const int at = static_cast<int>(wParam);
-      if (!c || at < 0 || at >= static_cast<int>(s->columns.size())) return FALSE;
-      if (c->mask & LVCF_WIDTH) c->cx = s->columns[at].width;
-      if (c->mask & LVCF_FMT) c->fmt = s->columns[at].format;
-      if (c->mask & LVCF_TEXT) CopyText(s->columns[at].text, c->pszText, c->cchTextMax);
+      if (!c || !valid) return FALSE;
+      if (c->mask & LVCF_WIDTH) c->cx = s.columns[at].width;
+      if (c->mask & LVCF_FMT) c->fmt = s.columns[at].format;
+      if (c->mask & LVCF_TEXT) CopyText(s.columns[at].text, c->pszText, c->cchTextMax);
       return TRUE;
     }
     case LVM_SETCOLUMN: {
       const auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
-      const int at = static_cast<int>(wParam);
-      if (!c || at < 0 || at >= static_cast<int>(s->columns.size())) return FALSE;
-      if (c->mask & LVCF_WIDTH) s->columns[at].width = c->cx;
-      if (c->mask & LVCF_FMT) s->columns[at].format = c->fmt;
-      if ((c->mask & LVCF_TEXT) && c->pszText) s->columns[at].text = c->pszText;
+      if (!c || !valid) return FALSE;
+      if (c->mask & LVCF_WIDTH) s.columns[at].width = c->cx;
+      if (c->mask & LVCF_FMT) s.columns[at].format = c->fmt;
+      if ((c->mask & LVCF_TEXT) && c->pszText) s.columns[at].text = c->pszText;
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH: return wParam < s->columns.size() ? s->columns[wParam].width : 0;
+    case LVM_GETCOLUMNWIDTH: return wParam < s.columns.size() ? s.columns[wParam].width : 0;
     case LVM_SETCOLUMNWIDTH:
-      if (wParam >= s->columns.size()) return FALSE;
-      s->columns[wParam].width = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+      if (wParam >= s.columns.size()) return FALSE;
+      s.columns[wParam].width = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
+    default: return 0;
+  }
+}
+
+// LVM_ messages that add, change, read and remove items.
+LRESULT OnItemMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int count = static_cast<int>(s.rows.size());
+  const auto valid = [&](int i) { return i >= 0 && i < count; };
+  switch (msg) {
     case LVM_GETITEMCOUNT: return count;
     case LVM_INSERTITEM: {
       const auto* it = reinterpret_cast<const LVITEM*>(lParam);
       if (!it) return -1;
       Row row;
-      row.texts.resize(std::max<size_t>(1, s->columns.size()));
+      row.texts.resize(std::max<size_t>(1, s.columns.size()));
       if ((it->mask & LVIF_TEXT) && it->pszText) row.texts[0] = it->pszText;
       if (it->mask & LVIF_PARAM) row.data = it->lParam;
       const int at = std::clamp(it->iItem, 0, count);
-      s->rows.insert(s->rows.begin() + at, row);
-      if (s->focus >= at) ++s->focus;
-      if ((it->mask & LVIF_STATE)) SetState(hwnd, *s, at, it->state, it->stateMask);
+      s.rows.insert(s.rows.begin() + at, row);
+      if (s.focus >= at) ++s.focus;
+      if ((it->mask & LVIF_STATE)) SetState(hwnd, s, at, it->state, it->stateMask);
       InvalidateRect(hwnd, nullptr, FALSE);
       return at;
     }
@@ -355,20 +357,20 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const auto* it = reinterpret_cast<const LVITEM*>(lParam);
       const int item = msg == LVM_SETITEM ? (it ? it->iItem : -1) : static_cast<int>(wParam);
       if (!it || !valid(item) || it->iSubItem < 0) return FALSE;
-      Row& row = s->rows[item];
+      Row& row = s.rows[item];
       if ((msg == LVM_SETITEMTEXT || (it->mask & LVIF_TEXT))) {
         if (static_cast<int>(row.texts.size()) <= it->iSubItem) row.texts.resize(it->iSubItem + 1);
         row.texts[it->iSubItem] = it->pszText ? it->pszText : "";
       }
       if (msg == LVM_SETITEM && (it->mask & LVIF_PARAM)) row.data = it->lParam;
-      if (msg == LVM_SETITEM && (it->mask & LVIF_STATE)) SetState(hwnd, *s, item, it->state, it->stateMask);
+      if (msg == LVM_SETITEM && (it->mask & LVIF_STATE)) SetState(hwnd, s, item, it->state, it->stateMask);
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
     case LVM_GETITEM: {
       auto* it = reinterpret_cast<LVITEM*>(lParam);
       if (!it || !valid(it->iItem)) return FALSE;
-      const Row& row = s->rows[it->iItem];
+      const Row& row = s.rows[it->iItem];
       if (it->mask & LVIF_TEXT)
         CopyText(it->iSubItem < static_cast<int>(row.texts.size()) ? row.texts[it->iSubItem] : "", it->pszText,
                  it->cchTextMax);
@@ -380,7 +382,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto* it = reinterpret_cast<LVITEM*>(lParam);
       const int item = static_cast<int>(wParam);
       if (!it || !valid(item)) return 0;
-      const Row& row = s->rows[item];
+      const Row& row = s.rows[item];
       const std::string text = it->iSubItem < static_cast<int>(row.texts.size()) ? row.texts[it->iSubItem] : "";
       CopyText(text, it->pszText, it->cchTextMax);
       return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(0, it->cchTextMax - 1))));
@@ -388,40 +390,48 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_DELETEITEM: {
       const int item = static_cast<int>(wParam);
       if (!valid(item)) return FALSE;
-      s->rows.erase(s->rows.begin() + item);
-      if (s->focus == item)
-        s->focus = -1;
-      else if (s->focus > item)
-        --s->focus;
-      s->top = std::clamp(s->top, 0, std::max(0, count - 1 - PerPage(hwnd)));
+      s.rows.erase(s.rows.begin() + item);
+      if (s.focus == item)
+        s.focus = -1;
+      else if (s.focus > item)
+        --s.focus;
+      s.top = std::clamp(s.top, 0, std::max(0, count - 1 - PerPage(hwnd)));
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
     case LVM_DELETEALLITEMS:
-      s->rows.clear();
-      s->top = 0;
-      s->focus = s->mark = -1;
+      s.rows.clear();
+      s.top = 0;
+      s.focus = s.mark = -1;
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
+    default: return 0;
+  }
+}
+
+// LVM_ messages about the items' states: selection, focus, the selection mark.
+LRESULT OnStateMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int count = static_cast<int>(s.rows.size());
+  const int item = static_cast<int>(wParam);
+  const bool valid = item >= 0 && item < count;
+  switch (msg) {
     case LVM_SETITEMSTATE: {
       const auto* it = reinterpret_cast<const LVITEM*>(lParam);
       if (!it) return FALSE;
-      const int item = static_cast<int>(wParam);
       if (item == -1) {
-        for (int i = 0; i < count; ++i) SetState(hwnd, *s, i, it->state, it->stateMask);
-      } else if (valid(item)) {
-        SetState(hwnd, *s, item, it->state, it->stateMask);
+        for (int i = 0; i < count; ++i) SetState(hwnd, s, i, it->state, it->stateMask);
+      } else if (valid) {
+        SetState(hwnd, s, item, it->state, it->stateMask);
       } else {
         return FALSE;
       }
       return TRUE;
     }
-    case LVM_GETITEMSTATE:
-      return valid(static_cast<int>(wParam)) ? s->rows[wParam].state & static_cast<UINT>(lParam) : 0;
+    case LVM_GETITEMSTATE: return valid ? s.rows[wParam].state & static_cast<UINT>(lParam) : 0;
     case LVM_GETNEXTITEM: {
       const UINT flags = static_cast<UINT>(LOWORD(lParam));
-      for (int i = static_cast<int>(wParam) + 1; i < count; ++i) {
-        const UINT st = s->rows[i].state;
+      for (int i = item + 1; i < count; ++i) {
+        const UINT st = s.rows[i].state;
         if ((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) continue;
         if ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)) continue;
         return i;
@@ -429,23 +439,31 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return -1;
     }
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(s->rows.begin(), s->rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
-    case LVM_GETSELECTIONMARK: return s->mark;
+      return std::count_if(s.rows.begin(), s.rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
+    case LVM_GETSELECTIONMARK: return s.mark;
+    default: return 0;
+  }
+}
+
+// LVM_ messages about where the items show: scrolling, rectangles, hit tests.
+LRESULT OnLayoutMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const int item = static_cast<int>(wParam);
+  const bool valid = item >= 0 && item < static_cast<int>(s.rows.size());
+  switch (msg) {
     case LVM_ENSUREVISIBLE:
-      if (!valid(static_cast<int>(wParam))) return FALSE;
-      EnsureVisible(hwnd, *s, static_cast<int>(wParam));
+      if (!valid) return FALSE;
+      EnsureVisible(hwnd, s, item);
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
-    case LVM_GETTOPINDEX: return s->top;
+    case LVM_GETTOPINDEX: return s.top;
     case LVM_GETCOUNTPERPAGE: return PerPage(hwnd);
     case LVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
-      const int item = static_cast<int>(wParam);
-      if (!r || !valid(item)) return FALSE;
+      if (!r || !valid) return FALSE;
       const RECT area = Inner(hwnd);
       int width = 0;
-      for (const auto& c : s->columns) width += c.width;
-      const int y = area.top + HeaderHeight(hwnd) + (item - s->top) * RowHeight(hwnd);
+      for (const auto& c : s.columns) width += c.width;
+      const int y = area.top + HeaderHeight(hwnd) + (item - s.top) * RowHeight(hwnd);
       *r = RECT{area.left, y, area.left + width, y + RowHeight(hwnd)};
       return TRUE;
     }
@@ -453,11 +471,58 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
       if (!info) return -1;
       int column = -1;
-      info->iItem = HitItem(hwnd, *s, info->pt, &column);
+      info->iItem = HitItem(hwnd, s, info->pt, &column);
       info->iSubItem = column;
       info->flags = info->iItem >= 0 ? LVHT_ONITEM : LVHT_NOWHERE;
       return info->iItem;
     }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleCommon<ListViewState>(hwnd, msg, wParam, lParam, &result)) return result;
+  ListViewState* s = StateOf<ListViewState>(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: return OnButtonDown(hwnd, *s, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return OnMouseWheel(hwnd, *s, wParam);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return OnExtendedStyle(hwnd, *s, msg, wParam, lParam);
+    case LVM_INSERTCOLUMN:
+    case LVM_DELETECOLUMN:
+    case LVM_GETCOLUMN:
+    case LVM_SETCOLUMN:
+    case LVM_GETCOLUMNWIDTH:
+    case LVM_SETCOLUMNWIDTH: return OnColumnMessage(hwnd, *s, msg, wParam, lParam);
+    case LVM_GETITEMCOUNT:
+    case LVM_INSERTITEM:
+    case LVM_SETITEM:
+    case LVM_SETITEMTEXT:
+    case LVM_GETITEM:
+    case LVM_GETITEMTEXT:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS: return OnItemMessage(hwnd, *s, msg, wParam, lParam);
+    case LVM_SETITEMSTATE:
+    case LVM_GETITEMSTATE:
+    case LVM_GETNEXTITEM:
+    case LVM_GETSELECTEDCOUNT:
+    case LVM_GETSELECTIONMARK: return OnStateMessage(hwnd, *s, msg, wParam, lParam);
+    case LVM_ENSUREVISIBLE:
+    case LVM_GETTOPINDEX:
+    case LVM_GETCOUNTPERPAGE:
+    case LVM_GETITEMRECT:
+    case LVM_HITTEST: return OnLayoutMessage(hwnd, *s, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
