@@ -1,5 +1,6 @@
 // Analog input settings of the older-board object: stored, and written where the board has
 // a register for them.
+#include "driver/board/board_types.h"
 #include "driver/board/legacy_board.h"
 #include "platform/kernel/ke.h"
 
@@ -82,7 +83,7 @@ static ULONG WriteRangeRegister(PLEGACY_BOARD board, USHORT channel, USHORT code
   }
 }
 
-static BOOLEAN RangePerChannel(USHORT type) { return (type >= 4 && type <= 7) || type == DEMO_TYPE_CODE; }
+static BOOLEAN RangePerChannel(USHORT type) { return BrdTypeIsFamilyB(type) || type == DEMO_TYPE_CODE; }
 
 ULONG BrdSetAiRange(PLEGACY_BOARD board, USHORT channel, USHORT code) {
   if (channel >= LEGACY_CHANNEL_SLOTS) return 1;

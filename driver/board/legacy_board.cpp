@@ -1,5 +1,6 @@
 // Construction of the older-board object and its general accessors.
 #include "driver/board/legacy_board.h"
+#include "driver/board/board_types.h"
 
 #include <cstring>
 
@@ -332,12 +333,7 @@ PLEGACY_BOARD BrdInitBoard(PLEGACY_BOARD board, USHORT boardNumber, USHORT type,
   board->AoRepeatTimes = 1;
   board->AoEventSamples = 500;
 
-  if (type >= 10000)
-    board->BusCode = (type == DEMO_TYPE_CODE) ? 5 : 0;
-  else if (type >= 2000 && type < 3000)
-    board->BusCode = 2;
-  else if (type >= 1000 && type < 2000)
-    board->BusCode = 1;
+  board->BusCode = BrdTypeBusCode(type);
 
   if (type == 6) {
     BrdWriteReset(type, portBase);

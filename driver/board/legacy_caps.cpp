@@ -1,4 +1,5 @@
 // The capability table of the older boards: one word per function code, 1 when supported.
+#include "driver/board/board_types.h"
 #include "driver/board/legacy_board.h"
 
 #include <cstring>
@@ -38,9 +39,9 @@ void BrdFillCapabilities(PLEGACY_BOARD board) {
   std::memset(caps, 0, sizeof(board->Caps));
   if (type == 3) {
     SPANS(caps, CapsType3);
-  } else if (BrdIsFamilyA(type) && !(type >= 2000 && type <= 2003)) {
+  } else if (BrdIsFamilyA(type) && !BrdTypeIsFamilyASoftware(type)) {
     SPANS(caps, CapsCommandPort);
-  } else if (type == 4 || type == 5 || type == 1000 || (type >= 2000 && type <= 2003)) {
+  } else if (type == 4 || type == 5 || type == kBoardType1000 || BrdTypeIsFamilyASoftware(type)) {
     SPANS(caps, CapsFifo);
     SPANS(caps, CapsDigital);
   } else if (type == 6 || type == 7) {

@@ -1,17 +1,14 @@
 // Families, sample widths, interrupt-bit translations and the general register routines.
+#include "driver/board/board_types.h"
 #include "driver/board/brd_port.h"
 #include "driver/board/legacy_regs.h"
 #include "driver/board/legacy_regs_internal.h"
 
-BOOLEAN BrdIsFamilyA(USHORT type) {
-  return (type <= 3) || type == 8 || type == 9 || (type >= 16 && type <= 19) || type == 24 || type == 25 ||
-         (type >= 31 && type <= 34) || (type >= 2000 && type <= 2003);
-}
-
-BOOLEAN BrdIsFamilyB(USHORT type) { return type >= 4 && type <= 7; }
-BOOLEAN BrdIsFamilyDa(USHORT type) { return type >= 500 && type <= 503; }
-BOOLEAN BrdIsType1000(USHORT type) { return type == 1000; }
-BOOLEAN BrdIsType200(USHORT type) { return type == 200 || type == 201; }
+BOOLEAN BrdIsFamilyA(USHORT type) { return BrdTypeIsFamilyA(type); }
+BOOLEAN BrdIsFamilyB(USHORT type) { return BrdTypeIsFamilyB(type); }
+BOOLEAN BrdIsFamilyDa(USHORT type) { return BrdTypeIsFamilyDa(type); }
+BOOLEAN BrdIsType1000(USHORT type) { return type == kBoardType1000; }
+BOOLEAN BrdIsType200(USHORT type) { return BrdTypeIsLab200(type); }
 
 BOOLEAN BrdIs12BitType(USHORT type) {
   switch (type) {
@@ -160,7 +157,7 @@ void BrdWriteReset(USHORT type, USHORT base) {
 
 void BrdWriteBoardMode(USHORT type, USHORT base, USHORT mode) {
   if (!BrdIsFamilyA(type)) return;
-  UCHAR value = (type >= 2000 && type <= 2003) ? (UCHAR)(mode & 0xFF) : 3;
+  UCHAR value = BrdTypeIsFamilyASoftware(type) ? static_cast<UCHAR>(mode & 0xFF) : 3;
   RegCmdOutA(base, 25, value, 1);
 }
 
@@ -212,15 +209,12 @@ USHORT BrdReadInputMethodSwitch(USHORT type, USHORT base) {
 }
 
 ULONG BrdReadBoardWord(USHORT type, ULONG secondBase) {
-  if ((type >= 4 && type <= 9) || (type >= 16 && type <= 19) || (type >= 31 && type <= 35) || BrdIsFamilyDa(type))
-    return BrdPortIn32(secondBase + 0x1C);
+  if (BrdTypeHasSecondBaseWord(type)) return BrdPortIn32(secondBase + 0x1C);
   if (BrdIsType200(type)) return BrdPortIn32(secondBase + 0x0C);
   return 0;
 }
 
 ULONG BrdGetDeviceInfoValue(USHORT type) {
-  if ((type >= 4 && type <= 9) || (type >= 16 && type <= 19) || (type >= 31 && type <= 35) || BrdIsFamilyDa(type) ||
-      BrdIsType200(type))
-    return 250;
+  if (BrdTypeHasSecondBaseWord(type) || BrdIsType200(type)) return 250;
   return 0;
 }

@@ -5,18 +5,11 @@
 
 namespace {
 
-PLEGACY_BOARD AiBoardOrAnswer(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (extension->DeviceErrorState != 0) {
-    block->Result = extension->DeviceErrorState;
-    return nullptr;
-  }
-  if (extension->BoardGeneration == VSA_GENERATION_ECU || extension->LegacyBoard == nullptr) {
-    // No analog-input object for this board (yet): answered as a missing function.
-    block->Result = VSA_ERR_NOT_SUPPORTED;
-    return nullptr;
-  }
-  return extension->LegacyBoard;
+bool AiBusyFor(const AiChecks& checks, bool isSet) {
+  return checks.busy == AiBusy::Always || (checks.busy == AiBusy::OnSet && isSet);
 }
+
+USHORT CapabilityFor(const AiChecks& checks, bool isSet) { return isSet ? checks.setCapability : checks.getCapability; }
 
 }  // namespace
 
@@ -26,28 +19,51 @@ BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension) {
   return extension->InterruptConnected && extension->InterruptObject != nullptr;
 }
 
-PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN busyCheck) {
-  PLEGACY_BOARD board = AiBoardOrAnswer(extension, block);
-  if (board == nullptr) return nullptr;
-  if (busyCheck && AiIsRunning(board)) {
-    block->Result = VSA_ERR_RUNNING;
-    return nullptr;
-  }
-  return board;
+NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChecks& checks, AiLegacyHalf legacy,
+                 AiEcuHalf ecu) {
+  return AiServe(extension, block, checks, legacy, checks, ecu);
 }
 
-PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck) {
-  PLEGACY_BOARD board = AiBoardOrAnswer(extension, block);
-  if (board == nullptr) return nullptr;
-  if (BrdGetCapability(board, capability) == 0) {
-    block->Result = VSA_ERR_NOT_SUPPORTED;
-    return nullptr;
+NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChecks& legacyChecks, AiLegacyHalf legacy,
+                 const AiChecks& ecuChecks, AiEcuHalf ecu) {
+  const AiCall call{extension, block};
+  const bool isSet = call.IsSet();
+  if (extension->DeviceErrorState != VSA_DEVSTATE_OK) {
+    block->Result = extension->DeviceErrorState;
+  } else if (extension->BoardGeneration == VSA_GENERATION_ECU) {
+    ECU_BOARD* board = extension->EcuBoard;
+    const USHORT capability = CapabilityFor(ecuChecks, isSet);
+    if (board == nullptr || ecu == nullptr) {
+      block->Result = VSA_ERR_NOT_SUPPORTED;
+    } else if (capability != kAiNoCapability && BrdEcbGetCapability(board, capability) == 0) {
+      block->Result = VSA_ERR_NOT_SUPPORTED;
+    } else if (AiBusyFor(ecuChecks, isSet) && (BrdEcbGetAiStatus(board) & kEcuAiRunning)) {
+      block->Result = VSA_ERR_RUNNING;
+    } else {
+      block->Result = ecu(call, board);
+    }
+  } else {
+    PLEGACY_BOARD board = extension->LegacyBoard;
+    const USHORT capability = CapabilityFor(legacyChecks, isSet);
+    if (board == nullptr || legacy == nullptr) {
+      block->Result = VSA_ERR_NOT_SUPPORTED;
+    } else if (capability != kAiNoCapability && BrdGetCapability(board, capability) == 0) {
+      block->Result = VSA_ERR_NOT_SUPPORTED;
+    } else if (AiBusyFor(legacyChecks, isSet) && AiIsRunning(board)) {
+      block->Result = VSA_ERR_RUNNING;
+    } else {
+      block->Result = legacy(call, board);
+    }
   }
-  if (busyCheck && AiIsRunning(board)) {
-    block->Result = VSA_ERR_RUNNING;
-    return nullptr;
-  }
-  return board;
+  return STATUS_SUCCESS;
+}
+
+ULONG AiChecksOnly(const AiCall&, PLEGACY_BOARD) { return VSA_OK; }
+
+ULONG AiLevelRefusal(USHORT resolution, ULONG level, ULONG base) {
+  if (resolution == 12) return level > 4095 ? base + 1 : VSA_OK;
+  if (resolution == 16) return level > 65535 ? base + 2 : VSA_OK;
+  return base + 3;
 }
 
 BOOLEAN AiSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1, PVOID arg2) {

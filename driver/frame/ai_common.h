@@ -2,11 +2,13 @@
 // synchronised call with its argument slots, and the result codes.
 #pragma once
 
+#include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/legacy_board.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/legacy_interrupt.h"
 
 #define AI_DIRECTION_SET 0
+#define AI_DIRECTION_READ 1  // the one direction some gets answer to
 
 // Interrupt sources enabled while input runs into the driver's ring.
 constexpr ULONG kAiRingIntMask = 0xC08Au;
@@ -68,16 +70,91 @@ constexpr ULONG kAiRingIntMask = 0xC08Au;
 #define AI_ERR_SCAN_CLOCK_WRITE 22241
 #define AI_ERR_EVENT_INFO 0xFFFFFFFFu
 
-// Capability codes of the get direction, or of the set direction.
-#define AI_CAP(block, setCode, getCode) ((block)->Direction == AI_DIRECTION_SET ? (setCode) : (getCode))
+// Capability codes of the analog-input requests. A request with a get direction asks the
+// set code + 1 for it, unless its checks name the codes otherwise.
+enum AiCapability : USHORT {
+  kAiCapInputMethod = 100,
+  kAiCapChannels = 102,
+  kAiCapRange = 104,
+  kAiCapRangeAll = 106,
+  kAiCapMemoryType = 107,
+  kAiCapRepeatTimes = 109,
+  kAiCapClockType = 111,
+  kAiCapSamplingClock = 113,
+  kAiCapStartTrigger = 115,
+  kAiCapStartLevel = 117,
+  kAiCapStopTrigger = 125,
+  kAiCapStopTimes = 127,
+  kAiCapStopLevel = 129,
+  kAiCapStopDelayTimes = 135,
+  kAiCapSingle = 141,
+  kAiCapMulti = 142,
+  kAiCapStart = 143,  // also the stop of the event-control boards
+  kAiCapStopOlder = 144,
+  kAiCapStatus = 145,
+  kAiCapSamplingCount = 146,
+  kAiCapStopTriggerCount = 147,
+  kAiCapRepeatCount = 148,
+  kAiCapSamplingData = 149,
+  kAiCapResetStatus = 156,
+  kAiCapResetMemory = 157,
+  kAiCapResolution = 159,
+  kAiCapChannelSequence = 160,
+  kAiCapMemorySize = 166,
+  kAiCapChannelRanges = 168,
+  kAiCapStartInRange = 181,
+  kAiCapStartOutRange = 183,
+  kAiCapStopInRange = 187,
+  kAiCapStopOutRange = 189,
+  kAiCapCalibration = 197,
+  kAiCapCalibrationRomRead = 199,
+  kAiCapScanClock = 200,
+  kAiCapMinSamplingClock = 202,
+  kAiCapExtClockSetting = 203,
+  kAiCapBmInDeviceMode = 205,
+  kAiCapCalibrationRomWrite = 207,
+  kAiCapChannelEnable = 208,
+};
+constexpr USHORT kAiNoCapability = 0xFFFF;
 
-// The handler pattern up to the range checks: the device error state, the board object,
-// the capability word and (when asked) the busy check. Answers the older-board object, or
-// null when the Result is already written. Boards with an event-control unit have no
-// analog-input functions in this build and answer as a board that lacks them.
-PLEGACY_BOARD AiBegin(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT capability, BOOLEAN busyCheck);
-// Only the device error state and the board object (requests without a capability).
-PLEGACY_BOARD AiBeginNoCapability(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN busyCheck);
+// Which directions refuse while sampling runs (status bit 0: 20002).
+enum class AiBusy : UCHAR { Never, Always, OnSet };
+
+// The checks of the handler pattern before a request's own range checks.
+struct AiChecks {
+  USHORT setCapability;  // kAiNoCapability: none asked
+  USHORT getCapability;
+  AiBusy busy;
+};
+constexpr AiChecks AiSetGet(AiCapability set, AiBusy busy) { return {set, static_cast<USHORT>(set + 1), busy}; }
+constexpr AiChecks AiOneCode(USHORT code, AiBusy busy) { return {code, code, busy}; }
+constexpr AiChecks kAiNoChecks = {kAiNoCapability, kAiNoCapability, AiBusy::Never};
+
+// One request on its way through a handler.
+struct AiCall {
+  PDEVICE_EXTENSION extension;
+  PAI_PARAM_BLOCK block;
+  bool IsSet() const { return block->Direction == AI_DIRECTION_SET; }
+};
+
+// A request's work on one board generation after the shared checks; answers the Result.
+using AiLegacyHalf = ULONG (*)(const AiCall& call, PLEGACY_BOARD board);
+using AiEcuHalf = ULONG (*)(const AiCall& call, ECU_BOARD* board);
+
+// The handler pattern: the device error state, the board object of the generation, the
+// capability word of the direction and the busy check, then the generation's half, whose
+// answer becomes the Result. A null half answers the request as a missing function.
+NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChecks& checks, AiLegacyHalf legacy,
+                 AiEcuHalf ecu);
+// The same with checks that differ between the generations.
+NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChecks& legacyChecks, AiLegacyHalf legacy,
+                 const AiChecks& ecuChecks, AiEcuHalf ecu);
+// A half for requests that make only the checks on a generation.
+ULONG AiChecksOnly(const AiCall& call, PLEGACY_BOARD board);
+
+// The level check of the level and range-condition requests: `base` + 1 for a level above
+// 4095 at 12 bits, + 2 above 65535 at 16 bits, + 3 for another resolution; else 0.
+ULONG AiLevelRefusal(USHORT resolution, ULONG level, ULONG base);
 
 BOOLEAN AiIsRunning(const LEGACY_BOARD* board);
 BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension);

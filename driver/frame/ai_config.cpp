@@ -1,90 +1,66 @@
-// Configuration requests of analog input on the older boards: input method, channels,
-// sequence, ranges, memory, repeat, clocks, stop times and the board-specific settings.
+// Configuration requests of analog input: input method, channels, sequence, ranges,
+// memory, repeat, clocks, stop times and the board-specific settings. The older boards'
+// halves are here; the event-control boards' halves are in ai_ecu_config.cpp.
+#include "driver/board/board_types.h"
 #include "driver/frame/ai_common.h"
+#include "driver/frame/ai_ecu.h"
 #include "driver/frame/ai_requests.h"
 
 namespace {
 
-BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
-
 // Types whose input method is set by a switch on the board.
-BOOLEAN MethodSetInHardware(USHORT type) { return BrdIsFamilyA(type) && !(type >= 2000 && type <= 2003); }
+bool MethodSetInHardware(USHORT type) { return BrdTypeIsFamilyA(type) && !BrdTypeIsFamilyASoftware(type); }
 
-}  // namespace
-
-NTSTATUS ReqAiInputMethod(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 100, 101), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyInputMethod(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     block->InputMethod = BrdGetAiInputMethod(board);
-    block->Result = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  if (BrdGetAiInputMethodSettable(board) != 1) {
-    block->Result = AI_ERR_INPUT_METHOD;
-    return STATUS_SUCCESS;
-  }
-  if (MethodSetInHardware(BrdGetBoardType(board)) && block->InputMethod != BrdGetAiInputMethod(board)) {
-    block->Result = AI_ERR_INPUT_METHOD_HW;
-    return STATUS_SUCCESS;
-  }
+  if (BrdGetAiInputMethodSettable(board) != 1) return AI_ERR_INPUT_METHOD;
+  if (MethodSetInHardware(BrdGetBoardType(board)) && block->InputMethod != BrdGetAiInputMethod(board))
+    return AI_ERR_INPUT_METHOD_HW;
   USHORT stored = board->AiInputMethod;
   if (stored == 0 && block->InputMethod == 1)
     BrdSetAiMaxChannels(board, static_cast<USHORT>(BrdGetAiMaxChannels(board) >> 1));
   else if (stored == 1 && block->InputMethod == 0)
     BrdSetAiMaxChannels(board, static_cast<USHORT>(BrdGetAiMaxChannels(board) << 1));
   BrdSetAiInputMethod(board, block->InputMethod);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  block->Result = 0;
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 102, 103), IsSet(block));
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyChannels(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     block->Channels = BrdGetAiChannelCount(board);
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
   // A count of 0 would later divide the ring's fill; it is refused, not stored.
-  if (block->Channels == 0) {
-    block->Result = AI_ERR_CHANNELS_ZERO;
-    return STATUS_SUCCESS;
-  }
+  if (block->Channels == 0) return AI_ERR_CHANNELS_ZERO;
   USHORT count = block->Channels;
+  ULONG result = VSA_OK;
   if (count > BrdGetAiMaxChannels(board)) {
     count = BrdGetAiMaxChannels(board);
-    block->Result = AI_ERR_CHANNELS_CLIPPED;
+    result = AI_ERR_CHANNELS_CLIPPED;
   }
   BrdSetAiChannelCount(board, count);
-  return STATUS_SUCCESS;
+  return result;
 }
 
-NTSTATUS ReqAiChannelSequence(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 160, 161), IsSet(block));
-  if (board == nullptr) return STATUS_SUCCESS;
-  USHORT last = static_cast<USHORT>(BrdGetAiMaxChannels(board) - 1);
-  if (IsSet(block)) {
-    if (BrdGetAiMaxChannels(board) == 0 || block->Channel > last) {
-      block->Result = AI_ERR_SEQUENCE_CHANNEL;
-    } else if (block->SequencePosition > last) {
-      block->Result = AI_ERR_SEQUENCE_POSITION;
-    } else {
-      BrdSetAiChannelMap(board, block->Channel, block->SequencePosition);
-      block->Result = 0;
-    }
-    return STATUS_SUCCESS;
+ULONG LegacyChannelSequence(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  const USHORT maxChannels = BrdGetAiMaxChannels(board);
+  const USHORT last = static_cast<USHORT>(maxChannels - 1);
+  if (call.IsSet()) {
+    if (maxChannels == 0 || block->Channel > last) return AI_ERR_SEQUENCE_CHANNEL;
+    if (block->SequencePosition > last) return AI_ERR_SEQUENCE_POSITION;
+    BrdSetAiChannelMap(board, block->Channel, block->SequencePosition);
+    return VSA_OK;
   }
-  if (BrdGetAiMaxChannels(board) == 0 || block->SequencePosition > last) {
-    block->Result = AI_ERR_SEQUENCE_GET_POSITION;
-    return STATUS_SUCCESS;
-  }
+  if (maxChannels == 0 || block->SequencePosition > last) return AI_ERR_SEQUENCE_GET_POSITION;
   block->Channel = BrdGetAiChannelMap(board, block->SequencePosition);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
-
-namespace {
 
 // The board variant of family A: 0 accepts codes up to 49, 1 codes from 15 up.
 BOOLEAN SyncCheckVariant(PVOID context) {
@@ -93,14 +69,15 @@ BOOLEAN SyncCheckVariant(PVOID context) {
   return TRUE;
 }
 
-// 0 when the board accepts the code, else 1 (code of 50 or more refused) or 2 (14 or less).
-int VariantRefusal(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, USHORT code) {
-  if (!AiHasInterrupt(extension) || !board->AiHardwareMemory) return 0;
+enum class VariantRefusal { None, High, Low };
+
+VariantRefusal CheckVariant(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, USHORT code) {
+  if (!AiHasInterrupt(extension) || !board->AiHardwareMemory) return VariantRefusal::None;
   USHORT unipolar = 0;
   AiSynchronize(extension, SyncCheckVariant, nullptr, &unipolar);
-  if (unipolar == 0 && code > 49) return 1;
-  if (unipolar == 1 && code <= 14) return 2;
-  return 0;
+  if (unipolar == 0 && code > 49) return VariantRefusal::High;
+  if (unipolar == 1 && code <= 14) return VariantRefusal::Low;
+  return VariantRefusal::None;
 }
 
 BOOLEAN SyncSetRange(PVOID context) {
@@ -114,143 +91,99 @@ BOOLEAN SyncSetRangeAll(PVOID context) {
   return BrdSetAiRangeAll(extension->LegacyBoard, *AI_SYNC_ARG(extension, 0, USHORT)) == 0;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 104, 105), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (block->Channel >= BrdGetAiMaxChannels(board)) {
-    block->Result = AI_ERR_RANGE_CHANNEL;
-    return STATUS_SUCCESS;
-  }
-  if (!IsSet(block)) {
+ULONG LegacyRange(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (block->Channel >= BrdGetAiMaxChannels(board)) return AI_ERR_RANGE_CHANNEL;
+  if (!call.IsSet()) {
     block->Range = BrdGetAiRange(board, block->Channel);
     block->Resolution = BrdGetAiResolution(board);
-    block->Result = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  if (!BrdIsAiRangeSupported(board, block->Range)) {
-    block->Result = AI_ERR_RANGE_CODE;
-    return STATUS_SUCCESS;
-  }
-  int refusal = VariantRefusal(extension, board, block->Range);
-  if (refusal != 0) {
-    block->Result = refusal == 1 ? AI_ERR_RANGE_VARIANT_HIGH : AI_ERR_RANGE_VARIANT_LOW;
-    return STATUS_SUCCESS;
+  if (!BrdIsAiRangeSupported(board, block->Range)) return AI_ERR_RANGE_CODE;
+  switch (CheckVariant(call.extension, board, block->Range)) {
+    case VariantRefusal::High: return AI_ERR_RANGE_VARIANT_HIGH;
+    case VariantRefusal::Low: return AI_ERR_RANGE_VARIANT_LOW;
+    case VariantRefusal::None: break;
   }
   USHORT channel = block->Channel, range = block->Range;
-  block->Result = AiSynchronize(extension, SyncSetRange, &channel, &range) ? 0 : AI_ERR_RANGE_WRITE;
-  return STATUS_SUCCESS;
+  return AiSynchronize(call.extension, SyncSetRange, &channel, &range) ? VSA_OK : AI_ERR_RANGE_WRITE;
 }
 
-NTSTATUS ReqAiSetRangeAll(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 106, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!BrdIsAiRangeSupported(board, block->Range)) {
-    block->Result = AI_ERR_RANGE_ALL_CODE;
-    return STATUS_SUCCESS;
-  }
-  int refusal = VariantRefusal(extension, board, block->Range);
-  if (refusal != 0) {
-    block->Result = refusal == 1 ? AI_ERR_RANGE_ALL_VARIANT_HIGH : AI_ERR_RANGE_ALL_VARIANT_LOW;
-    return STATUS_SUCCESS;
+ULONG LegacyRangeAll(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!BrdIsAiRangeSupported(board, block->Range)) return AI_ERR_RANGE_ALL_CODE;
+  switch (CheckVariant(call.extension, board, block->Range)) {
+    case VariantRefusal::High: return AI_ERR_RANGE_ALL_VARIANT_HIGH;
+    case VariantRefusal::Low: return AI_ERR_RANGE_ALL_VARIANT_LOW;
+    case VariantRefusal::None: break;
   }
   USHORT range = block->Range;
-  block->Result = AiSynchronize(extension, SyncSetRangeAll, &range) ? 0 : AI_ERR_RANGE_ALL_WRITE;
-  return STATUS_SUCCESS;
+  return AiSynchronize(call.extension, SyncSetRangeAll, &range) ? VSA_OK : AI_ERR_RANGE_ALL_WRITE;
 }
 
-NTSTATUS ReqAiGetResolution(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 159, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->Resolution = BrdGetAiResolution(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+ULONG LegacyResolution(const AiCall& call, PLEGACY_BOARD board) {
+  call.block->Resolution = BrdGetAiResolution(board);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiGetMaxChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBeginNoCapability(extension, block, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->Channels = BrdGetAiMaxChannels(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+ULONG LegacyMaxChannels(const AiCall& call, PLEGACY_BOARD board) {
+  call.block->Channels = BrdGetAiMaxChannels(board);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiGetChannelRanges(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 168, 169), FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (block->Channels > BrdGetAiMaxChannels(board)) {
-    block->Result = AI_ERR_CHANNEL_RANGES;
-    return STATUS_SUCCESS;
-  }
-  if (block->Direction == 1) {
+ULONG LegacyChannelRanges(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (block->Channels > BrdGetAiMaxChannels(board)) return AI_ERR_CHANNEL_RANGES;
+  if (block->Direction == AI_DIRECTION_READ) {
     BrdCopyAiRanges(board, block->Channels, block->Ranges);
     block->Resolution = BrdGetAiResolution(board);
   }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiMemoryType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 107, 108), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (IsSet(block))
-    BrdSetAiMemoryType(board, block->MemoryType);  // every code is valid on these boards
+ULONG LegacyMemoryType(const AiCall& call, PLEGACY_BOARD board) {
+  if (call.IsSet())
+    BrdSetAiMemoryType(board, call.block->MemoryType);  // every code is valid on these boards
   else
-    block->MemoryType = BrdGetAiMemoryType(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+    call.block->MemoryType = BrdGetAiMemoryType(board);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiMemorySize(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 166, 167), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->Result = 0;
-  if (block->Direction == 1) {
+ULONG LegacyMemorySize(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (block->Direction == AI_DIRECTION_READ) {
     block->MemorySize = BrdGetAiMemorySize(board);
-  } else if (IsSet(block)) {
-    if (board->AiHardwareMemory) {
-      block->Result = AI_ERR_MEMORY_SIZE_FIXED;
-    } else if (block->MemorySize == 0 || block->MemorySize > LEGACY_RING_SAMPLES) {
-      // The ring holds 262,144 samples; a larger size would index past it.
-      block->Result = AI_ERR_MEMORY_SIZE_RING;
-    } else {
-      KIRQL irql;
-      KeAcquireSpinLock(&extension->DeviceLock, &irql);
-      BrdSetAiMemorySize(board, block->MemorySize);
-      KeReleaseSpinLock(&extension->DeviceLock, irql);
-    }
+    return VSA_OK;
   }
-  return STATUS_SUCCESS;
+  if (!call.IsSet()) return VSA_OK;
+  if (board->AiHardwareMemory) return AI_ERR_MEMORY_SIZE_FIXED;
+  // The ring holds 262,144 samples; a larger size would index past it.
+  if (block->MemorySize == 0 || block->MemorySize > LEGACY_RING_SAMPLES) return AI_ERR_MEMORY_SIZE_RING;
+  KIRQL irql;
+  KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
+  BrdSetAiMemorySize(board, block->MemorySize);
+  KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiRepeatTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 109, 110), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (IsSet(block))
-    BrdSetAiRepeatTimes(board, block->RepeatTimes);
+ULONG LegacyRepeatTimes(const AiCall& call, PLEGACY_BOARD board) {
+  if (call.IsSet())
+    BrdSetAiRepeatTimes(board, call.block->RepeatTimes);
   else
-    block->RepeatTimes = BrdGetAiRepeatTimes(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+    call.block->RepeatTimes = BrdGetAiRepeatTimes(board);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiClockType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 111, 112), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyClockType(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     block->ClockType = BrdGetAiClockType(board);
-  } else if (!BrdIsAiClockTypeValid(board, block->ClockType)) {
-    block->Result = AI_ERR_CLOCK_TYPE;
-    return STATUS_SUCCESS;
-  } else {
-    BrdSetAiClockType(board, block->ClockType);
+    return VSA_OK;
   }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  if (!BrdIsAiClockTypeValid(board, block->ClockType)) return AI_ERR_CLOCK_TYPE;
+  BrdSetAiClockType(board, block->ClockType);
+  return VSA_OK;
 }
-
-namespace {
 
 BOOLEAN SyncReadSamplingClock(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -268,32 +201,19 @@ BOOLEAN SyncWriteSamplingClock(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 113, 114), FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacySamplingClock(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
   ULONG us = block->SamplingClock, ns = block->SamplingClockNs;
-  if (!IsSet(block)) {
-    if (!AiSynchronize(extension, SyncReadSamplingClock, &us, &ns)) {
-      block->Result = AI_ERR_SAMPLING_CLOCK_READ;
-      return STATUS_SUCCESS;
-    }
+  if (!call.IsSet()) {
+    if (!AiSynchronize(call.extension, SyncReadSamplingClock, &us, &ns)) return AI_ERR_SAMPLING_CLOCK_READ;
     block->SamplingClock = us;
     block->SamplingClockNs = ns;
-    block->Result = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  if (!BrdIsAiSamplingClockValid(board, us)) {
-    block->Result = AI_ERR_SAMPLING_CLOCK;
-    return STATUS_SUCCESS;
-  }
+  if (!BrdIsAiSamplingClockValid(board, us)) return AI_ERR_SAMPLING_CLOCK;
   // The demo timer reads the clock at every tick, so the write is made under the lock.
-  block->Result = AiSynchronize(extension, SyncWriteSamplingClock, &us, &ns) ? 0 : AI_ERR_SAMPLING_CLOCK_WRITE;
-  return STATUS_SUCCESS;
+  return AiSynchronize(call.extension, SyncWriteSamplingClock, &us, &ns) ? VSA_OK : AI_ERR_SAMPLING_CLOCK_WRITE;
 }
-
-namespace {
 
 BOOLEAN SyncWriteScanClock(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -305,40 +225,23 @@ BOOLEAN SyncWriteScanClock(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiScanClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 200, 201), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyScanClock(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     BrdGetAiScanClock(board, &block->ScanClock, &block->ScanClockNs);
-    block->Result = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  if (!BrdIsAiScanClockValid(board, block->ScanClock)) {
-    block->Result = AI_ERR_SCAN_CLOCK;
-    return STATUS_SUCCESS;
-  }
+  if (!BrdIsAiScanClockValid(board, block->ScanClock)) return AI_ERR_SCAN_CLOCK;
   ULONG us = block->ScanClock, ns = block->ScanClockNs;
-  block->Result = AiSynchronize(extension, SyncWriteScanClock, &us, &ns) ? 0 : AI_ERR_SCAN_CLOCK_WRITE;
-  return STATUS_SUCCESS;
+  return AiSynchronize(call.extension, SyncWriteScanClock, &us, &ns) ? VSA_OK : AI_ERR_SCAN_CLOCK_WRITE;
 }
 
-NTSTATUS ReqAiGetMinSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (block->Direction != 1) {
-    PLEGACY_BOARD board = AiBeginNoCapability(extension, block, FALSE);
-    if (board != nullptr) block->Result = 0;
-    return STATUS_SUCCESS;
-  }
-  PLEGACY_BOARD board = AiBegin(extension, block, 202, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->SamplingClock = BrdGetAiMinSamplingClock(board);
-  block->SamplingClockNs = 0;
-  block->Result = 0;
-  return STATUS_SUCCESS;
+ULONG LegacyMinSamplingClock(const AiCall& call, PLEGACY_BOARD board) {
+  if (call.block->Direction != AI_DIRECTION_READ) return VSA_OK;
+  call.block->SamplingClock = BrdGetAiMinSamplingClock(board);
+  call.block->SamplingClockNs = 0;
+  return VSA_OK;
 }
-
-namespace {
 
 BOOLEAN SyncWriteStopTimes(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -346,48 +249,118 @@ BOOLEAN SyncWriteStopTimes(PVOID context) {
   return TRUE;
 }
 
+ULONG LegacyStopTimes(const AiCall& call, PLEGACY_BOARD board) {
+  if (call.IsSet()) {
+    ULONG times = call.block->StopTimes;
+    (void)AiSynchronize(call.extension, SyncWriteStopTimes, &times);
+  } else {
+    call.block->StopTimes = BrdGetAiStopTimes(board);
+  }
+  return VSA_OK;
+}
+
+ULONG LegacyStopDelayTimes(const AiCall& call, PLEGACY_BOARD board) {
+  if (call.IsSet()) {
+    KIRQL irql;
+    KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
+    BrdSetAiStopDelay(board, call.block->StopDelayTimes);
+    KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+  } else {
+    call.block->StopDelayTimes = BrdGetAiStopDelay(board);
+  }
+  return VSA_OK;
+}
+
+// The minimum clock is asked only with the read direction; other directions answer 0.
+AiChecks MinClockChecks(const AI_PARAM_BLOCK* block) {
+  return block->Direction == AI_DIRECTION_READ ? AiOneCode(kAiCapMinSamplingClock, AiBusy::Never) : kAiNoChecks;
+}
+
 }  // namespace
 
+NTSTATUS ReqAiInputMethod(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapInputMethod, AiBusy::Always), LegacyInputMethod, EcuInputMethod);
+}
+
+NTSTATUS ReqAiChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapChannels, AiBusy::OnSet), LegacyChannels, EcuChannels);
+}
+
+NTSTATUS ReqAiChannelSequence(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapChannelSequence, AiBusy::OnSet), LegacyChannelSequence,
+                 EcuChannelSequence);
+}
+
+NTSTATUS ReqAiRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapRange, AiBusy::Always), LegacyRange, EcuRange);
+}
+
+NTSTATUS ReqAiSetRangeAll(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapRangeAll, AiBusy::Always), LegacyRangeAll, EcuRangeAll);
+}
+
+NTSTATUS ReqAiGetResolution(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapResolution, AiBusy::Never), LegacyResolution, EcuResolution);
+}
+
+NTSTATUS ReqAiGetMaxChannels(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, {kAiNoCapability, kAiNoCapability, AiBusy::Always}, LegacyMaxChannels,
+                 EcuMaxChannels);
+}
+
+NTSTATUS ReqAiGetChannelRanges(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapChannelRanges, AiBusy::Never), LegacyChannelRanges, EcuChannelRanges);
+}
+
+NTSTATUS ReqAiMemoryType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapMemoryType, AiBusy::Always), LegacyMemoryType,
+                 AiSetGet(kAiCapMemoryType, AiBusy::OnSet), EcuMemoryType);
+}
+
+NTSTATUS ReqAiMemorySize(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapMemorySize, AiBusy::Always), LegacyMemorySize, EcuMemorySize);
+}
+
+NTSTATUS ReqAiRepeatTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapRepeatTimes, AiBusy::Always), LegacyRepeatTimes, EcuRepeatTimes);
+}
+
+NTSTATUS ReqAiClockType(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapClockType, AiBusy::Always), LegacyClockType, EcuClockType);
+}
+
+NTSTATUS ReqAiSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapSamplingClock, AiBusy::Never), LegacySamplingClock, EcuSamplingClock);
+}
+
+NTSTATUS ReqAiScanClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapScanClock, AiBusy::Always), LegacyScanClock, EcuScanClock);
+}
+
+NTSTATUS ReqAiGetMinSamplingClock(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, MinClockChecks(block), LegacyMinSamplingClock, EcuMinSamplingClock);
+}
+
 NTSTATUS ReqAiStopTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 127, 128), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (IsSet(block)) {
-    ULONG times = block->StopTimes;
-    (void)AiSynchronize(extension, SyncWriteStopTimes, &times);
-  } else {
-    block->StopTimes = BrdGetAiStopTimes(board);
-  }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return AiServe(extension, block, AiSetGet(kAiCapStopTimes, AiBusy::Always), LegacyStopTimes, EcuStopTimes);
 }
 
 NTSTATUS ReqAiStopDelayTimes(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 135, 136), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (IsSet(block)) {
-    KIRQL irql;
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    BrdSetAiStopDelay(board, block->StopDelayTimes);
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-  } else {
-    block->StopDelayTimes = BrdGetAiStopDelay(board);
-  }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return AiServe(extension, block, AiSetGet(kAiCapStopDelayTimes, AiBusy::Always), LegacyStopDelayTimes,
+                 EcuStopDelayTimes);
 }
 
 // Settings of the boards with an event-control unit: the older boards only check.
 NTSTATUS ReqAiExtClockSetting(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (AiBegin(extension, block, AI_CAP(block, 203, 204), TRUE) != nullptr) block->Result = 0;
-  return STATUS_SUCCESS;
+  return AiServe(extension, block, AiSetGet(kAiCapExtClockSetting, AiBusy::Always), AiChecksOnly, EcuExtClockSetting);
 }
 
 NTSTATUS ReqAiBmInDeviceMode(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (AiBegin(extension, block, 205, TRUE) != nullptr) block->Result = 0;
-  return STATUS_SUCCESS;
+  return AiServe(extension, block, AiOneCode(kAiCapBmInDeviceMode, AiBusy::Always), AiChecksOnly,
+                 AiSetGet(kAiCapBmInDeviceMode, AiBusy::Always), EcuBmInDeviceMode);
 }
 
 NTSTATUS ReqAiChannelEnable(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (AiBegin(extension, block, AI_CAP(block, 208, 209), FALSE) != nullptr) block->Result = 0;
-  return STATUS_SUCCESS;
+  return AiServe(extension, block, AiSetGet(kAiCapChannelEnable, AiBusy::Never), AiChecksOnly,
+                 AiSetGet(kAiCapChannelEnable, AiBusy::OnSet), EcuChannelEnable);
 }

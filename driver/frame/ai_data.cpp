@@ -3,6 +3,7 @@
 // Samples reach the caller's memory in pieces through a buffer on the stack: each piece
 // is taken from the ring under the device lock, and copied out after the lock is gone.
 #include "driver/frame/ai_common.h"
+#include "driver/frame/ai_ecu.h"
 #include "driver/frame/ai_requests.h"
 
 constexpr ULONG kCopyPiece = 1024;  // samples moved to the caller per lock hold
@@ -22,57 +23,33 @@ BOOLEAN SyncBoardCounter(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 146, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacySamplingCount(const AiCall& call, PLEGACY_BOARD board) {
   ULONG stored = 0;
-  if (!AiReadStoredSamples(extension, &stored)) {
-    block->Result = AI_ERR_COUNT_READ;
-    return STATUS_SUCCESS;
-  }
-  if (stored == 0xFFFFFFFF && board->AiHardwareMemory) {
-    block->Result = AI_ERR_COUNT_UNREADABLE;
-    return STATUS_SUCCESS;
-  }
+  if (!AiReadStoredSamples(call.extension, &stored)) return AI_ERR_COUNT_READ;
+  if (stored == 0xFFFFFFFF && board->AiHardwareMemory) return AI_ERR_COUNT_UNREADABLE;
   USHORT channels = BrdGetAiChannelCount(board);
-  block->SamplingCount = channels ? stored / channels : 0;
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  call.block->SamplingCount = channels ? stored / channels : 0;
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  if (AiBegin(extension, block, 147, FALSE) == nullptr) return STATUS_SUCCESS;
+ULONG LegacyStopTriggerCount(const AiCall& call, PLEGACY_BOARD) {
   ULONG count = 0;
-  if (!AiSynchronize(extension, SyncRepeatCounts, &count)) {
-    block->Result = AI_ERR_STOP_COUNT_READ;
-    return STATUS_SUCCESS;
-  }
-  block->StopTriggerCount = count;
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  if (!AiSynchronize(call.extension, SyncRepeatCounts, &count)) return AI_ERR_STOP_COUNT_READ;
+  call.block->StopTriggerCount = count;
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 148, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyRepeatCount(const AiCall& call, PLEGACY_BOARD board) {
   ULONG count = 0;
   if (board->AiHardwareMemory) {
-    if (!AiSynchronize(extension, SyncBoardCounter, &count)) {
-      block->Result = AI_ERR_REPEAT_COUNT_READ;
-      return STATUS_SUCCESS;
-    }
+    if (!AiSynchronize(call.extension, SyncBoardCounter, &count)) return AI_ERR_REPEAT_COUNT_READ;
   } else {
     count = BrdGetAiStoredCountSaved(board);
   }
   USHORT channels = BrdGetAiChannelCount(board);
-  block->RepeatCount = channels ? count / channels : 0;
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  call.block->RepeatCount = channels ? count / channels : 0;
+  return VSA_OK;
 }
-
-namespace {
 
 // Copies `total` samples from the driver's ring to the caller, piece by piece.
 void CopyRingToCaller(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PVOID destination, ULONG total) {
@@ -96,7 +73,8 @@ void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
   }
 }
 
-void FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+ULONG FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+  ULONG result = VSA_OK;
   ULONG wanted = block->SamplingTimes;
   KIRQL irql;
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
@@ -117,17 +95,14 @@ void FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_B
     } else {
       samplings = write / channels;
       start = 0;
-      block->Result = AI_ERR_DATA_CLIPPED;
+      result = AI_ERR_DATA_CLIPPED;
     }
   } else if (wanted > fill / channels) {
     samplings = fill / channels;
-    block->Result = AI_ERR_DATA_CLIPPED;
+    result = AI_ERR_DATA_CLIPPED;
   }
   ULONG total = samplings * channels;
-  if (!AiCallerRangeValid(block->DataBuffer, total)) {
-    block->Result = AI_ERR_DATA_BUFFER;
-    return;
-  }
+  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
   block->SamplingTimes = samplings;
   if (BrdGetAiMemoryType(board) == 1) {
     KeAcquireSpinLock(&extension->DeviceLock, &irql);
@@ -137,12 +112,13 @@ void FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_B
     KeAcquireSpinLock(&extension->DeviceLock, &irql);
     BrdSetAiBufferReadPos(board, 0);
     KeReleaseSpinLock(&extension->DeviceLock, irql);
-    return;
+    return result;
   }
   CopyRingToCaller(extension, board, block->DataBuffer, total);
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
   ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels);
   KeReleaseSpinLock(&extension->DeviceLock, irql);
+  return result;
 }
 
 BOOLEAN SyncPointNewest(PVOID context) {
@@ -184,71 +160,51 @@ void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
   }
 }
 
-void FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+ULONG FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+  ULONG result = VSA_OK;
   ULONG stored = 0;
-  if (!AiReadStoredSamples(extension, &stored)) {
-    block->Result = AI_ERR_DATA_PREPARE;
-    return;
-  }
-  if (stored == 0xFFFFFFFF) {
-    block->Result = AI_ERR_DATA_UNREADABLE;
-    return;
-  }
+  if (!AiReadStoredSamples(extension, &stored)) return AI_ERR_DATA_PREPARE;
+  if (stored == 0xFFFFFFFF) return AI_ERR_DATA_UNREADABLE;
   ULONG samplings = block->SamplingTimes;
   if (BrdGetAiMemoryType(board) == 1) {
     ULONGLONG span64 = static_cast<ULONGLONG>(samplings) * channels;
     ULONG span = span64 > 0xFFFFFFFFull ? 0xFFFFFFFF : static_cast<ULONG>(span64);
     ULONG clipped = 0xFFFFFFFF;
-    if (!AiSynchronize(extension, SyncPointNewest, &span, &clipped)) {
-      block->Result = AI_ERR_DATA_UNREADABLE;
-      return;
-    }
+    if (!AiSynchronize(extension, SyncPointNewest, &span, &clipped)) return AI_ERR_DATA_UNREADABLE;
     if (clipped != 0xFFFFFFFF) {
       samplings = clipped / channels;
-      block->Result = AI_ERR_DATA_CLIPPED;
+      result = AI_ERR_DATA_CLIPPED;
     }
     if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) {
       AiSynchronize(extension, SyncRewindPointer, nullptr);
-      block->Result = AI_ERR_DATA_BUFFER;
-      return;
+      return AI_ERR_DATA_BUFFER;
     }
     block->SamplingTimes = samplings;
     CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
-    if (!AiSynchronize(extension, SyncRewindPointer, nullptr)) block->Result = AI_ERR_DATA_END;
-    return;
+    if (!AiSynchronize(extension, SyncRewindPointer, nullptr)) return AI_ERR_DATA_END;
+    return result;
   }
   if (samplings > stored / channels) {
     samplings = stored / channels;
-    block->Result = AI_ERR_DATA_CLIPPED;
+    result = AI_ERR_DATA_CLIPPED;
   }
-  if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) {
-    block->Result = AI_ERR_DATA_BUFFER;
-    return;
-  }
+  if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) return AI_ERR_DATA_BUFFER;
   block->SamplingTimes = samplings;
   CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
   ClearDataCountBelow(board, stored - samplings * channels, channels);
+  return result;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 149, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->Result = 0;
+ULONG LegacySamplingData(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
   USHORT channels = BrdGetAiChannelCount(board);
   if (channels == 0 || block->SamplingTimes == 0) {
     block->SamplingTimes = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  if (board->AiHardwareMemory)
-    FetchFromBoard(extension, board, block, channels);
-  else
-    FetchFromRing(extension, board, block, channels);
-  return STATUS_SUCCESS;
+  return board->AiHardwareMemory ? FetchFromBoard(call.extension, board, block, channels)
+                                 : FetchFromRing(call.extension, board, block, channels);
 }
-
-namespace {
 
 BOOLEAN SyncSingleConvert(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -256,34 +212,19 @@ BOOLEAN SyncSingleConvert(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiSingle(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 141, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (block->Channel >= BrdGetAiMaxChannels(board)) {
-    block->Result = AI_ERR_SINGLE_CHANNEL;
-    return STATUS_SUCCESS;
-  }
-  if (!AiCallerRangeValid(block->DataBuffer, 1)) {
-    block->Result = AI_ERR_SINGLE_BUFFER;
-    return STATUS_SUCCESS;
-  }
+ULONG LegacySingle(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (block->Channel >= BrdGetAiMaxChannels(board)) return AI_ERR_SINGLE_CHANNEL;
+  if (!AiCallerRangeValid(block->DataBuffer, 1)) return AI_ERR_SINGLE_BUFFER;
   USHORT channel = block->Channel;
   ULONG value = 0;
-  AiSynchronize(extension, SyncSingleConvert, &channel, &value);
-  if (BrdGetConvertError(board) == 1) {
-    block->Result = AI_ERR_SINGLE_TIMEOUT;
-    return STATUS_SUCCESS;
-  }
+  AiSynchronize(call.extension, SyncSingleConvert, &channel, &value);
+  if (BrdGetConvertError(board) == 1) return AI_ERR_SINGLE_TIMEOUT;
   AiCopyToCaller(block->DataBuffer, &value, 1);
   block->Range = BrdGetAiRange(board, channel);
   block->Resolution = BrdGetAiResolution(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
-
-namespace {
 
 BOOLEAN SyncMultiConvert(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -291,34 +232,54 @@ BOOLEAN SyncMultiConvert(PVOID context) {
                            AI_SYNC_ARG(extension, 1, ULONG)) == 0;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiMulti(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  block->Result = 0;
-  PLEGACY_BOARD board = AiBegin(extension, block, 142, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyMulti(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  ULONG result = VSA_OK;
   USHORT count = block->Channels;
   if (count > BrdGetAiMaxChannels(board)) {
     count = BrdGetAiMaxChannels(board);
     block->Channels = count;
-    block->Result = AI_ERR_MULTI_CLIPPED;
+    result = AI_ERR_MULTI_CLIPPED;
   }
   // No conversion of zero channels: it would leave a channel count of 0 on the board.
-  if (count == 0) {
-    block->Result = AI_ERR_MULTI_FAILED;
-    return STATUS_SUCCESS;
-  }
-  if (!AiCallerRangeValid(block->DataBuffer, count)) {
-    block->Result = AI_ERR_MULTI_BUFFER;
-    return STATUS_SUCCESS;
-  }
+  if (count == 0) return AI_ERR_MULTI_FAILED;
+  if (!AiCallerRangeValid(block->DataBuffer, count)) return AI_ERR_MULTI_BUFFER;
   ULONG values[LEGACY_CHANNEL_SLOTS] = {};
-  if (!AiSynchronize(extension, SyncMultiConvert, &count, values)) {
-    block->Result = AI_ERR_MULTI_FAILED;
-    return STATUS_SUCCESS;
-  }
+  if (!AiSynchronize(call.extension, SyncMultiConvert, &count, values)) return AI_ERR_MULTI_FAILED;
   AiCopyToCaller(block->DataBuffer, values, count);
   BrdCopyAiRanges(board, count, block->Ranges);
   block->Resolution = BrdGetAiResolution(board);
-  return STATUS_SUCCESS;
+  return result;
+}
+
+}  // namespace
+
+NTSTATUS ReqAiGetSamplingCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapSamplingCount, AiBusy::Never), LegacySamplingCount,
+                 EcuSamplingCount);
+}
+
+NTSTATUS ReqAiGetStopTriggerCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapStopTriggerCount, AiBusy::Never), LegacyStopTriggerCount,
+                 EcuStopTriggerCount);
+}
+
+NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapRepeatCount, AiBusy::Never), LegacyRepeatCount, EcuRepeatCount);
+}
+
+NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapSamplingData, AiBusy::Never), LegacySamplingData, EcuSamplingData);
+}
+
+// The busy check of the conversions on the event-control boards depends on the transfer
+// mode, so their half makes it.
+NTSTATUS ReqAiSingle(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapSingle, AiBusy::Always), LegacySingle,
+                 AiOneCode(kAiCapSingle, AiBusy::Never), EcuSingle);
+}
+
+NTSTATUS ReqAiMulti(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapMulti, AiBusy::Always), LegacyMulti,
+                 AiOneCode(kAiCapMulti, AiBusy::Never), EcuMulti);
 }

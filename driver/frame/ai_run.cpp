@@ -1,6 +1,7 @@
 // Start, stop, status and memory reset of analog input on the older boards, and the
 // event information read after a wait.
 #include "driver/frame/ai_common.h"
+#include "driver/frame/ai_ecu.h"
 #include "driver/frame/ai_requests.h"
 
 constexpr USHORT kBoardModeRun = 9;
@@ -40,29 +41,18 @@ NTSTATUS StartPollThread(PDEVICE_EXTENSION extension) {
   return STATUS_SUCCESS;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiStart(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 143, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyStart(const AiCall& call, PLEGACY_BOARD board) {
+  PDEVICE_EXTENSION extension = call.extension;
   BOOLEAN boardMemory = board->AiHardwareMemory != 0;
   if (boardMemory) {
     if (BrdGetAiStatus(board) & AI_STATUS_END) {
-      if (BrdReadAiHwStatus(board) == 1) {
-        block->Result = AI_ERR_START_HW_STATUS;
-        return STATUS_SUCCESS;
-      }
+      if (BrdReadAiHwStatus(board) == 1) return AI_ERR_START_HW_STATUS;
       UpdateStatusLocked(extension, board, 1, AI_STATUS_OVERRUN);
     }
-    if (BrdGetAiStartTrigger(board) == 0 && BrdGetAiRepeatTimes(board) != 1) {
-      block->Result = AI_ERR_START_REPEAT;
-      return STATUS_SUCCESS;
-    }
+    if (BrdGetAiStartTrigger(board) == 0 && BrdGetAiRepeatTimes(board) != 1) return AI_ERR_START_REPEAT;
   }
-  if (BrdGetAiMemoryType(board) == 0 && (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL)) {
-    block->Result = AI_ERR_START_MEMORY_FULL;
-    return STATUS_SUCCESS;
-  }
+  if (BrdGetAiMemoryType(board) == 0 && (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL))
+    return AI_ERR_START_MEMORY_FULL;
 
   KIRQL irql;
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
@@ -77,15 +67,10 @@ NTSTATUS ReqAiStart(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
       BrdSetAiStopLevelFlagB(board, 0);
     }
     KeReleaseSpinLock(&extension->DeviceLock, irql);
-    if (failed) {
-      block->Result = AI_ERR_START_RING;
-      return STATUS_SUCCESS;
-    }
+    if (failed) return AI_ERR_START_RING;
     BrdSetIntMask(board, kAiRingIntMask);
-  } else if (!AiSynchronize(extension, SyncPrepareBoardMemory, nullptr)) {
-    block->Result = AI_ERR_START_ROUTINE;
-    return STATUS_SUCCESS;
-  }
+  } else if (!AiSynchronize(extension, SyncPrepareBoardMemory, nullptr))
+    return AI_ERR_START_ROUTINE;
 
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
   BrdSetAiRepeatCount(board, 0);
@@ -95,21 +80,13 @@ NTSTATUS ReqAiStart(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   BrdWriteControl8(board);
   BrdSetAiSetupPending(board, 1);
 
-  if (AiHasInterrupt(extension) && !AiSynchronize(extension, SyncApplySetup, nullptr)) {
-    block->Result = AI_ERR_START_ROUTINE;
-    return STATUS_SUCCESS;
-  }
+  if (AiHasInterrupt(extension) && !AiSynchronize(extension, SyncApplySetup, nullptr)) return AI_ERR_START_ROUTINE;
   UpdateStatusLocked(extension, board, 0, AI_STATUS_RUNNING | AI_STATUS_WAIT_START);
 
-  if (boardMemory && !extension->PollThreadRunning && !NT_SUCCESS(StartPollThread(extension))) {
-    block->Result = AI_ERR_START_THREAD;
-    return STATUS_SUCCESS;
-  }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  if (boardMemory && !extension->PollThreadRunning && !NT_SUCCESS(StartPollThread(extension)))
+    return AI_ERR_START_THREAD;
+  return VSA_OK;
 }
-
-namespace {
 
 // Stop of a board with on-board memory: refused while a level start has not begun converting.
 BOOLEAN SyncStopBoardMemory(PVOID context) {
@@ -126,24 +103,18 @@ BOOLEAN SyncStopBoardMemory(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-NTSTATUS ReqAiStop(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 144, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyStop(const AiCall& call, PLEGACY_BOARD board) {
+  PDEVICE_EXTENSION extension = call.extension;
+  PAI_PARAM_BLOCK block = call.block;
   if (block->EventMask == 0) BrdSetAiEventMask(board, 0);
 
   KIRQL irql;
   if (board->AiHardwareMemory) {
     BOOLEAN notConverting = FALSE;
-    if (!AiSynchronize(extension, SyncStopBoardMemory, &notConverting)) {
-      block->Result = AI_ERR_STOP_ROUTINE;
-      return STATUS_SUCCESS;
-    }
+    if (!AiSynchronize(extension, SyncStopBoardMemory, &notConverting)) return AI_ERR_STOP_ROUTINE;
     if (notConverting) {
       DrvCompleteAiEventIrp(extension);
-      block->Result = AI_ERR_STOP_NOT_CONVERTING;
-      return STATUS_SUCCESS;
+      return AI_ERR_STOP_NOT_CONVERTING;
     }
   } else if (BrdIsDemoBoard(board)) {
     KeCancelTimer(&extension->DemoAiTimer);
@@ -166,33 +137,22 @@ NTSTATUS ReqAiStop(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   }
   KeReleaseSpinLock(&extension->DeviceLock, irql);
   DrvCompleteAiEventIrp(extension);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiStatus(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 145, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  block->Status = BrdGetAiStatus(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+ULONG LegacyStatus(const AiCall& call, PLEGACY_BOARD board) {
+  call.block->Status = BrdGetAiStatus(board);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiResetStatus(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 156, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (board->AiHardwareMemory && BrdReadAiHwStatus(board) == 1) {
-    block->Result = AI_ERR_START_HW_STATUS;
-    return STATUS_SUCCESS;
-  }
-  UpdateStatusLocked(extension, board, 1, AI_STATUS_OVERRUN | 0x40000u);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+ULONG LegacyResetStatus(const AiCall& call, PLEGACY_BOARD board) {
+  if (board->AiHardwareMemory && BrdReadAiHwStatus(board) == 1) return AI_ERR_START_HW_STATUS;
+  UpdateStatusLocked(call.extension, board, 1, AI_STATUS_OVERRUN | 0x40000u);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiResetMemory(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, 157, TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyResetMemory(const AiCall& call, PLEGACY_BOARD board) {
+  PDEVICE_EXTENSION extension = call.extension;
   KIRQL irql;
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
   BrdResetAiMemory(board);
@@ -207,8 +167,7 @@ NTSTATUS ReqAiResetMemory(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   BrdSetAiRepeatCount(board, 0);
   BrdSetAiRepeatTotal(board, 0);
   KeReleaseSpinLock(&extension->DeviceLock, irql);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
 }
 
 typedef struct _AI_EVENT_STATE {
@@ -216,8 +175,6 @@ typedef struct _AI_EVENT_STATE {
   ULONG Mask;
   USHORT Ended;
 } AI_EVENT_STATE;
-
-namespace {
 
 BOOLEAN SyncTakeEventState(PVOID context) {
   auto* extension = static_cast<PDEVICE_EXTENSION>(context);
@@ -243,23 +200,13 @@ BOOLEAN SyncRingFill(PVOID context) {
   return TRUE;
 }
 
-}  // namespace
-
-BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION extension, ULONG* samples) {
-  PLEGACY_BOARD board = extension->LegacyBoard;
-  return AiSynchronize(extension, board->AiHardwareMemory ? SyncStoredCount : SyncRingFill, samples);
-}
-
-NTSTATUS ReqAiGetEventInfo(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBeginNoCapability(extension, block, FALSE);
-  if (board == nullptr) return STATUS_SUCCESS;
+ULONG LegacyEventInfo(const AiCall& call, PLEGACY_BOARD board) {
+  PDEVICE_EXTENSION extension = call.extension;
+  PAI_PARAM_BLOCK block = call.block;
   block->EventInfoKind = 0;
   block->EventDataCount = 0;
   AI_EVENT_STATE state = {0, 0, 0};
-  if (!AiSynchronize(extension, SyncTakeEventState, &state)) {
-    block->Result = AI_ERR_EVENT_INFO;
-    return STATUS_SUCCESS;
-  }
+  if (!AiSynchronize(extension, SyncTakeEventState, &state)) return AI_ERR_EVENT_INFO;
   block->EventFlags = state.Flags;
   block->EventMask = state.Mask;
   block->EventStopFlag = state.Ended;
@@ -269,6 +216,38 @@ NTSTATUS ReqAiGetEventInfo(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   block->SamplingCount = channels ? stored / channels : 0;
   block->StopTriggerCount = BrdGetAiRepeatCount(board);
   block->MemoryType = BrdGetAiMemoryType(board);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  return VSA_OK;
+}
+
+}  // namespace
+
+BOOLEAN AiReadStoredSamples(PDEVICE_EXTENSION extension, ULONG* samples) {
+  PLEGACY_BOARD board = extension->LegacyBoard;
+  return AiSynchronize(extension, board->AiHardwareMemory ? SyncStoredCount : SyncRingFill, samples);
+}
+
+NTSTATUS ReqAiStart(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapStart, AiBusy::Always), LegacyStart, EcuStart);
+}
+
+// The stop asks capability 143 on the event-control boards, 144 on the older ones.
+NTSTATUS ReqAiStop(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapStopOlder, AiBusy::Never), LegacyStop,
+                 AiOneCode(kAiCapStart, AiBusy::Never), EcuStop);
+}
+
+NTSTATUS ReqAiStatus(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapStatus, AiBusy::Never), LegacyStatus, EcuStatus);
+}
+
+NTSTATUS ReqAiResetStatus(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapResetStatus, AiBusy::Always), LegacyResetStatus, EcuResetStatus);
+}
+
+NTSTATUS ReqAiResetMemory(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiOneCode(kAiCapResetMemory, AiBusy::Always), LegacyResetMemory, EcuResetMemory);
+}
+
+NTSTATUS ReqAiGetEventInfo(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, kAiNoChecks, LegacyEventInfo, EcuEventInfo);
 }

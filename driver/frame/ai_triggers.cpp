@@ -1,86 +1,54 @@
-// Start and stop conditions of analog input on the older boards: trigger codes, levels,
-// and the range conditions that these boards lack.
+// Start and stop conditions of analog input: trigger codes, levels and range conditions.
+// The older boards' halves are here; the event-control boards' halves are in
+// ai_ecu_triggers.cpp.
 #include "driver/frame/ai_common.h"
+#include "driver/frame/ai_ecu.h"
 #include "driver/frame/ai_requests.h"
 
 namespace {
 
-BOOLEAN IsSet(const AI_PARAM_BLOCK* block) { return block->Direction == AI_DIRECTION_SET; }
-
-}  // namespace
-
-NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 115, 116), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyStartTrigger(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     block->StartTrigger = BrdGetAiStartTrigger(board);
-  } else if (!BrdIsAiStartTriggerValid(board, block->StartTrigger)) {
-    block->Result = AI_ERR_START_TRIGGER;
-    return STATUS_SUCCESS;
-  } else {
-    BrdSetAiStartTrigger(board, block->StartTrigger);
+    return VSA_OK;
   }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  if (!BrdIsAiStartTriggerValid(board, block->StartTrigger)) return AI_ERR_START_TRIGGER;
+  BrdSetAiStartTrigger(board, block->StartTrigger);
+  return VSA_OK;
 }
 
-NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, 125, 126), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (!IsSet(block)) {
+ULONG LegacyStopTrigger(const AiCall& call, PLEGACY_BOARD board) {
+  PAI_PARAM_BLOCK block = call.block;
+  if (!call.IsSet()) {
     block->StopTrigger = BrdGetAiStopTrigger(board);
-  } else if (!BrdIsAiStopTriggerValid(board, block->StopTrigger)) {
-    block->Result = AI_ERR_STOP_TRIGGER;
-    return STATUS_SUCCESS;
-  } else {
-    BrdSetAiStopTrigger(board, block->StopTrigger);
+    return VSA_OK;
   }
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  if (!BrdIsAiStopTriggerValid(board, block->StopTrigger)) return AI_ERR_STOP_TRIGGER;
+  BrdSetAiStopTrigger(board, block->StopTrigger);
+  return VSA_OK;
 }
 
-namespace {
-
-// Start (index 0) or stop (index 1) level; the codes of the stop twin are 120 above.
-NTSTATUS LevelRequest(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEAN stop) {
-  USHORT setCap = stop ? 129 : 117, getCap = stop ? 130 : 118;
-  ULONG base = stop ? AI_ERR_STOP_LEVEL_CHANNEL : AI_ERR_START_LEVEL_CHANNEL;
-  PLEGACY_BOARD board = AiBegin(extension, block, AI_CAP(block, setCap, getCap), TRUE);
-  if (board == nullptr) return STATUS_SUCCESS;
-  if (block->Channel >= BrdGetAiMaxChannels(board)) {
-    block->Result = base;
-    return STATUS_SUCCESS;
-  }
-  if (!IsSet(block)) {
+// Start or stop level: the stop twin's result codes are 120 above the start's.
+ULONG LegacyLevel(const AiCall& call, PLEGACY_BOARD board, bool stop) {
+  PAI_PARAM_BLOCK block = call.block;
+  const ULONG base = stop ? AI_ERR_STOP_LEVEL_CHANNEL : AI_ERR_START_LEVEL_CHANNEL;
+  if (block->Channel >= BrdGetAiMaxChannels(board)) return base;
+  if (!call.IsSet()) {
     block->LevelDirection = stop ? BrdGetAiStopLevelDirection(board) : BrdGetAiStartLevelDirection(board);
     block->Level = stop ? BrdGetAiStopLevel(board) : BrdGetAiStartLevel(board);
     block->Channel = stop ? BrdGetAiStopTriggerChannel(board) : BrdGetAiStartTriggerChannel(board);
     block->Range = BrdGetAiRange(board, block->Channel);
     block->Resolution = BrdGetAiResolution(board);
-    block->Result = 0;
-    return STATUS_SUCCESS;
+    return VSA_OK;
   }
-  USHORT resolution = BrdGetAiResolution(board);
-  if (resolution == 12 && block->Level > 4095) {
-    block->Result = base + 1;
-    return STATUS_SUCCESS;
-  }
-  if (resolution == 16 && block->Level > 65535) {
-    block->Result = base + 2;
-    return STATUS_SUCCESS;
-  }
-  if (resolution != 12 && resolution != 16) {
-    block->Result = base + 3;
-    return STATUS_SUCCESS;
-  }
+  const ULONG levelRefusal = AiLevelRefusal(BrdGetAiResolution(board), block->Level, base);
+  if (levelRefusal != VSA_OK) return levelRefusal;
   USHORT enabled = stop ? BrdIsAiStopLevelDirectionValid(board, block->LevelDirection)
                         : BrdIsAiStartLevelDirectionValid(board, block->LevelDirection);
-  if (enabled == 0) {
-    block->Result = base + 4;
-    return STATUS_SUCCESS;
-  }
+  if (enabled == 0) return base + 4;
   KIRQL irql;
-  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
   if (stop) {
     BrdSetAiStopTriggerChannel(board, block->Channel);
     BrdSetAiStopLevelDirection(board, block->LevelDirection);
@@ -90,43 +58,51 @@ NTSTATUS LevelRequest(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, BOOLEA
     BrdSetAiStartLevelDirection(board, block->LevelDirection);
     BrdSetAiStartLevel(board, block->Level);
   }
-  KeReleaseSpinLock(&extension->DeviceLock, irql);
-  block->Result = 0;
-  return STATUS_SUCCESS;
+  KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+  return VSA_OK;
 }
 
+ULONG LegacyStartLevel(const AiCall& call, PLEGACY_BOARD board) { return LegacyLevel(call, board, false); }
+ULONG LegacyStopLevel(const AiCall& call, PLEGACY_BOARD board) { return LegacyLevel(call, board, true); }
+
 }  // namespace
+
+NTSTATUS ReqAiStartTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapStartTrigger, AiBusy::Always), LegacyStartTrigger, EcuStartTrigger);
+}
+
+NTSTATUS ReqAiStopTrigger(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapStopTrigger, AiBusy::Always), LegacyStopTrigger, EcuStopTrigger);
+}
 
 NTSTATUS ReqAiStartLevel(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return LevelRequest(extension, block, FALSE);
-}
-NTSTATUS ReqAiStopLevel(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return LevelRequest(extension, block, TRUE);
+  return AiServe(extension, block, AiSetGet(kAiCapStartLevel, AiBusy::Always), LegacyStartLevel, EcuStartLevel);
 }
 
-namespace {
+NTSTATUS ReqAiStopLevel(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
+  return AiServe(extension, block, AiSetGet(kAiCapStopLevel, AiBusy::Always), LegacyStopLevel, EcuStopLevel);
+}
 
 // The older boards have no range conditions: capability and busy checks only (their
-// capability words are 0, so they answer 20001). The stop twins use the start codes.
-NTSTATUS RangeConditionRequest(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT setCap, USHORT getCap) {
-  if (AiBegin(extension, block, AI_CAP(block, setCap, getCap), TRUE) != nullptr) block->Result = 0;
-  return STATUS_SUCCESS;
-}
-
-}  // namespace
-
+// capability words are 0, so they answer 20001); their stop twins ask the start codes.
+// The event-control boards check the channel before the busy state, so their half makes
+// the busy check.
 NTSTATUS ReqAiStartInRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(extension, block, 181, 182);
+  return AiServe(extension, block, AiSetGet(kAiCapStartInRange, AiBusy::Always), AiChecksOnly,
+                 AiSetGet(kAiCapStartInRange, AiBusy::Never), EcuStartInRange);
 }
 
 NTSTATUS ReqAiStartOutRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(extension, block, 183, 184);
+  return AiServe(extension, block, AiSetGet(kAiCapStartOutRange, AiBusy::Always), AiChecksOnly,
+                 AiSetGet(kAiCapStartOutRange, AiBusy::Never), EcuStartOutRange);
 }
 
 NTSTATUS ReqAiStopInRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(extension, block, 181, 182);
+  return AiServe(extension, block, AiSetGet(kAiCapStartInRange, AiBusy::Always), AiChecksOnly,
+                 AiSetGet(kAiCapStopInRange, AiBusy::Never), EcuStopInRange);
 }
 
 NTSTATUS ReqAiStopOutRange(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
-  return RangeConditionRequest(extension, block, 183, 184);
+  return AiServe(extension, block, AiSetGet(kAiCapStartOutRange, AiBusy::Always), AiChecksOnly,
+                 AiSetGet(kAiCapStopOutRange, AiBusy::Never), EcuStopOutRange);
 }

@@ -1,4 +1,5 @@
 // Board identification: the board model table, board generations and bus codes.
+#include "driver/board/board_types.h"
 #include "driver/frame/drv_frame.h"
 
 // Tested in this order; the first row whose text begins the device description gives the
@@ -35,19 +36,12 @@ USHORT DrvLookupBoardType(PCWSTR description) {
 }
 
 USHORT DrvBoardGeneration(USHORT type) {
-  if (type <= 9 || (type >= 16 && type <= 19) || type == 24 || type == 25 || (type >= 31 && type <= 34) ||
-      type == 200 || type == 201 || (type >= 500 && type <= 503) || type == 1000 || (type >= 2000 && type <= 2003) ||
-      type == VSA_BOARD_TYPE_DEMO)
-    return VSA_GENERATION_LEGACY;
-  if ((type >= 10 && type <= 15) || (type >= 20 && type <= 23) || (type >= 26 && type <= 30) ||
-      (type >= 35 && type <= 38) || (type >= 505 && type <= 512) || type == 4000 || type == 4001)
-    return VSA_GENERATION_ECU;
+  if (BrdTypeIsLegacy(type)) return VSA_GENERATION_LEGACY;
+  if (BrdTypeIsEcu(type)) return VSA_GENERATION_ECU;
   return VSA_GENERATION_UNKNOWN;
 }
 
-ULONG DrvHasBusMaster(USHORT type) {
-  return type == 10 || type == 20 || type == 21 || type == 30 || type == 4000 ? 1 : 0;
-}
+ULONG DrvHasBusMaster(USHORT type) { return BrdTypeIsEcuDirectRegister(type) || type == 30 ? 1 : 0; }
 
 SHORT DrvGetBusCode(PCWSTR hardwareId) {
   WCHAR word[11];

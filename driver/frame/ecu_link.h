@@ -59,6 +59,14 @@ typedef struct _ECU_BOARD_OPS {
   void (*SetOutputSource)(ECU_BOARD* board, USHORT terminal, USHORT source);
 } ECU_BOARD_OPS;
 
+// Capability codes of the device requests that only the event-control boards act on.
+enum DeviceCapability : USHORT {
+  kCapFilterSet = 10,
+  kCapFilterGet = 11,
+  kCapEcuSignalSet = 12,
+  kCapEcuSignalGet = 13,
+};
+
 #define VSA_ECU_DESTINATIONS 216
 #define VSA_ECU_SOURCES 466
 

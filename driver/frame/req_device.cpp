@@ -6,15 +6,11 @@
 #include "driver/board/legacy_regs.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
+#include "driver/frame/legacy_interrupt.h"
 
 namespace {
 
-#define VSA_ERR_PORT_OUTSIDE_RANGE 20200  // port access beyond the selected I/O range
-
-#define CAP_FILTER_SET 10
-#define CAP_FILTER_GET 11
-#define CAP_ECU_SIGNAL_SET 12
-#define CAP_ECU_SIGNAL_GET 13
+constexpr ULONG kErrPortOutsideRange = 20200;  // port access beyond the selected I/O range
 
 // The device error state as the request's result; TRUE when there is one.
 bool AnswerDeviceState(PDEVICE_EXTENSION extension, LONG* result) {
@@ -31,7 +27,7 @@ USHORT LegacyCapability(PDEVICE_EXTENSION extension, USHORT code) {
 }
 
 bool LegacyAiRunning(PDEVICE_EXTENSION extension) {
-  return extension->LegacyBoard && (BrdGetAiStatus(extension->LegacyBoard) & 0x1) != 0;
+  return extension->LegacyBoard && (BrdGetAiStatus(extension->LegacyBoard) & AI_STATUS_RUNNING) != 0;
 }
 
 // The older boards accept control filters and signal routing only as settings they ignore.
@@ -68,7 +64,7 @@ NTSTATUS ReqAccessPort(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
   const ULONG length = second ? extension->PortLength2 : extension->PortLength1;
   // Never reach outside the range the board was given.
   if (static_cast<ULONG>(block->PortOffset) + width > length) {
-    block->Result = VSA_ERR_PORT_OUTSIDE_RANGE;
+    block->Result = kErrPortOutsideRange;
     return STATUS_SUCCESS;
   }
   const ULONG port = base + block->PortOffset;
@@ -95,7 +91,7 @@ NTSTATUS ReqControlFilter(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return STATUS_SUCCESS;
   }
-  AnswerLegacyIgnoredSetting(extension, block, CAP_FILTER_SET, CAP_FILTER_GET);
+  AnswerLegacyIgnoredSetting(extension, block, kCapFilterSet, kCapFilterGet);
   return STATUS_SUCCESS;
 }
 
@@ -107,7 +103,7 @@ NTSTATUS ReqEcuSignal(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return STATUS_SUCCESS;
   }
-  AnswerLegacyIgnoredSetting(extension, block, CAP_ECU_SIGNAL_SET, CAP_ECU_SIGNAL_GET);
+  AnswerLegacyIgnoredSetting(extension, block, kCapEcuSignalSet, kCapEcuSignalGet);
   return STATUS_SUCCESS;
 }
 

@@ -1,20 +1,19 @@
 // Control filters and the routing of event-control-unit signals on the boards that have
 // such a unit. Checks come in the order the library relies on: supported, the target,
 // nothing running, then the value.
+#include <cstddef>
+
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
 namespace {
 
-#define CAP_FILTER_SET 10
-#define CAP_FILTER_GET 11
-#define CAP_ECU_SIGNAL_SET 12
-#define CAP_ECU_SIGNAL_GET 13
-#define CONDITION_ROUTED 10  // the unit's condition is the routed signal
+constexpr USHORT kConditionRouted = 10;  // the unit's condition is the routed signal
 
-bool Contains(const USHORT* list, int count, USHORT value) {
-  for (int i = 0; i < count; ++i)
-    if (list[i] == value) return true;
+template <std::size_t N>
+bool Contains(const USHORT (&list)[N], USHORT value) {
+  for (USHORT entry : list)
+    if (entry == value) return true;
   return false;
 }
 
@@ -22,7 +21,6 @@ const USHORT kAiTriggerSources[] = {80, 136, 137, 138, 147, 180, 288, 289, 352, 
 const USHORT kAiClockSources[] = {66, 136, 137, 138, 149};
 const USHORT kAoTriggerSources[] = {17, 18, 28, 29, 136, 137, 138, 145, 147, 288, 289, 384, 385};
 const USHORT kAoClockSources[] = {4, 136, 137, 138, 146};
-#define COUNT(list) static_cast<int>(sizeof(list) / sizeof((list)[0]))
 
 // Input-enable bit of the sources 144 to 153 (151 and 152 take their bits crossed).
 ULONG InputEnableBitOf(USHORT source) {
@@ -42,18 +40,13 @@ BOOLEAN SyncRoute(PVOID context) {
   const USHORT source = block->EcuSource;
   ops.SetEcuSignal(board, destination, source);
 
-  if (destination == 0 && Contains(kAiTriggerSources, COUNT(kAiTriggerSources), source))
-    ops.SetAiStartTrigger(board, CONDITION_ROUTED);
-  if ((destination == 1 || destination == 2) && Contains(kAiTriggerSources, COUNT(kAiTriggerSources), source))
-    ops.SetAiStopTrigger(board, CONDITION_ROUTED);
-  if (destination == 4 && Contains(kAiClockSources, COUNT(kAiClockSources), source))
-    ops.SetAiClockType(board, CONDITION_ROUTED);
-  if (destination == 32 && Contains(kAoTriggerSources, COUNT(kAoTriggerSources), source))
-    ops.SetAoStartTrigger(board, CONDITION_ROUTED);
-  if (destination == 34 && Contains(kAoTriggerSources, COUNT(kAoTriggerSources), source))
-    ops.SetAoStopTrigger(board, CONDITION_ROUTED);
-  if (destination == 36 && Contains(kAoClockSources, COUNT(kAoClockSources), source))
-    ops.SetAoClockType(board, CONDITION_ROUTED);
+  if (destination == 0 && Contains(kAiTriggerSources, source)) ops.SetAiStartTrigger(board, kConditionRouted);
+  if ((destination == 1 || destination == 2) && Contains(kAiTriggerSources, source))
+    ops.SetAiStopTrigger(board, kConditionRouted);
+  if (destination == 4 && Contains(kAiClockSources, source)) ops.SetAiClockType(board, kConditionRouted);
+  if (destination == 32 && Contains(kAoTriggerSources, source)) ops.SetAoStartTrigger(board, kConditionRouted);
+  if (destination == 34 && Contains(kAoTriggerSources, source)) ops.SetAoStopTrigger(board, kConditionRouted);
+  if (destination == 36 && Contains(kAoClockSources, source)) ops.SetAoClockType(board, kConditionRouted);
 
   const ULONG inputEnable = ops.GetInputEnable(board);
   const ULONG outputEnable = ops.GetOutputEnable(board);
@@ -75,7 +68,7 @@ NTSTATUS DrvEcuControlFilter(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK bl
   const ECU_BOARD_OPS& ops = *VsaEcuBoardOps;
   ECU_BOARD* board = extension->EcuBoard;
   const bool set = block->Direction == 0;
-  if (!ops.GetCapability(board, set ? CAP_FILTER_SET : CAP_FILTER_GET)) {
+  if (!ops.GetCapability(board, set ? kCapFilterSet : kCapFilterGet)) {
     block->Result = VSA_ERR_NOT_SUPPORTED;
   } else if (!ops.IsValidFilterTarget(board, block->FilterTarget)) {
     block->Result = set ? VSA_ERR_FILTER_TARGET : VSA_ERR_FILTER_GET_TARGET;
@@ -97,7 +90,7 @@ NTSTATUS DrvEcuSignal(PDEVICE_EXTENSION extension, PDEVICE_PARAM_BLOCK block) {
   const ECU_BOARD_OPS& ops = *VsaEcuBoardOps;
   ECU_BOARD* board = extension->EcuBoard;
   const bool set = block->Direction == 0;
-  if (!ops.GetCapability(board, set ? CAP_ECU_SIGNAL_SET : CAP_ECU_SIGNAL_GET)) {
+  if (!ops.GetCapability(board, set ? kCapEcuSignalSet : kCapEcuSignalGet)) {
     block->Result = VSA_ERR_NOT_SUPPORTED;
     return STATUS_SUCCESS;
   }
