@@ -95,6 +95,7 @@ std::optional<WindowsPath> CurrentWindowsPath();
 std::optional<WindowsPath> ParseWindowsPath(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
   if (path.size() >= 4 && path.substr(0, 4) == "\\\\?\\") path.remove_prefix(4);
+  if (path.empty()) return std::nullopt;  // a bare "\\?\" names nothing
   WindowsPath result;
   std::vector<std::string> base;
   std::string_view rest = path;

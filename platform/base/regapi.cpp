@@ -96,7 +96,7 @@ LSTATUS ResolveExisting(HKEY key, OpenKey& out) {
 bool ValidSubKey(LPCSTR subKey) {
   if (subKey == nullptr) return true;
   for (const auto& part : wv::reg::SplitKeyPath(subKey)) {
-    if (part.size() > 255) return false;
+    if (part.size() > 255 || !wv::reg::IsStorableKeyName(part)) return false;
   }
   return true;
 }

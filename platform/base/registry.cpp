@@ -301,6 +301,9 @@ bool Registry::CreateKey(Hive hive, std::string_view path) {
   impl_->EnsureFresh();
   const auto parts = reg::SplitKeyPath(path);
   if (parts.size() > reg::kMaxKeyDepth) return false;
+  for (const auto& part : parts) {
+    if (!reg::IsStorableKeyName(part)) return false;
+  }
   if (FindNode(impl_->tree.Root(hive), parts)) return true;
   CreateNode(impl_->tree.Root(hive), parts);
   impl_->Record({Op::kCreateKey, hive, parts, {}, {}});

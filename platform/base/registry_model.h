@@ -39,6 +39,10 @@ constexpr std::size_t kMaxKeyDepth = 512;
 std::vector<std::string> SplitKeyPath(std::string_view path);
 std::string UpperName(std::string_view name);
 
+// A key name that can be stored and opened again: not empty, and not ending inside a
+// double-byte character (its lead byte would swallow the '\\' of any sub-key path).
+bool IsStorableKeyName(std::string_view name);
+
 // Keys whose changes are never saved (HKEY_LOCAL_MACHINE\HARDWARE).
 bool IsVolatilePath(Hive hive, const std::vector<std::string>& components);
 

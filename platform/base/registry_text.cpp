@@ -61,7 +61,8 @@ std::string QuoteString(std::string_view cp932) {
 
 std::string HeaderComponent(std::string_view cp932) {
   return ToFileText(cp932, [](const std::string& s, bool raw) -> std::string {
-    if (raw || s == "%") {
+    // '\\' separates key names in a header, so a name's own backslash is escaped like '%'.
+    if (raw || s == "%" || s == "\\") {
       const auto b = static_cast<unsigned char>(s[0]);
       return std::string("%") + kHex[b >> 4] + kHex[b & 15];
     }
@@ -356,6 +357,10 @@ bool ParseHeader(std::string_view inner, Tree& tree, KeyNode*& key, std::vector<
       error = "a key name is not valid text";
       return false;
     }
+    if (!IsStorableKeyName(name)) {
+      error = "a key name ends inside a double-byte character";
+      return false;
+    }
     components.push_back(name);
     key = key->AddChild(name);
   }
@@ -421,6 +426,13 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
 }
 
 std::string UpperName(std::string_view name) { return mbcs::ToUpper(name); }
+
+bool IsStorableKeyName(std::string_view name) {
+  if (name.empty()) return false;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < name.size(); i += mbcs::CharLength(name, i)) last = i;
+  return !(last + 1 == name.size() && mbcs::IsLeadByte(static_cast<unsigned char>(name[last])));
+}
 
 bool IsVolatilePath(Hive hive, const std::vector<std::string>& components) {
   return hive == Hive::LocalMachine && !components.empty() && UpperName(components[0]) == "HARDWARE";

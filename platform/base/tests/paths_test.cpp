@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/base/files.h"
 #include "platform/base/modules.h"
@@ -53,6 +54,9 @@ TEST(WindowsPaths, HostileOrUnmappablePathsAreRefused) {
                        "C:\\a\x01z", "C:\\a\\b:stream",      "C:\\\x82"};  // a lead byte without its trail byte
   for (const char* p : bad) EXPECT_FALSE(wv::ToLinuxPath(p).has_value()) << p;
   EXPECT_FALSE(wv::ToLinuxPath(std::string_view("C:\\a\0b", 6)).has_value());
+  // The long-path prefix alone names nothing (held without a terminator, so ASan sees any read past it).
+  const std::vector<char> prefixOnly{'\\', '\\', '?', '\\'};
+  EXPECT_FALSE(wv::ToLinuxPath(std::string_view(prefixOnly.data(), prefixOnly.size())).has_value());
 }
 
 TEST(WindowsPaths, LinuxPathsMapBack) {

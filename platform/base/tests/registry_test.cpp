@@ -289,6 +289,44 @@ TEST(RegistryText, MalformedLinesAreRejectedWithTheirLineNumber) {
       << error;
 }
 
+// Whatever a header line can spell must be written back so that it reads the same.
+TEST(RegistryText, EscapedKeyNamesSurviveASaveAndLoad) {
+  const char* files[] = {
+      "WVREG 1\n[HKEY_CURRENT_USER\\a%5cb]\n@=\"1\"\n",       // a backslash inside one name
+      "WVREG 1\n[HKEY_CURRENT_USER\\a%5c]\n@=\"2\"\n",        // ... at its end
+      "WVREG 1\n[HKEY_CURRENT_USER\\%25x%5c%5c]\n@=\"3\"\n",  // percent signs and doubled backslashes
+  };
+  for (const char* text : files) {
+    wv::reg::Tree tree;
+    std::string error;
+    ASSERT_TRUE(wv::reg::Parse(text, tree, error)) << error;
+    ASSERT_EQ(tree.currentUser.children.size(), 1u) << text;
+    const std::string name = tree.currentUser.children.begin()->second->name;
+    const std::string saved = wv::reg::Serialize(tree);
+    wv::reg::Tree again;
+    ASSERT_TRUE(wv::reg::Parse(saved, again, error)) << saved << error;
+    ASSERT_EQ(again.currentUser.children.size(), 1u) << saved;
+    EXPECT_EQ(again.currentUser.children.begin()->second->name, name) << saved;
+    EXPECT_TRUE(again.currentUser.children.begin()->second->children.empty()) << saved;
+  }
+}
+
+// A name ending in a lone lead byte would be listed but its sub-keys could never be opened.
+TEST_F(RegistryTest, KeyNamesEndingInsideADoubleByteCharacterAreRefused) {
+  wv::reg::Tree tree;
+  std::string error;
+  EXPECT_FALSE(wv::reg::Parse("WVREG 1\n[HKEY_CURRENT_USER\\x%81]\n", tree, error));
+  EXPECT_NE(error.find("double-byte"), std::string::npos) << error;
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\x\x81", &key), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(store_.CreateKey(Hive::CurrentUser, "Software\\x\x81"));
+  EXPECT_FALSE(store_.KeyExists(Hive::CurrentUser, "Software\\x\x81"));
+  // A whole double-byte character whose trail byte is 0x5C is an ordinary name.
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\\x95\x5C\\sub", &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(store_.KeyExists(Hive::CurrentUser, "Software\\\x95\x5C\\sub"));
+}
+
 TEST(RegistryText, MutatedFilesNeverCrashTheParser) {
   wv::reg::Tree tree;
   tree.currentUser.AddChild("Software")->AddChild("表示")->SetValue("Name", wv::RegValue{REG_SZ, {'a', 0x95, 0x5C, 0}});
