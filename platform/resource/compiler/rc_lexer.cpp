@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/resource/compiler/rc_arith.h"
 #include "platform/resource/compiler/rc_script.h"
 #include "platform/resource/compiler/rc_symbols.h"
 
@@ -228,17 +229,27 @@ class Preprocessor {
       }
       if (!matched) toks.emplace_back(1, c), ++i;
     }
+    if (depthGuard_ == 0) expansions_ = 0;
     size_t pos = 0;
     const long v = CondOr(toks, pos, file, line);
     if (pos != toks.size()) throw ScriptError(file, line, "bad #if expression");
     return v;
+  }
+  static long Checked(std::optional<long> v, const std::string& error, const std::string& f, int l) {
+    if (!v) throw ScriptError(f, l, error);
+    return *v;
+  }
+  long Apply(const std::string& op, long a, long b, const std::string& f, int l) {
+    std::string error;
+    const auto v = ApplyBinary(op, a, b, error);
+    return Checked(v, error, f, l);
   }
   long CondOr(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     long v = CondAnd(t, p, f, l);
     while (p < t.size() && t[p] == "||") {
       ++p;
       const long r = CondAnd(t, p, f, l);
-      v = v || r;
+      v = Apply("||", v, r, f, l);
     }
     return v;
   }
@@ -247,7 +258,7 @@ class Preprocessor {
     while (p < t.size() && t[p] == "&&") {
       ++p;
       const long r = CondCmp(t, p, f, l);
-      v = v && r;
+      v = Apply("&&", v, r, f, l);
     }
     return v;
   }
@@ -257,29 +268,40 @@ class Preprocessor {
            (t[p] == "==" || t[p] == "!=" || t[p] == "<" || t[p] == ">" || t[p] == "<=" || t[p] == ">=")) {
       const std::string op = t[p++];
       const long r = CondSum(t, p, f, l);
-      v = op == "=="   ? v == r
-          : op == "!=" ? v != r
-          : op == "<"  ? v < r
-          : op == ">"  ? v > r
-          : op == "<=" ? v <= r
-                       : v >= r;
+      v = Apply(op, v, r, f, l);
     }
     return v;
   }
   long CondSum(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     long v = CondUnary(t, p, f, l);
     while (p < t.size() && (t[p] == "+" || t[p] == "-")) {
-      const bool plus = t[p++] == "+";
+      const std::string op = t[p++];
       const long r = CondUnary(t, p, f, l);
-      v = plus ? v + r : v - r;
+      v = Apply(op, v, r, f, l);
     }
     return v;
   }
+  // Counts one level of nesting for as long as it lives.
+  struct NestingGuard {
+    NestingGuard(int& depth, const std::string& f, int l) : depth_(depth) {
+      if (++depth_ > kMaxExpressionNesting) {
+        --depth_;
+        throw ScriptError(f, l, "#if expression nested too deeply");
+      }
+    }
+    ~NestingGuard() { --depth_; }
+    int& depth_;
+  };
   long CondUnary(const std::vector<std::string>& t, size_t& p, const std::string& f, int l) {
     if (p >= t.size()) throw ScriptError(f, l, "bad #if expression");
+    const NestingGuard guard(nesting_, f, l);
     const std::string tok = t[p++];
     if (tok == "!") return !CondUnary(t, p, f, l);
-    if (tok == "-") return -CondUnary(t, p, f, l);
+    if (tok == "-") {
+      std::string error;
+      const auto v = Negate(CondUnary(t, p, f, l), error);
+      return Checked(v, error, f, l);
+    }
     if (tok == "(") {
       const long v = CondOr(t, p, f, l);
       if (p >= t.size() || t[p] != ")") throw ScriptError(f, l, "missing ')' in #if");
@@ -301,6 +323,7 @@ class Preprocessor {
     if (IsIdentStart(tok[0])) {
       auto it = out_.defines.find(tok);
       if (it != out_.defines.end() && !it->second.empty() && depthGuard_ < 16) {
+        if (++expansions_ > kMaxExpansionsPerExpression) throw ScriptError(f, l, "#if expression expands too far");
         ++depthGuard_;
         const long v = EvalCondition(it->second, f, l);
         --depthGuard_;
@@ -405,6 +428,8 @@ class Preprocessor {
   std::vector<Cond> conds_;
   Preprocessed out_;
   int depthGuard_ = 0;
+  int nesting_ = 0;
+  int expansions_ = 0;
 };
 
 }  // namespace

@@ -3,11 +3,13 @@
 // VERSIONINFO, ...) are skipped.
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "platform/base/mbcs.h"
 #include "platform/controls/control_styles.h"
+#include "platform/resource/compiler/rc_arith.h"
 #include "platform/resource/compiler/rc_lexer.h"
 #include "platform/resource/compiler/rc_script.h"
 #include "platform/resource/compiler/rc_symbols.h"
@@ -124,9 +126,11 @@ class Parser {
         token.file = t.file;
         token.line = t.line;
       }
+      if (++*expansions_ > kMaxExpansionsPerExpression) Fail(t, "the value of " + t.text + " expands too far");
       Parser inner(std::move(sub), path_);
       inner.pp_.defines = pp_.defines;
       inner.depth_ = depth + 1;
+      inner.expansions_ = expansions_;
       const long v = inner.Expr();
       if (inner.Peek().kind != Token::End) Fail(t, "definition of " + t.text + " is not a number");
       return v;
@@ -139,34 +143,38 @@ class Parser {
 
   // expr := unary (('|' | '+' | '-' | '&' | '*' | '/') unary)*
   long Expr() {
+    if (depth_ == 0 && nesting_ == 0) *expansions_ = 0;  // a new expression gets a new budget
     long v = Unary();
     while (Peek().kind == Token::Punct) {
       const std::string op = Peek().text;
       if (op != "|" && op != "+" && op != "-" && op != "&" && op != "*" && op != "/") break;
       Next();
       const Token& at = Peek();
-      const long r = Unary();
-      if (op == "|")
-        v |= r;
-      else if (op == "+")
-        v += r;
-      else if (op == "-")
-        v -= r;
-      else if (op == "&")
-        v &= r;
-      else if (op == "*")
-        v *= r;
-      else if (r == 0)
-        Fail(at, "division by zero");
-      else
-        v /= r;
+      v = Binary(at, op, v, Unary());
     }
     return v;
   }
+  long Binary(const Token& at, const std::string& op, long a, long b) {
+    std::string error;
+    const auto v = ApplyBinary(op, a, b, error);
+    if (!v) Fail(at, error);
+    return *v;
+  }
   long Unary() {
     const Token& t = Next();
+    if (++nesting_ > kMaxExpressionNesting) Fail(t, "expression nested too deeply");
+    const long v = UnaryValue(t);
+    --nesting_;
+    return v;
+  }
+  long UnaryValue(const Token& t) {
     if (t.kind == Token::Number) return t.value;
-    if (t.kind == Token::Punct && t.text == "-") return -Unary();
+    if (t.kind == Token::Punct && t.text == "-") {
+      std::string error;
+      const auto v = Negate(Unary(), error);
+      if (!v) Fail(t, error);
+      return *v;
+    }
     if (t.kind == Token::Punct && t.text == "~") return ~Unary();
     if (t.kind == Token::Punct && t.text == "(") {
       const long v = Expr();
@@ -199,9 +207,9 @@ class Parser {
   long UnaryNoNot() {
     long v = Unary();
     while (IsPunct("+") || IsPunct("-")) {
-      const bool plus = Next().text == "+";
-      const long r = Unary();
-      v = plus ? v + r : v - r;
+      const Token& at = Next();
+      const std::string op = at.text;
+      v = Binary(at, op, v, Unary());
     }
     return v;
   }
@@ -315,10 +323,12 @@ class Parser {
           item.flags = MenuOptions();
         }
       } else if (IsWord("POPUP")) {
+        if (++menuDepth_ > kMaxMenuDepth) Fail(Peek(), "menus nested too deeply");
         Next();
         item.text = StringValue();
         item.flags = MF_POPUP | MenuOptions();
         item.children = MenuItems();
+        --menuDepth_;
       } else {
         Fail(Peek(), "expected MENUITEM or POPUP" + Near());
       }
@@ -416,7 +426,8 @@ class Parser {
     for (auto& c : name)
       if (c == '\\') c = '/';
     fs::path p = fs::path(t.file.empty() ? path_ : t.file).parent_path() / name;
-    if (!fs::exists(p)) Fail(t, "cannot open image file \"" + t.text + "\"");
+    std::error_code error;  // an over-long or unreadable name is a fault of the script, not a crash
+    if (!fs::exists(p, error) || error) Fail(t, "cannot open image file \"" + t.text + "\"");
     script_.images.push_back({id, icon, p.lexically_normal().string()});
     script_.dependencies.push_back(p.lexically_normal().string());
   }
@@ -622,6 +633,11 @@ class Parser {
   std::string path_;
   size_t pos_ = 0;
   int depth_ = 0;
+  int nesting_ = 0;
+  static constexpr int kMaxMenuDepth = 64;  // far deeper than any menu a user could open
+  int menuDepth_ = 0;
+  // Shared by a parser and the parsers it starts for the names it expands.
+  std::shared_ptr<int> expansions_ = std::make_shared<int>(0);
   LANGID language_ = 0;
   Script script_;
 };

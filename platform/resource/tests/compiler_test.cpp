@@ -178,6 +178,55 @@ TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
   }
 }
 
+// Hostile arithmetic, nesting and expansion end the script with an error naming its line,
+// never with a trap, a stack overflow, a hang or another kind of exception.
+TEST_F(CompilerTest, HostileExpressionsEndWithAnError) {
+  const auto nested = [](const std::string& open, int n, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+  };
+  std::string doubling;  // each name uses the one before twice: 2^40 expansions if nothing stops it
+  doubling += "#define D0 1\n";
+  for (int i = 1; i <= 40; ++i)
+    doubling += "#define D" + std::to_string(i) + " (D" + std::to_string(i - 1) + "+D" + std::to_string(i - 1) + ")\n";
+  struct Case {
+    std::string script;
+    int line;
+    const char* words;
+  } cases[] = {
+      {"STRINGTABLE\nBEGIN\n (-9223372036854775807-1)/-1 \"a\"\nEND\n", 3, "overflow"},
+      {"STRINGTABLE\nBEGIN\n 9223372036854775807*2 \"a\"\nEND\n", 3, "overflow"},
+      {"STRINGTABLE\nBEGIN\n 9223372036854775807+1 \"a\"\nEND\n", 3, "overflow"},
+      {"STRINGTABLE\nBEGIN\n -(-9223372036854775807-1) \"a\"\nEND\n", 3, "overflow"},
+      {"1 DIALOG 0,0,1,1\nSTYLE 9223372036854775807 + 1\nBEGIN\nEND\n", 2, "overflow"},
+      {"#if 9223372036854775807 + 1\n#endif\n", 1, "overflow"},
+      {"#if -(-9223372036854775807 - 1)\n#endif\n", 1, "overflow"},
+      {"STRINGTABLE\nBEGIN\n " + nested("(", 200000, "1", ")") + " \"a\"\nEND\n", 3, "nested too deeply"},
+      {"#if " + nested("(", 200000, "1", ")") + "\n#endif\n", 1, "nested too deeply"},
+      {"#if " + nested("!", 200000, "1", "") + "\n#endif\n", 1, "nested too deeply"},
+      {"1 MENU\nBEGIN\n" + nested("POPUP \"p\"\nBEGIN\n", 100000, "", "END\n") + "END\n", 131,
+       "menus nested too deeply"},
+      {doubling + "#if D40\n#endif\n", 42, "expands too far"},
+      {doubling + "STRINGTABLE\nBEGIN\n D14 \"a\"\nEND\n", 44, "expands too far"},
+      {"1 ICON \"" + std::string(5000, 'x') + ".ico\"\n", 1, "cannot open image file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 120));
+    try {
+      CompileText(c.script, (dir_ / "t.rc").string());
+      ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+      const std::string what = e.what();
+      const std::string where = (dir_ / "t.rc").string() + "(" + std::to_string(c.line) + "): error: ";
+      EXPECT_EQ(what.rfind(where, 0), 0u) << what.substr(0, 300);
+      EXPECT_NE(what.find(c.words), std::string::npos) << what.substr(0, 300);
+    }
+  }
+}
+
 TEST_F(CompilerTest, ErrorInsideAnIncludedFileNamesThatFile) {
   const std::string header = Write("inc.h", "#define X 1\n#bogus\n");
   try {
