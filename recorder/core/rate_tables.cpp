@@ -1,6 +1,7 @@
 #include "recorder/core/rate_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -122,6 +123,15 @@ int FindClockOfPeriod(double periodMs) {
     if (RatePeriodMs(i) == periodMs) return i;
   }
   return 0;
+}
+
+bool IsPeriodWithinRates(double periodMs) {
+  double shortest = RatePeriodMs(0), longest = RatePeriodMs(0);
+  for (int i = 1; i < kRateCount; ++i) {
+    shortest = std::min(shortest, RatePeriodMs(i));
+    longest = std::max(longest, RatePeriodMs(i));
+  }
+  return std::isfinite(periodMs) && periodMs >= shortest && periodMs <= longest;
 }
 
 long long RateWholeHz(int clock) { return static_cast<long long>(kRates[ClampClock(clock)].hz); }

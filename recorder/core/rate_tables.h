@@ -22,6 +22,9 @@ const RateInfo& GetRateInfo(int clock);  // clock clamped to 0..30
 double RatePeriodMs(int clock);
 // Clock index of a period by exact equality; 0 when none matches.
 int FindClockOfPeriod(double periodMs);
+// Whether a period lies between the shortest and the longest clock's (a loaded file's period
+// outside them cannot be any recording's, and would overflow the sample arithmetic).
+bool IsPeriodWithinRates(double periodMs);
 // Whole-hertz frequency of a clock (fraction dropped).
 long long RateWholeHz(int clock);
 }  // namespace wv

@@ -1,6 +1,8 @@
 // Rebuilds of the whole record inside the sample memory: channel selection, empty channels for
 // a merge, copying a second file's channels in, and integer sampling-rate changes.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "recorder/core/published.h"
@@ -72,7 +74,7 @@ int CWvRecConditionFunc::AddEmptyChannels(int n) {
   if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
   const WvWaveHeader& live = sets_[0].header;
   // Refused before anything moves: the channel limit and the room for the widened frames.
-  if (n < 0 || live.activeChannelCount + n > wv::kChannelCount) return 0;
+  if (n < 0 || n > wv::kChannelCount - live.activeChannelCount) return 0;
   const std::int64_t frames = FramesOf(live);
   if (frames * (live.activeChannelCount + n) > g_pSampleMem->UsableValues()) return 0;
   const std::int16_t* old = MoveDataToTail();
@@ -177,11 +179,13 @@ void CWvRecConditionFunc::RescaleEventMarks(double newPeriodMs) {
   if (newPeriodMs == 0.0) return;
   double r = h.samplingPeriodMs / newPeriodMs;
   if (r == 0.0 || !(r == r)) return;
-  long long limit = static_cast<long long>(std::max(0, h.samplesPerChannel) * r + 0.99999);
+  // Positions are worked out in double and clamped before they become integers, so no ratio
+  // of periods can overflow the conversion.
+  const double limit = std::min(std::floor(std::max(0, h.samplesPerChannel) * r + 0.99999), double(INT_MAX) + 1.0);
   int count = std::clamp(h.eventMarkCount, 0, wv::kEventMarkSlots);
   for (int i = 0; i < count; ++i) {
-    long long position = static_cast<long long>(h.eventMarks[i].position * r);
+    double position = std::floor(h.eventMarks[i].position * r);
     if (position >= limit) position = limit - 1;
-    h.eventMarks[i].position = static_cast<int>(std::max(0LL, position));
+    h.eventMarks[i].position = static_cast<int>(std::clamp(position, 0.0, double(INT_MAX)));
   }
 }

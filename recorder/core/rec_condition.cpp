@@ -226,7 +226,7 @@ bool CWvRecConditionFunc::IsCalibrationBlockSane(const WvCalibrationBlock& block
 }
 
 bool CWvRecConditionFunc::IsRecordItemsBlockSane(const WvRecordItemsBlock& block) {
-  return std::isfinite(block.samplingPeriodMs) && IsCalibrationBlockSane(block.calibration);
+  return wv::IsPeriodWithinRates(block.samplingPeriodMs) && IsCalibrationBlockSane(block.calibration);
 }
 
 bool CWvRecConditionFunc::IsHeaderBlockSane(const WvWaveHeader& h) {
@@ -238,7 +238,7 @@ bool CWvRecConditionFunc::IsHeaderBlockSane(const WvWaveHeader& h) {
   for (int j = 0; j < scanned; ++j) active += h.inputFlags[j] == 1 ? 1 : 0;
   if (active != h.activeChannelCount || flagged < active) return false;
   if (h.samplesPerChannel < 0 || h.eventMarkCount < 0 || h.eventMarkCount > wv::kEventMarkSlots) return false;
-  if (!std::isfinite(h.samplingPeriodMs) || h.samplingPeriodMs <= 0.0) return false;
+  if (!wv::IsPeriodWithinRates(h.samplingPeriodMs)) return false;
   if (!std::isfinite(h.recordLengthSec) || h.recordLengthSec < 0.0) return false;
   for (const WvChannelRecord& r : h.channels) {
     const double values[] = {r.x1,

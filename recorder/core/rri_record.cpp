@@ -132,9 +132,11 @@ void CWvRecConditionFunc::GetChannelTrend(int channel, int s, int e, double& slo
   if (copied <= 0) return;
   std::int16_t* area = g_pSampleMem->GetArea(5);
   CopyChannelSamples(channel, static_cast<int>(first), static_cast<int>(first + copied - 1), area);
-  const int m = e - s + 1;
+  // Frame arithmetic in 64 bits: the cursors may lie anywhere in int's range.
+  const std::int64_t m = static_cast<std::int64_t>(e) - s + 1;
   const int m1 = RobustWindowMean(0, 40, area, static_cast<int>(copied));
-  const int m2 = RobustWindowMean(m + 40, 40, area, static_cast<int>(copied));
+  const int m2 = RobustWindowMean(static_cast<int>(std::clamp<std::int64_t>(m + 40, 0, copied)), 40, area,
+                                  static_cast<int>(copied));
   if (m == 0) return;
   slope = static_cast<double>(m2 - m1) / m;
   intercept = m1;
@@ -146,10 +148,11 @@ void CWvRecConditionFunc::GetReplacementTrend(int u, int o, double& slope, doubl
   const int n = static_cast<int>(std::min<std::int64_t>(std::max(0, sets_[0].header.samplesPerChannel), AreaValues(4)));
   if (n <= 0) return;
   const std::int16_t* area = g_pSampleMem->GetArea(4);
-  const int q = std::clamp(std::max(o - 30, u), 0, n - 1);
+  const int q = static_cast<int>(
+      std::clamp<std::int64_t>(std::max<std::int64_t>(static_cast<std::int64_t>(o) - 30, u), 0, n - 1));
   const int m1 = RobustWindowMean(u, 30, area, n);
   const int m2 = RobustWindowMean(q, 30, area, n);
-  const int m = o - u + 1;
+  const std::int64_t m = static_cast<std::int64_t>(o) - u + 1;
   if (m == 0) return;
   slope = static_cast<double>(m2 - m1) / m;
   intercept = m1;
@@ -167,20 +170,20 @@ void CWvRecConditionFunc::SpliceReplacementWave(int channel, int u, int o, int t
   if (frames <= 0 || areaValues <= 0) return;
   const std::int16_t* w4 = g_pSampleMem->GetArea(4);
   std::int16_t* p = Buffer() + SlotOf(channel);
-  const int before = std::max(t - u, 0);
-  const int after = std::max(o - t, 0);
-  auto value = [&](int j, int source) {
+  const std::int64_t before = std::max<std::int64_t>(static_cast<std::int64_t>(t) - u, 0);
+  const std::int64_t after = std::max<std::int64_t>(static_cast<std::int64_t>(o) - t, 0);
+  auto value = [&](std::int64_t j, int source) {
     return static_cast<long long>(j * w + v) + w4[source] - static_cast<long long>(j * b + a);
   };
   // Both loops stop at the record's end and at the end of the stored wave.
-  for (int j = 0; j <= before; ++j) {
+  for (std::int64_t j = 0; j <= before; ++j) {
     std::int64_t frame = static_cast<std::int64_t>(s) + j;
     std::int64_t source = static_cast<std::int64_t>(u) + j;
     if (frame >= frames || source >= areaValues) break;
     if (frame < 0 || source < 0) continue;
     p[frame * width] = Saturate16(value(j, static_cast<int>(source)));
   }
-  for (int j = 0; j <= after; ++j) {
+  for (std::int64_t j = 0; j <= after; ++j) {
     std::int64_t frame = static_cast<std::int64_t>(rFrame) + j;
     std::int64_t source = static_cast<std::int64_t>(t) + j;
     if (frame >= frames || source >= areaValues) break;

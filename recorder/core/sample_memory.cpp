@@ -282,7 +282,8 @@ void CompactChannelsFromSet() {
 int AddChannels(int n) {
   if (!g_pRecCondition) return 0;
   CWvRecConditionFunc& rc = *g_pRecCondition;
-  if (n < 0 || rc.LiveHeader().activeChannelCount + n > wv::kChannelCount) return 0;
+  // n is compared with the room left, so no sum can overflow.
+  if (n < 0 || n > wv::kChannelCount - rc.LiveHeader().activeChannelCount) return 0;
   CompactChannelsFromSet();
   int compacted = 0;
   for (int k = 0; k < wv::kChannelCount; ++k) compacted += rc.LiveHeader().inputFlags[k] ? 1 : 0;
