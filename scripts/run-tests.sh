@@ -19,9 +19,15 @@ fi
 rm -rf "$probe"
 "$here/scripts/setup.sh" "$here/build-m32" "${m32_args[@]}"
 
+# The fuzzers, instrumented and under the sanitizers; CI runs each briefly (see README to run longer).
+"$here/scripts/setup.sh" "$here/build-fuzz" -DWV_FUZZ=ON -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF \
+  "-DWV_FUZZ_SECONDS=${WV_FUZZ_SECONDS:-10}" --target wv_fuzz_all
+
 status=0
 echo "== 64-bit tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" || status=1
 echo "== 32-bit tests"
 ctest --test-dir "$here/build-m32" --output-on-failure -j "$jobs" || status=1
+echo "== fuzzing"
+ctest --test-dir "$here/build-fuzz" --output-on-failure -L fuzz -j "$jobs" || status=1
 exit $status

@@ -13,6 +13,7 @@ packages=(
   libcairo2-dev                                   # printed pages as PDF
   libsdl2-dev                                     # the presenter window when a display is there
   qemu-user                                       # runs the 32-bit tests where the kernel cannot
+  libclang-rt-dev                                 # the fuzzing engine the fuzz targets link
   xvfb xdotool xclip x11-xserver-utils            # the dialog check on a virtual X display
 )
 
@@ -30,5 +31,16 @@ fi
 
 build="${1:-$here/build}"
 shift || true
-cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build"
+# Arguments after "--target" choose what to build; the rest go to CMake.
+cmake_args=() build_args=()
+while (($#)); do
+  if [[ $1 == --target ]]; then
+    build_args+=(--target "$2")
+    shift 2
+  else
+    cmake_args+=("$1")
+    shift
+  fi
+done
+cmake -S "$here" -B "$build" -G Ninja "${cmake_args[@]}" >/dev/null
+cmake --build "$build" "${build_args[@]}"

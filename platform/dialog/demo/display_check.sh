@@ -127,7 +127,15 @@ xdo type --delay 40 "1"
 # Copied text reaches the desktop's clipboard (UTF-8), where other programs paste it from.
 if command -v xclip >/dev/null; then
   keys shift+Home ctrl+c
-  copied=$(timeout 5 xclip -o -selection clipboard) || fail "nothing on the desktop's clipboard"
+  # The program hands the text over on its own thread: poll until it arrives (a slow build,
+  # a sanitizer, a loaded machine) or a generous limit passes.
+  copied=
+  for _ in $(seq 100); do
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || copied=
+    [ "$copied" = "Wave波形1" ] && break
+    sleep 0.1
+  done
+  [ -n "$copied" ] || fail "nothing on the desktop's clipboard"
   [ "$copied" = "Wave波形1" ] || fail "the desktop's clipboard has '$copied', not the copied name"
 fi
 # The count: Tab selects it, typing replaces it, the Up key and the up-down's upper arrow
