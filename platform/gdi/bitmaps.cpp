@@ -24,11 +24,13 @@ std::shared_ptr<BitmapObject> NewBitmap(int w, int h, std::uint32_t fill) {
 
 }  // namespace
 
+// Every DC draws 32-bit pixels, so a compatible bitmap needs nothing of the DC.
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (width < 0 || height < 0 || width > 32767 || height > 32767) return nullptr;
   return static_cast<HBITMAP>(RegisterObject(NewBitmap(width, height, 0)));
 }
 
+// Planes: bitmaps are single-plane here, as every Windows device bitmap is today.
 HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
   auto b = NewBitmap(width, height, 0);
@@ -49,6 +51,8 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
   return static_cast<HBITMAP>(RegisterObject(b));
 }
 
+// The DC only serves DIB_PAL_COLORS tables, which read the system palette here; a file
+// mapping section is not supported: the memory is always the bitmap's own.
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
   if (bits) *bits = nullptr;
   if (!info || !ValidDibHeader(info->bmiHeader)) return nullptr;
@@ -77,6 +81,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   return static_cast<HBITMAP>(RegisterObject(b));
 }
 
+// The DC only serves DIB_PAL_COLORS tables, which read the system palette here.
 int SetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
               UINT usage) {
   auto b = Lookup<BitmapObject>(bitmap);
@@ -109,6 +114,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
   return bmp;
 }
 
+// Colours are returned as RGB values whatever the usage: no palette stands behind the bitmaps.
 int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits, LPBITMAPINFO info, UINT) {
   auto b = Lookup<BitmapObject>(bitmap);
   if (!b || !info) return 0;

@@ -162,9 +162,31 @@ int StretchDIBits(HDC h, int x, int y, int width, int height, int srcX, int srcY
   return srcHeight;
 }
 
-int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT, UINT scanLines,
-                      const void* bits, const BITMAPINFO* info, UINT usage) {
-  StretchDIBits(h, x, y, static_cast<int>(width), static_cast<int>(height), srcX, srcY, static_cast<int>(width),
-                static_cast<int>(height), bits, info, usage, SRCCOPY);
+int SetDIBitsToDevice(HDC h, int x, int y, DWORD width, DWORD height, int srcX, int srcY, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+  if (!bits || !info || info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0 || scanLines == 0) return 0;
+  const BITMAPINFOHEADER& hd = info->bmiHeader;
+  const bool topDown = hd.biHeight < 0;
+  // `bits` holds the scan lines [startScan, startScan + scanLines) of the whole DIB (counted
+  // from the bottom for a bottom-up DIB); only the part of the source rectangle they cover is
+  // drawn, so a DIB can be sent in bands.
+  const long long a = std::max<long long>(srcY, startScan);
+  const long long b =
+      std::min<long long>(static_cast<long long>(srcY) + height, static_cast<long long>(startScan) + scanLines);
+  if (a >= b) return static_cast<int>(scanLines);
+  // The band as a DIB of its own: the same header and colour table, scanLines high.
+  std::size_t colours = hd.biClrUsed;
+  if (hd.biBitCount <= 8 && colours == 0) colours = std::size_t{1} << hd.biBitCount;
+  if (hd.biCompression == BI_BITFIELDS) colours = 3;
+  const std::size_t tableBytes = colours * (usage == DIB_PAL_COLORS && hd.biBitCount <= 8 ? 2 : 4);
+  std::vector<std::uint8_t> band(sizeof(BITMAPINFOHEADER) + std::max<std::size_t>(tableBytes, sizeof(RGBQUAD)), 0);
+  std::memcpy(band.data(), info, sizeof(BITMAPINFOHEADER) + tableBytes);
+  auto* bandInfo = reinterpret_cast<BITMAPINFO*>(band.data());
+  bandInfo->bmiHeader.biHeight = topDown ? -static_cast<LONG>(scanLines) : static_cast<LONG>(scanLines);
+  bandInfo->bmiHeader.biSizeImage = 0;
+  const int rows = static_cast<int>(b - a);
+  const int destTop = topDown ? y + static_cast<int>(a - srcY) : y + static_cast<int>(srcY + height - b);
+  StretchDIBits(h, x, destTop, static_cast<int>(width), rows, srcX, static_cast<int>(a - startScan),
+                static_cast<int>(width), rows, bits, bandInfo, usage, SRCCOPY);
   return static_cast<int>(scanLines);
 }

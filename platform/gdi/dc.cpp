@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/printer_hook.h"
@@ -229,6 +231,7 @@ HDC CreateCompatibleDC(HDC source) {
   return static_cast<HDC>(RegisterObject(dc));
 }
 
+// The port is obsolete on Windows too (ignored since 32-bit Windows).
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR, const void* devMode) {
   PrinterFactory factory;
   {
@@ -404,9 +407,18 @@ BOOL GetWindowOrgEx(HDC handle, LPPOINT origin) {
   *origin = dc->state.windowOrg;
   return TRUE;
 }
-BOOL SetBrushOrgEx(HDC handle, int, int, LPPOINT old) {
-  if (old) *old = POINT{0, 0};
-  return LookupDC(handle) ? TRUE : FALSE;
+BOOL SetBrushOrgEx(HDC handle, int x, int y, LPPOINT old) {
+  auto dc = LookupDC(handle);
+  if (!dc) return FALSE;
+  if (old) *old = dc->state.brushOrg;
+  dc->state.brushOrg = POINT{x, y};
+  return TRUE;
+}
+BOOL GetBrushOrgEx(HDC handle, LPPOINT origin) {
+  auto dc = LookupDC(handle);
+  if (!dc || !origin) return FALSE;
+  *origin = dc->state.brushOrg;
+  return TRUE;
 }
 BOOL LPtoDP(HDC handle, LPPOINT points, int count) {
   auto dc = LookupDC(handle);
@@ -579,6 +591,7 @@ int StartPage(HDC handle) {
   if (dc->printer->StartPage() <= 0) return SP_ERROR;
   dc->raster->Fill(0x00FFFFFF);
   dc->pageOpen = true;
+  dc->pageStartVersion = dc->raster->Version();
   return 1;
 }
 int EndPage(HDC handle) {
@@ -600,4 +613,42 @@ int AbortDoc(HDC handle) {
   dc->docOpen = dc->pageOpen = false;
   return dc->printer->AbortDoc() > 0 ? 1 : SP_ERROR;
 }
-int Escape(HDC, int, int, LPCSTR, LPVOID) { return 0; }
+int Escape(HDC handle, int escape, int inSize, LPCSTR in, LPVOID out) {
+  auto dc = LookupDC(handle);
+  if (!dc || dc->kind != DcKind::Printer) return 0;
+  auto point = [out](int x, int y) {
+    if (!out) return SP_ERROR;
+    *static_cast<POINT*>(out) = POINT{x, y};
+    return 1;
+  };
+  switch (escape) {
+    case QUERYESCSUPPORT: {
+      if (!in || inSize < static_cast<int>(sizeof(int))) return 0;
+      int asked = 0;
+      std::memcpy(&asked, in, sizeof asked);
+      for (int known : {NEWFRAME, ABORTDOC, QUERYESCSUPPORT, STARTDOC, ENDDOC, GETPHYSPAGESIZE, GETPRINTINGOFFSET,
+                        GETSCALINGFACTOR})
+        if (asked == known) return 1;
+      return 0;
+    }
+    case STARTDOC: {
+      // The input is the document name (inSize bytes, not necessarily terminated).
+      const std::string name = in ? std::string(in, static_cast<std::size_t>(std::max(0, inSize))).c_str() : "";
+      DOCINFO info{sizeof(DOCINFO), name.c_str(), nullptr, nullptr, 0};
+      const int r = StartDoc(handle, &info);
+      return r > 0 && StartPage(handle) > 0 ? r : SP_ERROR;
+    }
+    case NEWFRAME:
+      if (EndPage(handle) <= 0) return SP_ERROR;
+      return StartPage(handle) > 0 ? 1 : SP_ERROR;
+    case ENDDOC:
+      // The page NEWFRAME opened after the last one is not a page unless something was drawn.
+      if (dc->pageOpen && dc->raster->Version() == dc->pageStartVersion) dc->pageOpen = false;
+      return EndDoc(handle);
+    case ABORTDOC: return AbortDoc(handle);
+    case GETPHYSPAGESIZE: return point(dc->caps.physicalWidth, dc->caps.physicalHeight);
+    case GETPRINTINGOFFSET: return point(dc->caps.physicalOffsetX, dc->caps.physicalOffsetY);
+    case GETSCALINGFACTOR: return point(0, 0);  // the printer scales nothing itself
+    default: return 0;
+  }
+}

@@ -1,157 +1,14 @@
-// Lines, shapes, fills and pixels.
+// Shapes, fills and pixels; their outlines go through the line engine.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/gdi/line_engine.h"
 #include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
 
 namespace wv::gdi {
 namespace {
-
-// Cosmetic pen styles, in pixels: on, off, on, off, ...
-const std::vector<int>& StylePattern(int style) {
-  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
-      alternate{1, 1}, solid{};
-  switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    case PS_ALTERNATE: return alternate;
-    default: return solid;
-  }
-}
-
-int PatternLength(const std::vector<int>& p) {
-  int n = 0;
-  for (int v : p) n += v;
-  return n;
-}
-
-bool PatternOn(const std::vector<int>& p, int position) {
-  int n = position % PatternLength(p);
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    if (n < p[i]) return (i % 2) == 0;
-    n -= p[i];
-  }
-  return true;
-}
-
-// Draws from (x0,y0) to (x1,y1) in raster coordinates without the last point.
-void DrawThinLine(DeviceContext& dc, int x0, int y0, int x1, int y1, std::uint32_t pen, int& stylePos) {
-  const int rop = dc.state.rop2;
-  const auto& pattern = StylePattern(dc.state.pen->width > 1 ? PS_SOLID : dc.state.pen->style);
-  const bool styled = !pattern.empty();
-  const std::uint32_t bk = ToPixel(dc.state.bkColor);
-  const bool opaqueGaps = dc.state.bkMode == OPAQUE;
-  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  int x = x0, y = y0;
-  // The common case of the traces: a solid copy-pen segment wholly inside a simple clip.
-  const RECT& cb = dc.clipBounds;
-  if (!styled && rop == R2_COPYPEN && dc.clipIsRect && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
-      std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom) {
-    Raster& r = *dc.raster;
-    while (x != x1 || y != y1) {
-      r.At(x, y) = pen;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y += sy;
-      }
-    }
-    stylePos += std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    return;
-  }
-  // The pattern unrolled to one flag per pixel, walked with a running index.
-  std::vector<bool> on;
-  if (styled) {
-    on.resize(static_cast<std::size_t>(PatternLength(pattern)));
-    for (std::size_t i = 0; i < on.size(); ++i) on[i] = PatternOn(pattern, static_cast<int>(i));
-  }
-  std::size_t index = styled ? static_cast<std::size_t>(stylePos) % on.size() : 0;
-  const bool inside = dc.clipIsRect && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
-                      std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom;
-  while (x != x1 || y != y1) {
-    const bool draw = !styled || on[index];
-    if (draw || opaqueGaps) {
-      const std::uint32_t colour = draw ? pen : bk;
-      if (inside) {
-        std::uint32_t& d = dc.raster->At(x, y);
-        d = MixRop2(rop, colour, d);
-      } else {
-        PlotRaster(dc, x, y, colour, rop);
-      }
-    }
-    ++stylePos;
-    if (styled && ++index == on.size()) index = 0;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-}
-
-// Wide pens: the covered pixels are gathered in a mask first so that every pixel is mixed
-// once (an exclusive-or line drawn twice then restores the picture).
-void DrawWideLine(DeviceContext& dc, int x0, int y0, int x1, int y1, std::uint32_t pen) {
-  const int w = dc.state.pen->width;
-  const int r = w / 2;
-  const int left = std::min(x0, x1) - r - 1, top = std::min(y0, y1) - r - 1;
-  const int mw = std::abs(x1 - x0) + 2 * r + 3, mh = std::abs(y1 - y0) + 2 * r + 3;
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(mw) * mh, 0);
-  auto stamp = [&](int cx, int cy) {
-    for (int oy = -r; oy < w - r; ++oy)
-      for (int ox = -r; ox < w - r; ++ox) {
-        // A round nib: keep the corners of the square out for widths above 2.
-        if (w > 2) {
-          const double fx = ox + 0.5 - (w % 2 ? 0.5 : 0.0), fy = oy + 0.5 - (w % 2 ? 0.5 : 0.0);
-          if (fx * fx + fy * fy > (w / 2.0) * (w / 2.0) + 0.25) continue;
-        }
-        mask[static_cast<std::size_t>(cy + oy - top) * mw + (cx + ox - left)] = 1;
-      }
-  };
-  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy, x = x0, y = y0;
-  for (;;) {
-    stamp(x, y);
-    if (x == x1 && y == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-  for (int my = 0; my < mh; ++my)
-    for (int mx = 0; mx < mw; ++mx)
-      if (mask[static_cast<std::size_t>(my) * mw + mx]) PlotRaster(dc, left + mx, top + my, pen, dc.state.rop2);
-}
-
-void DrawSegment(DeviceContext& dc, int x0, int y0, int x1, int y1, int& stylePos) {
-  if (!dc.HasPen() || !dc.raster) return;
-  const std::uint32_t pen = ToPixel(dc.PenColor());
-  const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  if (dc.state.pen->width > 1)
-    DrawWideLine(dc, x0 + ox, y0 + oy, x1 + ox, y1 + oy, pen);
-  else
-    DrawThinLine(dc, x0 + ox, y0 + oy, x1 + ox, y1 + oy, pen, stylePos);
-}
 
 void FillRectRaster(DeviceContext& dc, RECT r, const BrushObject& brush, COLORREF color, int rop2) {
   r.left = std::max(r.left, dc.clipBounds.left);
@@ -185,6 +42,62 @@ std::vector<Span> EllipseSpans(int l, int t, int r, int b) {
   return spans;
 }
 
+// Row spans of [l, r) x [t, b) with its corners rounded by an ellipse of ew x eh.
+std::vector<Span> RoundRectSpans(int l, int t, int r, int b, int ew, int eh) {
+  ew = std::min(ew, r - l);
+  eh = std::min(eh, b - t);
+  if (ew < 2 || eh < 2) {
+    std::vector<Span> spans;
+    for (int y = t; y < b; ++y) spans.push_back(Span{y, l, r});
+    return spans;
+  }
+  // The corner ellipse's rows give the insets of the first and last eh/2 rows.
+  std::vector<int> inset(static_cast<std::size_t>(eh), ew / 2);
+  for (const Span& e : EllipseSpans(0, 0, ew, eh)) inset[static_cast<std::size_t>(e.y)] = e.x0;
+  std::vector<Span> spans;
+  for (int y = t; y < b; ++y) {
+    int in = 0;
+    if (y - t < eh / 2)
+      in = inset[static_cast<std::size_t>(y - t)];
+    else if (b - 1 - y < eh / 2)
+      in = inset[static_cast<std::size_t>(eh - (b - y))];
+    if (l + in < r - in) spans.push_back(Span{y, l + in, r - in});
+  }
+  return spans;
+}
+
+// A one-pixel outline of a convex shape given by its row spans: on each row the pixels from
+// the span's ends to where the neighbouring rows end; the first and last rows whole.
+void OutlineSpans(DeviceContext& dc, const std::vector<Span>& spans, std::uint32_t pen) {
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& s = spans[i];
+    int innerL = s.x1, innerR = s.x0;
+    for (std::size_t j : {i - 1, i + 1}) {
+      if (j >= spans.size()) {
+        innerL = s.x1;
+        innerR = s.x0;
+        break;
+      }
+      innerL = std::min(innerL, spans[j].x0);
+      innerR = std::max(innerR, spans[j].x1);
+    }
+    const int leftEnd = std::max(s.x0 + 1, std::min(innerL, s.x1));
+    const int rightStart = std::min(s.x1 - 1, std::max(innerR, leftEnd));
+    for (int x = s.x0; x < leftEnd; ++x) PlotRaster(dc, x + ox, s.y + oy, pen, dc.state.rop2);
+    for (int x = rightStart; x < s.x1; ++x) PlotRaster(dc, x + ox, s.y + oy, pen, dc.state.rop2);
+  }
+}
+
+// Fills the spans with the brush and outlines them with the pen (ellipses, rounded rectangles).
+void FillAndOutlineSpans(DeviceContext& dc, const std::vector<Span>& spans) {
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  if (dc.HasBrush())
+    for (const auto& s : spans)
+      FillSpanBrush(dc, s.y + oy, s.x0 + ox, s.x1 + ox, *dc.state.brush, dc.BrushColor(), dc.state.rop2);
+  if (dc.HasPen()) OutlineSpans(dc, spans, ToPixel(dc.PenColor()));
+}
+
 }  // namespace
 
 void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject& brush, COLORREF color, int rop2) {
@@ -195,9 +108,11 @@ void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject&
   }
   const std::uint32_t bk = ToPixel(dc.state.bkColor);
   const bool opaque = dc.state.bkMode == OPAQUE;
+  // The pattern starts at the brush origin (SetBrushOrgEx), counted from the DC's origin.
+  const int orgX = dc.deviceOrigin.x + dc.state.brushOrg.x, orgY = dc.deviceOrigin.y + dc.state.brushOrg.y;
   ForClippedSpan(dc, ry, x0, x1, [&](std::uint32_t* row, int a, int b) {
     for (int x = a; x < b; ++x) {
-      const int u = x & 7, v = ry & 7;
+      const int u = (x - orgX) & 7, v = (ry - orgY) & 7;
       bool on = false;
       switch (brush.hatch) {
         case HS_HORIZONTAL: on = v == 0; break;
@@ -218,129 +133,6 @@ void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject&
 }  // namespace wv::gdi
 
 using namespace wv::gdi;
-
-namespace {
-
-struct DcDraw {
-  std::shared_ptr<DeviceContext> dc;
-  explicit DcDraw(HDC h) : dc(LookupDC(h)) {}
-  explicit operator bool() const { return dc && dc->raster; }
-  ~DcDraw() {
-    if (dc) dc->Touched();
-  }
-};
-
-// The style position lives beside the current position; a MoveTo restarts it.
-thread_local const void* styleOwner = nullptr;
-thread_local int stylePosition = 0;
-int& StyleFor(const DeviceContext& dc, bool restart) {
-  if (styleOwner != &dc || restart) {
-    styleOwner = &dc;
-    stylePosition = 0;
-  }
-  return stylePosition;
-}
-
-// The traces' case: a long solid copy-pen polyline wholly inside a simple clip is drawn in
-// one tight loop, without the per-segment and per-pixel checks.
-bool FastPolyline(DeviceContext& dc, const POINT* pts, int count) {
-  if (!dc.HasPen() || !dc.raster || dc.state.rop2 != R2_COPYPEN || dc.state.pen->width > 1 || !dc.clipIsRect)
-    return false;
-  const int style = dc.state.pen->style & PS_STYLE_MASK;
-  if (style != PS_SOLID && style != PS_INSIDEFRAME) return false;
-  const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  LONG minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-  for (int i = 1; i < count; ++i) {
-    minX = std::min(minX, pts[i].x);
-    maxX = std::max(maxX, pts[i].x);
-    minY = std::min(minY, pts[i].y);
-    maxY = std::max(maxY, pts[i].y);
-  }
-  const RECT& cb = dc.clipBounds;
-  if (minX + ox < cb.left || maxX + ox >= cb.right || minY + oy < cb.top || maxY + oy >= cb.bottom) return false;
-  const std::uint32_t pen = ToPixel(dc.PenColor());
-  Raster& r = *dc.raster;
-  for (int i = 1; i < count; ++i) {
-    int x = pts[i - 1].x + ox, y = pts[i - 1].y + oy;
-    const int x1 = pts[i].x + ox, y1 = pts[i].y + oy;
-    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x != x1 || y != y1) {
-      r.At(x, y) = pen;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y += sy;
-      }
-    }
-  }
-  return true;
-}
-
-void OutlinePolyline(DeviceContext& dc, const POINT* pts, int count, bool close) {
-  if (!close && count > 2 && FastPolyline(dc, pts, count)) return;
-  int& style = StyleFor(dc, true);
-  for (int i = 1; i < count; ++i) DrawSegment(dc, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, style);
-  if (close && count > 1) DrawSegment(dc, pts[count - 1].x, pts[count - 1].y, pts[0].x, pts[0].y, style);
-}
-
-}  // namespace
-
-BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
-  auto dc = LookupDC(h);
-  if (!dc) return FALSE;
-  if (old) *old = dc->state.position;
-  dc->state.position = POINT{x, y};
-  StyleFor(*dc, true);
-  return TRUE;
-}
-
-BOOL GetCurrentPositionEx(HDC h, LPPOINT point) {
-  auto dc = LookupDC(h);
-  if (!dc || !point) return FALSE;
-  *point = dc->state.position;
-  return TRUE;
-}
-
-BOOL LineTo(HDC h, int x, int y) {
-  DcDraw d(h);
-  if (!d) return FALSE;
-  DrawSegment(*d.dc, d.dc->state.position.x, d.dc->state.position.y, x, y, StyleFor(*d.dc, false));
-  d.dc->state.position = POINT{x, y};
-  return TRUE;
-}
-
-BOOL Polyline(HDC h, const POINT* pts, int count) {
-  DcDraw d(h);
-  if (!d || !pts || count < 2) return FALSE;
-  OutlinePolyline(*d.dc, pts, count, false);
-  return TRUE;
-}
-
-BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
-  DcDraw d(h);
-  if (!d || !pts) return FALSE;
-  int& style = StyleFor(*d.dc, false);
-  for (DWORD i = 0; i < count; ++i) {
-    DrawSegment(*d.dc, d.dc->state.position.x, d.dc->state.position.y, pts[i].x, pts[i].y, style);
-    d.dc->state.position = pts[i];
-  }
-  return TRUE;
-}
-
-BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines) {
-  if (!pts || !counts) return FALSE;
-  for (DWORD i = 0; i < polylines; ++i) {
-    Polyline(h, pts, static_cast<int>(counts[i]));
-    pts += counts[i];
-  }
-  return TRUE;
-}
 
 BOOL Polygon(HDC h, const POINT* pts, int count) {
   DcDraw d(h);
@@ -370,7 +162,7 @@ BOOL Polygon(HDC h, const POINT* pts, int count) {
       }
     }
   }
-  OutlinePolyline(dc, pts, count, true);
+  DrawOutline(dc, pts, count, true);
   return TRUE;
 }
 
@@ -397,44 +189,25 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
     return TRUE;
   }
   const POINT outline[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
-  OutlinePolyline(dc, outline, 4, true);
+  DrawOutline(dc, outline, 4, true);
   return TRUE;
 }
 
-BOOL RoundRect(HDC h, int l, int t, int r, int b, int, int) { return Rectangle(h, l, t, r, b); }
+BOOL RoundRect(HDC h, int l, int t, int r, int b, int width, int height) {
+  DcDraw d(h);
+  if (!d) return FALSE;
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  FillAndOutlineSpans(*d.dc, RoundRectSpans(l, t, r, b, std::abs(width), std::abs(height)));
+  return TRUE;
+}
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   DcDraw d(h);
   if (!d) return FALSE;
-  DeviceContext& dc = *d.dc;
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
-  const auto spans = EllipseSpans(l, t, r, b);
-  const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  if (dc.HasBrush())
-    for (const auto& s : spans)
-      FillSpanBrush(dc, s.y + oy, s.x0 + ox, s.x1 + ox, *dc.state.brush, dc.BrushColor(), dc.state.rop2);
-  if (dc.HasPen()) {
-    // The outline: on each row the pixels from the span's end to where the neighbouring rows end.
-    const std::uint32_t pen = ToPixel(dc.PenColor());
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-      const Span& s = spans[i];
-      int innerL = s.x1, innerR = s.x0;
-      for (std::size_t j : {i - 1, i + 1}) {
-        if (j >= spans.size()) {
-          innerL = s.x1;
-          innerR = s.x0;
-          break;
-        }
-        innerL = std::min(innerL, spans[j].x0);
-        innerR = std::max(innerR, spans[j].x1);
-      }
-      const int leftEnd = std::max(s.x0 + 1, std::min(innerL, s.x1));
-      const int rightStart = std::min(s.x1 - 1, std::max(innerR, leftEnd));
-      for (int x = s.x0; x < leftEnd; ++x) PlotRaster(dc, x + ox, s.y + oy, pen, dc.state.rop2);
-      for (int x = rightStart; x < s.x1; ++x) PlotRaster(dc, x + ox, s.y + oy, pen, dc.state.rop2);
-    }
-  }
+  FillAndOutlineSpans(*d.dc, EllipseSpans(l, t, r, b));
   return TRUE;
 }
 
@@ -517,10 +290,28 @@ BOOL PaintRgn(HDC h, HRGN region) {
   return dc ? FillRgn(h, region, static_cast<HBRUSH>(dc->state.brushHandle)) : FALSE;
 }
 
-BOOL FrameRgn(HDC h, HRGN region, HBRUSH brush, int, int) {
+BOOL FrameRgn(HDC h, HRGN region, HBRUSH brush, int width, int height) {
   auto rgn = Lookup<RegionObject>(region);
-  if (!rgn) return FALSE;
-  for (const RECT& r : rgn->region.Rects()) FrameRect(h, &r, brush);
+  if (!rgn || width < 0 || height < 0) return FALSE;
+  // The frame is the part of the region within width x height of its outside: the region
+  // less itself shrunk, i.e. less every point whose neighbourhood lies wholly inside.
+  const Region& whole = rgn->region;
+  Region inner = whole;
+  for (int k = 1; k <= height; ++k)
+    for (int dy : {-k, k}) {
+      Region moved = whole;
+      moved.Offset(0, dy);
+      inner = Region::Combine(inner, moved, RGN_AND);
+    }
+  const Region rows = inner;
+  for (int k = 1; k <= width; ++k)
+    for (int dx : {-k, k}) {
+      Region moved = rows;
+      moved.Offset(dx, 0);
+      inner = Region::Combine(inner, moved, RGN_AND);
+    }
+  const Region frame = Region::Combine(whole, inner, RGN_DIFF);
+  for (const RECT& r : frame.Rects()) FillRect(h, &r, brush);
   return TRUE;
 }
 

@@ -180,10 +180,11 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& lf) {
   return inst;
 }
 
-const Glyph& FontInstance::GetGlyph(char32_t ch) {
-  std::lock_guard lock(mutex_);
-  auto it = glyphs_.find(ch);
-  if (it != glyphs_.end()) return it->second;
+int FontInstance::EmHeight() const { return impl_->emY; }
+
+// Loads and renders one glyph: grey levels with light hinting, or whole pixels with full
+// hinting (crisp). Called under the instance's mutex.
+Glyph FontInstance::Render(char32_t ch, bool crisp) {
   Glyph g;
   FT_Face face = impl_->face;
   if (face) {
@@ -191,11 +192,11 @@ const Glyph& FontInstance::GetGlyph(char32_t ch) {
     FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(impl_->emX), static_cast<FT_UInt>(impl_->emY));
     FT_UInt index = FT_Get_Char_Index(face, ch);
     if (index == 0 && ch != U' ') index = FT_Get_Char_Index(face, U'?');
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+    if (FT_Load_Glyph(face, index, crisp ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
       FT_GlyphSlot slot = face->glyph;
       if (impl_->bold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, impl_->emY * 64 / 24));
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+      if (FT_Render_Glyph(slot, crisp ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = slot->bitmap;
         g.width = static_cast<int>(bm.width);
         g.height = static_cast<int>(bm.rows);
@@ -203,14 +204,34 @@ const Glyph& FontInstance::GetGlyph(char32_t ch) {
         g.top = slot->bitmap_top;
         g.alpha.resize(static_cast<std::size_t>(g.width) * g.height);
         for (int y = 0; y < g.height; ++y)
-          for (int x = 0; x < g.width; ++x)
-            g.alpha[static_cast<std::size_t>(y) * g.width + x] = bm.buffer[y * bm.pitch + x];
+          for (int x = 0; x < g.width; ++x) {
+            const unsigned char* row = bm.buffer + y * bm.pitch;
+            g.alpha[static_cast<std::size_t>(y) * g.width + x] =
+                crisp ? (((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0) : row[x];
+          }
       }
       g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     }
   }
   if (g.advance == 0 && ch != 0) g.advance = ch < 0x100 || (ch >= 0xFF61 && ch <= 0xFF9F) ? impl_->emX / 2 : impl_->emX;
-  return glyphs_.emplace(ch, std::move(g)).first->second;
+  return g;
+}
+
+const Glyph& FontInstance::GetGlyph(char32_t ch) {
+  std::lock_guard lock(mutex_);
+  auto it = glyphs_.find(ch);
+  if (it != glyphs_.end()) return it->second;
+  return glyphs_.emplace(ch, Render(ch, false)).first->second;
+}
+
+const Glyph& FontInstance::GetCrispGlyph(char32_t ch) {
+  const int advance = GetGlyph(ch).advance;  // the layout of the grey glyphs is kept
+  std::lock_guard lock(mutex_);
+  auto it = crispGlyphs_.find(ch);
+  if (it != crispGlyphs_.end()) return it->second;
+  Glyph g = Render(ch, true);
+  g.advance = advance;
+  return crispGlyphs_.emplace(ch, std::move(g)).first->second;
 }
 
 std::u32string DecodeCp932(const char* text, std::size_t length) {

@@ -31,7 +31,13 @@ class FontInstance {
   ~FontInstance();
 
   const Glyph& GetGlyph(char32_t ch);
+  // The glyph hinted to whole pixels and drawn without grey levels, with the advance of
+  // GetGlyph. Small text turned by quarter turns uses it: grey anti-aliased strokes of a
+  // 12 px face, turned on their side, read as a grey smear.
+  const Glyph& GetCrispGlyph(char32_t ch);
   int Advance(char32_t ch) { return GetGlyph(ch).advance; }
+  // The em size in pixels (vertical).
+  int EmHeight() const;
 
   int ascent = 0, descent = 0, height = 0, internalLeading = 0;
   int aveCharWidth = 0, maxCharWidth = 0;
@@ -44,9 +50,11 @@ class FontInstance {
 
  private:
   FontInstance() = default;
+  Glyph Render(char32_t ch, bool crisp);
   std::unique_ptr<Impl> impl_;
   std::mutex mutex_;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, Glyph> crispGlyphs_;
 };
 
 // CP932 bytes to code points (fast for ASCII and half-width katakana).

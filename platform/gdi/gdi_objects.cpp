@@ -1,6 +1,7 @@
 // The GDI handle table, stock objects, and creation, selection and deletion of objects.
 #include "platform/gdi/gdi_objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -235,9 +236,22 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
   return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
 }
 
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*) {
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles) {
   if (!brush) return nullptr;
-  return CreatePen(static_cast<int>(style & PS_STYLE_MASK), static_cast<int>(width), brush->lbColor);
+  const bool user = (style & PS_STYLE_MASK) == PS_USERSTYLE;
+  if (user && (styleCount == 0 || styleCount > 16 || !styles)) return nullptr;
+  HPEN h = CreatePen(static_cast<int>(style & PS_STYLE_MASK), static_cast<int>(width), brush->lbColor);
+  if (user) {
+    auto pen = Lookup<PenObject>(h);
+    int total = 0;
+    for (DWORD i = 0; i < styleCount; ++i) {
+      pen->userStyle.push_back(static_cast<int>(std::min<DWORD>(styles[i], 1u << 16)));
+      total += pen->userStyle.back();
+    }
+    if (styleCount % 2) pen->userStyle.insert(pen->userStyle.end(), pen->userStyle.begin(), pen->userStyle.end());
+    if (total == 0) pen->userStyle.clear();  // nothing but zero lengths: solid
+  }
+  return h;
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -297,6 +311,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
   return static_cast<HPALETTE>(RegisterObject(p));
 }
 
+// Foreground or background makes no difference: the display has no hardware palette to share.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
   auto d = LookupDC(dc);
   auto p = Lookup<PaletteObject>(palette);
@@ -307,6 +322,7 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
   return old;
 }
 
+// A 32-bit display maps no palette entries into a hardware palette: none are realised.
 UINT RealizePalette(HDC) { return 0; }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT type) {

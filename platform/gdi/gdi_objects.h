@@ -35,7 +35,8 @@ struct PenObject : GdiObject {
   int style = PS_SOLID;  // PS_ style with the end-cap/join bits removed
   int width = 1;
   COLORREF color = 0;
-  bool dcPen = false;  // DC_PEN: colour from SetDCPenColor
+  bool dcPen = false;          // DC_PEN: colour from SetDCPenColor
+  std::vector<int> userStyle;  // PS_USERSTYLE: on, off, on, off ... in pixels
 };
 
 struct BrushObject : GdiObject {
@@ -108,6 +109,7 @@ struct DcState {
   POINT position{0, 0};
   COLORREF dcPenColor = 0;
   COLORREF dcBrushColor = 0x00FFFFFF;
+  POINT brushOrg{0, 0};            // where hatch patterns start, in device units
   std::optional<Region> userClip;  // in device units (before the device origin)
 };
 
@@ -132,6 +134,7 @@ struct DeviceContext : GdiObject {
   DeviceCaps caps;
   std::shared_ptr<PrinterDevice> printer;  // printer DCs
   bool pageOpen = false, docOpen = false;
+  std::uint64_t pageStartVersion = 0;  // the raster's version when the page was started
   DcState state;
   std::vector<DcState> saved;
 

@@ -72,6 +72,16 @@ inline void FillSpanSolid(DeviceContext& dc, int ry, int x0, int x1, std::uint32
   });
 }
 
+// A drawing call's hold on its DC: looked up once, marked as drawn on when the call ends.
+struct DcDraw {
+  std::shared_ptr<DeviceContext> dc;
+  explicit DcDraw(HDC h) : dc(LookupDC(h)) {}
+  explicit operator bool() const { return dc && dc->raster; }
+  ~DcDraw() {
+    if (dc) dc->Touched();
+  }
+};
+
 // Brush fill of one span in raster coordinates (hatches are aligned to the raster).
 void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject& brush, COLORREF color, int rop2);
 

@@ -12,6 +12,9 @@ using namespace wv::gdi;
 
 namespace {
 
+// Turned text up to this em size (pixels) is drawn with whole-pixel glyphs.
+constexpr int kCrispTurnedTextMaxEm = 20;
+
 struct TextContext {
   std::shared_ptr<DeviceContext> dc;
   std::shared_ptr<FontInstance> font;
@@ -134,9 +137,10 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
 
   const std::uint32_t color = ToPixel(dc.state.textColor);
   const int baseline = v0 + font.ascent;
+  const bool crisp = q != 0 && font.EmHeight() <= kCrispTurnedTextMaxEm;
   int pen = u0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph& g = font.GetGlyph(text[i]);
+    const Glyph& g = crisp ? font.GetCrispGlyph(text[i]) : font.GetGlyph(text[i]);
     // Upright glyphs wholly inside a simple clip are blended row by row.
     const int gx0 = rx + pen + g.left, gy0 = ry + baseline - g.top;
     const RECT& cb = dc.clipBounds;

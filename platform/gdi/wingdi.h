@@ -379,6 +379,15 @@ struct DOCINFOA {
 using DOCINFO = DOCINFOA;
 using LPDOCINFO = DOCINFO*;
 constexpr int SP_ERROR = -1;
+// Printer escapes of Escape (the older form of the document and page calls).
+constexpr int NEWFRAME = 1;
+constexpr int ABORTDOC = 2;
+constexpr int QUERYESCSUPPORT = 8;
+constexpr int STARTDOC = 10;
+constexpr int ENDDOC = 11;
+constexpr int GETPHYSPAGESIZE = 12;
+constexpr int GETPRINTINGOFFSET = 13;
+constexpr int GETSCALINGFACTOR = 14;
 
 struct XFORM;  // not supported
 
@@ -448,6 +457,7 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old);
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old);
 BOOL GetWindowOrgEx(HDC dc, LPPOINT origin);
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old);
+BOOL GetBrushOrgEx(HDC dc, LPPOINT origin);
 BOOL DPtoLP(HDC dc, LPPOINT points, int count);
 BOOL LPtoDP(HDC dc, LPPOINT points, int count);
 
@@ -521,4 +531,6 @@ int EndDoc(HDC dc);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
 int AbortDoc(HDC dc);
+// Printer DCs answer the escapes above (> 0 done, 0 not supported, < 0 failed); other DCs
+// support none.
 int Escape(HDC dc, int escape, int inSize, LPCSTR in, LPVOID out);

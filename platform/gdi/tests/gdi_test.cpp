@@ -1,6 +1,8 @@
 // Drawing rules of the device contexts: lines, mix modes, shapes, clipping, blits, DIBs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
@@ -87,12 +89,15 @@ TEST(Lines, XorPolylineDrawnTwiceRestoresThePicture) {
   EXPECT_NE(cv.At(60, 5), before[5 * 64 + 60]);
   Polyline(cv.dc, pts, 5);
   EXPECT_EQ(cv.Snapshot(), before);
-  // Wide pens too: every pixel is mixed once per drawing.
+  // Wide pens too: every pixel is mixed once per drawing, the corners included.
   HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 255, 0));
   SelectObject(cv.dc, wide);
-  Rectangle(cv.dc, 5, 5, 50, 40);
   SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
   Rectangle(cv.dc, 5, 5, 50, 40);
+  EXPECT_NE(cv.At(5, 5), before[5 * 64 + 5]);
+  EXPECT_NE(cv.At(49, 39), before[39 * 64 + 49]);
+  Rectangle(cv.dc, 5, 5, 50, 40);
+  EXPECT_EQ(cv.Snapshot(), before);
   SetROP2(cv.dc, R2_COPYPEN);
   SelectObject(cv.dc, oldPen);
   DeleteObject(pen);
@@ -133,6 +138,68 @@ TEST(Lines, XorWideLineTwiceRestores) {
   EXPECT_EQ(cv.Snapshot(), before);
   SelectObject(cv.dc, GetStockObject(BLACK_PEN));
   DeleteObject(wide);
+}
+
+// A wide figure changes, in exclusive-or, exactly the pixels its pen covers: each once, so
+// that none of the joins and corners where segments overlap is mixed twice and left as it was.
+TEST(Lines, WidePenFiguresMixEveryCoveredPixelOnce) {
+  const POINT zigzag[] = {{5, 50}, {20, 8}, {35, 50}, {50, 8}, {70, 30}, {40, 30}};
+  const POINT triangle[] = {{10, 10}, {70, 20}, {30, 55}};
+  struct Case {
+    const char* name;
+    int width;
+    std::function<void(HDC)> draw;
+  } cases[] = {
+      {"polyline 2", 2, [&](HDC dc) { Polyline(dc, zigzag, 6); }},
+      {"polyline 8", 8, [&](HDC dc) { Polyline(dc, zigzag, 6); }},
+      {"rectangle 8", 8, [](HDC dc) { Rectangle(dc, 10, 10, 70, 50); }},
+      {"polygon 5", 5, [&](HDC dc) { Polygon(dc, triangle, 3); }},
+      {"polyline-to 4", 4,
+       [&](HDC dc) {
+         MoveToEx(dc, zigzag[0].x, zigzag[0].y, nullptr);
+         PolylineTo(dc, zigzag + 1, 5);
+       }},
+  };
+  for (const auto& c : cases) {
+    Canvas copy(80, 60), mixed(80, 60);
+    HPEN pen = CreatePen(PS_SOLID, c.width, kWhite);
+    for (Canvas* cv : {&copy, &mixed}) {
+      SelectObject(cv->dc, pen);
+      SelectObject(cv->dc, GetStockObject(NULL_BRUSH));
+    }
+    // The footprint: what the pen covers, drawn black on white.
+    SetROP2(copy.dc, R2_NOTCOPYPEN);
+    c.draw(copy.dc);
+    const int footprint = copy.Count(kBlack);
+    // White exclusive-or white is black: every pixel mixed once turns black.
+    const auto before = mixed.Snapshot();
+    SetROP2(mixed.dc, R2_XORPEN);
+    c.draw(mixed.dc);
+    EXPECT_EQ(mixed.Count(kBlack), footprint) << c.name;
+    EXPECT_EQ(mixed.Snapshot(), copy.Snapshot()) << c.name;
+    c.draw(mixed.dc);
+    EXPECT_EQ(mixed.Snapshot(), before) << c.name;
+    for (Canvas* cv : {&copy, &mixed}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+}
+
+TEST(Lines, UserStyledPenFollowsItsDashes) {
+  LOGBRUSH lb{BS_SOLID, kBlack, 0};
+  const DWORD dashes[] = {4, 2};
+  HPEN pen = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, dashes);
+  ASSERT_NE(pen, nullptr);
+  Canvas cv(20, 5);
+  SelectObject(cv.dc, pen);
+  SetBkMode(cv.dc, TRANSPARENT);
+  MoveToEx(cv.dc, 0, 2, nullptr);
+  LineTo(cv.dc, 14, 2);
+  std::string seen;
+  for (int x = 0; x < 14; ++x) seen += cv.At(x, 2) == kBlack ? '#' : '.';
+  EXPECT_EQ(seen, "####..####..##");
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 0, nullptr), nullptr);
 }
 
 TEST(Lines, MixModesTable) {
@@ -209,6 +276,88 @@ TEST(Shapes, RectangleCoversLeftTopButNotRightBottom) {
   EXPECT_EQ(cv.Count(kBlack), 2 * 8 + 2 * 9 - 4);
   SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
+}
+
+TEST(Shapes, RoundRectRoundsItsCornersByTheGivenEllipse) {
+  Canvas round(60, 50), square(60, 50);
+  SelectObject(round.dc, GetStockObject(NULL_BRUSH));
+  SelectObject(square.dc, GetStockObject(NULL_BRUSH));
+  RoundRect(round.dc, 10, 10, 50, 40, 16, 12);
+  Rectangle(square.dc, 10, 10, 50, 40);
+  // The corners are cut, the middles of the sides are where the rectangle's are.
+  for (POINT corner : {POINT{10, 10}, POINT{49, 10}, POINT{10, 39}, POINT{49, 39}, POINT{11, 11}}) {
+    EXPECT_EQ(square.At(corner.x, corner.y), corner.x == 11 ? kWhite : kBlack);
+    EXPECT_EQ(round.At(corner.x, corner.y), kWhite) << corner.x << "," << corner.y;
+  }
+  for (POINT side : {POINT{30, 10}, POINT{30, 39}, POINT{10, 25}, POINT{49, 25}}) {
+    EXPECT_EQ(round.At(side.x, side.y), kBlack) << side.x << "," << side.y;
+  }
+  // The rounding takes at most half the ellipse: 8 columns along the top, 6 rows down the side.
+  EXPECT_EQ(round.At(13, 10), kWhite);
+  EXPECT_EQ(round.At(18, 10), kBlack);
+  EXPECT_EQ(round.At(10, 12), kWhite);
+  EXPECT_EQ(round.At(10, 16), kBlack);
+  // Mirror symmetric, and closed: a fill stays inside the outline.
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 60; ++x) {
+      ASSERT_EQ(round.At(x, y), round.At(59 - x, y)) << x << "," << y;
+      ASSERT_EQ(round.At(x, y), round.At(x, 49 - y)) << x << "," << y;
+    }
+  HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+  SelectObject(round.dc, green);
+  RoundRect(round.dc, 10, 10, 50, 40, 16, 12);
+  EXPECT_EQ(round.At(30, 25), RGB(0, 200, 0));
+  EXPECT_EQ(round.At(11, 11), kWhite);
+  EXPECT_EQ(round.Count(RGB(0, 200, 0)) + round.Count(kBlack) + round.Count(kWhite), 60 * 50);
+  // Without radii it is the rectangle.
+  Canvas flat(60, 50);
+  SelectObject(flat.dc, GetStockObject(NULL_BRUSH));
+  RoundRect(flat.dc, 10, 10, 50, 40, 0, 0);
+  EXPECT_EQ(flat.Snapshot(), square.Snapshot());
+  SelectObject(round.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(green);
+}
+
+TEST(Shapes, HatchesStartAtTheBrushOrigin) {
+  Canvas cv(16, 4);
+  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, kBlack);
+  SetBkMode(cv.dc, TRANSPARENT);
+  RECT r{0, 0, 16, 4};
+  FillRect(cv.dc, &r, hatch);
+  EXPECT_EQ(cv.At(0, 1), kBlack);
+  EXPECT_EQ(cv.At(8, 1), kBlack);
+  EXPECT_EQ(cv.At(3, 1), kWhite);
+  POINT old{-1, -1};
+  SetBrushOrgEx(cv.dc, 3, 0, &old);
+  EXPECT_EQ(old.x, 0);
+  FillRect(cv.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(cv.dc, &r, hatch);
+  EXPECT_EQ(cv.At(0, 1), kWhite);
+  EXPECT_EQ(cv.At(3, 1), kBlack);
+  EXPECT_EQ(cv.At(11, 1), kBlack);
+  POINT now{};
+  GetBrushOrgEx(cv.dc, &now);
+  EXPECT_EQ(now.x, 3);
+  DeleteObject(hatch);
+}
+
+TEST(Shapes, FrameRgnFramesTheOutlineWithTheGivenThickness) {
+  Canvas cv(60, 60);
+  // An L of two rectangles: the seam between them is inside and stays unframed.
+  HRGN l = CreateRectRgn(10, 10, 30, 50);
+  HRGN foot = CreateRectRgn(30, 40, 50, 50);
+  CombineRgn(l, l, foot, RGN_OR);
+  FrameRgn(cv.dc, l, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 3, 2);
+  EXPECT_EQ(cv.At(12, 20), kBlack);  // left side: 3 wide
+  EXPECT_EQ(cv.At(13, 20), kWhite);
+  EXPECT_EQ(cv.At(20, 11), kBlack);  // top: 2 high
+  EXPECT_EQ(cv.At(20, 12), kWhite);
+  EXPECT_EQ(cv.At(27, 30), kBlack);  // the L's inner right side
+  EXPECT_EQ(cv.At(31, 45), kWhite);  // the seam at x = 30 is inside
+  EXPECT_EQ(cv.At(40, 48), kBlack);
+  EXPECT_EQ(cv.At(9, 20), kWhite);  // nothing outside
+  DeleteObject(l);
+  DeleteObject(foot);
 }
 
 TEST(Shapes, EllipseStaysInsideItsBoxAndIsSymmetric) {
@@ -377,6 +526,26 @@ TEST(Dib, SectionsOfEveryDepthKeepDrawingInTheirBits) {
   }
 }
 
+// A DIB sent in bands of scan lines lands where the whole DIB would, bottom-up and top-down.
+TEST(Dib, SetDIBitsToDeviceDrawsBandsInPlace) {
+  for (bool topDown : {false, true}) {
+    constexpr int kW = 3, kH = 6;
+    std::vector<std::uint32_t> pixels(kW * kH);  // in scan order
+    for (int i = 0; i < kW * kH; ++i) pixels[i] = 0x00100000u * (i / kW + 1) + static_cast<std::uint32_t>(i);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kW, topDown ? -kH : kH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    Canvas whole(10, 10), bands(10, 10);
+    EXPECT_EQ(SetDIBitsToDevice(whole.dc, 2, 1, kW, kH, 0, 0, 0, kH, pixels.data(), &bi, DIB_RGB_COLORS), kH);
+    for (int start = 0; start < kH; start += 2)
+      EXPECT_EQ(
+          SetDIBitsToDevice(bands.dc, 2, 1, kW, kH, 0, 0, start, 2, pixels.data() + start * kW, &bi, DIB_RGB_COLORS),
+          2);
+    EXPECT_EQ(bands.Snapshot(), whole.Snapshot()) << topDown;
+    // Scan 0 is the bottom row of a bottom-up DIB and the top row of a top-down one.
+    EXPECT_EQ(whole.At(2, topDown ? 1 : kH), RGB(0x10, 0, 0)) << topDown;
+  }
+}
+
 TEST(Dib, BadHeadersAreRefused) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -471,6 +640,47 @@ TEST(Printer, PagesReachThePrinterAndAFailedStartIsReported) {
   DeleteDC(dc);
   wv::gdi::SetPrinterFactory(nullptr);
   EXPECT_EQ(CreateDC("WINSPOOL", "test", nullptr, nullptr), nullptr);
+}
+
+// The older escapes drive the same document: pages delimited by NEWFRAME, the sheet's size
+// and offset answered, and no empty page after the last NEWFRAME.
+TEST(Printer, EscapesStartPagesAndAnswerThePageGeometry) {
+  auto printer = std::make_shared<PagePrinter>();
+  wv::gdi::PrinterSpec spec;
+  spec.pageWidth = 200;
+  spec.pageHeight = 100;
+  spec.physicalWidth = 220;
+  spec.physicalHeight = 130;
+  spec.offsetX = 10;
+  spec.offsetY = 15;
+  spec.device = printer;
+  wv::gdi::SetPrinterFactory([&](LPCSTR, LPCSTR, const void*) { return std::optional<wv::gdi::PrinterSpec>(spec); });
+  HDC dc = CreateDC("WINSPOOL", "test", nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (int escape : {NEWFRAME, STARTDOC, ENDDOC, GETPHYSPAGESIZE, GETPRINTINGOFFSET})
+    EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof(int), reinterpret_cast<LPCSTR>(&escape), nullptr), 1) << escape;
+  const int unknown = 4096;
+  EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof(int), reinterpret_cast<LPCSTR>(&unknown), nullptr), 0);
+  POINT size{}, offset{};
+  EXPECT_GT(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &size), 0);
+  EXPECT_GT(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 0);
+  EXPECT_EQ(size.x, 220);
+  EXPECT_EQ(size.y, 130);
+  EXPECT_EQ(offset.x, 10);
+  EXPECT_EQ(offset.y, 15);
+  EXPECT_GT(Escape(dc, STARTDOC, 3, "doc", nullptr), 0);
+  for (int page = 0; page < 2; ++page) {
+    MoveToEx(dc, 10, 50, nullptr);
+    LineTo(dc, 190, 50);
+    EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
+  }
+  EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(printer->pages.size(), 2u);
+  DeleteDC(dc);
+  // A display DC supports no escape.
+  Canvas cv(4, 4);
+  EXPECT_EQ(Escape(cv.dc, QUERYESCSUPPORT, sizeof(int), reinterpret_cast<LPCSTR>(&unknown), nullptr), 0);
+  wv::gdi::SetPrinterFactory(nullptr);
 }
 
 TEST(Png, WrittenFileReadsBack) {

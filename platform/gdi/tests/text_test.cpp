@@ -141,6 +141,37 @@ TEST(Text, EscapementNineHundredReadsUpward) {
   DeleteObject(f);
 }
 
+// The vertical axis captions: 12 px, turned a quarter. Grey anti-aliased strokes turned on
+// their side smear into a grey block; the turned glyphs are drawn with whole pixels, and the
+// run keeps the length of the upright text.
+TEST(Text, TurnedSmallTextHasFullContrastStrokes) {
+  const char* caption = "電圧 [mV] Voltage";
+  const int length = static_cast<int>(std::strlen(caption));
+  TextCanvas upright(200, 30), turned(30, 200);
+  HFONT flat = MakeFont("ＭＳ ゴシック", 12, 6, 0, 100);
+  HFONT up = MakeFont("ＭＳ ゴシック", 12, 6, 900, 100);
+  SelectObject(upright.dc, flat);
+  SelectObject(turned.dc, up);
+  TextOut(upright.dc, 5, 5, caption, length);
+  TextOut(turned.dc, 5, 195, caption, length);
+  int ink = 0, grey = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const int level = GetRValue(GetPixel(turned.dc, x, y));
+      if (level == 255) continue;
+      ++ink;
+      grey += level > 48 && level < 208;
+    }
+  EXPECT_GT(ink, 150);
+  EXPECT_LT(grey * 20, ink) << grey << " grey of " << ink;  // under 5 %
+  const RECT a = upright.Ink(), b = turned.Ink();
+  EXPECT_NEAR(b.bottom - b.top, a.right - a.left, 2);
+  SelectObject(upright.dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(turned.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(flat);
+  DeleteObject(up);
+}
+
 TEST(Text, OpaqueBackgroundFillsTheCellAndClippingHolds) {
   TextCanvas c(100, 40);
   SetBkMode(c.dc, OPAQUE);

@@ -1,0 +1,217 @@
+// Lines with the DC's pen: thin pens pixel by pixel with their style, wide pens as one
+// footprint per figure; and the current-position calls.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/gdi/line_engine.h"
+#include "platform/gdi/pixel_ops.h"
+#include "platform/gdi/user_drawing.h"
+
+namespace wv::gdi {
+namespace {
+
+// Cosmetic pen styles, in pixels: on, off, on, off, ...
+const std::vector<int>& StylePattern(const PenObject& pen) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
+      alternate{1, 1}, solid{};
+  if (pen.width > 1) return solid;  // wide pens are drawn solid, as on Windows
+  switch (pen.style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
+    case PS_USERSTYLE: return pen.userStyle;
+    default: return solid;
+  }
+}
+
+// The pattern unrolled to one flag per pixel.
+std::vector<bool> UnrollPattern(const std::vector<int>& pattern) {
+  std::vector<bool> on;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0);
+  return on;
+}
+
+struct RasterPoint {
+  int x, y;
+};
+
+std::vector<RasterPoint> ToRaster(const DeviceContext& dc, const POINT* pts, int count, bool close) {
+  std::vector<RasterPoint> out;
+  out.reserve(static_cast<std::size_t>(count) + 1);
+  for (int i = 0; i < count; ++i) out.push_back(RasterPoint{pts[i].x + dc.OffsetX(), pts[i].y + dc.OffsetY()});
+  if (close && count > 1) out.push_back(out.front());
+  return out;
+}
+
+bool InsideClipRect(const DeviceContext& dc, const std::vector<RasterPoint>& pts) {
+  if (!dc.clipIsRect) return false;
+  const RECT& cb = dc.clipBounds;
+  for (const RasterPoint& p : pts)
+    if (p.x < cb.left || p.x >= cb.right || p.y < cb.top || p.y >= cb.bottom) return false;
+  return true;
+}
+
+// Thin pens: each segment without its last point, so that joined segments share no pixel.
+void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint32_t pen, int& stylePos) {
+  const int rop = dc.state.rop2;
+  const auto& pattern = StylePattern(*dc.state.pen);
+  const bool inside = InsideClipRect(dc, pts);
+  Raster& raster = *dc.raster;
+  if (pattern.empty() && rop == R2_COPYPEN && inside) {
+    // The traces' case: a solid copy-pen figure wholly inside a simple clip, in a tight loop.
+    for (std::size_t i = 1; i < pts.size(); ++i)
+      WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) { raster.At(x, y) = pen; });
+    return;
+  }
+  const std::vector<bool> on = UnrollPattern(pattern);
+  const std::uint32_t bk = ToPixel(dc.state.bkColor);
+  const bool opaqueGaps = dc.state.bkMode == OPAQUE;
+  std::size_t index = on.empty() ? 0 : static_cast<std::size_t>(stylePos) % on.size();
+  auto plot = [&](int x, int y) {
+    const bool draw = on.empty() || on[index];
+    if (draw || opaqueGaps) {
+      const std::uint32_t colour = draw ? pen : bk;
+      if (inside) {
+        std::uint32_t& d = raster.At(x, y);
+        d = MixRop2(rop, colour, d);
+      } else {
+        PlotRaster(dc, x, y, colour, rop);
+      }
+    }
+    ++stylePos;
+    if (!on.empty() && ++index == on.size()) index = 0;
+  };
+  for (std::size_t i = 1; i < pts.size(); ++i) WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, plot);
+}
+
+// Wide pens: a round nib stamped along every segment (end points included) into one mask of
+// the whole figure, then each covered pixel mixed once.
+void DrawWide(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint32_t pen) {
+  const int w = dc.state.pen->width;
+  const int r = w / 2;
+  int left = pts[0].x, top = pts[0].y, right = pts[0].x, bottom = pts[0].y;
+  for (const RasterPoint& p : pts) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  // Only what the clip can show is gathered.
+  left = std::max(left - r, static_cast<int>(dc.clipBounds.left));
+  top = std::max(top - r, static_cast<int>(dc.clipBounds.top));
+  right = std::min(right + w - r, static_cast<int>(dc.clipBounds.right));
+  bottom = std::min(bottom + w - r, static_cast<int>(dc.clipBounds.bottom));
+  if (left >= right || top >= bottom) return;
+  const int mw = right - left, mh = bottom - top;
+  // The nib: a square for widths up to 2, a disc above.
+  std::vector<RasterPoint> nib;
+  for (int oy = -r; oy < w - r; ++oy)
+    for (int ox = -r; ox < w - r; ++ox) {
+      if (w > 2) {
+        const double fx = ox + 0.5 - (w % 2 ? 0.5 : 0.0), fy = oy + 0.5 - (w % 2 ? 0.5 : 0.0);
+        if (fx * fx + fy * fy > (w / 2.0) * (w / 2.0) + 0.25) continue;
+      }
+      nib.push_back(RasterPoint{ox, oy});
+    }
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(mw) * mh, 0);
+  auto stamp = [&](int cx, int cy) {
+    for (const RasterPoint& o : nib) {
+      const int x = cx + o.x - left, y = cy + o.y - top;
+      if (x >= 0 && y >= 0 && x < mw && y < mh) mask[static_cast<std::size_t>(y) * mw + x] = 1;
+    }
+  };
+  for (std::size_t i = 1; i < pts.size(); ++i) WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, stamp);
+  stamp(pts.back().x, pts.back().y);
+  const int rop = dc.state.rop2;
+  for (int y = 0; y < mh; ++y)
+    for (int x = 0; x < mw; ++x)
+      if (mask[static_cast<std::size_t>(y) * mw + x]) PlotRaster(dc, left + x, top + y, pen, rop);
+}
+
+// The style position lives beside the current position; a MoveTo restarts it.
+thread_local const void* styleOwner = nullptr;
+thread_local int stylePosition = 0;
+int& StyleFor(const DeviceContext& dc, bool restart) {
+  if (styleOwner != &dc || restart) {
+    styleOwner = &dc;
+    stylePosition = 0;
+  }
+  return stylePosition;
+}
+
+}  // namespace
+
+void DrawFigure(DeviceContext& dc, const POINT* pts, int count, bool close, int& stylePos) {
+  if (!dc.HasPen() || !dc.raster || count < 2) return;
+  const std::uint32_t pen = ToPixel(dc.PenColor());
+  const auto raster = ToRaster(dc, pts, count, close);
+  if (dc.state.pen->width > 1)
+    DrawWide(dc, raster, pen);
+  else
+    DrawThin(dc, raster, pen, stylePos);
+}
+
+void DrawOutline(DeviceContext& dc, const POINT* pts, int count, bool close) {
+  DrawFigure(dc, pts, count, close, StyleFor(dc, true));
+}
+
+}  // namespace wv::gdi
+
+using namespace wv::gdi;
+
+BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
+  auto dc = LookupDC(h);
+  if (!dc) return FALSE;
+  if (old) *old = dc->state.position;
+  dc->state.position = POINT{x, y};
+  StyleFor(*dc, true);
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC h, LPPOINT point) {
+  auto dc = LookupDC(h);
+  if (!dc || !point) return FALSE;
+  *point = dc->state.position;
+  return TRUE;
+}
+
+BOOL LineTo(HDC h, int x, int y) {
+  DcDraw d(h);
+  if (!d) return FALSE;
+  const POINT seg[2] = {d.dc->state.position, POINT{x, y}};
+  DrawFigure(*d.dc, seg, 2, false, StyleFor(*d.dc, false));
+  d.dc->state.position = seg[1];
+  return TRUE;
+}
+
+BOOL Polyline(HDC h, const POINT* pts, int count) {
+  DcDraw d(h);
+  if (!d || !pts || count < 2) return FALSE;
+  DrawOutline(*d.dc, pts, count, false);
+  return TRUE;
+}
+
+BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
+  DcDraw d(h);
+  if (!d || !pts) return FALSE;
+  if (count == 0) return TRUE;
+  // One figure from the current position through the points.
+  std::vector<POINT> figure{d.dc->state.position};
+  figure.insert(figure.end(), pts, pts + count);
+  DrawFigure(*d.dc, figure.data(), static_cast<int>(figure.size()), false, StyleFor(*d.dc, false));
+  d.dc->state.position = figure.back();
+  return TRUE;
+}
+
+BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines) {
+  if (!pts || !counts) return FALSE;
+  for (DWORD i = 0; i < polylines; ++i) {
+    Polyline(h, pts, static_cast<int>(counts[i]));
+    pts += counts[i];
+  }
+  return TRUE;
+}
