@@ -1,0 +1,51 @@
+// What the graph engine asks of engines that come after it (the recording engine, the index
+// data, the job bars, the print object), reached through hooks those engines register. An
+// unset hook yields 0 or does nothing, so the engine draws without them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/wintypes.h"
+
+struct WvGraphPeerLink {
+  // Recording engine: samples recorded so far and the perspiration live write position.
+  int (*recordedSamples)() = nullptr;
+  int (*liveWritePosition)() = nullptr;
+  // Recording engine: sweep position and pen-positioned flag back to 0 (a new sweep).
+  void (*resetSweep)() = nullptr;
+  // Recording engine: the record length split for the read-outs after each layout.
+  void (*refreshRecordLength)() = nullptr;
+  // Index data: interval count, interval k in seconds from the record start, line colour.
+  int (*indexIntervalCount)() = nullptr;
+  void (*indexInterval)(int k, double* startSec, double* endSec) = nullptr;
+  COLORREF (*indexLineColour)() = nullptr;
+  // Job bars: height of the readout bar window (0 when there is none).
+  int (*readoutBarHeight)() = nullptr;
+  // Print object: a text in the page's character grid.
+  void (*printText)(int column, int row, const char* text) = nullptr;
+  // Recording engine: 1 while a waveform file is loaded.
+  int (*fileLoaded)() = nullptr;
+  // Analysis engine: its analysis channel and the copy of that channel into the work area.
+  int (*analysisChannel)() = nullptr;
+  void (*copyChannelToWork)(int channel) = nullptr;
+  // View: immediate redraw with a job code pair (the bars' redraw path).
+  void (*repaintWithJobCode)(int jobCode, int subCode) = nullptr;
+  // Line cursors (their own code): drawn after the traces, erased, redrawn inside the window,
+  // and the edit labels of the readout bar refreshed.
+  void (*drawCursors)(HDC dc) = nullptr;
+  void (*eraseCursors)() = nullptr;
+  void (*redrawCursorsInWindow)() = nullptr;
+  void (*refreshReadoutEditLabels)() = nullptr;
+};
+
+void SetGraphPeerLink(const WvGraphPeerLink& link);
+const WvGraphPeerLink& GetGraphPeerLink();
+
+// The perspiration display rings as the live drawing reads them: a point count and up to
+// eight rings of raw values; `decimated` when each point stands for several samples.
+struct WvLiveRings {
+  int pointCount = 0;
+  const std::int16_t* ring[8] = {};
+  int decimated = 0;
+  int lastDrawn[8] = {};
+};

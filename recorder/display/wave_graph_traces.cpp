@@ -1,0 +1,303 @@
+// Traces from the sample memory (decimated to min/max pairs above 2400 samples and cached per
+// channel), the analog sweep segments and the perspiration live picture.
+#include <algorithm>
+#include <vector>
+
+#include "platform/window/winuser.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/dc_state.h"
+#include "recorder/display/wave_graph.h"
+
+using namespace wv::graph;
+
+int CWvWaveGraphFunc::ChannelsPerFrame() const {
+  return g_pRecCondition ? std::max(g_pRecCondition->LiveHeader().activeChannelCount, 1) : 1;
+}
+
+void CWvWaveGraphFunc::ClearTraceCache() {
+  for (int& v : traceCache.valid) v = 0;
+}
+
+void CWvWaveGraphFunc::SetDecimation() {
+  liveStep = samplesPerScreen / 2400.0;
+  if (liveStep < 0) liveStep = 1.0;
+}
+
+int CWvWaveGraphFunc::DecimateTrace(int channel, std::int64_t first, int count, std::int16_t* out,
+                                    int* samplesPerPoint) {
+  channel = std::clamp(channel, 0, 15);
+  const std::int64_t w = ChannelsPerFrame();
+  const std::int16_t* memory = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
+  // Never read past the sample memory, whatever window is asked for.
+  if (!memory || first < 0) count = 0;
+  if (memory && count > 0) {
+    const std::int64_t available = (g_pSampleMem->bufferValues - first + w - 1) / w;
+    count = static_cast<int>(std::clamp<std::int64_t>(available, 0, count));
+  }
+  auto at = [memory, first, w](std::int64_t i) { return memory[first + i * w]; };
+  int points = 0;
+  int perPoint = 1;
+  if (count <= kPlainTracePoints) {
+    for (int i = 0; i < count; ++i) out[i] = at(i);
+    points = std::max(count, 0);
+    decimationFlag = 0;
+  } else {
+    decimationFlag = 1;
+    const int h = (count / 2) / 1200;
+    const int groupLength = 2 * h;
+    const int groups = count / groupLength;
+    perPoint = h;
+    // The first-occurring extreme of samples [from, from + n): returns max first when tied.
+    auto extremes = [&](std::int64_t from, int n, int& maxIndex, int& minIndex) {
+      std::int16_t hi = at(from), lo = at(from);
+      maxIndex = minIndex = 0;
+      for (int j = 1; j < n; ++j) {
+        const std::int16_t v = at(from + j);
+        if (v > hi) hi = v, maxIndex = j;
+        if (v < lo) lo = v, minIndex = j;
+      }
+    };
+    for (int g = 0; g < groups; ++g) {
+      const std::int64_t from = static_cast<std::int64_t>(g) * groupLength;
+      int maxIndex = 0, minIndex = 0;
+      extremes(from, groupLength, maxIndex, minIndex);
+      if (minIndex < maxIndex) {
+        out[points++] = at(from + minIndex);
+        out[points++] = at(from + maxIndex);
+      } else {
+        out[points++] = at(from + maxIndex);
+        out[points++] = at(from + minIndex);
+      }
+    }
+    const int rest = count - groups * groupLength;
+    if (rest >= 2) {
+      const std::int64_t from = static_cast<std::int64_t>(groups) * groupLength;
+      int maxIndex = 0, minIndex = 0;
+      extremes(from, rest, maxIndex, minIndex);
+      out[points++] = at(from + (minIndex < maxIndex ? minIndex : maxIndex));
+    }
+  }
+  traceCache.valid[channel] = 1;
+  traceCache.windowStart[channel] = windowStart;
+  traceCache.windowEnd[channel] = windowEnd;
+  traceCache.pointCount = points;
+  traceCache.samplesPerPoint = perPoint;
+  if (samplesPerPoint) *samplesPerPoint = perPoint;
+  return points;
+}
+
+void CWvWaveGraphFunc::DrawTracesFromMemory(HDC dc, std::int64_t first, int count) {
+  DrawTraces(dc, first, count, false);
+}
+
+void CWvWaveGraphFunc::DrawTracesFromMemory2(HDC dc, std::int64_t first, int count) {
+  DrawTraces(dc, first, count, true);
+}
+
+void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane) {
+  WvDcState keep(dc);
+  std::vector<POINT> polyline;
+  const CWvDrawSlot& frame = Slot(kFrameSlot);
+  for (int i = 0; i < displayOrder.count; ++i) {
+    const int c = ClampSlot(displayOrder.order[i]);
+    SelectSlot(c);
+    CWvDrawSlot& s = slots[c];
+    if (s.pen) ::SelectObject(dc, s.pen);
+    int points = 0;
+    int perPoint = 1;
+    if (traceCache.valid[c] == 1 && traceCache.windowStart[c] == windowStart && traceCache.windowEnd[c] == windowEnd) {
+      points = traceCache.pointCount;
+      perPoint = traceCache.samplesPerPoint;
+    } else {
+      points = DecimateTrace(c, first + displayOrder.position[c], count, traceBuffers[c], &perPoint);
+    }
+    if (points <= 0) continue;
+    const int top = clipToPane ? s.deviceTop : frame.deviceTop;
+    const int bottom = clipToPane ? s.deviceBottom : frame.deviceBottom;
+    polyline.resize(static_cast<std::size_t>(points));
+    const std::int16_t* values = traceBuffers[c];
+    for (int k = 0; k < points; ++k) {
+      polyline[k].x = s.DeviceX(static_cast<double>(k) * perPoint);
+      polyline[k].y = std::clamp(s.DeviceY(values[k]), top, bottom);
+    }
+    s.lastX = polyline.back().x;
+    s.lastY = polyline.back().y;
+    if (points == 1) {
+      ::MoveToEx(dc, polyline[0].x, polyline[0].y, nullptr);
+      ::LineTo(dc, polyline[0].x + 1, polyline[0].y);
+    } else {
+      ::Polyline(dc, polyline.data(), points);
+    }
+  }
+}
+
+// ---- Analog sweep ---------------------------------------------------------------------------------
+
+void CWvWaveGraphFunc::DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions,
+                                    const int* frame, bool clipToPane, bool draw) {
+  const CWvDrawSlot& f = Slot(kFrameSlot);
+  for (int i = 0; i < count && i < 16; ++i) {
+    const int c = std::clamp(channels[i], 0, 15);
+    CWvDrawSlot& s = slots[c];
+    const int top = clipToPane ? s.deviceTop : f.deviceTop;
+    const int bottom = clipToPane ? s.deviceBottom : f.deviceBottom;
+    const int px = s.DeviceX(x);
+    const int py = std::clamp(s.DeviceY(frame[positions[c]]), top, bottom);
+    if (draw) {
+      if (s.pen) ::SelectObject(dc, s.pen);
+      ::MoveToEx(dc, s.lastX, s.lastY, nullptr);
+      ::LineTo(dc, px, py);
+    }
+    s.lastX = px;
+    s.lastY = py;
+  }
+}
+
+void CWvWaveGraphFunc::PositionTracePens(int x, int count, const int* channels, const int* positions,
+                                         const int* frame) {
+  DrawSegments(nullptr, x, count, channels, positions, frame, false, false);
+}
+
+void CWvWaveGraphFunc::PositionTracePens2(int x, int count, const int* channels, const int* positions,
+                                          const int* frame) {
+  DrawSegments(nullptr, x, count, channels, positions, frame, true, false);
+}
+
+void CWvWaveGraphFunc::DrawTraceSegments(HDC dc, int x, int count, const int* channels, const int* positions,
+                                         const int* frame) {
+  WvDcState keep(dc);
+  DrawSegments(dc, x, count, channels, positions, frame, false, true);
+}
+
+void CWvWaveGraphFunc::DrawTraceSegments2(HDC dc, int x, int count, const int* channels, const int* positions,
+                                          const int* frame) {
+  WvDcState keep(dc);
+  DrawSegments(dc, x, count, channels, positions, frame, true, true);
+}
+
+void CWvWaveGraphFunc::ResetLiveWindow(int reset) {
+  if (reset == 1) {
+    RecomputeSamplesPerScreen();
+    windowStart = 0;
+    windowEnd = samplesPerScreen;
+  }
+  if (GetGraphPeerLink().resetSweep) GetGraphPeerLink().resetSweep();
+  if (!view) return;
+  HDC dc = ::GetDC(view);
+  if (!dc) return;
+  DrawFrameAxes(dc);
+  ::ReleaseDC(view, dc);
+}
+
+// ---- Perspiration live picture ------------------------------------------------------------------
+
+void CWvWaveGraphFunc::RestartLiveFrame() {
+  RecomputeSamplesPerScreen();
+  windowStart = 0;
+  windowEnd = samplesPerScreen;
+  RedrawLiveFrame();
+}
+
+void CWvWaveGraphFunc::RedrawLiveFrame() {
+  if (!view || !offscreen_) return;
+  HDC windowDc = ::GetDC(view);
+  if (!windowDc) return;
+  RECT clip{};
+  if (::GetClipBox(windowDc, &clip) != NULLREGION && !::IsRectEmpty(&clip)) {
+    ClearClientArea(offscreen_);
+    CheckChannelRanges();
+    SetOverlayPanes(LayoutFrame());
+    SetAllChannelWindows();
+    DrawAxes(offscreen_);
+    DrawLiveCaptions(offscreen_);
+    ::BitBlt(windowDc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, offscreen_, clip.left,
+             clip.top, SRCCOPY);
+  }
+  ::ReleaseDC(view, windowDc);
+}
+
+void CWvWaveGraphFunc::RedrawLiveView(int scrollCode) {
+  ApplyScrollCommand(scrollCode);
+  if (!view || !offscreen_) return;
+  HDC windowDc = ::GetDC(view);
+  if (!windowDc) return;
+  RECT clip{};
+  if (::GetClipBox(windowDc, &clip) != NULLREGION && !::IsRectEmpty(&clip)) {
+    ClearClientArea(offscreen_);
+    CheckChannelRanges();
+    SetOverlayPanes(LayoutFrame());
+    SetAllChannelWindows();
+    DrawAxes(offscreen_);
+    DrawLiveCaptions(offscreen_);
+    DrawLiveTraces(offscreen_);
+    DrawEventMarks(offscreen_);
+    ::BitBlt(windowDc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, offscreen_, clip.left,
+             clip.top, SRCCOPY);
+    CheckChannelRanges();
+    SetOverlayPanes(LayoutFrame());
+    SetAllChannelWindows();
+  }
+  ::ReleaseDC(view, windowDc);
+}
+
+void CWvWaveGraphFunc::DrawLiveCaptions(HDC dc) {
+  if (!g_pRecCondition) return;
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  const int n = std::min(h.activeChannelCount, 8);
+  for (int i = 0; i < n; ++i) {
+    const COLORREF colour = displayOrder.liveTrace[i] == 1 ? Slot(i).penColour : 0xFFFFFF;
+    DrawStackedCaption(dc, i, i, wv::ReadTextField(h.channels[i].name), 10, colour);
+  }
+  const std::string unit = g_pRecCondition->GetCurrentUnitText();
+  if (!unit.empty()) DrawChannelValueText(dc, 0, 4, 0, "[" + wv::CutText(unit, 10) + "]", 0, 0, 8, 0x000000);
+}
+
+void CWvWaveGraphFunc::DrawLiveTraces(HDC dc) {
+  if (!liveRings_) return;
+  WvDcState keep(dc);
+  const int n = std::min(ChannelsPerFrame(), 8);
+  for (int& v : liveRings_->lastDrawn) v = 0;
+  const double step = liveRings_->decimated ? liveStep : 1.0;
+  const CWvDrawSlot& frame = Slot(kFrameSlot);
+  std::vector<POINT> polyline;
+  for (int i = 0; i < n; ++i) {
+    if (displayOrder.liveTrace[i] != 1 || !liveRings_->ring[i] || liveRings_->pointCount <= 0) continue;
+    CWvDrawSlot& s = slots[i];
+    if (s.pen) ::SelectObject(dc, s.pen);
+    polyline.resize(static_cast<std::size_t>(liveRings_->pointCount));
+    for (int k = 0; k < liveRings_->pointCount; ++k) {
+      polyline[k].x = s.DeviceX(k * step);
+      polyline[k].y = std::clamp(s.DeviceY(liveRings_->ring[i][k]), frame.deviceTop, frame.deviceBottom);
+    }
+    ::Polyline(dc, polyline.data(), static_cast<int>(polyline.size()));
+    liveRings_->lastDrawn[i] = liveRings_->ring[i][liveRings_->pointCount - 1];
+    s.lastX = polyline.back().x;
+    s.lastY = polyline.back().y;
+  }
+}
+
+void CWvWaveGraphFunc::DrawLivePoints(HDC dc, int x, int count, const int* values) {
+  WvDcState keep(dc);
+  const CWvDrawSlot& frame = Slot(kFrameSlot);
+  for (int i = 0; i < count && i < 8; ++i) {
+    if (displayOrder.liveTrace[i] != 1) continue;
+    CWvDrawSlot& s = slots[i];
+    if (s.pen) ::SelectObject(dc, s.pen);
+    ::MoveToEx(dc, s.lastX, s.lastY, nullptr);
+    s.lastX = s.DeviceX(x);
+    s.lastY = std::clamp(s.DeviceY(values[i]), frame.deviceTop, frame.deviceBottom);
+    ::LineTo(dc, s.lastX, s.lastY);
+  }
+}
+
+void CWvWaveGraphFunc::PositionLivePoints(int x, int count, const int* values) {
+  const CWvDrawSlot& frame = Slot(kFrameSlot);
+  for (int i = 0; i < count && i < 8; ++i) {
+    if (displayOrder.liveTrace[i] != 1) continue;
+    CWvDrawSlot& s = slots[i];
+    s.lastX = s.DeviceX(x);
+    s.lastY = std::clamp(s.DeviceY(values[i]), frame.deviceTop, frame.deviceBottom);
+  }
+}
