@@ -41,7 +41,9 @@ class CWvGraphDrawFunc {
   void Release();
 
   int CursorCapacity() const { return cursorCapacity_; }
-  const CWvDrawSlot& Slot(int i) const { return slots_[i < 0 ? 0 : (i >= wv::graph::kPlotSlotCount ? wv::graph::kPlotSlotCount - 1 : i)]; }
+  const CWvDrawSlot& Slot(int i) const {
+    return slots_[i < 0 ? 0 : (i >= wv::graph::kPlotSlotCount ? wv::graph::kPlotSlotCount - 1 : i)];
+  }
   const WvPlotChannel& Channel(int c) const { return channels_[c < 0 ? 0 : (c > 15 ? 15 : c)]; }
   int AnalysisChannel() const { return analysisChannel_; }
   HFONT Font(int i) const { return fonts_[i < 0 ? 0 : (i > 3 ? 3 : i)]; }

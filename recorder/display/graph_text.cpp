@@ -51,12 +51,8 @@ std::string FormatTimeLabel(int kind, double seconds, int decimals) {
   const long long n = static_cast<long long>(seconds);
   char text[64];
   switch (kind) {
-    case 0:
-      std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", n / 3600, (n % 3600) / 60, n % 60);
-      return text;
-    case 1:
-      std::snprintf(text, sizeof text, "%02lld:%02lld", n / 3600, (n % 3600) / 60);
-      return text;
+    case 0: std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", n / 3600, (n % 3600) / 60, n % 60); return text;
+    case 1: std::snprintf(text, sizeof text, "%02lld:%02lld", n / 3600, (n % 3600) / 60); return text;
     case 2:
       if (n / 60 > 99) {
         std::snprintf(text, sizeof text, "%lld:%02lld", n / 60, n % 60);

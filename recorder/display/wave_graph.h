@@ -197,7 +197,9 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void CopyAxisSlots(int slot);
   const CWvDrawSlot& Slot(int slot) const { return slots[ClampSlot(slot)]; }
   CWvDrawSlot& Slot(int slot) { return slots[ClampSlot(slot)]; }
-  static int ClampSlot(int slot) { return slot < 0 ? 0 : (slot >= wv::graph::kSlotCount ? wv::graph::kSlotCount - 1 : slot); }
+  static int ClampSlot(int slot) {
+    return slot < 0 ? 0 : (slot >= wv::graph::kSlotCount ? wv::graph::kSlotCount - 1 : slot);
+  }
 
   // ---- Display order --------------------------------------------------------------------
   void LoadDisplayFlags();
@@ -216,10 +218,10 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawIndexNumber(HDC dc, int sample, int number);
 
   // ---- Axes, grids and captions ---------------------------------------------------------
-  void DrawHorizontalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals,
-                          int labelMode, int grid, char side);
-  void DrawVerticalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals,
-                        int labelMode, int grid, char side);
+  void DrawHorizontalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals, int labelMode,
+                          int grid, char side);
+  void DrawVerticalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals, int labelMode,
+                        int grid, char side);
   void DrawLogAxis(HDC dc, int slot, double min, double max, int labelMode, int grid);
   void DrawLogVerticalAxis(HDC dc, int slot, double min, double max, int labelMode, int grid);
   void DrawTimeAxis(HDC dc, double start, double end, double step, int minor, int decimals, int labels);

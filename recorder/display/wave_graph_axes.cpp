@@ -96,8 +96,8 @@ namespace {
 // One linear axis walk in pixels of the axis scratch slot. Positions are offsets from the near
 // edge (left, or bottom for vertical axes); `mark` draws a major position, `minorMark` a minor one.
 template <typename Major, typename Minor>
-void WalkLinearAxis(double min, double max, double span, double step, int minor, double ppx, bool vertical,
-                    Major mark, Minor minorMark) {
+void WalkLinearAxis(double min, double max, double span, double step, int minor, double ppx, bool vertical, Major mark,
+                    Minor minorMark) {
   const double eps = vertical ? 1e-7 : 0.0;
   const double p = ppx * step / span;
   const int far = static_cast<int>(ppx);
@@ -196,8 +196,8 @@ void CWvWaveGraphFunc::DrawHorizontalAxis(HDC dc, int slot, double min, double m
   SelectSlot(slot);
 }
 
-void CWvWaveGraphFunc::DrawVerticalAxis(HDC dc, int slot, double min, double max, double step, int minor,
-                                        int decimals, int labelMode, int grid, char side) {
+void CWvWaveGraphFunc::DrawVerticalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals,
+                                        int labelMode, int grid, char side) {
   if (min >= max) {
     edgeOffsetCode = 0;
     return;
@@ -277,7 +277,8 @@ void WalkLog(const LogWalk& w, Visit visit) {
       const double v = k * g;
       if (v < w.minRounded * (1 - 1e-12)) continue;
       if (v > w.maxRounded * (1 + 1e-12)) return;
-      const bool isLong = k == 1 || std::fabs(v - w.minRounded) <= 1e-12 * v || std::fabs(v - w.maxRounded) <= 1e-12 * v;
+      const bool isLong =
+          k == 1 || std::fabs(v - w.minRounded) <= 1e-12 * v || std::fabs(v - w.maxRounded) <= 1e-12 * v;
       visit(v, g, isLong);
     }
   }
@@ -415,8 +416,8 @@ void CWvWaveGraphFunc::DrawYAxesPanes(HDC dc) {
     const int c = displayOrder.order[i];
     const WvYRangeRecord& r = graphScale.ranges[c];
     edgeOffsetCode = 0;
-    DrawVerticalAxis(dc, c, r.minimum, r.maximum, r.step, r.minorTicks, r.decimals, labelMode,
-                     graphScale.gridFlags[c], 'a');
+    DrawVerticalAxis(dc, c, r.minimum, r.maximum, r.step, r.minorTicks, r.decimals, labelMode, graphScale.gridFlags[c],
+                     'a');
     CopyAxisSlots(c);
     DrawSlotFrame(dc, graphScale.frameStyle == 1 ? 0 : 3, c);
   }

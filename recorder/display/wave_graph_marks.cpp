@@ -71,7 +71,8 @@ void CWvWaveGraphFunc::DrawEventMarks(HDC dc) {
   const int count = std::clamp(h.eventMarkCount, 0, wv::kEventMarkSlots);
   for (int k = 0; k < count; ++k) {
     const int position = h.eventMarks[k].position;
-    if (position >= windowStart && position <= windowEnd) DrawEventMarkAt(dc, position - windowStart, h.eventMarks[k].type);
+    if (position >= windowStart && position <= windowEnd)
+      DrawEventMarkAt(dc, position - windowStart, h.eventMarks[k].type);
   }
 }
 

@@ -145,6 +145,7 @@ void CWvWaveGraphFunc::SetAttachDefaults() {
   traceCache.pointCount = 0;
   traceCache.samplesPerPoint = 0;
   decimationFlag = 0;
+  SetGraphScaleDefaults(graphScale);
   labelWidthClass = 4;
   ResetSingleAxis();
   for (int c = 0; c < 16; ++c) displayOrder.selection[c] = 0;
@@ -177,8 +178,8 @@ void CWvWaveGraphFunc::BindClientArea(HWND viewWindow) {
 // ---- Slots ------------------------------------------------------------------------------------
 
 CWvDrawSlot::Mapping CWvWaveGraphFunc::SlotMapping() const {
-  return CWvDrawSlot::Mapping{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), ratioX, ratioY,
-                              originX, originY};
+  return CWvDrawSlot::Mapping{
+      ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), ratioX, ratioY, originX, originY};
 }
 
 void CWvWaveGraphFunc::SetSlotDevice(int slot, int left, int top, int right, int bottom) {
@@ -377,9 +378,7 @@ void CWvWaveGraphFunc::LoadChannelSelection() {
   }
 }
 
-int CWvWaveGraphFunc::BuildOrderSelectedChannels() {
-  return displayOrder.BuildOrderSelectedChannels(LiveInputFlags());
-}
+int CWvWaveGraphFunc::BuildOrderSelectedChannels() { return displayOrder.BuildOrderSelectedChannels(LiveInputFlags()); }
 
 // ---- Fonts --------------------------------------------------------------------------------------
 

@@ -68,8 +68,7 @@ POINT CWvWaveGraphFunc::PlaceTextByCode(HDC dc, int code, int w, int h, int dx, 
   return p;
 }
 
-POINT CWvWaveGraphFunc::PlaceSideTextByCode(HDC dc, int code, int orientation, int w, int h, int dx, int dy,
-                                            RECT r) {
+POINT CWvWaveGraphFunc::PlaceSideTextByCode(HDC dc, int code, int orientation, int w, int h, int dx, int dy, RECT r) {
   const int t = static_cast<int>(tickLength * ratioY);
   const int g8 = Round(8 * ratioX);
   const int hc = Round(12 * ratioY);
@@ -202,8 +201,7 @@ void CWvWaveGraphFunc::DrawBoxedText(HDC dc, const std::string& text) {
   SelectSlot(kFrameSlot);
 }
 
-void CWvWaveGraphFunc::DrawTextTo(int target, HDC dc, int slot, int column, int row, int gap,
-                                  const std::string& text) {
+void CWvWaveGraphFunc::DrawTextTo(int target, HDC dc, int slot, int column, int row, int gap, const std::string& text) {
   if (target == 1) {
     if (GetGraphPeerLink().printText) GetGraphPeerLink().printText(column, row, text.c_str());
     return;

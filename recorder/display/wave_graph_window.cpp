@@ -210,5 +210,6 @@ void CWvWaveGraphFunc::DrawElapsedTime(HDC dc) {
   const std::int64_t minutes = (s - hours * 3600) / 60;
   const std::int64_t seconds = (s - hours * 3600) % 60;
   const double ms = t - static_cast<double>(s) * 1000.0;
-  DrawBoxedText(dc, FormatBracketTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds), ms));
+  DrawBoxedText(dc,
+                FormatBracketTime(static_cast<int>(hours), static_cast<int>(minutes), static_cast<int>(seconds), ms));
 }

@@ -1,0 +1,157 @@
+// Axis ticks, labels, grids, the time axis caption and the channel captions as drawn.
+#include <gtest/gtest.h>
+
+#include "recorder/display/graph_text.h"
+#include "recorder/display/tests/graph_fixture.h"
+
+using namespace wv::graph;
+
+class Axes : public GraphFixture {
+ protected:
+  void SetUp() override {
+    GraphFixture::SetUp();
+    MakeView(1200, 800);
+    graph->StackBarRect(0, RECT{0, 0, 300, 40}, 0);
+    graph->SetSlotDevice(kTestSlot, 100, 100, 500, 300);
+    graph->SetSlotWorld(kTestSlot, 0, 0, 1, 1);
+  }
+  SIZE Measure(HFONT font, const std::string& text) const {
+    HGDIOBJ old = SelectObject(memDc, font);
+    SIZE size{};
+    GetTextExtentPoint32(memDc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(memDc, old);
+    return size;
+  }
+  bool Black(int x, int y) const { return Pixel(x, y) == 0u; }
+  static constexpr int kTestSlot = 20;
+};
+
+TEST_F(Axes, HorizontalAxisTicksLabelsAndMinorTicks) {
+  graph->DrawHorizontalAxis(memDc, kTestSlot, 0, 10, 2.5, 4, 1, kEveryLabel, 0, 'd');
+  const char* labels[5] = {"0.0", "2.5", "5.0", "7.5", "10.0"};
+  for (int i = 0; i < 5; ++i) {
+    const int x = 100 + i * 100;
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(Black(x, 300) && Black(x, 303));  // 4 px tick down from the bottom edge
+    EXPECT_FALSE(Black(x, 299));
+    const SIZE size = Measure(graph->tickFont, labels[i]);
+    EXPECT_TRUE(TextShownAt(graph->tickFont, labels[i], x - size.cx / 2, 306, 0));
+    if (i == 4) break;
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_TRUE(Black(x + j * 20, 301));  // 2 px minor tick
+      EXPECT_FALSE(Black(x + j * 20, 303));
+    }
+  }
+  graph->DrawHorizontalAxis(memDc, kTestSlot, 0, 10, 0.1, 0, 1, kNoLabels, 0, 'd');
+  EXPECT_EQ(graph->axisStep, 0.25);
+}
+
+TEST_F(Axes, VerticalAxisAcrossZeroTicksOnMultiplesOfTheStep) {
+  graph->DrawVerticalAxis(memDc, kTestSlot, -5, 5, 2.5, 0, 1, kNoLabels, 0, 'a');
+  for (int y : {300, 250, 200, 150, 100}) {
+    EXPECT_TRUE(Black(97, y)) << y;   // left tick
+    EXPECT_TRUE(Black(502, y)) << y;  // right tick
+  }
+  ClearPicture();
+  graph->DrawVerticalAxis(memDc, kTestSlot, -4, 4, 2.5, 1, 1, kNoLabels, 0, 'l');
+  for (int y : {263, 200, 138}) EXPECT_TRUE(Black(97, y)) << y;
+  EXPECT_FALSE(Black(97, 300));  // -4 is no multiple of the step: no major tick
+  EXPECT_TRUE(Black(99, 294));   // minor tick at -3.75 before the first major tick
+  EXPECT_FALSE(Black(97, 294));
+  EXPECT_FALSE(Black(502, 200));  // side 'l': no right ticks
+}
+
+TEST_F(Axes, VerticalAxisBelowZeroWalksDownFromTheMaximum) {
+  MakeWaveRecord({0}, 100);
+  graph->LayoutFrame();  // the grid pen becomes dotted
+  graph->DrawVerticalAxis(memDc, kTestSlot, -10, -2, 2, 0, 0, kEveryLabel, 1, 'l');
+  for (int y : {100, 150, 200, 250, 300}) EXPECT_TRUE(Black(97, y)) << y;
+  // Grid lines across the slot at the inner ticks (dotted: some ink, not all).
+  const int ink = InkIn(RECT{101, 150, 499, 151});
+  EXPECT_GT(ink, 50);
+  EXPECT_LT(ink, 398);
+  const SIZE size = Measure(graph->tickFont, "-6");
+  EXPECT_TRUE(TextShownAt(graph->tickFont, "-6", 100 - 8 - size.cx, 200 - size.cy / 2, 0));
+}
+
+TEST_F(Axes, EqualEndsDrawNothing) {
+  graph->DrawVerticalAxis(memDc, kTestSlot, 3, 3, 1, 0, 0, kEveryLabel, 1, 'a');
+  graph->DrawHorizontalAxis(memDc, kTestSlot, 3, 3, 1, 0, 0, kEveryLabel, 1, 'a');
+  EXPECT_EQ(InkIn(RECT{0, 0, viewWidth, viewHeight}), 0);
+}
+
+TEST_F(Axes, TimeAxisCaptionFollowsTheSpan) {
+  MakeWaveRecord({0}, 20000);
+  const RECT f = graph->LayoutFrame();
+  const SIZE reference = Measure(graph->tickFont, "1.000000000000");
+  const struct {
+    double span;
+    const char* caption;
+  } cases[] = {{0.5, "Time[mSEC]"}, {60, "Time[SEC]"}, {61, "Time[MIN：SEC]"}, {3601, "Time[HOUR：MIN]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    ClearPicture();
+    graph->DrawTimeAxis(memDc, 0, c.span, c.span / 5, 0, 0, 1);
+    const SIZE size = Measure(graph->textFont, c.caption);
+    const int x = (f.left + f.right - size.cx) / 2;
+    const int y = f.bottom + 4 + reference.cy + 8;
+    EXPECT_TRUE(TextShownAt(graph->textFont, c.caption, x, y, 0));
+    EXPECT_TRUE(Black(f.left + 5, f.bottom + 4));  // base line 4 px below the frame
+  }
+  ClearPicture();
+  graph->DrawTimeAxis(memDc, 0, 0.5, 0.1, 0, 0, 1);
+  const SIZE label = Measure(graph->tickFont, "100");
+  const int x = f.left + (f.right - f.left) / 5;
+  EXPECT_TRUE(TextShownAt(graph->tickFont, "100", x - label.cx / 2, f.bottom + 4 + 6, 0));
+}
+
+TEST_F(Axes, SixPanesLabelEveryTickSevenOnlyTheEnds) {
+  for (int n : {6, 7}) {
+    SCOPED_TRACE(n);
+    std::vector<int> channels;
+    for (int c = 0; c < n; ++c) channels.push_back(c);
+    MakeWaveRecord(channels, 20000);
+    ClearPicture();
+    graph->DrawWholeGraph(memDc, kScrollStart);
+    const CWvDrawSlot& pane = graph->Slot(0);
+    const int middle = pane.deviceBottom - static_cast<int>(5.0 * pane.deviceHeight / 10.0 + 1e-5);  // value 0
+    const std::string zero = FormatTickValueE(0.0, graph->graphScale.ranges[0].decimals);
+    const SIZE size = Measure(graph->tickFont, zero);
+    const bool shown = TextShownAt(graph->tickFont, zero, pane.deviceLeft - 8 - size.cx, middle - size.cy / 2, 0);
+    EXPECT_EQ(shown, n == 6);
+    const std::string top = FormatTickValueE(5.0, graph->graphScale.ranges[0].decimals);
+    EXPECT_GT(InkIn(RECT{pane.deviceLeft - 8 - Measure(graph->tickFont, top).cx, pane.deviceTop - 8,
+                         pane.deviceLeft - 8, pane.deviceTop + 8}),
+              0);
+  }
+}
+
+TEST_F(Axes, ChannelCaptionsNameAndUnitLeftOfEachPane) {
+  MakeWaveRecord({0, 1}, 20000);
+  NameChannel(0, "心電図", "mV");
+  NameChannel(1, "発汗量", "mg/min");
+  graph->DrawWholeGraph(memDc, kScrollStart);
+  const int wide = Measure(graph->tickFont, "9999999999").cx;
+  for (int c = 0; c < 2; ++c) {
+    const CWvDrawSlot& pane = graph->Slot(c);
+    const std::string name = c == 0 ? "心電図" : "発汗量";
+    const std::string unit = c == 0 ? "[mV]" : "[mg/min]";
+    const SIZE n = Measure(graph->textFont, name);
+    const SIZE u = Measure(graph->textFont, unit);
+    const int right = pane.deviceLeft - 4 - 8 - wide;
+    const int t = pane.deviceTop, b = pane.deviceBottom;
+    EXPECT_TRUE(
+        TextShownAt(graph->textFont, name, right - n.cx, t + b - (t + b + n.cy) / 2, GetDefaultChannelColor(c)));
+    EXPECT_TRUE(TextShownAt(graph->textFont, unit, right - u.cx, t - u.cy / 2, 0));
+  }
+}
+
+TEST_F(Axes, TimeGridCrossesEveryPaneWhenSwitchedOn) {
+  MakeWaveRecord({0, 1}, 20000);
+  graph->viewSettings.timeGridFlag = 1;
+  graph->DrawWholeGraph(memDc, kScrollStart);
+  const CWvDrawSlot& pane = graph->Slot(1);
+  const int x = pane.deviceLeft + (pane.deviceRight - pane.deviceLeft) / 10;  // the 1 s grid line of 10 s
+  const int ink = InkIn(RECT{x, pane.deviceTop + 1, x + 1, pane.deviceBottom});
+  EXPECT_GT(ink, (pane.deviceBottom - pane.deviceTop) / 4);
+}
