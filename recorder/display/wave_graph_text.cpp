@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/window/winuser.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/wave_graph.h"

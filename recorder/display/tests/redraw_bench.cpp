@@ -75,8 +75,8 @@ struct WorstScreen {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "WvBenchView";
     RegisterClass(&wc);
-    view = CreateWindowEx(0, "WvBenchView", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                          nullptr, nullptr);
+    view = CreateWindowEx(0, "WvBenchView", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
+                          nullptr);
     HDC dc = GetDC(view);
     picture = CreateCompatibleDC(dc);
     window = CreateCompatibleDC(dc);
