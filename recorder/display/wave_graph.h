@@ -388,11 +388,13 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void SetAttachDefaults();
   void DeleteFonts();
   void BeginLinearAxis(int slot, double min, double max, double step, int minor);
+  void DrawLinearAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals, int labelMode,
+                      int grid, char side, bool vertical);
+  void DrawEventStroke(HDC dc, int offset, double yFrom, double yTo);
+  void RedrawLive(bool withTraces);
   void DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane);
   void DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame,
                     bool clipToPane, bool draw);
-  void DrawEventMark(HDC dc, int offset);
-  void DrawEventTick(HDC dc, int offset);
   void DrawIndexMark(HDC dc, int offset);
   void DrawLayoutAndAxes(HDC dc, bool clearFrame);
   void AddEventMark(HDC dc, int number, int liveOffset);

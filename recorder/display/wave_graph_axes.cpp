@@ -149,55 +149,18 @@ void WalkLinearAxis(double min, double max, double span, double step, int minor,
 
 void CWvWaveGraphFunc::DrawHorizontalAxis(HDC dc, int slot, double min, double max, double step, int minor,
                                           int decimals, int labelMode, int grid, char side) {
-  if (min >= max) {
-    edgeOffsetCode = 0;
-    return;
-  }
-  side = NormaliseSide(side);
-  WvDcState keep(dc);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetROP2(dc, R2_COPYPEN);
-  ::SetTextColor(dc, tickBase.colour);
-  BeginLinearAxis(slot, min, max, step, minor);
-  const CWvDrawSlot& a = Slot(axisSlot);
-  const HPEN axisPen = a.pen;
-  const HPEN gridPen = Slot(gridSlot).pen;
-  ::SelectObject(dc, axisPen);
-  ::SelectObject(dc, tickFont);
-  const int L = a.deviceLeft, T = a.deviceTop, B = a.deviceBottom;
-  const int tick = static_cast<int>(tickLength * ratioX);
-  const int minorTick = static_cast<int>(minorTickLength * ratioX);
-  const bool bottom = side == 'd' || side == 'a';
-  const bool top = side == 'u' || side == 'a';
-  WalkLinearAxis(
-      min, max, axisSpan, axisStep, axisMinor, a.deviceWidth, false,
-      [&](int pos, double v) {
-        const int x = L + pos;
-        if (labelMode == kEveryLabel) DrawTickLabel(dc, x, side == 'u' ? T - tick : B, v, decimals, side);
-        if (bottom) Line(dc, x, B, x, B + tick);
-        if (top) Line(dc, x, T, x, T - tick);
-        if (grid == 1) {
-          ::SelectObject(dc, gridPen);
-          Line(dc, x, B, x, T);
-          ::SelectObject(dc, axisPen);
-        }
-      },
-      [&](int pos) {
-        const int x = L + pos;
-        if (bottom) Line(dc, x, B, x, B + minorTick);
-        if (top) Line(dc, x, T, x, T - minorTick);
-      });
-  if (labelMode == kEndLabels) {
-    const int y = side == 'u' ? T - tick : B;
-    DrawTickLabel(dc, L, y, min, decimals, side);
-    DrawTickLabel(dc, a.deviceRight, y, max, decimals, side);
-  }
-  edgeOffsetCode = 0;
-  SelectSlot(slot);
+  DrawLinearAxis(dc, slot, min, max, step, minor, decimals, labelMode, grid, side, false);
 }
 
 void CWvWaveGraphFunc::DrawVerticalAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals,
                                         int labelMode, int grid, char side) {
+  DrawLinearAxis(dc, slot, min, max, step, minor, decimals, labelMode, grid, side, true);
+}
+
+// Horizontal axes stand on the bottom ('d') and/or top ('u') edge with values to the right;
+// vertical axes on the left ('l') and/or right ('r') edge with values upward.
+void CWvWaveGraphFunc::DrawLinearAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals,
+                                      int labelMode, int grid, char side, bool vertical) {
   if (min >= max) {
     edgeOffsetCode = 0;
     return;
@@ -213,33 +176,57 @@ void CWvWaveGraphFunc::DrawVerticalAxis(HDC dc, int slot, double min, double max
   const HPEN gridPen = Slot(gridSlot).pen;
   ::SelectObject(dc, axisPen);
   ::SelectObject(dc, tickFont);
-  const int L = a.deviceLeft, R = a.deviceRight, B = a.deviceBottom;
-  const int tick = static_cast<int>(tickLength * ratioY);
-  const int minorTick = static_cast<int>(minorTickLength * ratioY);
-  const bool left = side == 'l' || side == 'a';
-  const bool right = side == 'r' || side == 'a';
+  const int L = a.deviceLeft, R = a.deviceRight, T = a.deviceTop, B = a.deviceBottom;
+  const double ratio = vertical ? ratioY : ratioX;
+  const int tick = static_cast<int>(tickLength * ratio);
+  const int minorTick = static_cast<int>(minorTickLength * ratio);
+  // Near edge: bottom or left; far edge: top or right. Ticks point away from the slot.
+  const bool nearTicks = vertical ? (side == 'l' || side == 'a') : (side == 'd' || side == 'a');
+  const bool farTicks = vertical ? (side == 'r' || side == 'a') : (side == 'u' || side == 'a');
+  auto ticks = [&](int pos, int length) {
+    if (vertical) {
+      const int y = B - pos;
+      if (nearTicks) Line(dc, L, y, L - length, y);
+      if (farTicks) Line(dc, R, y, R + length, y);
+    } else {
+      const int x = L + pos;
+      if (nearTicks) Line(dc, x, B, x, B + length);
+      if (farTicks) Line(dc, x, T, x, T - length);
+    }
+  };
+  auto label = [&](int pos, double v) {
+    if (vertical) {
+      DrawValueLabel(dc, side == 'r' ? R : L, B - pos, v, decimals, side);
+    } else {
+      DrawTickLabel(dc, L + pos, side == 'u' ? T - tick : B, v, decimals, side);
+    }
+  };
   WalkLinearAxis(
-      min, max, axisSpan, axisStep, axisMinor, a.deviceHeight, true,
+      min, max, axisSpan, axisStep, axisMinor, vertical ? a.deviceHeight : a.deviceWidth, vertical,
       [&](int pos, double v) {
-        const int y = B - pos;
-        if (labelMode == kEveryLabel) DrawValueLabel(dc, side == 'r' ? R : L, y, v, decimals, side);
-        if (left) Line(dc, L, y, L - tick, y);
-        if (right) Line(dc, R, y, R + tick, y);
+        if (labelMode == kEveryLabel) label(pos, v);
+        ticks(pos, tick);
         if (grid == 1) {
           ::SelectObject(dc, gridPen);
-          Line(dc, L, y, R, y);
+          if (vertical) {
+            Line(dc, L, B - pos, R, B - pos);
+          } else {
+            Line(dc, L + pos, B, L + pos, T);
+          }
           ::SelectObject(dc, axisPen);
         }
       },
-      [&](int pos) {
-        const int y = B - pos;
-        if (left) Line(dc, L, y, L - minorTick, y);
-        if (right) Line(dc, R, y, R + minorTick, y);
-      });
+      [&](int pos) { ticks(pos, minorTick); });
   if (labelMode == kEndLabels) {
-    const int x = side == 'r' ? R : L;
-    DrawEndLabel(dc, x, B, min, decimals, side, 0);
-    DrawEndLabel(dc, x, a.deviceTop, max, decimals, side, 1);
+    if (vertical) {
+      const int x = side == 'r' ? R : L;
+      DrawEndLabel(dc, x, B, min, decimals, side, 0);
+      DrawEndLabel(dc, x, T, max, decimals, side, 1);
+    } else {
+      const int y = side == 'u' ? T - tick : B;
+      DrawTickLabel(dc, L, y, min, decimals, side);
+      DrawTickLabel(dc, R, y, max, decimals, side);
+    }
   }
   edgeOffsetCode = 0;
   SelectSlot(slot);

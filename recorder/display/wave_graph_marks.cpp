@@ -23,28 +23,16 @@ std::string CWvWaveGraphFunc::GetEventDrawTypeText(int type) {
   }
 }
 
-void CWvWaveGraphFunc::DrawEventMark(HDC dc, int offset) {
+// A line or a tick of an event mark in slot 53, between two world heights, in the event colour.
+void CWvWaveGraphFunc::DrawEventStroke(HDC dc, int offset, double yFrom, double yTo) {
   const CWvDrawSlot& s = Slot(kEventLineSlot);
   WvDcState keep(dc);
   ::SetROP2(dc, R2_COPYPEN);
   HPEN pen = ::CreatePen(PS_SOLID, 1, viewSettings.eventLineColour);
   ::SelectObject(dc, pen);
   const int x = s.DeviceX(offset);
-  ::MoveToEx(dc, x, s.DeviceY(s.worldYMin), nullptr);
-  ::LineTo(dc, x, s.DeviceY(s.worldYMax));
-  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-  ::DeleteObject(pen);
-}
-
-void CWvWaveGraphFunc::DrawEventTick(HDC dc, int offset) {
-  const CWvDrawSlot& s = Slot(kEventLineSlot);
-  WvDcState keep(dc);
-  ::SetROP2(dc, R2_COPYPEN);
-  HPEN pen = ::CreatePen(PS_SOLID, 1, viewSettings.eventLineColour);
-  ::SelectObject(dc, pen);
-  const int x = s.DeviceX(offset);
-  ::MoveToEx(dc, x, s.DeviceY(s.worldYMax), nullptr);
-  ::LineTo(dc, x, s.DeviceY(s.worldYMax - std::fabs(s.worldYMax - s.worldYMin) / 80.0));
+  ::MoveToEx(dc, x, s.DeviceY(yFrom), nullptr);
+  ::LineTo(dc, x, s.DeviceY(yTo));
   ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
   ::DeleteObject(pen);
 }
@@ -57,10 +45,11 @@ void CWvWaveGraphFunc::DrawEventMarkAt(HDC dc, int offset, int number) {
     const std::string comment = g_pRecCondition ? g_pRecCondition->GetEventComment(number - 1, 0) : std::string();
     DrawEventComment(dc, offset, comment);
   }
+  const CWvDrawSlot& s = Slot(kEventLineSlot);
   if (type == kEventLetterLine || type == kEventCommentLine) {
-    DrawEventMark(dc, offset);
+    DrawEventStroke(dc, offset, s.worldYMin, s.worldYMax);  // the frame's full height
   } else if (type == kEventLetterTick || type == kEventCommentTick) {
-    DrawEventTick(dc, offset);
+    DrawEventStroke(dc, offset, s.worldYMax, s.worldYMax - std::fabs(s.worldYMax - s.worldYMin) / 80.0);
   }
 }
 

@@ -242,44 +242,37 @@ void CWvWaveGraphFunc::RestartLiveFrame() {
   RedrawLiveFrame();
 }
 
-void CWvWaveGraphFunc::RedrawLiveFrame() {
-  if (!view || !offscreen_) return;
-  HDC windowDc = ::GetDC(view);
-  if (!windowDc) return;
-  RECT clip{};
-  if (::GetClipBox(windowDc, &clip) != NULLREGION && !::IsRectEmpty(&clip)) {
-    ClearClientArea(offscreen_);
-    CheckChannelRanges();
-    SetOverlayPanes(LayoutFrame());
-    SetAllChannelWindows();
-    DrawAxes(offscreen_);
-    DrawLiveCaptions(offscreen_);
-    ::BitBlt(windowDc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, offscreen_, clip.left,
-             clip.top, SRCCOPY);
-  }
-  ::ReleaseDC(view, windowDc);
-}
+void CWvWaveGraphFunc::RedrawLiveFrame() { RedrawLive(false); }
 
 void CWvWaveGraphFunc::RedrawLiveView(int scrollCode) {
   ApplyScrollCommand(scrollCode);
+  RedrawLive(true);
+}
+
+// The live picture is built in the view's off-screen context and copied to the window's clip
+// box in one piece.
+void CWvWaveGraphFunc::RedrawLive(bool withTraces) {
   if (!view || !offscreen_) return;
   HDC windowDc = ::GetDC(view);
   if (!windowDc) return;
   RECT clip{};
   if (::GetClipBox(windowDc, &clip) != NULLREGION && !::IsRectEmpty(&clip)) {
+    auto layout = [this] {
+      CheckChannelRanges();
+      SetOverlayPanes(LayoutFrame());
+      SetAllChannelWindows();
+    };
     ClearClientArea(offscreen_);
-    CheckChannelRanges();
-    SetOverlayPanes(LayoutFrame());
-    SetAllChannelWindows();
+    layout();
     DrawAxes(offscreen_);
     DrawLiveCaptions(offscreen_);
-    DrawLiveTraces(offscreen_);
-    DrawEventMarks(offscreen_);
+    if (withTraces) {
+      DrawLiveTraces(offscreen_);
+      DrawEventMarks(offscreen_);
+    }
     ::BitBlt(windowDc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, offscreen_, clip.left,
              clip.top, SRCCOPY);
-    CheckChannelRanges();
-    SetOverlayPanes(LayoutFrame());
-    SetAllChannelWindows();
+    if (withTraces) layout();
   }
   ::ReleaseDC(view, windowDc);
 }

@@ -10,12 +10,7 @@
 #include <memory>
 
 #include "platform/window/winuser.h"
-#include "recorder/acquisition/analog_input_range.h"
-#include "recorder/acquisition/serial_port_settings.h"
-#include "recorder/core/job_state.h"
-#include "recorder/core/published.h"
-#include "recorder/core/rec_condition.h"
-#include "recorder/core/sample_memory.h"
+#include "recorder/core/testing/published_core.h"
 #include "recorder/display/graph_draw_func.h"
 #include "recorder/display/wave_graph.h"
 
@@ -25,13 +20,7 @@ constexpr int kHeight = 1080;
 constexpr int kFrames = 4799;
 
 struct WorstScreen {
-  CWvJobState jobState;
-  int answer = 0;
-  CWvRecConditionFunc rc;
-  CWvSampleMemFunc mem;
-  CWvChannelListFunc channelList;
-  WvSerialPortSettings serial;
-  WvAnalogInputRange analogRange;
+  WvPublishedCore core;
   std::unique_ptr<CWvWaveGraphFunc> graph = std::make_unique<CWvWaveGraphFunc>();
   CWvGraphDrawFunc plot;
   HWND view = nullptr;
@@ -41,18 +30,11 @@ struct WorstScreen {
   HBITMAP windowBits = nullptr;
 
   WorstScreen() {
-    g_pJobState = &jobState;
-    g_pAnswerWord = &answer;
-    g_pRecCondition = &rc;
-    g_pSampleMem = &mem;
-    g_pChannelList = &channelList;
-    g_pSerialSettings = &serial;
-    g_pAnalogRange = &analogRange;
+    core.Publish(32 * 1024 * 1024);
     graph->Publish();
     plot.SetDefaults();
-    for (int k = 0; k < wv::kConditionSetCount; ++k) rc.GetSet(k).Reset();
-    rc.SetBoardConversion();
-    mem.AllocateBytes(32 * 1024 * 1024);
+    CWvRecConditionFunc& rc = *core.rc;
+    CWvSampleMemFunc& mem = *core.mem;
 
     WvWaveHeader& h = rc.LiveHeader();
     for (int c = 0; c < 16; ++c) h.inputFlags[c] = 1;
