@@ -390,6 +390,7 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void BeginLinearAxis(int slot, double min, double max, double step, int minor);
   void DrawLinearAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals, int labelMode,
                       int grid, char side, bool vertical);
+  void DrawLogarithmicAxis(HDC dc, int slot, double min, double max, int labelMode, int grid, bool vertical);
   void DrawEventStroke(HDC dc, int offset, double yFrom, double yTo);
   void RedrawLive(bool withTraces);
   void DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane);

@@ -273,41 +273,16 @@ void WalkLog(const LogWalk& w, Visit visit) {
 }  // namespace
 
 void CWvWaveGraphFunc::DrawLogAxis(HDC dc, int slot, double min, double max, int labelMode, int grid) {
-  if (min == max || min <= 0.0 || max <= 0.0) {
-    edgeOffsetCode = 0;
-    return;
-  }
-  WvDcState keep(dc);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, tickBase.colour);
-  CopyAxisSlots(slot);
-  const LogWalk w = BeginLog(min, max);
-  axisMinimum = w.lgMin;
-  axisMaximum = w.lgMin + w.span;
-  axisSpan = w.span;
-  const CWvDrawSlot& a = Slot(axisSlot);
-  ::SelectObject(dc, a.pen);
-  ::SelectObject(dc, tickFont);
-  const int L = a.deviceLeft, T = a.deviceTop, B = a.deviceBottom;
-  WalkLog(w, [&](double v, double g, bool isLong) {
-    const int x = L + static_cast<int>(a.deviceWidth * (std::log10(v) - w.lgMin) / w.span);
-    const int len = static_cast<int>((isLong ? tickLength : minorTickLength) * ratioX);
-    Line(dc, x, B, x, B + len);
-    const bool endValue = std::fabs(v - w.minRounded) <= 1e-12 * v || std::fabs(v - w.maxRounded) <= 1e-12 * v;
-    if ((labelMode == kEveryLabel && isLong) || (labelMode == kEndLabels && endValue)) {
-      DrawTickLabel(dc, x, B, v, std::max(0, -static_cast<int>(std::floor(std::log10(g)))), 'd');
-    }
-    if (grid == 1) {
-      ::SelectObject(dc, Slot(gridSlot).pen);
-      Line(dc, x, B, x, T);
-      ::SelectObject(dc, a.pen);
-    }
-  });
-  edgeOffsetCode = 0;
-  SelectSlot(slot);
+  DrawLogarithmicAxis(dc, slot, min, max, labelMode, grid, false);
 }
 
 void CWvWaveGraphFunc::DrawLogVerticalAxis(HDC dc, int slot, double min, double max, int labelMode, int grid) {
+  DrawLogarithmicAxis(dc, slot, min, max, labelMode, grid, true);
+}
+
+// Along the bottom edge (horizontal) or the left edge (vertical).
+void CWvWaveGraphFunc::DrawLogarithmicAxis(HDC dc, int slot, double min, double max, int labelMode, int grid,
+                                           bool vertical) {
   if (min == max || min <= 0.0 || max <= 0.0) {
     edgeOffsetCode = 0;
     return;
@@ -323,20 +298,37 @@ void CWvWaveGraphFunc::DrawLogVerticalAxis(HDC dc, int slot, double min, double 
   const CWvDrawSlot& a = Slot(axisSlot);
   ::SelectObject(dc, a.pen);
   ::SelectObject(dc, tickFont);
-  const int L = a.deviceLeft, R = a.deviceRight, B = a.deviceBottom;
+  const int L = a.deviceLeft, R = a.deviceRight, T = a.deviceTop, B = a.deviceBottom;
+  const double ratio = vertical ? ratioY : ratioX;
   WalkLog(w, [&](double v, double g, bool isLong) {
-    const int y = B - static_cast<int>(a.deviceHeight * (std::log10(v) - w.lgMin) / w.span);
-    const int len = static_cast<int>((isLong ? tickLength : minorTickLength) * ratioY);
-    Line(dc, L, y, L - len, y);
+    const double fraction = (std::log10(v) - w.lgMin) / w.span;
+    const int len = static_cast<int>((isLong ? tickLength : minorTickLength) * ratio);
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(g))));
-    if (labelMode == kEveryLabel && isLong) DrawValueLabel(dc, L, y, v, decimals, 'l');
-    if (labelMode == kEndLabels) {
-      if (std::fabs(v - w.minRounded) <= 1e-12 * v) DrawEndLabel(dc, L, y, v, decimals, 'l', 0);
-      if (std::fabs(v - w.maxRounded) <= 1e-12 * v) DrawEndLabel(dc, L, y, v, decimals, 'l', 1);
+    const bool isMin = std::fabs(v - w.minRounded) <= 1e-12 * v;
+    const bool isMax = std::fabs(v - w.maxRounded) <= 1e-12 * v;
+    const bool labelled = (labelMode == kEveryLabel && isLong) || (labelMode == kEndLabels && (isMin || isMax));
+    if (vertical) {
+      const int y = B - static_cast<int>(a.deviceHeight * fraction);
+      Line(dc, L, y, L - len, y);
+      if (labelMode == kEndLabels && labelled) {
+        DrawEndLabel(dc, L, y, v, decimals, 'l', isMin ? 0 : 1);
+      } else if (labelled) {
+        DrawValueLabel(dc, L, y, v, decimals, 'l');
+      }
+    } else {
+      const int x = L + static_cast<int>(a.deviceWidth * fraction);
+      Line(dc, x, B, x, B + len);
+      if (labelled) DrawTickLabel(dc, x, B, v, decimals, 'd');
     }
     if (grid == 1) {
       ::SelectObject(dc, Slot(gridSlot).pen);
-      Line(dc, L, y, R, y);
+      if (vertical) {
+        const int y = B - static_cast<int>(a.deviceHeight * fraction);
+        Line(dc, L, y, R, y);
+      } else {
+        const int x = L + static_cast<int>(a.deviceWidth * fraction);
+        Line(dc, x, B, x, T);
+      }
       ::SelectObject(dc, a.pen);
     }
   });

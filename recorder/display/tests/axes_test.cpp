@@ -1,6 +1,8 @@
 // Axis ticks, labels, grids, the time axis caption and the channel captions as drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "recorder/display/graph_text.h"
 #include "recorder/display/tests/graph_fixture.h"
 
@@ -154,4 +156,21 @@ TEST_F(Axes, TimeGridCrossesEveryPaneWhenSwitchedOn) {
   const int x = pane.deviceLeft + (pane.deviceRight - pane.deviceLeft) / 10;  // the 1 s grid line of 10 s
   const int ink = InkIn(RECT{x, pane.deviceTop + 1, x + 1, pane.deviceBottom});
   EXPECT_GT(ink, (pane.deviceBottom - pane.deviceTop) / 4);
+}
+
+TEST_F(Axes, LogarithmicAxisHasLongTicksAndLabelsAtTheDecades) {
+  graph->DrawLogAxis(memDc, kTestSlot, 1, 1000, kEveryLabel, 0);
+  const char* labels[4] = {"1", "10", "100", "1000"};
+  for (int k = 0; k < 4; ++k) {
+    const int x = 100 + static_cast<int>(400 * k / 3.0);
+    EXPECT_TRUE(Black(x, 303)) << x;  // long tick
+    const SIZE size = Measure(graph->tickFont, labels[k]);
+    EXPECT_TRUE(TextShownAt(graph->tickFont, labels[k], x - size.cx / 2, 306, 0)) << labels[k];
+  }
+  const int two = 100 + static_cast<int>(400 * std::log10(2.0) / 3.0);
+  EXPECT_TRUE(Black(two, 301));  // short tick at 2
+  EXPECT_FALSE(Black(two, 303));
+  ClearPicture();
+  graph->DrawLogAxis(memDc, kTestSlot, 0, 1000, kEveryLabel, 0);
+  EXPECT_EQ(InkIn(RECT{0, 0, viewWidth, viewHeight}), 0);
 }
