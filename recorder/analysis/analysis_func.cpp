@@ -58,24 +58,18 @@ double CWvAnalysisFunc::PeriodSec() const {
 
 void CWvAnalysisFunc::Initialize() {
   SetFreqAnalysisDefaults();
-  m_band.bandDisplay = m_band.lfhfDisplay = m_band.mpfDisplay = 0;
-  m_band.lowStartHz = 0.0;
-  m_band.lowMidHz = 45.0;
-  m_band.midHighHz = 80.0;
-  m_band.highEndHz = 250.0;
-  m_band.lfStartHz = 0.04;
-  m_band.lfhfEdgeHz = 0.15;
-  m_band.hfEndHz = 1.0;
-  m_band.mpfLowHz = 0.0;
-  m_band.mpfHighHz = 500.0;
+  SetBandDefaults();
   SetPowerAxisDefaults();
   SetFreqAxisDefaults();
   InitPercentSteps();
-  m_gabor.lfChannel = 2;
-  m_gabor.hfChannel = 3;
-  m_gabor.ratioChannel = 4;
-  m_gabor.pointsPerTrend = 20;
-  m_gabor.maxLfSum = m_gabor.maxHfSum = m_gabor.maxRatio = 0.0f;
+  const CWvGaborWaveletPara defaults;
+  m_gabor.lfChannel = defaults.lfChannel;
+  m_gabor.hfChannel = defaults.hfChannel;
+  m_gabor.ratioChannel = defaults.ratioChannel;
+  m_gabor.pointsPerTrend = defaults.pointsPerTrend;
+  m_gabor.maxLfSum = defaults.maxLfSum;
+  m_gabor.maxHfSum = defaults.maxHfSum;
+  m_gabor.maxRatio = defaults.maxRatio;
   SetGaborDefaults();
   SetOperationDefaults();
   m_freq.transferInput = m_freq.transferOutput = 0;
@@ -131,41 +125,57 @@ void CWvAnalysisFunc::SetFreqAxisDefaults() {
   m_disp.slope = m_disp.intercept = 0.0;
 }
 
-void CWvAnalysisFunc::SetGaborDefaults() {
-  m_gabor.channel = 0;
-  m_gabor.workCopyFlag = 0;
-  m_gabor.resultFlag = 0;
-  m_gabor.cycleConstant = 5.5;
-  m_gabor.baseLength = 44;
-  m_gabor.startSec = 0.0;
-  ClearGaborRows();
-  m_gabor.displayType = 0;
-  m_gabor.octaves = 7;
-  m_gabor.timePitch = 1;
-  m_gabor.timeLineIndex = 3;
-  m_gabor.timeLines = kWvGaborLines;
-  m_gabor.xDirection = 0;
-  m_gabor.yDirection = 1;
-  m_gabor.subdivisions = 42;
-  m_gabor.timeSpanSec = kWvGaborLines * PeriodSec();
+// The band edges, flags and MPF range as CWvFreqBandPara's initialisers give them.
+void CWvAnalysisFunc::SetBandDefaults() {
+  const CWvFreqBandPara defaults;
+  m_band.bandDisplay = defaults.bandDisplay;
+  m_band.lfhfDisplay = defaults.lfhfDisplay;
+  m_band.mpfDisplay = defaults.mpfDisplay;
+  m_band.lowStartHz = defaults.lowStartHz;
+  m_band.lowMidHz = defaults.lowMidHz;
+  m_band.midHighHz = defaults.midHighHz;
+  m_band.highEndHz = defaults.highEndHz;
+  m_band.lfStartHz = defaults.lfStartHz;
+  m_band.lfhfEdgeHz = defaults.lfhfEdgeHz;
+  m_band.hfEndHz = defaults.hfEndHz;
+  m_band.mpfLowHz = defaults.mpfLowHz;
+  m_band.mpfHighHz = defaults.mpfHighHz;
 }
 
-void CWvAnalysisFunc::SetTransferGraphDefaults() {
-  m_transGraph.gain = {-80.0, 20.0, 20.0, 1, 0, 1};
-  m_transGraph.phase = {-180.0, 180.0, 45.0, 1, 0, 1};
-  m_transGraph.coherence = {0.0, 1.2, 0.2, 1, 0, 1};
+// The part of the Gabor settings that a change of the recording resets as well.
+void CWvAnalysisFunc::ResetGaborRun() {
+  const CWvGaborWaveletPara defaults;
+  m_gabor.channel = defaults.channel;
+  m_gabor.workCopyFlag = defaults.workCopyFlag;
+  m_gabor.resultFlag = defaults.resultFlag;
+  m_gabor.cycleConstant = defaults.cycleConstant;
+  m_gabor.baseLength = defaults.baseLength;
+  m_gabor.startSec = defaults.startSec;
+  ClearGaborRows();
 }
+
+// The Gabor settings as CWvGaborWaveletPara's initialisers give them; the time span follows
+// the live sampling period.
+void CWvAnalysisFunc::SetGaborDefaults() {
+  const CWvGaborWaveletPara defaults;
+  ResetGaborRun();
+  m_gabor.displayType = defaults.displayType;
+  m_gabor.octaves = defaults.octaves;
+  m_gabor.timePitch = defaults.timePitch;
+  m_gabor.timeLineIndex = defaults.timeLineIndex;
+  m_gabor.timeLines = defaults.timeLines;
+  m_gabor.xDirection = defaults.xDirection;
+  m_gabor.yDirection = defaults.yDirection;
+  m_gabor.subdivisions = defaults.subdivisions;
+  m_gabor.timeSpanSec = m_gabor.timeLines * PeriodSec();
+}
+
+void CWvAnalysisFunc::SetTransferGraphDefaults() { m_transGraph = CWvTransGraphPara{}; }
 
 void CWvAnalysisFunc::Reset() {
   const double t = m_host ? m_host->RecordSeconds() : 0.0;
   m_freq.channel = 0;
-  m_gabor.channel = 0;
-  m_gabor.workCopyFlag = 0;
-  m_gabor.resultFlag = 0;
-  m_gabor.cycleConstant = 5.5;
-  m_gabor.baseLength = 44;
-  m_gabor.startSec = 0.0;
-  ClearGaborRows();
+  ResetGaborRun();
   m_freq.resultFlag = 0;
   m_disp.slopeShow = 1;
   m_freq.intervalMode = 0;

@@ -104,13 +104,14 @@ struct CWvAxisRange {
   int tickStyle = 1, decimals = 0, grid = 1;
 };
 
+// The transfer-function graph axes; the initialisers are SetTransferGraphDefaults'.
 struct CWvTransGraphPara {
   CWvAxisRange gain{-80.0, 20.0, 20.0, 1, 0, 1};
   CWvAxisRange phase{-180.0, 180.0, 45.0, 1, 0, 1};
   CWvAxisRange coherence{0.0, 1.2, 0.2, 1, 0, 1};
 };
 
-// Band edges and band results.
+// Band edges and band results; the initialisers are the defaults Initialize sets.
 struct CWvFreqBandPara {
   int bandDisplay = 0;
   double lowStartHz = 0.0, lowMidHz = 45.0, midHighHz = 80.0, highEndHz = 250.0;
@@ -128,7 +129,8 @@ struct CWvFreqBandPara {
   double mpfHz = 0.0, mdpfHz = 0.0;
 };
 
-// Gabor wavelet and LF/HF trend settings.
+// Gabor wavelet and LF/HF trend settings; the initialisers are the engine's own defaults
+// (SetGaborDefaults, Reset, Initialize), the profile's are in the settings store.
 struct CWvGaborWaveletPara {
   int channel = 0;
   int workCopyFlag = 0;
@@ -185,7 +187,9 @@ class CWvAnalysisFunc {
   void SetFreqAnalysisDefaults();
   void SetFreqAxisDefaults();
   void SetPowerAxisDefaults();
+  void SetBandDefaults();
   void SetGaborDefaults();
+  void ResetGaborRun();
   void SetTransferGraphDefaults();
   void SetDisplayRangeDefaults();
   // Defaults of the channel operations, filters and wave edits, defined with those

@@ -1,18 +1,24 @@
+// The analysis engine's and the R-point detector's profile sections: one table per section
+// (recorder/core/settings_table.h) that both the reader and the writer walk.
 #include "recorder/analysis/analysis_settings_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/core/published.h"
-#include "recorder/core/settings_profile.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/core/settings_table.h"
 
 namespace {
 
-using namespace wv::store;
+using wv::store::Stored;
+using wv::store::Table;
+using wv::store::Value;
+using Engine = CWvAnalysisFunc;
+using Detector = CWvRPointDetectFunc;
 
 constexpr const char* kFilter = "FilterSection";
 constexpr const char* kFreqGraph = "FreqGraphSection";
@@ -25,221 +31,349 @@ constexpr const char* kJudge = "ECGRDetectJudgeParaSection";
 constexpr const char* kRrCheck = "FindCheckECGRRParaSection";
 
 double NotNegative(double v) { return v < 0.0 ? 0.0 : v; }
-int Flag(int v) { return v == 1 ? 1 : 0; }
-
-std::string EntryKey(int entry, const char* suffix) {
-  char key[40];
-  std::snprintf(key, sizeof key, "No%02d %s", entry + 1, suffix);
-  return key;
-}
+int OneWhenOne(int v) { return v == 1 ? 1 : 0; }
+int OneWhenNonZero(int v) { return v != 0 ? 1 : 0; }
 
 // A fixed RR limit: exactly 0 means "from the mean and SD", any other value is clamped.
 double RrLimit(double v, double lo, double hi) { return v == 0.0 ? 0.0 : std::clamp(v, lo, hi); }
 
+const Table<Engine>& FilterTable() {
+  static const Table<Engine> table = {
+      {1,
+       {{.name = "HumHzType",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](Engine& e, int, const Value& v) { e.m_filter.humBaseType = std::clamp(v.i, 0, 2); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_filter.humBaseType; }}}},
+  };
+  return table;
+}
+
+const Table<Engine>& FreqGraphTable() {
+  static const Table<Engine> table = {
+      {1,
+       {{.name = "Frequncy GRAPH DRAW COLOR",
+         .stored = Stored::Int,
+         .intDefault = 0xFF0000,
+         .read = [](Engine& e, int, const Value& v) { e.m_disp.graphColour = static_cast<COLORREF>(v.i); },
+         .write = [](const Engine& e, int, Value& v) { v.i = static_cast<int>(e.m_disp.graphColour); }},
+        {.name = "REGLINE DRAW COLOR",
+         .stored = Stored::Int,
+         .intDefault = 0x0000FF,
+         .read = [](Engine& e, int, const Value& v) { e.m_disp.regLineColour = static_cast<COLORREF>(v.i); },
+         .write = [](const Engine& e, int, Value& v) { v.i = static_cast<int>(e.m_disp.regLineColour); }}}},
+  };
+  return table;
+}
+
+// A band edge in hertz: "%f" text, default 0.0, a negative value read as 0.0.
+template <double CWvFreqBandPara::*Field>
+wv::store::Key<Engine> BandEdge(const char* name) {
+  return {.name = name,
+          .stored = Stored::Real,
+          .textDefault = "0.0",
+          .read = [](Engine& e, int, const Value& v) { e.m_band.*Field = NotNegative(v.r); },
+          .write = [](const Engine& e, int, Value& v) { v.r = e.m_band.*Field; }};
+}
+
+// A display flag: 1 only when the value read is 1.
+template <int CWvFreqBandPara::*Field>
+wv::store::Key<Engine> BandFlag(const char* name) {
+  return {.name = name,
+          .stored = Stored::Int,
+          .intDefault = 0,
+          .read = [](Engine& e, int, const Value& v) { e.m_band.*Field = OneWhenOne(v.i); },
+          .write = [](const Engine& e, int, Value& v) { v.i = e.m_band.*Field; }};
+}
+
+// A trend channel: "%d" text, default -1 (none), read clamped to -1..15.
+template <int CWvGaborWaveletPara::*Field>
+wv::store::Key<Engine> TrendChannel(const char* name) {
+  return {.name = name,
+          .stored = Stored::IntText,
+          .textDefault = "-1",
+          .read = [](Engine& e, int, const Value& v) { e.m_gabor.*Field = std::clamp(v.i, -1, 15); },
+          .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.*Field; }};
+}
+
+const Table<Engine>& FreqParaTable() {
+  static const Table<Engine> table = {
+      {1,
+       {BandFlag<&CWvFreqBandPara::lfhfDisplay>("RRILFHFDispFlag"),
+        BandFlag<&CWvFreqBandPara::bandDisplay>("FreqBandHzIndexDispFlag"),
+        BandFlag<&CWvFreqBandPara::mpfDisplay>("EMGPowerMPFMdPFDispFlag"),
+        BandEdge<&CWvFreqBandPara::lowStartHz>("FreqBand_LowTopHz"),
+        BandEdge<&CWvFreqBandPara::lowMidHz>("FreqBand_LowHz"),
+        BandEdge<&CWvFreqBandPara::midHighHz>("FreqBand_MediumHz"),
+        BandEdge<&CWvFreqBandPara::highEndHz>("FreqBand_HighHz"),
+        BandEdge<&CWvFreqBandPara::lfStartHz>("RRI_LFTopHz"),
+        BandEdge<&CWvFreqBandPara::lfhfEdgeHz>("RRI_LFHz"),
+        BandEdge<&CWvFreqBandPara::hfEndHz>("RRI_HFHz"),
+        {.name = "LFHFRatioIntervalPointNumber",
+         .stored = Stored::IntText,
+         .textDefault = "20",
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.pointsPerTrend = std::clamp(v.i, 1, 100); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.pointsPerTrend; }},
+        TrendChannel<&CWvGaborWaveletPara::lfChannel>("GaborLFPowerSumCH"),
+        TrendChannel<&CWvGaborWaveletPara::hfChannel>("GaborHFPowerSumCH"),
+        TrendChannel<&CWvGaborWaveletPara::ratioChannel>("GaborLFHFRatioCH")}},
+  };
+  return table;
+}
+
+// One value of a transfer-function axis: "%f" text, stored as read.
+template <CWvAxisRange CWvTransGraphPara::*Axis, double CWvAxisRange::*Field>
+wv::store::Key<Engine> AxisValue(const char* name, const char* defaultText) {
+  return {.name = name,
+          .stored = Stored::Real,
+          .textDefault = defaultText,
+          .read = [](Engine& e, int, const Value& v) { e.m_transGraph.*Axis.*Field = v.r; },
+          .write = [](const Engine& e, int, Value& v) { v.r = e.m_transGraph.*Axis.*Field; }};
+}
+
+// The step of an axis; an axis read from the profile has tick style and decimals 1.
+template <CWvAxisRange CWvTransGraphPara::*Axis>
+wv::store::Key<Engine> AxisStep(const char* name, const char* defaultText) {
+  return {.name = name,
+          .stored = Stored::Real,
+          .textDefault = defaultText,
+          .read =
+              [](Engine& e, int, const Value& v) {
+                CWvAxisRange& axis = e.m_transGraph.*Axis;
+                axis.step = v.r;
+                axis.tickStyle = axis.decimals = 1;
+              },
+          .write = [](const Engine& e, int, Value& v) { v.r = (e.m_transGraph.*Axis).step; }};
+}
+
+template <CWvAxisRange CWvTransGraphPara::*Axis>
+wv::store::Key<Engine> AxisGrid(const char* name) {
+  return {.name = name,
+          .stored = Stored::Int,
+          .intDefault = 1,
+          .read = [](Engine& e, int, const Value& v) { (e.m_transGraph.*Axis).grid = OneWhenOne(v.i); },
+          .write = [](const Engine& e, int, Value& v) { v.i = (e.m_transGraph.*Axis).grid; }};
+}
+
+const Table<Engine>& TransGraphTable() {
+  static const Table<Engine> table = {
+      {1,
+       {{.name = "XaxisScaleType",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](Engine& e, int, const Value& v) { e.m_disp.freqScaleType = std::clamp(v.i, 0, 1); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_disp.freqScaleType; }},
+        AxisValue<&CWvTransGraphPara::gain, &CWvAxisRange::min>("Gain Min", "-60.0"),
+        AxisValue<&CWvTransGraphPara::gain, &CWvAxisRange::max>("Gain Max", "20.0"),
+        AxisStep<&CWvTransGraphPara::gain>("Gain Step", "20.0"),
+        AxisValue<&CWvTransGraphPara::phase, &CWvAxisRange::min>("Phase Min", "-180.0"),
+        AxisValue<&CWvTransGraphPara::phase, &CWvAxisRange::max>("Phase Max", "180.0"),
+        AxisStep<&CWvTransGraphPara::phase>("Phase Step", "45.0"),
+        AxisGrid<&CWvTransGraphPara::gain>("DispGainGridFlag"),
+        AxisGrid<&CWvTransGraphPara::phase>("DispPhaseGridFlag"),
+        AxisGrid<&CWvTransGraphPara::coherence>("DispCoherenseGridFlag")}},
+  };
+  return table;
+}
+
+const Table<Engine>& GaborTable() {
+  static const Table<Engine> table = {
+      {1,
+       {{.name = "GaborDispGraphType",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.displayType = v.i == 0 || v.i == 1 ? v.i : 9; },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.displayType; }},
+        {.name = "ArrayXDirectionType",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.xDirection = OneWhenNonZero(v.i); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.xDirection; }},
+        {.name = "ArrayYDirectionType",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.yDirection = OneWhenNonZero(v.i); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.yDirection; }},
+        // Written from the selector but never applied: the map always has 500 lines.
+        {.name = "TimeLineNumberNo",
+         .stored = Stored::Int,
+         .intDefault = 3,
+         .read =
+             [](Engine& e, int, const Value&) {
+               e.m_gabor.timeLineIndex = 3;
+               e.m_gabor.timeLines = kWvGaborLines;
+             },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.timeLineIndex; }},
+        {.name = "TimePitchPointNumber",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.timePitch = std::clamp(v.i, 1, 110); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.timePitch; }},
+        {.name = "FreqAnalLevel",
+         .stored = Stored::Int,
+         .intDefault = 7,
+         .read = [](Engine& e, int, const Value& v) { e.m_gabor.octaves = std::clamp(v.i, 4, 7); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.octaves; }},
+        // Bounded by the level count read just before: at least 20, at most 300 / levels.
+        {.name = "LevelSubdivideNumber",
+         .stored = Stored::Int,
+         .intDefault = 42,
+         .read = [](Engine& e, int,
+                    const Value& v) { e.m_gabor.subdivisions = std::min(300 / e.m_gabor.octaves, std::max(20, v.i)); },
+         .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.subdivisions; }}}},
+  };
+  return table;
+}
+
+// Entry by entry, name before value; the name passes the engine's entry setter (31 bytes).
+const Table<Engine>& AmpMaxTable() {
+  static const Table<Engine> table = {
+      {20,
+       {{.name = "No%02d AmpMaxName",
+         .stored = Stored::Text,
+         .read = [](Engine& e, int i, const Value& v) { e.SetAmpMaxEntry(i, v.s.c_str(), e.m_ampMax[i].value); },
+         .write =
+             [](const Engine& e, int i, Value& v) {
+               v.s.assign(e.m_ampMax[i].name, strnlen(e.m_ampMax[i].name, sizeof e.m_ampMax[i].name));
+             }},
+        {.name = "No%02d AmpMaxValue",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](Engine& e, int i, const Value& v) { e.m_ampMax[i].value = v.r; },
+         .write = [](const Engine& e, int i, Value& v) { v.r = e.m_ampMax[i].value; }}}},
+  };
+  return table;
+}
+
+const Table<Detector>& WaveEditTable() {
+  static const Table<Detector> table = {
+      {1,
+       {{.name = "ECGReplaceType",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](Detector& d, int, const Value& v) { d.m_replaceType = OneWhenOne(v.i); },
+         .write = [](const Detector& d, int, Value& v) { v.i = d.m_replaceType; }}}},
+  };
+  return table;
+}
+
+const Table<Detector>& JudgeTable() {
+  static const Table<Detector> table = {
+      {1,
+       {{.name = "JudgeSDGainNo",
+         .stored = Stored::Int,
+         .intDefault = 4,
+         .read = [](Detector& d, int, const Value& v) { d.m_para.levelNumber = std::clamp(v.i, 1, 16); },
+         .write = [](const Detector& d, int, Value& v) { v.i = d.m_para.levelNumber; }},
+        {.name = "fLeveMinAmplSDGain",
+         .stored = Stored::Real,
+         .textDefault = "2.0",
+         .read = [](Detector& d, int, const Value& v) { d.m_para.sdGain = std::clamp(v.r, 1.0, 4.0); },
+         .write = [](const Detector& d, int, Value& v) { v.r = d.m_para.sdGain; }},
+        {.name = "InflectMinTime_msec",
+         .stored = Stored::Int,
+         .intDefault = 2,
+         .read = [](Detector& d, int, const Value& v) { d.m_para.widthMinMs = std::clamp(v.i, 1, 500); },
+         .write = [](const Detector& d, int, Value& v) { v.i = d.m_para.widthMinMs; }},
+        // Kept above the minimum read just before: minimum + 100 when it is not.
+        {.name = "InflectMaxTime_msec",
+         .stored = Stored::Int,
+         .intDefault = 50,
+         .read =
+             [](Detector& d, int, const Value& v) {
+               d.m_para.widthMaxMs = std::clamp(v.i, 10, 500);
+               if (d.m_para.widthMinMs >= d.m_para.widthMaxMs) d.m_para.widthMaxMs = d.m_para.widthMinMs + 100;
+             },
+         .write = [](const Detector& d, int, Value& v) { v.i = d.m_para.widthMaxMs; }},
+        {.name = "RRminTime_msec",
+         .stored = Stored::Int,
+         .intDefault = 100,
+         .read = [](Detector& d, int, const Value& v) { d.m_para.rrMinMs = std::clamp(v.i, 50, 10000); },
+         .write = [](const Detector& d, int, Value& v) { v.i = d.m_para.rrMinMs; }}}},
+  };
+  return table;
+}
+
+const Table<Detector>& RrCheckTable() {
+  static const Table<Detector> table = {
+      {1,
+       {{.name = "fRRILessData_SDGain",
+         .stored = Stored::Real,
+         .textDefault = "3.0",
+         .read = [](Detector& d, int, const Value& v) { d.m_rr.lowerGain = std::clamp(v.r, 0.0, 10.0); },
+         .write = [](const Detector& d, int, Value& v) { v.r = d.m_rr.lowerGain; }},
+        {.name = "fRRIGreaterData_SDGain",
+         .stored = Stored::Real,
+         .textDefault = "3.0",
+         .read = [](Detector& d, int, const Value& v) { d.m_rr.upperGain = std::clamp(v.r, 0.0, 10.0); },
+         .write = [](const Detector& d, int, Value& v) { v.r = d.m_rr.upperGain; }},
+        {.name = "fRRILessData",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](Detector& d, int, const Value& v) { d.m_rr.lowerLimitMs = RrLimit(v.r, 50.0, 5000.0); },
+         .write = [](const Detector& d, int, Value& v) { v.r = d.m_rr.lowerLimitMs; }},
+        {.name = "fRRIGreaterData",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](Detector& d, int, const Value& v) { d.m_rr.upperLimitMs = RrLimit(v.r, 100.0, 5000.0); },
+         .write = [](const Detector& d, int, Value& v) { v.r = d.m_rr.upperLimitMs; }}}},
+  };
+  return table;
+}
+
+void ReadEngine(const char* section, const Table<Engine>& table) {
+  if (g_pAnalysis) wv::store::ReadSection(section, table, *g_pAnalysis);
+}
+void WriteEngine(const char* section, const Table<Engine>& table) {
+  if (g_pAnalysis) wv::store::WriteSection(section, table, *g_pAnalysis);
+}
+void ReadDetector(const char* section, const Table<Detector>& table) {
+  if (g_pRPointDetect) wv::store::ReadSection(section, table, *g_pRPointDetect);
+}
+void WriteDetector(const char* section, const Table<Detector>& table) {
+  if (g_pRPointDetect) wv::store::WriteSection(section, table, *g_pRPointDetect);
+}
+
 }  // namespace
 
-void ReadFilterSection() {
-  if (!g_pAnalysis) return;
-  g_pAnalysis->m_filter.humBaseType = std::clamp(ReadInt(kFilter, "HumHzType", 1), 0, 2);
-}
-
-void WriteFilterSection() {
-  if (!g_pAnalysis) return;
-  WriteInt(kFilter, "HumHzType", g_pAnalysis->m_filter.humBaseType);
-}
-
-void ReadFreqGraphSection() {
-  if (!g_pAnalysis) return;
-  auto& d = g_pAnalysis->m_disp;
-  d.graphColour = static_cast<COLORREF>(ReadInt(kFreqGraph, "Frequncy GRAPH DRAW COLOR", 0xFF0000));
-  d.regLineColour = static_cast<COLORREF>(ReadInt(kFreqGraph, "REGLINE DRAW COLOR", 0x0000FF));
-}
-
-void WriteFreqGraphSection() {
-  if (!g_pAnalysis) return;
-  const auto& d = g_pAnalysis->m_disp;
-  WriteInt(kFreqGraph, "Frequncy GRAPH DRAW COLOR", static_cast<int>(d.graphColour));
-  WriteInt(kFreqGraph, "REGLINE DRAW COLOR", static_cast<int>(d.regLineColour));
-}
-
-void ReadFreqAnalysisParaSection() {
-  if (!g_pAnalysis) return;
-  auto& b = g_pAnalysis->m_band;
-  auto& g = g_pAnalysis->m_gabor;
-  b.lfhfDisplay = Flag(ReadInt(kFreqPara, "RRILFHFDispFlag", 0));
-  b.bandDisplay = Flag(ReadInt(kFreqPara, "FreqBandHzIndexDispFlag", 0));
-  b.mpfDisplay = Flag(ReadInt(kFreqPara, "EMGPowerMPFMdPFDispFlag", 0));
-  b.lowStartHz = NotNegative(ReadReal(kFreqPara, "FreqBand_LowTopHz", "0.0"));
-  b.lowMidHz = NotNegative(ReadReal(kFreqPara, "FreqBand_LowHz", "0.0"));
-  b.midHighHz = NotNegative(ReadReal(kFreqPara, "FreqBand_MediumHz", "0.0"));
-  b.highEndHz = NotNegative(ReadReal(kFreqPara, "FreqBand_HighHz", "0.0"));
-  b.lfStartHz = NotNegative(ReadReal(kFreqPara, "RRI_LFTopHz", "0.0"));
-  b.lfhfEdgeHz = NotNegative(ReadReal(kFreqPara, "RRI_LFHz", "0.0"));
-  b.hfEndHz = NotNegative(ReadReal(kFreqPara, "RRI_HFHz", "0.0"));
-  g.pointsPerTrend = std::clamp(ReadIntText(kFreqPara, "LFHFRatioIntervalPointNumber", "20"), 1, 100);
-  g.lfChannel = std::clamp(ReadIntText(kFreqPara, "GaborLFPowerSumCH", "-1"), -1, 15);
-  g.hfChannel = std::clamp(ReadIntText(kFreqPara, "GaborHFPowerSumCH", "-1"), -1, 15);
-  g.ratioChannel = std::clamp(ReadIntText(kFreqPara, "GaborLFHFRatioCH", "-1"), -1, 15);
-}
-
-void WriteFreqAnalysisParaSection() {
-  if (!g_pAnalysis) return;
-  const auto& b = g_pAnalysis->m_band;
-  const auto& g = g_pAnalysis->m_gabor;
-  WriteInt(kFreqPara, "RRILFHFDispFlag", b.lfhfDisplay);
-  WriteInt(kFreqPara, "FreqBandHzIndexDispFlag", b.bandDisplay);
-  WriteInt(kFreqPara, "EMGPowerMPFMdPFDispFlag", b.mpfDisplay);
-  WriteReal(kFreqPara, "FreqBand_LowTopHz", b.lowStartHz);
-  WriteReal(kFreqPara, "FreqBand_LowHz", b.lowMidHz);
-  WriteReal(kFreqPara, "FreqBand_MediumHz", b.midHighHz);
-  WriteReal(kFreqPara, "FreqBand_HighHz", b.highEndHz);
-  WriteReal(kFreqPara, "RRI_LFTopHz", b.lfStartHz);
-  WriteReal(kFreqPara, "RRI_LFHz", b.lfhfEdgeHz);
-  WriteReal(kFreqPara, "RRI_HFHz", b.hfEndHz);
-  WriteIntText(kFreqPara, "LFHFRatioIntervalPointNumber", g.pointsPerTrend);
-  WriteIntText(kFreqPara, "GaborLFPowerSumCH", g.lfChannel);
-  WriteIntText(kFreqPara, "GaborHFPowerSumCH", g.hfChannel);
-  WriteIntText(kFreqPara, "GaborLFHFRatioCH", g.ratioChannel);
-}
-
-void ReadTransFuncGraphSection() {
-  if (!g_pAnalysis) return;
-  auto& t = g_pAnalysis->m_transGraph;
-  g_pAnalysis->m_disp.freqScaleType = std::clamp(ReadInt(kTransGraph, "XaxisScaleType", 1), 0, 1);
-  t.gain.min = ReadReal(kTransGraph, "Gain Min", "-60.0");
-  t.gain.max = ReadReal(kTransGraph, "Gain Max", "20.0");
-  t.gain.step = ReadReal(kTransGraph, "Gain Step", "20.0");
-  t.gain.tickStyle = t.gain.decimals = 1;
-  t.phase.min = ReadReal(kTransGraph, "Phase Min", "-180.0");
-  t.phase.max = ReadReal(kTransGraph, "Phase Max", "180.0");
-  t.phase.step = ReadReal(kTransGraph, "Phase Step", "45.0");
-  t.phase.tickStyle = t.phase.decimals = 1;
-  t.gain.grid = Flag(ReadInt(kTransGraph, "DispGainGridFlag", 1));
-  t.phase.grid = Flag(ReadInt(kTransGraph, "DispPhaseGridFlag", 1));
-  t.coherence.grid = Flag(ReadInt(kTransGraph, "DispCoherenseGridFlag", 1));
-}
-
-void WriteTransFuncGraphSection() {
-  if (!g_pAnalysis) return;
-  const auto& t = g_pAnalysis->m_transGraph;
-  WriteInt(kTransGraph, "XaxisScaleType", g_pAnalysis->m_disp.freqScaleType);
-  WriteReal(kTransGraph, "Gain Min", t.gain.min);
-  WriteReal(kTransGraph, "Gain Max", t.gain.max);
-  WriteReal(kTransGraph, "Gain Step", t.gain.step);
-  WriteReal(kTransGraph, "Phase Min", t.phase.min);
-  WriteReal(kTransGraph, "Phase Max", t.phase.max);
-  WriteReal(kTransGraph, "Phase Step", t.phase.step);
-  WriteInt(kTransGraph, "DispGainGridFlag", t.gain.grid);
-  WriteInt(kTransGraph, "DispPhaseGridFlag", t.phase.grid);
-  WriteInt(kTransGraph, "DispCoherenseGridFlag", t.coherence.grid);
-}
-
-void ReadGaborWaveletSection() {
-  if (!g_pAnalysis) return;
-  auto& g = g_pAnalysis->m_gabor;
-  const int type = ReadInt(kGabor, "GaborDispGraphType", 0);
-  g.displayType = type == 0 || type == 1 ? type : 9;
-  g.xDirection = ReadInt(kGabor, "ArrayXDirectionType", 0) != 0 ? 1 : 0;
-  g.yDirection = ReadInt(kGabor, "ArrayYDirectionType", 0) != 0 ? 1 : 0;
-  ReadInt(kGabor, "TimeLineNumberNo", 3);  // read, but the map always has 500 lines
-  g.timeLineIndex = 3;
-  g.timeLines = kWvGaborLines;
-  g.timePitch = std::clamp(ReadInt(kGabor, "TimePitchPointNumber", 1), 1, 110);
-  g.octaves = std::clamp(ReadInt(kGabor, "FreqAnalLevel", 7), 4, 7);
-  const int bound = 300 / g.octaves;
-  g.subdivisions = std::min(bound, std::max(20, ReadInt(kGabor, "LevelSubdivideNumber", 42)));
-}
-
-void WriteGaborWaveletSection() {
-  if (!g_pAnalysis) return;
-  const auto& g = g_pAnalysis->m_gabor;
-  WriteInt(kGabor, "GaborDispGraphType", g.displayType);
-  WriteInt(kGabor, "ArrayXDirectionType", g.xDirection);
-  WriteInt(kGabor, "ArrayYDirectionType", g.yDirection);
-  WriteInt(kGabor, "TimeLineNumberNo", g.timeLineIndex);
-  WriteInt(kGabor, "TimePitchPointNumber", g.timePitch);
-  WriteInt(kGabor, "FreqAnalLevel", g.octaves);
-  WriteInt(kGabor, "LevelSubdivideNumber", g.subdivisions);
-}
-
-void ReadMaxValue100PerNorSection() {
-  if (!g_pAnalysis) return;
-  for (int i = 0; i < 20; ++i) {
-    const std::string name = ReadText(kAmpMax, EntryKey(i, "AmpMaxName"), "");
-    const double value = ReadReal(kAmpMax, EntryKey(i, "AmpMaxValue"), "0.0");
-    g_pAnalysis->SetAmpMaxEntry(i, name.c_str(), value);
-  }
-}
-
-void WriteMaxValue100PerNorSection() {
-  if (!g_pAnalysis) return;
-  for (int i = 0; i < 20; ++i) {
-    const auto& entry = g_pAnalysis->m_ampMax[i];
-    WriteText(kAmpMax, EntryKey(i, "AmpMaxName"), std::string(entry.name, strnlen(entry.name, sizeof entry.name)));
-    WriteReal(kAmpMax, EntryKey(i, "AmpMaxValue"), entry.value);
-  }
-}
-
-void ReadWaveEditParaSection() {
-  if (!g_pRPointDetect) return;
-  g_pRPointDetect->m_replaceType = ReadInt(kWaveEdit, "ECGReplaceType", 0) == 1 ? 1 : 0;
-}
-
-void WriteWaveEditParaSection() {
-  if (!g_pRPointDetect) return;
-  WriteInt(kWaveEdit, "ECGReplaceType", g_pRPointDetect->m_replaceType);
-}
-
-void ReadECGRDetectJudgeParaSection() {
-  if (!g_pRPointDetect) return;
-  auto& p = g_pRPointDetect->m_para;
-  p.levelNumber = std::clamp(ReadInt(kJudge, "JudgeSDGainNo", 4), 1, 16);
-  p.sdGain = std::clamp(ReadReal(kJudge, "fLeveMinAmplSDGain", "2.0"), 1.0, 4.0);
-  p.widthMinMs = std::clamp(ReadInt(kJudge, "InflectMinTime_msec", 2), 1, 500);
-  p.widthMaxMs = std::clamp(ReadInt(kJudge, "InflectMaxTime_msec", 50), 10, 500);
-  if (p.widthMinMs >= p.widthMaxMs) p.widthMaxMs = p.widthMinMs + 100;
-  p.rrMinMs = std::clamp(ReadInt(kJudge, "RRminTime_msec", 100), 50, 10000);
-}
-
-void WriteECGRDetectJudgeParaSection() {
-  if (!g_pRPointDetect) return;
-  const auto& p = g_pRPointDetect->m_para;
-  WriteInt(kJudge, "JudgeSDGainNo", p.levelNumber);
-  WriteReal(kJudge, "fLeveMinAmplSDGain", p.sdGain);
-  WriteInt(kJudge, "InflectMinTime_msec", p.widthMinMs);
-  WriteInt(kJudge, "InflectMaxTime_msec", p.widthMaxMs);
-  WriteInt(kJudge, "RRminTime_msec", p.rrMinMs);
-}
-
-void ReadFindCheckECGRRParaSection() {
-  if (!g_pRPointDetect) return;
-  auto& rr = g_pRPointDetect->m_rr;
-  rr.lowerGain = std::clamp(ReadReal(kRrCheck, "fRRILessData_SDGain", "3.0"), 0.0, 10.0);
-  rr.upperGain = std::clamp(ReadReal(kRrCheck, "fRRIGreaterData_SDGain", "3.0"), 0.0, 10.0);
-  rr.lowerLimitMs = RrLimit(ReadReal(kRrCheck, "fRRILessData", "0.0"), 50.0, 5000.0);
-  rr.upperLimitMs = RrLimit(ReadReal(kRrCheck, "fRRIGreaterData", "0.0"), 100.0, 5000.0);
-}
-
-void WriteFindCheckECGRRParaSection() {
-  if (!g_pRPointDetect) return;
-  const auto& rr = g_pRPointDetect->m_rr;
-  WriteReal(kRrCheck, "fRRILessData_SDGain", rr.lowerGain);
-  WriteReal(kRrCheck, "fRRIGreaterData_SDGain", rr.upperGain);
-  WriteReal(kRrCheck, "fRRILessData", rr.lowerLimitMs);
-  WriteReal(kRrCheck, "fRRIGreaterData", rr.upperLimitMs);
-}
+void ReadFilterSection() { ReadEngine(kFilter, FilterTable()); }
+void WriteFilterSection() { WriteEngine(kFilter, FilterTable()); }
+void ReadFreqGraphSection() { ReadEngine(kFreqGraph, FreqGraphTable()); }
+void WriteFreqGraphSection() { WriteEngine(kFreqGraph, FreqGraphTable()); }
+void ReadFreqAnalysisParaSection() { ReadEngine(kFreqPara, FreqParaTable()); }
+void WriteFreqAnalysisParaSection() { WriteEngine(kFreqPara, FreqParaTable()); }
+void ReadTransFuncGraphSection() { ReadEngine(kTransGraph, TransGraphTable()); }
+void WriteTransFuncGraphSection() { WriteEngine(kTransGraph, TransGraphTable()); }
+void ReadGaborWaveletSection() { ReadEngine(kGabor, GaborTable()); }
+void WriteGaborWaveletSection() { WriteEngine(kGabor, GaborTable()); }
+void ReadMaxValue100PerNorSection() { ReadEngine(kAmpMax, AmpMaxTable()); }
+void WriteMaxValue100PerNorSection() { WriteEngine(kAmpMax, AmpMaxTable()); }
+void ReadWaveEditParaSection() { ReadDetector(kWaveEdit, WaveEditTable()); }
+void WriteWaveEditParaSection() { WriteDetector(kWaveEdit, WaveEditTable()); }
+void ReadECGRDetectJudgeParaSection() { ReadDetector(kJudge, JudgeTable()); }
+void WriteECGRDetectJudgeParaSection() { WriteDetector(kJudge, JudgeTable()); }
+void ReadFindCheckECGRRParaSection() { ReadDetector(kRrCheck, RrCheckTable()); }
+void WriteFindCheckECGRRParaSection() { WriteDetector(kRrCheck, RrCheckTable()); }
 
 void RegisterAnalysisSettingsStore() {
   static const WvSettingsSectionIo kSections[] = {
-      {kFilter, ReadFilterSection, WriteFilterSection},
-      {kFreqGraph, ReadFreqGraphSection, WriteFreqGraphSection},
-      {kFreqPara, ReadFreqAnalysisParaSection, WriteFreqAnalysisParaSection},
-      {kTransGraph, ReadTransFuncGraphSection, WriteTransFuncGraphSection},
-      {kGabor, ReadGaborWaveletSection, WriteGaborWaveletSection},
-      {kAmpMax, ReadMaxValue100PerNorSection, WriteMaxValue100PerNorSection},
-      {kWaveEdit, ReadWaveEditParaSection, WriteWaveEditParaSection},
-      {kJudge, ReadECGRDetectJudgeParaSection, WriteECGRDetectJudgeParaSection},
-      {kRrCheck, ReadFindCheckECGRRParaSection, WriteFindCheckECGRRParaSection},
+      {kFilter, ReadFilterSection, WriteFilterSection, [] { return wv::store::DescribeSection(FilterTable()); }},
+      {kFreqGraph, ReadFreqGraphSection, WriteFreqGraphSection,
+       [] { return wv::store::DescribeSection(FreqGraphTable()); }},
+      {kFreqPara, ReadFreqAnalysisParaSection, WriteFreqAnalysisParaSection,
+       [] { return wv::store::DescribeSection(FreqParaTable()); }},
+      {kTransGraph, ReadTransFuncGraphSection, WriteTransFuncGraphSection,
+       [] { return wv::store::DescribeSection(TransGraphTable()); }},
+      {kGabor, ReadGaborWaveletSection, WriteGaborWaveletSection,
+       [] { return wv::store::DescribeSection(GaborTable()); }},
+      {kAmpMax, ReadMaxValue100PerNorSection, WriteMaxValue100PerNorSection,
+       [] { return wv::store::DescribeSection(AmpMaxTable()); }},
+      {kWaveEdit, ReadWaveEditParaSection, WriteWaveEditParaSection,
+       [] { return wv::store::DescribeSection(WaveEditTable()); }},
+      {kJudge, ReadECGRDetectJudgeParaSection, WriteECGRDetectJudgeParaSection,
+       [] { return wv::store::DescribeSection(JudgeTable()); }},
+      {kRrCheck, ReadFindCheckECGRRParaSection, WriteFindCheckECGRRParaSection,
+       [] { return wv::store::DescribeSection(RrCheckTable()); }},
   };
   RegisterAnalysisSettingsSections(kSections, static_cast<int>(std::size(kSections)));
 }

@@ -1,4 +1,5 @@
-// Readers and writers of the recording, display, device and list sections of the profile.
+// Readers and writers of the recording, display, device and list sections of the profile: one
+// table per section (settings_table.h) that both directions walk.
 #include "recorder/core/settings_store.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_profile.h"
+#include "recorder/core/settings_table.h"
 #include "recorder/display/graph_scale_block.h"
 #include "recorder/display/graph_view_settings.h"
 
@@ -23,12 +25,6 @@ std::vector<WvSettingsSectionIo>& AnalysisSections() {
 
 WvGraphSettingsLink g_graphLink;
 
-std::string NumberedKey(const char* format, int number) {
-  char key[64];
-  std::snprintf(key, sizeof key, format, number);
-  return key;
-}
-
 constexpr const char* kGraphScale = "GraphScaleSection1";
 constexpr const char* kSingleAxis = "SingleAxisGraphScaleSection";
 constexpr const char* kEventComment = "EventCOMParaSection1";
@@ -39,31 +35,255 @@ constexpr const char* kListView = "ListViewParaSection";
 constexpr const char* kVKM = "VKMCollectParaSection";
 constexpr const char* kSerial = "SerialPortNoParaSection";
 
-void ReadChannelTexts(const std::string& section, int set) {
-  CWvRecConditionFunc& rc = *g_pRecCondition;
-  for (int c = 0; c < wv::kChannelCount; ++c) rc.SetChannelName(c, ReadText(section, ChannelKey(c, "NAME"), ""), set);
-  for (int c = 0; c < wv::kChannelCount; ++c) rc.SetChannelUnit(c, ReadText(section, ChannelKey(c, "UNIT"), ""), set);
-  for (int c = 0; c < wv::kChannelCount; ++c) {
-    WvChannelRecord& r = rc.GetSet(set).header.channels[c];
-    r.x1 = ReadReal(section, ChannelKey(c, "P1Volt"), "0.0");
-    r.y1 = ReadReal(section, ChannelKey(c, "P1Scale"), "0.0");
-    r.x2 = ReadReal(section, ChannelKey(c, "P2Volt"), "1.0");
-    r.y2 = ReadReal(section, ChannelKey(c, "P2Scale"), "1.0");
-  }
+// ---- Condition sets ---------------------------------------------------------------------------
+
+// One condition set of the conditions object.
+struct SetTarget {
+  CWvRecConditionFunc* rc;
+  int set;
+  WvRecConditionSet& Set() const { return rc->GetSet(set); }
+  WvWaveHeader& Header() const { return rc->GetSet(set).header; }
+  WvChannelRecord& Channel(int c) const { return Header().channels[c]; }
+};
+
+// Names, units and calibration points: the key set shared by the condition-set sections and
+// the calibration page's section.
+Table<SetTarget> ChannelTextRuns() {
+  return {
+      {wv::kChannelCount,
+       {{.name = "CH%02d NAME",
+         .stored = Stored::Text,
+         .read = [](SetTarget& t, int c, const Value& v) { t.rc->SetChannelName(c, v.s, t.set); },
+         .write = [](const SetTarget& t, int c, Value& v) { v.s = wv::ReadTextField(t.Channel(c).name); }}}},
+      {wv::kChannelCount,
+       {{.name = "CH%02d UNIT",
+         .stored = Stored::Text,
+         .read = [](SetTarget& t, int c, const Value& v) { t.rc->SetChannelUnit(c, v.s, t.set); },
+         .write = [](const SetTarget& t, int c, Value& v) { v.s = wv::ReadTextField(t.Channel(c).unit); }}}},
+      {wv::kChannelCount,
+       {{.name = "CH%02d P1Volt",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](SetTarget& t, int c, const Value& v) { t.Channel(c).x1 = v.r; },
+         .write = [](const SetTarget& t, int c, Value& v) { v.r = t.Channel(c).x1; }},
+        {.name = "CH%02d P1Scale",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](SetTarget& t, int c, const Value& v) { t.Channel(c).y1 = v.r; },
+         .write = [](const SetTarget& t, int c, Value& v) { v.r = t.Channel(c).y1; }},
+        {.name = "CH%02d P2Volt",
+         .stored = Stored::Real,
+         .textDefault = "1.0",
+         .read = [](SetTarget& t, int c, const Value& v) { t.Channel(c).x2 = v.r; },
+         .write = [](const SetTarget& t, int c, Value& v) { v.r = t.Channel(c).x2; }},
+        {.name = "CH%02d P2Scale",
+         .stored = Stored::Real,
+         .textDefault = "1.0",
+         .read = [](SetTarget& t, int c, const Value& v) { t.Channel(c).y2 = v.r; },
+         .write = [](const SetTarget& t, int c, Value& v) { v.r = t.Channel(c).y2; }}}},
+  };
 }
 
-void WriteChannelTexts(const std::string& section, const WvWaveHeader& h) {
-  for (int c = 0; c < wv::kChannelCount; ++c)
-    WriteText(section, ChannelKey(c, "NAME"), wv::ReadTextField(h.channels[c].name));
-  for (int c = 0; c < wv::kChannelCount; ++c)
-    WriteText(section, ChannelKey(c, "UNIT"), wv::ReadTextField(h.channels[c].unit));
-  for (int c = 0; c < wv::kChannelCount; ++c) {
-    const WvChannelRecord& r = h.channels[c];
-    WriteReal(section, ChannelKey(c, "P1Volt"), r.x1);
-    WriteReal(section, ChannelKey(c, "P1Scale"), r.y1);
-    WriteReal(section, ChannelKey(c, "P2Volt"), r.x2);
-    WriteReal(section, ChannelKey(c, "P2Scale"), r.y2);
+// The first index whose table period equals the header's period exactly; 0 when none does.
+int ClockOfPeriod(const WvRecConditionSet& set) {
+  for (int i = 0; i < wv::kRateCount; ++i) {
+    if (set.rateTable.periodMs[i] == set.header.samplingPeriodMs) return i;
   }
+  return 0;
+}
+
+const Table<SetTarget>& CollectTable() {
+  static const Table<SetTarget> table = [] {
+    Table<SetTarget> runs = {
+        {1,
+         {// A marker: 0 means the store never wrote this set, so the perspiration set first takes
+          // its named defaults (the keys below then override them); always written as 1.
+          {.name = "InitWriteFlag",
+           .stored = Stored::Int,
+           .intDefault = 0,
+           .read =
+               [](SetTarget& t, int, const Value& v) {
+                 if (v.i == 0 && t.set == 5) t.rc->SetDefaultChannels(5, 1, t.rc->GetCurrentUnitText());
+               },
+           .write = [](const SetTarget&, int, Value& v) { v.i = 1; }},
+          // Stored as the clock index; the set keeps the period of that table entry.
+          {.name = "Sampling No",
+           .stored = Stored::Int,
+           .intDefault = 8,
+           .read =
+               [](SetTarget& t, int, const Value& v) {
+                 t.Header().samplingPeriodMs = t.Set().rateTable.periodMs[std::clamp(v.i, 0, wv::kRateCount - 1)];
+               },
+           .write = [](const SetTarget& t, int, Value& v) { v.i = ClockOfPeriod(t.Set()); }},
+          {.name = "Collect Time(SEC)",
+           .stored = Stored::Real,
+           .textDefault = "60.0",
+           .read = [](SetTarget& t, int, const Value& v) { t.Header().recordLengthSec = std::max(0.0, v.r); },
+           .write = [](const SetTarget& t, int, Value& v) { v.r = t.Header().recordLengthSec; }},
+          {.name = "Axis Time No",
+           .stored = Stored::Int,
+           .intDefault = 32,
+           .read = [](SetTarget& t, int,
+                      const Value& v) { t.Set().timeAxisIndex = std::clamp(v.i, 0, wv::kWholeRecordAxis); },
+           .write = [](const SetTarget& t, int, Value& v) { v.i = t.Set().timeAxisIndex; }}}},
+        {wv::kChannelCount,
+         {{.name = "CH%02d Input Flag",
+           .stored = Stored::Int,
+           .intDefault = 1,
+           .read = [](SetTarget& t, int c, const Value& v) { t.Header().inputFlags[c] = v.i != 0 ? 1 : 0; },
+           .write = [](const SetTarget& t, int c, Value& v) { v.i = t.Header().inputFlags[c]; }}}},
+    };
+    for (Run<SetTarget>& run : ChannelTextRuns()) runs.push_back(std::move(run));
+    return runs;
+  }();
+  return table;
+}
+
+const Table<SetTarget>& CalibrationTable() {
+  static const Table<SetTarget> table = ChannelTextRuns();
+  return table;
+}
+
+// ---- Perspiration and device ------------------------------------------------------------------
+
+const Table<WvRecConditionSet>& VkmTable() {
+  static const Table<WvRecConditionSet> table = {
+      {1,
+       {{.name = "VKMCollectCHNumber",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](WvRecConditionSet& s, int, const Value& v) { s.vkmChannelCount = std::clamp(v.i, 0, 8); },
+         .write = [](const WvRecConditionSet& s, int, Value& v) { v.i = s.vkmChannelCount; }},
+        {.name = "VKMSampNo",
+         .stored = Stored::Int,
+         .intDefault = 3,
+         .read = [](WvRecConditionSet& s, int, const Value& v) { s.vkmSamplingChoice = std::clamp(v.i, 0, 3); },
+         .write = [](const WvRecConditionSet& s, int, Value& v) { v.i = s.vkmSamplingChoice; }}}},
+  };
+  return table;
+}
+
+const Table<WvSerialPortSettings>& SerialTable() {
+  static const Table<WvSerialPortSettings> table = {
+      {1,
+       {{.name = "SerialPortNo",
+         .stored = Stored::Int,
+         .intDefault = 2,
+         .read = [](WvSerialPortSettings& s, int, const Value& v) { s.portIndex = std::clamp(v.i, 0, 9); },
+         .write = [](const WvSerialPortSettings& s, int, Value& v) { v.i = s.portIndex; }}}},
+  };
+  return table;
+}
+
+// ---- Graph scales -----------------------------------------------------------------------------
+
+struct GraphTarget {
+  WvGraphScaleBlock* block;
+  WvGraphViewSettings* view;
+};
+
+int OneWhenOne(int v) { return v == 1 ? 1 : 0; }
+
+const Table<GraphTarget>& GraphScaleTable() {
+  static const Table<GraphTarget> table = {
+      {16,
+       {{.name = "CH%02d DRAW COLOR",
+         .stored = Stored::Int,
+         .read =
+             [](GraphTarget& t, int c, const Value& v) {
+               t.view->channelPenColours[c] = static_cast<COLORREF>(v.i);
+               if (g_graphLink.recreateSlotPen) g_graphLink.recreateSlotPen(c, static_cast<COLORREF>(v.i));
+             },
+         .write = [](const GraphTarget& t, int c, Value& v) { v.i = static_cast<int>(t.view->channelPenColours[c]); },
+         .indexedDefault = [](int c) { return static_cast<int>(DefaultChannelColour(c)); }}}},
+      {8,
+       {{.name = "CH%02d STOCK COLOR",
+         .stored = Stored::Int,
+         .read = [](GraphTarget& t, int i,
+                    const Value& v) { t.block->stockColours[i] = static_cast<std::uint32_t>(v.i); },
+         .write = [](const GraphTarget& t, int i, Value& v) { v.i = static_cast<int>(t.block->stockColours[i]); },
+         .indexedDefault = [](int i) { return static_cast<int>(DefaultStockColour(i)); }}}},
+      {16,
+       {{.name = "CH%02d Ymin Value",
+         .stored = Stored::Real,
+         .textDefault = "-5.0",
+         .read = [](GraphTarget& t, int c, const Value& v) { t.block->ranges[c].minimum = v.r; },
+         .write = [](const GraphTarget& t, int c, Value& v) { v.r = t.block->ranges[c].minimum; }},
+        {.name = "CH%02d Ymax Value",
+         .stored = Stored::Real,
+         .textDefault = "5.0",
+         .read = [](GraphTarget& t, int c, const Value& v) { t.block->ranges[c].maximum = v.r; },
+         .write = [](const GraphTarget& t, int c, Value& v) { v.r = t.block->ranges[c].maximum; }},
+        // The label class and decimals of a range read here are both 1.
+        {.name = "CH%02d Ystep Value",
+         .stored = Stored::Real,
+         .textDefault = "2.5",
+         .read =
+             [](GraphTarget& t, int c, const Value& v) {
+               t.block->ranges[c].step = v.r;
+               t.block->ranges[c].minorTicks = 1;
+               t.block->ranges[c].decimals = 1;
+             },
+         .write = [](const GraphTarget& t, int c, Value& v) { v.r = t.block->ranges[c].step; }}}},
+      {1,
+       {{.name = "XGrigFlag",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](GraphTarget& t, int, const Value& v) { t.view->timeGridFlag = v.i; },
+         .write = [](const GraphTarget& t, int, Value& v) { v.i = t.view->timeGridFlag; }}}},
+      {16,
+       {{.name = "CH%02d YGridFlag",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](GraphTarget& t, int c, const Value& v) { t.block->gridFlags[c] = OneWhenOne(v.i); },
+         .write = [](const GraphTarget& t, int c, Value& v) { v.i = t.block->gridFlags[c]; }}}},
+      {1,
+       {{.name = "AxisBoxDrawFalg",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](GraphTarget& t, int, const Value& v) { t.block->frameStyle = OneWhenOne(v.i); },
+         .write = [](const GraphTarget& t, int, Value& v) { v.i = t.block->frameStyle; }},
+        {.name = "YRangeCheckFlag",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](GraphTarget& t, int, const Value& v) { t.block->paneClipping = OneWhenOne(v.i); },
+         .write = [](const GraphTarget& t, int, Value& v) { v.i = t.block->paneClipping; }},
+        {.name = "GraphAxisType",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](GraphTarget& t, int, const Value& v) { t.view->displayMode = OneWhenOne(v.i); },
+         .write = [](const GraphTarget& t, int, Value& v) { v.i = t.view->displayMode; }}}},
+  };
+  return table;
+}
+
+// The single-axis range is read whole and then handed to the graph engine's range setter.
+struct SingleAxisTarget {
+  WvSingleAxisRange* axis;
+  double minimum = 0.0, maximum = 0.0;
+  int grid = 0;
+};
+
+const Table<SingleAxisTarget>& SingleAxisTable() {
+  static const Table<SingleAxisTarget> table = {
+      {1,
+       {{.name = "SingleAxis Ymin Value",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](SingleAxisTarget& t, int, const Value& v) { t.minimum = v.r; },
+         .write = [](const SingleAxisTarget& t, int, Value& v) { v.r = t.axis->minimum; }},
+        {.name = "SingleAxis Ymax Value",
+         .stored = Stored::Real,
+         .textDefault = "2.0",
+         .read = [](SingleAxisTarget& t, int, const Value& v) { t.maximum = v.r; },
+         .write = [](const SingleAxisTarget& t, int, Value& v) { v.r = t.axis->maximum; }},
+        {.name = "SingleAxis YGridFlag",
+         .stored = Stored::Int,
+         .intDefault = 1,
+         .read = [](SingleAxisTarget& t, int, const Value& v) { t.grid = v.i; },
+         .write = [](const SingleAxisTarget& t, int, Value& v) { v.i = t.axis->gridFlag; }}}},
+  };
+  return table;
 }
 
 // Until the graph engine registers its setter: limits, swaps reversed ends, keeps the rest.
@@ -84,6 +304,145 @@ void CheckChannelRanges() {
   if (g_graphLink.checkChannelRanges) g_graphLink.checkChannelRanges();
 }
 
+// ---- Event comments and units ------------------------------------------------------------------
+
+// The event settings live in the graph view settings, the comments in the conditions object;
+// either may be missing, and its keys are then left alone.
+struct EventTarget {
+  WvGraphViewSettings* view;
+  CWvRecConditionFunc* rc;
+};
+
+const Table<EventTarget>& EventLineTable() {
+  static const Table<EventTarget> table = {
+      {1,
+       {{.name = "EVENT-LINE-COLOR",
+         .stored = Stored::Int,
+         .intDefault = 0xFF0000,
+         .read = [](EventTarget& t, int, const Value& v) { t.view->eventLineColour = static_cast<COLORREF>(v.i); },
+         .write = [](const EventTarget& t, int, Value& v) { v.i = static_cast<int>(t.view->eventLineColour); }},
+        {.name = "EventDrawType",
+         .stored = Stored::Int,
+         .intDefault = 2,
+         .read = [](EventTarget& t, int, const Value& v) { t.view->eventDrawType = v.i >= 0 && v.i <= 4 ? v.i : 0; },
+         .write = [](const EventTarget& t, int, Value& v) { v.i = t.view->eventDrawType; }}}},
+  };
+  return table;
+}
+
+const Table<EventTarget>& EventCommentTable() {
+  static const Table<EventTarget> table = {
+      {wv::kEventCommentCount,
+       {{.name = "EventCOMNo%02d",
+         .stored = Stored::Text,
+         .read = [](EventTarget& t, int i, const Value& v) { t.rc->SetEventComment(i, v.s); },
+         .write = [](const EventTarget& t, int i, Value& v) { v.s = t.rc->GetEventComment(i, 0); }}}},
+  };
+  return table;
+}
+
+const Table<WvRecConditionSet>& UnitTable() {
+  static const Table<WvRecConditionSet> table = {
+      {1,
+       {{.name = "SingleAxisUnit",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](WvRecConditionSet& s, int,
+                    const Value& v) { s.unitIndex = std::clamp(v.i, 0, wv::kUnitCount - 1); },
+         .write = [](const WvRecConditionSet& s, int, Value& v) { v.i = s.unitIndex; }}}},
+      {wv::kUnitCount,
+       {{.name = "UnitNo%02d",
+         .stored = Stored::Text,
+         .read = [](WvRecConditionSet& s, int i, const Value& v) { s.units[i] = v.s; },
+         .write = [](const WvRecConditionSet& s, int i, Value& v) { v.s = s.units[i]; }}}},
+  };
+  return table;
+}
+
+// ---- Dialog-owned sections -------------------------------------------------------------------
+
+const Table<WvGraphScaleBlock>& WaveScaleTable() {
+  static const Table<WvGraphScaleBlock> table = {
+      {16,
+       {{.name = "CH%02d YscaleMin",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](WvGraphScaleBlock& b, int c, const Value& v) { b.ranges[c].minimum = v.r; },
+         .write = [](const WvGraphScaleBlock& b, int c, Value& v) { v.r = b.ranges[c].minimum; }},
+        {.name = "CH%02d YscaleMax",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](WvGraphScaleBlock& b, int c, const Value& v) { b.ranges[c].maximum = v.r; },
+         .write = [](const WvGraphScaleBlock& b, int c, Value& v) { v.r = b.ranges[c].maximum; }},
+        {.name = "CH%02d YscaleSetp",
+         .stored = Stored::Real,
+         .textDefault = "0.0",
+         .read = [](WvGraphScaleBlock& b, int c, const Value& v) { b.ranges[c].step = v.r; },
+         .write = [](const WvGraphScaleBlock& b, int c, Value& v) { v.r = b.ranges[c].step; }},
+        {.name = "CH%02d Ydiv",
+         .stored = Stored::IntText,
+         .textDefault = "1",
+         .read = [](WvGraphScaleBlock& b, int c, const Value& v) { b.ranges[c].minorTicks = v.i; },
+         .write = [](const WvGraphScaleBlock& b, int c, Value& v) { v.i = b.ranges[c].minorTicks; }},
+        {.name = "CH%02d Ydec",
+         .stored = Stored::IntText,
+         .textDefault = "1",
+         .read = [](WvGraphScaleBlock& b, int c, const Value& v) { b.ranges[c].decimals = v.i; },
+         .write = [](const WvGraphScaleBlock& b, int c, Value& v) { v.i = b.ranges[c].decimals; }}}},
+  };
+  return table;
+}
+
+// The placement's own initialisers are the defaults of its keys.
+constexpr WvListViewPlacement kDefaultPlacement{};
+
+const Table<WvListViewPlacement>& ListViewPositionTable() {
+  static const Table<WvListViewPlacement> table = {
+      {1,
+       {{.name = "ListViewDispPosiType",
+         .stored = Stored::Int,
+         .intDefault = kDefaultPlacement.displayPositionType,
+         .read =
+             [](WvListViewPlacement& p, int, const Value& v) {
+               p.displayPositionType = v.i >= 0 && v.i <= 5 ? v.i : kDefaultPlacement.displayPositionType;
+             },
+         .write = [](const WvListViewPlacement& p, int, Value& v) { v.i = p.displayPositionType; }},
+        {.name = "ListViewFreePosi:left=",
+         .stored = Stored::Int,
+         .intDefault = kDefaultPlacement.freeRect.left,
+         .read = [](WvListViewPlacement& p, int, const Value& v) { p.freeRect.left = v.i; },
+         .write = [](const WvListViewPlacement& p, int, Value& v) { v.i = p.freeRect.left; }},
+        {.name = "ListViewFreePosi:right=",
+         .stored = Stored::Int,
+         .intDefault = kDefaultPlacement.freeRect.right,
+         .read = [](WvListViewPlacement& p, int, const Value& v) { p.freeRect.right = v.i; },
+         .write = [](const WvListViewPlacement& p, int, Value& v) { v.i = p.freeRect.right; }},
+        {.name = "ListViewFreePosi:top=",
+         .stored = Stored::Int,
+         .intDefault = kDefaultPlacement.freeRect.top,
+         .read = [](WvListViewPlacement& p, int, const Value& v) { p.freeRect.top = v.i; },
+         .write = [](const WvListViewPlacement& p, int, Value& v) { v.i = p.freeRect.top; }},
+        {.name = "ListViewFreePosi:bottom=",
+         .stored = Stored::Int,
+         .intDefault = kDefaultPlacement.freeRect.bottom,
+         .read = [](WvListViewPlacement& p, int, const Value& v) { p.freeRect.bottom = v.i; },
+         .write = [](const WvListViewPlacement& p, int, Value& v) { v.i = p.freeRect.bottom; }}}},
+  };
+  return table;
+}
+
+const Table<COLORREF>& ListViewColourTable() {
+  static const Table<COLORREF> table = {
+      {1,
+       {{.name = "IndexSectionLineColor",
+         .stored = Stored::Int,
+         .intDefault = 0,
+         .read = [](COLORREF& colour, int, const Value& v) { colour = static_cast<COLORREF>(v.i); },
+         .write = [](const COLORREF& colour, int, Value& v) { v.i = static_cast<int>(colour); }}}},
+  };
+  return table;
+}
+
 }  // namespace
 
 void RegisterAnalysisSettingsSections(const WvSettingsSectionIo* sections, int count) {
@@ -96,7 +455,7 @@ void SetGraphSettingsLink(const WvGraphSettingsLink& link) { g_graphLink = link;
 
 std::string GetCollectSectionName(int set) {
   set = std::clamp(set, 0, wv::kConditionSetCount - 1);
-  return set == 0 ? std::string("CollectSection") : NumberedKey("CollectSection%d", set);
+  return set == 0 ? std::string("CollectSection") : "CollectSection" + std::to_string(set);
 }
 
 WvRecConditionSet& GetConditionSetForSection(int set) { return g_pRecCondition->GetSet(set); }
@@ -106,252 +465,135 @@ WvRecConditionSet& GetConditionSetForSection(int set) { return g_pRecCondition->
 void ReadCollectSection(int k) {
   if (!g_pRecCondition) return;
   k = std::clamp(k, 0, wv::kConditionSetCount - 1);
-  CWvRecConditionFunc& rc = *g_pRecCondition;
-  const std::string section = GetCollectSectionName(k);
-  WvRecConditionSet& set = GetConditionSetForSection(k);
-  WvWaveHeader& h = set.header;
-  if (ReadInt(section, "InitWriteFlag", 0) == 0 && k == 5) rc.SetDefaultChannels(5, 1, rc.GetCurrentUnitText());
-  int clock = std::clamp(ReadInt(section, "Sampling No", 8), 0, wv::kRateCount - 1);
-  h.samplingPeriodMs = set.rateTable.periodMs[clock];
-  h.recordLengthSec = std::max(0.0, ReadReal(section, "Collect Time(SEC)", "60.0"));
-  set.timeAxisIndex = std::clamp(ReadInt(section, "Axis Time No", 32), 0, wv::kWholeRecordAxis);
-  for (int c = 0; c < wv::kChannelCount; ++c) {
-    h.inputFlags[c] = ReadInt(section, ChannelKey(c, "Input Flag"), 1) != 0 ? 1 : 0;
-  }
-  ReadChannelTexts(section, k);
-  rc.BuildActiveChannelMap(k);
-  rc.RecalcAllCalibrations(k);
-  if (k == 0) rc.SaveToSet(2);
+  SetTarget target{g_pRecCondition, k};
+  ReadSection(GetCollectSectionName(k), CollectTable(), target);
+  g_pRecCondition->BuildActiveChannelMap(k);
+  g_pRecCondition->RecalcAllCalibrations(k);
+  if (k == 0) g_pRecCondition->SaveToSet(2);
 }
 
 void WriteCollectSection(int k) {
   if (!g_pRecCondition) return;
   k = std::clamp(k, 0, wv::kConditionSetCount - 1);
-  const std::string section = GetCollectSectionName(k);
-  const WvRecConditionSet& set = GetConditionSetForSection(k);
-  const WvWaveHeader& h = set.header;
-  WriteInt(section, "InitWriteFlag", 1);
-  int clock = 0;
-  for (int i = 0; i < wv::kRateCount; ++i) {
-    if (set.rateTable.periodMs[i] == h.samplingPeriodMs) {
-      clock = i;
-      break;
-    }
-  }
-  WriteInt(section, "Sampling No", clock);
-  WriteReal(section, "Collect Time(SEC)", h.recordLengthSec);
-  WriteInt(section, "Axis Time No", set.timeAxisIndex);
-  for (int c = 0; c < wv::kChannelCount; ++c) WriteInt(section, ChannelKey(c, "Input Flag"), h.inputFlags[c]);
-  WriteChannelTexts(section, h);
+  WriteSection(GetCollectSectionName(k), CollectTable(), SetTarget{g_pRecCondition, k});
 }
 
 void ReadVKMCollectParaSection() {
   if (!g_pRecCondition) return;
-  WvRecConditionSet& live = g_pRecCondition->Live();
-  live.vkmChannelCount = std::clamp(ReadInt(kVKM, "VKMCollectCHNumber", 1), 0, 8);
-  int choice = ReadInt(kVKM, "VKMSampNo", 3);
-  live.vkmSamplingChoice = choice < 0 ? 0 : (choice >= 4 ? 3 : choice);
+  ReadSection(kVKM, VkmTable(), g_pRecCondition->Live());
   ReadCollectSection(5);
 }
 
 void WriteVKMCollectParaSection() {
   if (!g_pRecCondition) return;
-  const WvRecConditionSet& live = g_pRecCondition->Live();
-  WriteInt(kVKM, "VKMCollectCHNumber", live.vkmChannelCount);
-  WriteInt(kVKM, "VKMSampNo", live.vkmSamplingChoice);
+  WriteSection(kVKM, VkmTable(), g_pRecCondition->Live());
   WriteCollectSection(5);
 }
 
 // ---- Device ---------------------------------------------------------------------------------
 
 void ReadSerialPortNoParaSection() {
-  if (!g_pSerialSettings) return;
-  int port = ReadInt(kSerial, "SerialPortNo", 2);
-  g_pSerialSettings->portIndex = port < 0 ? 0 : (port >= 10 ? 9 : port);
+  if (g_pSerialSettings) ReadSection(kSerial, SerialTable(), *g_pSerialSettings);
 }
 
 void WriteSerialPortNoParaSection() {
-  if (g_pSerialSettings) WriteInt(kSerial, "SerialPortNo", g_pSerialSettings->portIndex);
+  if (g_pSerialSettings) WriteSection(kSerial, SerialTable(), *g_pSerialSettings);
 }
 
 // ---- Graph scales -----------------------------------------------------------------------------
 
 void ReadGraphScaleSection() {
   if (!g_pGraphScale || !g_pGraphSettings) return;
-  WvGraphScaleBlock& block = *g_pGraphScale;
-  WvGraphViewSettings& view = *g_pGraphSettings;
-  for (int c = 0; c < 16; ++c) {
-    COLORREF colour = static_cast<COLORREF>(
-        ReadInt(kGraphScale, ChannelKey(c, "DRAW COLOR"), static_cast<int>(DefaultChannelColour(c))));
-    view.channelPenColours[c] = colour;
-    if (g_graphLink.recreateSlotPen) g_graphLink.recreateSlotPen(c, colour);
-  }
-  for (int i = 0; i < 8; ++i) {
-    block.stockColours[i] = static_cast<std::uint32_t>(
-        ReadInt(kGraphScale, ChannelKey(i, "STOCK COLOR"), static_cast<int>(DefaultStockColour(i))));
-  }
-  for (int c = 0; c < 16; ++c) {
-    WvYRangeRecord& r = block.ranges[c];
-    r.minimum = ReadReal(kGraphScale, ChannelKey(c, "Ymin Value"), "-5.0");
-    r.maximum = ReadReal(kGraphScale, ChannelKey(c, "Ymax Value"), "5.0");
-    r.step = ReadReal(kGraphScale, ChannelKey(c, "Ystep Value"), "2.5");
-    r.minorTicks = 1;
-    r.decimals = 1;
-  }
-  view.timeGridFlag = ReadInt(kGraphScale, "XGrigFlag", 0);
-  for (int c = 0; c < 16; ++c) block.gridFlags[c] = ReadInt(kGraphScale, ChannelKey(c, "YGridFlag"), 0) == 1 ? 1 : 0;
-  block.frameStyle = ReadInt(kGraphScale, "AxisBoxDrawFalg", 1) == 1 ? 1 : 0;
-  block.paneClipping = ReadInt(kGraphScale, "YRangeCheckFlag", 0) == 1 ? 1 : 0;
-  view.displayMode = ReadInt(kGraphScale, "GraphAxisType", 0) == 1 ? 1 : 0;
+  GraphTarget target{g_pGraphScale, g_pGraphSettings};
+  ReadSection(kGraphScale, GraphScaleTable(), target);
 }
 
 void WriteGraphScaleSection() {
   if (!g_pGraphScale || !g_pGraphSettings) return;
-  const WvGraphScaleBlock& block = *g_pGraphScale;
-  const WvGraphViewSettings& view = *g_pGraphSettings;
-  for (int c = 0; c < 16; ++c) {
-    WriteInt(kGraphScale, ChannelKey(c, "DRAW COLOR"), static_cast<int>(view.channelPenColours[c]));
-  }
-  for (int i = 0; i < 8; ++i)
-    WriteInt(kGraphScale, ChannelKey(i, "STOCK COLOR"), static_cast<int>(block.stockColours[i]));
-  for (int c = 0; c < 16; ++c) {
-    WriteReal(kGraphScale, ChannelKey(c, "Ymin Value"), block.ranges[c].minimum);
-    WriteReal(kGraphScale, ChannelKey(c, "Ymax Value"), block.ranges[c].maximum);
-    WriteReal(kGraphScale, ChannelKey(c, "Ystep Value"), block.ranges[c].step);
-  }
-  WriteInt(kGraphScale, "XGrigFlag", view.timeGridFlag);
-  for (int c = 0; c < 16; ++c) WriteInt(kGraphScale, ChannelKey(c, "YGridFlag"), block.gridFlags[c]);
-  WriteInt(kGraphScale, "AxisBoxDrawFalg", block.frameStyle);
-  WriteInt(kGraphScale, "YRangeCheckFlag", block.paneClipping);
-  WriteInt(kGraphScale, "GraphAxisType", view.displayMode);
+  WriteSection(kGraphScale, GraphScaleTable(), GraphTarget{g_pGraphScale, g_pGraphSettings});
 }
 
 void ReadSingleAxisGraphScaleSection() {
   if (!g_pSingleAxis) return;
-  double minimum = ReadReal(kSingleAxis, "SingleAxis Ymin Value", "0.0");
-  double maximum = ReadReal(kSingleAxis, "SingleAxis Ymax Value", "2.0");
-  int grid = ReadInt(kSingleAxis, "SingleAxis YGridFlag", 1);
+  SingleAxisTarget target{g_pSingleAxis};
+  ReadSection(kSingleAxis, SingleAxisTable(), target);
   if (g_graphLink.resetSingleAxis) g_graphLink.resetSingleAxis();
-  StoreSingleAxisRange(minimum, maximum);
-  g_pSingleAxis->gridFlag = grid;
+  StoreSingleAxisRange(target.minimum, target.maximum);
+  g_pSingleAxis->gridFlag = target.grid;
 }
 
 void WriteSingleAxisGraphScaleSection() {
-  if (!g_pSingleAxis) return;
-  WriteReal(kSingleAxis, "SingleAxis Ymin Value", g_pSingleAxis->minimum);
-  WriteReal(kSingleAxis, "SingleAxis Ymax Value", g_pSingleAxis->maximum);
-  WriteInt(kSingleAxis, "SingleAxis YGridFlag", g_pSingleAxis->gridFlag);
+  if (g_pSingleAxis) WriteSection(kSingleAxis, SingleAxisTable(), SingleAxisTarget{g_pSingleAxis});
 }
 
 // ---- Event comments and units ------------------------------------------------------------------
 
 void ReadEventCOMParaSection() {
-  if (g_pGraphSettings) {
-    g_pGraphSettings->eventLineColour = static_cast<COLORREF>(ReadInt(kEventComment, "EVENT-LINE-COLOR", 0xFF0000));
-    int type = ReadInt(kEventComment, "EventDrawType", 2);
-    g_pGraphSettings->eventDrawType = (type >= 0 && type <= 4) ? type : 0;
-  }
-  if (!g_pRecCondition) return;
-  for (int i = 0; i < wv::kEventCommentCount; ++i) {
-    g_pRecCondition->SetEventComment(i, ReadText(kEventComment, NumberedKey("EventCOMNo%02d", i + 1), ""));
-  }
+  EventTarget target{g_pGraphSettings, g_pRecCondition};
+  if (target.view) ReadSection(kEventComment, EventLineTable(), target);
+  if (target.rc) ReadSection(kEventComment, EventCommentTable(), target);
 }
 
 void WriteEventCOMParaSection() {
-  if (g_pGraphSettings) {
-    WriteInt(kEventComment, "EVENT-LINE-COLOR", static_cast<int>(g_pGraphSettings->eventLineColour));
-    WriteInt(kEventComment, "EventDrawType", g_pGraphSettings->eventDrawType);
-  }
-  if (!g_pRecCondition) return;
-  for (int i = 0; i < wv::kEventCommentCount; ++i) {
-    WriteText(kEventComment, NumberedKey("EventCOMNo%02d", i + 1), g_pRecCondition->GetEventComment(i, 0));
-  }
+  const EventTarget target{g_pGraphSettings, g_pRecCondition};
+  if (target.view) WriteSection(kEventComment, EventLineTable(), target);
+  if (target.rc) WriteSection(kEventComment, EventCommentTable(), target);
 }
 
 void ReadSingleYaxisUnitSection() {
   if (!g_pRecCondition) return;
   WvRecConditionSet& live = g_pRecCondition->Live();
-  live.unitIndex = std::clamp(ReadInt(kUnitSection, "SingleAxisUnit", 0), 0, wv::kUnitCount - 1);
-  bool allEmpty = true;
-  for (int i = 0; i < wv::kUnitCount; ++i) {
-    live.units[i] = ReadText(kUnitSection, NumberedKey("UnitNo%02d", i + 1), "");
-    allEmpty = allEmpty && live.units[i].empty();
-  }
-  if (allEmpty) g_pRecCondition->InitDefaultUnits();
+  ReadSection(kUnitSection, UnitTable(), live);
+  if (std::all_of(live.units.begin(), live.units.end(), [](const std::string& u) { return u.empty(); }))
+    g_pRecCondition->InitDefaultUnits();
 }
 
 void WriteSingleYaxisUnitSection() {
-  if (!g_pRecCondition) return;
-  const WvRecConditionSet& live = g_pRecCondition->Live();
-  WriteInt(kUnitSection, "SingleAxisUnit", live.unitIndex);
-  for (int i = 0; i < wv::kUnitCount; ++i) WriteText(kUnitSection, NumberedKey("UnitNo%02d", i + 1), live.units[i]);
+  if (g_pRecCondition) WriteSection(kUnitSection, UnitTable(), g_pRecCondition->Live());
 }
 
 // ---- Dialog-owned sections -------------------------------------------------------------------
 
 void ReadCalibrationSection() {
   if (!g_pRecCondition) return;
-  ReadChannelTexts(kCalibration, 0);
+  SetTarget target{g_pRecCondition, 0};
+  ReadSection(kCalibration, CalibrationTable(), target);
   g_pRecCondition->RecalcAllCalibrations(0);
 }
 
 void WriteCalibrationSection() {
   if (!g_pRecCondition) return;
+  // The points written are the validated ones, and the validation changes the live set too.
   g_pRecCondition->CheckCalibrationPoints();
-  WriteChannelTexts(kCalibration, g_pRecCondition->LiveHeader());
+  WriteSection(kCalibration, CalibrationTable(), SetTarget{g_pRecCondition, 0});
 }
 
 void ReadWaveScaleSection() {
   if (!g_pGraphScale) return;
-  for (int c = 0; c < 16; ++c) {
-    WvYRangeRecord& r = g_pGraphScale->ranges[c];
-    r.minimum = ReadReal(kWaveScale, ChannelKey(c, "YscaleMin"), "0.0");
-    r.maximum = ReadReal(kWaveScale, ChannelKey(c, "YscaleMax"), "0.0");
-    r.step = ReadReal(kWaveScale, ChannelKey(c, "YscaleSetp"), "0.0");
-    r.minorTicks = ReadIntText(kWaveScale, ChannelKey(c, "Ydiv"), "1");
-    r.decimals = ReadIntText(kWaveScale, ChannelKey(c, "Ydec"), "1");
-  }
+  ReadSection(kWaveScale, WaveScaleTable(), *g_pGraphScale);
   CheckChannelRanges();
 }
 
 void WriteWaveScaleSection() {
   if (!g_pGraphScale) return;
   CheckChannelRanges();
-  for (int c = 0; c < 16; ++c) {
-    const WvYRangeRecord& r = g_pGraphScale->ranges[c];
-    WriteReal(kWaveScale, ChannelKey(c, "YscaleMin"), r.minimum);
-    WriteReal(kWaveScale, ChannelKey(c, "YscaleMax"), r.maximum);
-    WriteReal(kWaveScale, ChannelKey(c, "YscaleSetp"), r.step);
-    WriteIntText(kWaveScale, ChannelKey(c, "Ydiv"), r.minorTicks);
-    WriteIntText(kWaveScale, ChannelKey(c, "Ydec"), r.decimals);
-  }
+  WriteSection(kWaveScale, WaveScaleTable(), *g_pGraphScale);
 }
 
 void ReadListViewPosition(WvListViewPlacement& placement) {
-  int type = ReadInt(kListView, "ListViewDispPosiType", 1);
-  placement.displayPositionType = (type >= 0 && type <= 5) ? type : 1;
-  placement.freeRect.left = ReadInt(kListView, "ListViewFreePosi:left=", 16);
-  placement.freeRect.right = ReadInt(kListView, "ListViewFreePosi:right=", 413);
-  placement.freeRect.top = ReadInt(kListView, "ListViewFreePosi:top=", 16);
-  placement.freeRect.bottom = ReadInt(kListView, "ListViewFreePosi:bottom=", 232);
+  ReadSection(kListView, ListViewPositionTable(), placement);
 }
 
 void WriteListViewPosition(const WvListViewPlacement& placement) {
-  WriteInt(kListView, "ListViewDispPosiType", placement.displayPositionType);
-  WriteInt(kListView, "ListViewFreePosi:left=", placement.freeRect.left);
-  WriteInt(kListView, "ListViewFreePosi:right=", placement.freeRect.right);
-  WriteInt(kListView, "ListViewFreePosi:top=", placement.freeRect.top);
-  WriteInt(kListView, "ListViewFreePosi:bottom=", placement.freeRect.bottom);
+  WriteSection(kListView, ListViewPositionTable(), placement);
 }
 
 int ReadListViewParaSection(COLORREF& lineColour) {
-  lineColour = static_cast<COLORREF>(ReadInt(kListView, "IndexSectionLineColor", 0));
+  ReadSection(kListView, ListViewColourTable(), lineColour);
   return static_cast<int>(lineColour);
 }
 
-void WriteListViewParaSection(COLORREF lineColour) {
-  WriteInt(kListView, "IndexSectionLineColor", static_cast<int>(lineColour));
-}
+void WriteListViewParaSection(COLORREF lineColour) { WriteSection(kListView, ListViewColourTable(), lineColour); }
 
 // ---- Start-up and shut-down ------------------------------------------------------------------
 
@@ -379,4 +621,31 @@ void WriteAllSettingsSections() {
   }
   WriteEventCOMParaSection();
   WriteSingleYaxisUnitSection();
+}
+
+// ---- The tables as the tests see them --------------------------------------------------------
+
+std::vector<wv::store::SectionKeys> wv::store::DescribeRecorderSections() {
+  auto join = [](std::vector<KeyDefault> a, const std::vector<KeyDefault>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<SectionKeys> sections = {
+      {"CollectSection", DescribeSection(CollectTable())},
+      {"CollectSection5", DescribeSection(CollectTable())},
+      {kVKM, DescribeSection(VkmTable())},
+      {kSerial, DescribeSection(SerialTable())},
+      {kGraphScale, DescribeSection(GraphScaleTable())},
+      {kSingleAxis, DescribeSection(SingleAxisTable())},
+  };
+  for (const WvSettingsSectionIo& io : AnalysisSections()) {
+    if (io.describe) sections.push_back({io.section, io.describe()});
+  }
+  sections.push_back({kEventComment, join(DescribeSection(EventLineTable()), DescribeSection(EventCommentTable()))});
+  sections.push_back({kUnitSection, DescribeSection(UnitTable())});
+  sections.push_back({kCalibration, DescribeSection(CalibrationTable())});
+  sections.push_back({kWaveScale, DescribeSection(WaveScaleTable())});
+  sections.push_back(
+      {kListView, join(DescribeSection(ListViewPositionTable()), DescribeSection(ListViewColourTable()))});
+  return sections;
 }

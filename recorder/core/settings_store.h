@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/wintypes.h"
+#include "recorder/core/settings_table.h"
 
 // Sections of the analysis engine and the R-point detector are read and written by functions
 // that those engines register here, in their order; the store calls them between
@@ -13,6 +14,7 @@ struct WvSettingsSectionIo {
   const char* section;
   void (*read)();
   void (*write)();
+  std::vector<wv::store::KeyDefault> (*describe)() = nullptr;  // the section's keys and defaults
 };
 void RegisterAnalysisSettingsSections(const WvSettingsSectionIo* sections, int count);
 void ClearAnalysisSettingsSections();
@@ -27,7 +29,8 @@ struct WvGraphSettingsLink {
 };
 void SetGraphSettingsLink(const WvGraphSettingsLink& link);
 
-// Placement of the index-data list dialog that the dialog owns.
+// Placement of the index-data list dialog that the dialog owns; its initialisers are the
+// defaults of the "ListViewParaSection" keys.
 struct WvListViewPlacement {
   int displayPositionType = 1;  // 0..5
   RECT freeRect{16, 16, 413, 232};

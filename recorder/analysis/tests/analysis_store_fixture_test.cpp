@@ -133,4 +133,10 @@ TEST_F(AnalysisStoreFiles, EveryChangedValueIsWrittenAndReadsBackTheSame) {
   EXPECT_EQ(WriteAll(), saved);
 }
 
+TEST_F(AnalysisStoreFiles, DefaultsComeFromTheSectionsNotFromTheEngines) {
+  ChangeEveryValue();
+  ReadAll();
+  EXPECT_EQ(wv::testing::CompareWithStoreFixture(Fixture("analysis_store_defaults.reg"), WriteAll()), "");
+}
+
 }  // namespace

@@ -141,4 +141,10 @@ TEST_F(StoreFiles, EveryChangedValueIsWrittenAndReadsBackTheSame) {
   EXPECT_EQ(WriteEverything(), saved);
 }
 
+TEST_F(StoreFiles, DefaultsComeFromTheSectionsNotFromTheEngines) {
+  ChangeEveryValue();
+  ReadEverything(true);
+  EXPECT_EQ(wv::testing::CompareWithStoreFixture(Fixture("store_defaults.reg"), WriteEverything()), "");
+}
+
 }  // namespace
