@@ -80,8 +80,8 @@ void CWvAnalysisFunc::Initialize() {
 void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
   m_freq.resultFlag = 0;
   m_freq.channel = 0;
-  m_freq.calcType = 0;
-  m_freq.intervalMode = 0;
+  m_freq.calcType = kWvCalcFft;
+  m_freq.intervalMode = kWvIntervalsByWidth;
   m_freq.intervalCount = 0;
   m_disp.slopeShow = 1;
   m_disp.displayType = 9;
@@ -93,7 +93,7 @@ void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
   m_disp.baseSlot = 20;
   m_disp.firstShown = m_disp.lastShown = 0;
   m_disp.maxIntervalPower = 1.0;
-  SetupFft(2, 1, 1, 64);
+  SetupFft(2, 1, kWvOverlapAuto, 64);
   m_freq.intervalSec = 60.0;
   m_freq.intervalSamples = static_cast<int>(60.0 / PeriodSec());
 }
@@ -178,7 +178,7 @@ void CWvAnalysisFunc::Reset() {
   ResetGaborRun();
   m_freq.resultFlag = 0;
   m_disp.slopeShow = 1;
-  m_freq.intervalMode = 0;
+  m_freq.intervalMode = kWvIntervalsByWidth;
   m_disp.displayType = 9;
   m_disp.graphCountIndex = 0;
   m_disp.graphsPerPage = 1;

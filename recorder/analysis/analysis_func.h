@@ -25,15 +25,23 @@ inline constexpr int kWvExportTableSize = 1024;
 inline constexpr int kWvRampColours = 256;
 inline constexpr int kWvPercentSteps = 20;
 
+// Spectrum estimate of the frequency analysis (calculation type).
+enum WvCalcType { kWvCalcFft = 0, kWvCalcMem = 1 };
+// Segment overlap: a fixed percentage, or worked out from the interval (AUTO).
+enum WvOverlapMode { kWvOverlapFixed = 0, kWvOverlapAuto = 1 };
+// Intervals of the analysis range: of the given width (1 also means that), or as many as the
+// interval-count list gives, spread over the range.
+enum WvIntervalMode { kWvIntervalsByWidth = 0, kWvIntervalsByCount = 2 };
+
 // Settings and run state of the frequency analysis (and of the transfer function, which
 // shares the segment machinery).
 struct CWvFreqAnalysisPara {
   int resultFlag = 0;
   int channel = 0;
-  int calcType = 0;      // 0 FFT, 1 MEM
+  int calcType = kWvCalcFft;
   int fftSizeIndex = 2;  // 0..3 for 256..2048 points (stored 0..7)
   int windowIndex = 1;   // 0 RECTANGLE .. 4 BARTLET
-  int overlapMode = 1;   // 0 fixed percentage, 1 AUTO
+  int overlapMode = kWvOverlapAuto;
   double overlapPercent = 0.0;
   int fftPoints = 1024;  // N
   int binCount = 513;    // N / 2 + 1
@@ -46,7 +54,7 @@ struct CWvFreqAnalysisPara {
   int memChosenOrder = 1;
   double memPower = 0.0;
   double startSec = 0.0, endSec = 0.0, spanSec = 0.0;
-  int intervalMode = 0;  // 0, 1 by width; 2 by count
+  int intervalMode = kWvIntervalsByWidth;
   double intervalSec = 60.0;
   int intervalSamples = 0;
   int intervalCountIndex = 2;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recorder/core/job_state.h"
+
 namespace wv::analysis {
 
 // Scale of one channel record: value = slope * (raw * voltsPerCount) + offset and
@@ -33,7 +35,7 @@ class WvAnalysisHost {
   virtual int RecordedChannelCount() const = 0;
   virtual WvChannelScale ChannelScale(int channel) const = 0;
 
-  // Job state.
+  // Job state: a wv::JobKind and a wv::AnalysisType.
   virtual int JobKind() const = 0;
   virtual int AnalysisType() const = 0;
 

@@ -18,8 +18,8 @@ double ClampReal(double v, double lo, double hi) { return v < lo ? lo : (v > hi 
 // ---- counts ----
 
 int CWvAnalysisFunc::CountIntervals() {
-  const int count =
-      m_freq.intervalMode == 2 ? GetIntervalCountValue(m_freq.intervalCountIndex) : CountIntervalsByWidth();
+  const int count = m_freq.intervalMode == kWvIntervalsByCount ? GetIntervalCountValue(m_freq.intervalCountIndex)
+                                                               : CountIntervalsByWidth();
   m_freq.intervalCount = ClampInt(count, 0, kWvMaxIntervals);
   return count;
 }
@@ -51,7 +51,7 @@ void CWvAnalysisFunc::UpdateIntervalStep() {
 }
 
 double CWvAnalysisFunc::GetIntervalStartTime(int n) const {
-  const int step = m_freq.intervalMode == 2 ? m_freq.spreadStep : m_freq.intervalStep;
+  const int step = m_freq.intervalMode == kWvIntervalsByCount ? m_freq.spreadStep : m_freq.intervalStep;
   return (static_cast<double>(m_freq.firstSample) + static_cast<double>(n) * step) * PeriodSec();
 }
 
@@ -61,7 +61,7 @@ int CWvAnalysisFunc::ComputeOverlap() {
   double t = m_freq.intervalSec;
   if (t < 0.0) t = 10.0;
   double overlap = 0.0;
-  if (m_freq.overlapMode == 1) {
+  if (m_freq.overlapMode == kWvOverlapAuto) {
     if (t >= 1.1 * a && a > 0.0) {
       const int e = static_cast<int>((0.9 * a + t) / a);
       if (e > 1) overlap = (e * a - t) / (e - 1);
@@ -117,11 +117,11 @@ void CWvAnalysisFunc::PrepareRun(WvAnalysisMonitor* monitor) {
   m_freq.doneBlocks = 0;
   UpdateIntervalStep();
   if (!monitor) return;
-  if (m_host && m_host->JobKind() == 5) {
-    if (m_host->AnalysisType() == 1) {
+  if (m_host && m_host->JobKind() == wv::kJobFrequencyDisplay) {
+    if (m_host->AnalysisType() == wv::kAnalysisPowerSpectrum) {
       monitor->SetTitle("周波数解析");
       monitor->SetCaptions("区間番号    ：", "ｱﾍﾞﾚｰｼﾞ回数 ：");
-    } else if (m_host->AnalysisType() == 2) {
+    } else if (m_host->AnalysisType() == wv::kAnalysisTransferFunction) {
       m_freq.totalBlocks = m_freq.averages;
       m_freq.progressStep = m_freq.totalBlocks / 20 > 1 ? m_freq.totalBlocks / 20 : 1;
       monitor->SetTitle("伝達関数解析");
@@ -177,9 +177,9 @@ void CWvAnalysisFunc::AnalyseSegments(WvAnalysisMonitor* monitor, int n) {
   const int bins = points / 2 + 1;
   int used = m_freq.usedSegmentSamples;
   if (used > points) used = points;
-  const long long step = m_freq.intervalMode == 2 ? m_freq.spreadStep : m_freq.intervalStep;
+  const long long step = m_freq.intervalMode == kWvIntervalsByCount ? m_freq.spreadStep : m_freq.intervalStep;
   const long long intervalStart = m_freq.firstSample + static_cast<long long>(n) * step;
-  const bool mem = m_freq.calcType != 0;
+  const bool mem = m_freq.calcType != kWvCalcFft;
   for (int s = 0; s < m_freq.averages; ++s) {
     const long long start = intervalStart + static_cast<long long>(s) * m_freq.stepSamples;
     std::memset(m_segment, 0, sizeof(double) * points);
@@ -505,8 +505,8 @@ int CWvAnalysisFunc::ShowPrevInterval() {
 namespace {
 int ExportLineCount(const CWvAnalysisFunc& a) {
   const int type = a.Host() ? a.Host()->AnalysisType() : 0;
-  if (type == 1 && a.m_freq.resultFlag) return a.m_freq.intervalCount;
-  if (type == 5 && a.m_gabor.resultFlag) return a.m_gabor.timeLines;
+  if (type == wv::kAnalysisPowerSpectrum && a.m_freq.resultFlag) return a.m_freq.intervalCount;
+  if (type == wv::kAnalysisWavelet && a.m_gabor.resultFlag) return a.m_gabor.timeLines;
   return 0;
 }
 }  // namespace

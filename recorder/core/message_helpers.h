@@ -4,15 +4,11 @@
 
 #include <string>
 
-namespace wv {
-inline constexpr int kAnswerYes = 6;
-inline constexpr int kAnswerNo = 7;
-}  // namespace wv
-
 void ShowWarningById(unsigned int stringId);
 void ShowInfoById(unsigned int stringId);
 void ShowErrorById(unsigned int stringId);
 void ShowErrorText(const std::string& text);
+// Yes/No questions; the answer (IDYES or IDNO) is returned and left in *answer.
 int AskYesNoById(int* answer, unsigned int stringId);
 int AskYesNoText(int* answer, const std::string& text);
 

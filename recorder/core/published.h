@@ -26,7 +26,7 @@ struct WvSerialPortSettings;
 struct WvAnalogInputRange;
 
 extern CWvJobState* g_pJobState;
-extern int* g_pAnswerWord;  // Yes/No answer word: 6 Yes, 7 No
+extern int* g_pAnswerWord;  // Yes/No answer word: IDYES or IDNO
 extern CWvRecConditionFunc* g_pRecCondition;
 extern CWvSampleMemFunc* g_pSampleMem;
 extern CWvChannelListFunc* g_pChannelList;
