@@ -26,20 +26,12 @@ std::string Fixture(const char* name) { return std::string(WV_ANALYSIS_TESTDATA)
 
 class AnalysisStoreFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Clear();
-    profile.SetRegistryKey("VoDozedu");
-    profile.SetProfileName("SigmontPro");
-    SetSettingsProfile(&profile);
-    MakeEngines();
-  }
+  void SetUp() override { MakeEngines(); }
   void TearDown() override {
     g_pAnalysis = nullptr;
     g_pRPointDetect = nullptr;
-    SetSettingsProfile(nullptr);
-    Clear();
   }
-  static void Clear() { wv::Registry::Instance().DeleteTree(wv::Hive::CurrentUser, "Software\\VoDozedu"); }
+  static void Clear() { wv::testing::ScopedStoreProfile::Clear(); }
   void MakeEngines() {
     analysis = wv::analysis::testing::MakeEngine(rec);
     detector = std::make_unique<CWvRPointDetectFunc>();
@@ -68,7 +60,7 @@ class AnalysisStoreFiles : public ::testing::Test {
     WriteWaveEditParaSection();
     WriteECGRDetectJudgeParaSection();
     WriteFindCheckECGRRParaSection();
-    return wv::testing::DumpProfileSections(profile, kAnalysisSections);
+    return wv::testing::DumpProfileSections(store.Profile(), kAnalysisSections);
   }
   void ChangeEveryValue() {
     auto& a = *analysis;
@@ -112,7 +104,7 @@ class AnalysisStoreFiles : public ::testing::Test {
     detector->m_rr.upperLimitMs = 1200.0;
   }
 
-  CWinAppProfile profile;
+  wv::testing::ScopedStoreProfile store;
   wv::analysis::testing::FakeRecording rec{1000, 1.0};
   std::unique_ptr<CWvAnalysisFunc> analysis;
   std::unique_ptr<CWvRPointDetectFunc> detector;

@@ -17,6 +17,7 @@
 #include "recorder/core/settings_store.h"
 #include "recorder/core/settings_table.h"
 #include "recorder/core/tests/core_fixture.h"
+#include "recorder/core/tests/store_fixture_file.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ class StoreDefaults : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    Clear();
-    profile.SetRegistryKey("VoDozedu");
-    profile.SetProfileName("SigmontPro");
-    SetSettingsProfile(&profile);
+    store = std::make_unique<wv::testing::ScopedStoreProfile>();
     engine = std::make_unique<CWvAnalysisFunc>();
     engine->Initialize();
     detector = std::make_unique<CWvRPointDetectFunc>();
@@ -59,11 +57,10 @@ class StoreDefaults : public CoreFixture {
     ClearAnalysisSettingsSections();
     g_pAnalysis = nullptr;
     g_pRPointDetect = nullptr;
-    SetSettingsProfile(nullptr);
-    Clear();
+    store.reset();
     CoreFixture::TearDown();
   }
-  static void Clear() { wv::Registry::Instance().DeleteTree(wv::Hive::CurrentUser, "Software\\VoDozedu"); }
+  static void Clear() { wv::testing::ScopedStoreProfile::Clear(); }
 
   static bool DialogSection(const std::string& section) {
     return section == "CalibrationSection1" || section == "WaveScaleSection1" || section == "ListViewParaSection";
@@ -75,7 +72,7 @@ class StoreDefaults : public CoreFixture {
     wv::Registry& registry = wv::Registry::Instance();
     for (const wv::store::SectionKeys& section : wv::store::DescribeRecorderSections()) {
       if (DialogSection(section.section) != dialogSections) continue;
-      const std::string path(profile.SectionPath(section.section.c_str()).GetString());
+      const std::string path(store->Profile().SectionPath(section.section.c_str()).GetString());
       std::set<std::string> listed;
       for (const wv::store::KeyDefault& key : section.keys) {
         listed.insert(key.key);
@@ -96,7 +93,7 @@ class StoreDefaults : public CoreFixture {
   }
 
   int checkedKeys = 0;
-  CWinAppProfile profile;
+  std::unique_ptr<wv::testing::ScopedStoreProfile> store;
   std::unique_ptr<CWvAnalysisFunc> engine;
   std::unique_ptr<CWvRPointDetectFunc> detector;
 };

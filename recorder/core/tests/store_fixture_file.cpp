@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/base/registry.h"
+#include "recorder/core/settings_profile.h"
 
 namespace wv::testing {
 
@@ -27,6 +28,20 @@ std::string Escaped(const std::vector<BYTE>& data) {
 }
 
 }  // namespace
+
+ScopedStoreProfile::ScopedStoreProfile() : profile_(std::make_unique<CWinAppProfile>()) {
+  Clear();
+  profile_->SetRegistryKey("VoDozedu");
+  profile_->SetProfileName("SigmontPro");
+  SetSettingsProfile(profile_.get());
+}
+
+ScopedStoreProfile::~ScopedStoreProfile() {
+  SetSettingsProfile(nullptr);
+  Clear();
+}
+
+void ScopedStoreProfile::Clear() { Registry::Instance().DeleteTree(Hive::CurrentUser, "Software\\VoDozedu"); }
 
 std::string DumpProfileSections(CWinAppProfile& profile, const std::vector<std::string>& sections) {
   Registry& registry = Registry::Instance();

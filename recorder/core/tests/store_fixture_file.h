@@ -3,12 +3,28 @@
 // environment the comparison writes the file instead (for a deliberate change of the format).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CWinAppProfile;
 
 namespace wv::testing {
+
+// The recorder's profile ("VoDozedu", "SigmontPro") installed for the store, empty at the start
+// and removed again at the end.
+class ScopedStoreProfile {
+ public:
+  ScopedStoreProfile();
+  ~ScopedStoreProfile();
+  ScopedStoreProfile(const ScopedStoreProfile&) = delete;
+  ScopedStoreProfile& operator=(const ScopedStoreProfile&) = delete;
+  static void Clear();  // removes every stored section
+  CWinAppProfile& Profile() { return *profile_; }
+
+ private:
+  std::unique_ptr<CWinAppProfile> profile_;
+};
 
 // Every value of the given sections in creation order: "[section]" lines, then
 // "key"=dword:xxxxxxxx or "key"="text" with bytes outside printable ASCII as \xNN.

@@ -3,6 +3,7 @@
 // again gives the same file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,13 @@ class StoreFiles : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    Clear();
-    profile.SetRegistryKey("VoDozedu");
-    profile.SetProfileName("SigmontPro");
-    SetSettingsProfile(&profile);
+    store = std::make_unique<wv::testing::ScopedStoreProfile>();
   }
   void TearDown() override {
-    SetSettingsProfile(nullptr);
-    Clear();
+    store.reset();
     CoreFixture::TearDown();
   }
-  static void Clear() { wv::Registry::Instance().DeleteTree(wv::Hive::CurrentUser, "Software\\VoDozedu"); }
+  static void Clear() { wv::testing::ScopedStoreProfile::Clear(); }
 
   // The calibration page's section is read only when asked: it replaces the live calibration.
   void ReadEverything(bool withCalibrationPage) {
@@ -55,7 +52,7 @@ class StoreFiles : public CoreFixture {
     WriteWaveScaleSection();
     WriteListViewPosition(placement);
     WriteListViewParaSection(lineColour);
-    return wv::testing::DumpProfileSections(profile, kCoreSections);
+    return wv::testing::DumpProfileSections(store->Profile(), kCoreSections);
   }
 
   void ChangeEveryValue() {
@@ -111,7 +108,7 @@ class StoreFiles : public CoreFixture {
     lineColour = 0x00ABCDEF;
   }
 
-  CWinAppProfile profile;
+  std::unique_ptr<wv::testing::ScopedStoreProfile> store;
   WvListViewPlacement placement;
   COLORREF lineColour = 0;
 };
