@@ -69,8 +69,11 @@ bool ApplyHumFilterRun(std::int16_t* x, int n, WvHumFilterState& state) {
   if (n < 1 || n < d) return false;
   state.Reset();
   state.SetGeometry(g);
-  // Prime with the first D samples in reverse; their outputs are dropped.
-  for (int j = d - 1; j >= 0; --j) state.Step(x[j]);
+  // Prime with the first D samples in their own order; their outputs are dropped. D is a
+  // whole number of periods, so the primed run joins the record in phase and the estimate of
+  // the first samples sees the interference as it continues (fed in reverse, a tone would
+  // arrive with its phase mirrored and stay in the first D samples).
+  for (int j = 0; j < d; ++j) state.Step(x[j]);
   // The end pass feeds the last D inputs again while it overwrites them: keep a copy.
   std::int16_t* tail = state.TailBuffer();
   std::copy(x + (n - d), x + n, tail);
@@ -79,9 +82,10 @@ bool ApplyHumFilterRun(std::int16_t* x, int n, WvHumFilterState& state) {
     const int y = state.Step(x[j]);
     if (j >= d) x[j - d] = SaturateToInt16(y);
   }
-  // Feeding the last D inputs in reverse flushes the outputs of samples n-D .. n-1.
+  // Feeding the last D inputs again, in order and so in phase, flushes the outputs of
+  // samples n-D .. n-1.
   for (int k = 0; k < d; ++k) {
-    const int y = state.Step(tail[d - 1 - k]);
+    const int y = state.Step(tail[k]);
     x[n - d + k] = SaturateToInt16(y);
   }
   return true;

@@ -45,9 +45,10 @@ class WvHumFilterState {
   int writePos_ = 0, phase_ = 0, delayPos_ = 0;
 };
 
-// Filters a whole run in place with the state's geometry: primes with the first D samples
-// fed in reverse, filters in order, and finishes the last D samples by feeding them in
-// reverse, so the result has no lag. The state is reset first. Outputs saturate to 16 bits.
+// Filters a whole run in place with the state's geometry: primes with the first D samples,
+// filters in order, and finishes the last D samples by feeding them again, so the result has
+// no lag. D is a whole number of periods, so both extensions continue the interference in
+// phase and the ends are filtered like the middle. The state is reset first. Outputs saturate to 16 bits.
 // Refuses (false, x untouched) when n < D or n < 1.
 bool ApplyHumFilterRun(std::int16_t* x, int n, WvHumFilterState& state);
 

@@ -254,9 +254,9 @@ std::vector<int> DirectHumOutputs(const std::vector<int>& h, const an::WvHumGeom
 std::vector<std::int16_t> DirectHumRun(const std::vector<std::int16_t>& x, const an::WvHumGeometry& g) {
   const int n = static_cast<int>(x.size()), d = g.delay;
   std::vector<int> fed;
-  for (int j = d - 1; j >= 0; --j) fed.push_back(x[j]);
+  for (int j = 0; j < d; ++j) fed.push_back(x[j]);
   for (int j = 0; j < n; ++j) fed.push_back(x[j]);
-  for (int j = n - 1; j >= n - d; --j) fed.push_back(x[j]);
+  for (int j = n - d; j < n; ++j) fed.push_back(x[j]);
   const std::vector<int> y = DirectHumOutputs(fed, g);
   std::vector<std::int16_t> out(n);
   auto sat = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
@@ -351,6 +351,38 @@ TEST(HumFilter, ConstantChannelBecomesZeroEverywhere) {
     EXPECT_EQ(e.engine->m_filter.humPeriod, c.period) << c.clock;
     for (int i = 0; i < 3000; ++i) ASSERT_EQ(ch[i], 0) << "clock " << c.clock << " sample " << i;
     EXPECT_EQ(e.rec->normalised.size(), 1u);
+  }
+}
+
+// The ends of a record are filtered like its middle: a 50 Hz tone and a full-scale square
+// wave at the mains period leave no more at the first and last D samples than in between.
+TEST(HumFilter, EdgesAreFilteredLikeTheMiddle) {
+  struct Case {
+    const char* name;
+    double (*wave)(int i);
+    int edgeLimit;
+  };
+  const Case cases[] = {
+      {"tone", [](int i) { return 1000.0 * std::sin(2 * M_PI * 50.0 * i / 1000.0 + 0.4); }, 4},
+      {"square", [](int i) { return (i / 10) % 2 ? -32767.0 : 32767.0; }, 4},
+  };
+  for (const Case& c : cases) {
+    const int n = 20000;  // 20 s at 1 kHz
+    Engine e(n, 1.0, 15);
+    auto& ch = e.rec->Channel(0);
+    for (int i = 0; i < n; ++i) ch[i] = static_cast<std::int16_t>(std::lround(c.wave(i)));
+    e.engine->m_filter.humBaseType = 1;  // 50 Hz
+    e.engine->ApplyHumFilter(0);
+    const int d = e.engine->m_filter.humDelay;
+    ASSERT_GT(d, 100);
+    int edge = 0, middle = 0;
+    for (int i = 0; i < n; ++i) {
+      const int residue = std::abs(static_cast<int>(ch[i]));
+      int& worst = i < d || i >= n - d ? edge : middle;
+      worst = std::max(worst, residue);
+    }
+    EXPECT_LE(edge, c.edgeLimit) << c.name << " (middle " << middle << ", D " << d << ")";
+    EXPECT_LE(middle, c.edgeLimit) << c.name;
   }
 }
 
