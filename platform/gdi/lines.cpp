@@ -39,8 +39,11 @@ struct RasterPoint {
   int x, y;
 };
 
-std::vector<RasterPoint> ToRaster(const DeviceContext& dc, const POINT* pts, int count, bool close) {
-  std::vector<RasterPoint> out;
+// Into one buffer per thread that keeps its room, so that drawing many small figures (the
+// column strokes of a trace) does not allocate for each.
+const std::vector<RasterPoint>& ToRaster(const DeviceContext& dc, const POINT* pts, int count, bool close) {
+  thread_local std::vector<RasterPoint> out;
+  out.clear();
   out.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0; i < count; ++i) out.push_back(RasterPoint{pts[i].x + dc.OffsetX(), pts[i].y + dc.OffsetY()});
   if (close && count > 1) out.push_back(out.front());
@@ -71,6 +74,20 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
   const std::uint32_t bk = ToPixel(dc.state.bkColor);
   const bool opaqueGaps = dc.state.bkMode == OPAQUE;
   std::size_t index = on.empty() ? 0 : static_cast<std::size_t>(stylePos) % on.size();
+  if (!on.empty() && !opaqueGaps && rop == R2_COPYPEN && inside) {
+    // Dashed and dotted lines on a transparent background (grids, marks): the pattern as bytes.
+    const std::vector<std::uint8_t> flags(on.begin(), on.end());
+    int steps = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) {
+        if (flags[index]) raster.At(x, y) = pen;
+        if (++index == flags.size()) index = 0;
+        ++steps;
+      });
+    }
+    stylePos += steps;
+    return;
+  }
   auto plot = [&](int x, int y) {
     const bool draw = on.empty() || on[index];
     if (draw || opaqueGaps) {
@@ -148,7 +165,7 @@ int& StyleFor(const DeviceContext& dc, bool restart) {
 void DrawFigure(DeviceContext& dc, const POINT* pts, int count, bool close, int& stylePos) {
   if (!dc.HasPen() || !dc.raster || count < 2) return;
   const std::uint32_t pen = ToPixel(dc.PenColor());
-  const auto raster = ToRaster(dc, pts, count, close);
+  const auto& raster = ToRaster(dc, pts, count, close);
   if (dc.state.pen->width > 1)
     DrawWide(dc, raster, pen);
   else
@@ -209,8 +226,10 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD count) {
 
 BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines) {
   if (!pts || !counts) return FALSE;
+  DcDraw d(h);  // one look-up of the DC for all the figures
+  if (!d) return FALSE;
   for (DWORD i = 0; i < polylines; ++i) {
-    Polyline(h, pts, static_cast<int>(counts[i]));
+    DrawOutline(*d.dc, pts, static_cast<int>(counts[i]), false);
     pts += counts[i];
   }
   return TRUE;

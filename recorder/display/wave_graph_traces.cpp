@@ -8,42 +8,10 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/display/dc_state.h"
+#include "recorder/display/trace_strokes.h"
 #include "recorder/display/wave_graph.h"
 
 using namespace wv::graph;
-
-namespace {
-// The points of a trace that fall into one pixel column. Inside a column the polyline covers
-// exactly the pixels between the lowest and the highest point, so the run is drawn as its
-// entry, its two extremes and its exit: the same pixels, without going over them again.
-struct ColumnRun {
-  int x = 0;
-  int entry = 0;
-  int low = 0;
-  int high = 0;
-  int exit = 0;
-  int count = 0;
-  ColumnRun() = default;
-  ColumnRun(int x0, int y) : x(x0), entry(y), low(y), high(y), exit(y), count(1) {}
-  void Add(int y) {
-    low = std::min(low, y);
-    high = std::max(high, y);
-    exit = y;
-    ++count;
-  }
-  void Emit(std::vector<POINT>& out) const {
-    if (count == 0) return;
-    out.push_back(POINT{x, entry});
-    if (count == 1) return;
-    // Nearer extreme first, then the other, then the exit.
-    const bool lowFirst = entry - low <= high - entry;
-    const int first = lowFirst ? low : high, second = lowFirst ? high : low;
-    if (first != entry) out.push_back(POINT{x, first});
-    if (second != first) out.push_back(POINT{x, second});
-    if (exit != second) out.push_back(POINT{x, exit});
-  }
-};
-}  // namespace
 
 int CWvWaveGraphFunc::ChannelsPerFrame() const {
   return g_pRecCondition ? std::max(g_pRecCondition->LiveHeader().activeChannelCount, 1) : 1;
@@ -132,6 +100,7 @@ void CWvWaveGraphFunc::DrawTracesFromMemory2(HDC dc, std::int64_t first, int cou
 void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane) {
   WvDcState keep(dc);
   std::vector<POINT> polyline;
+  WvTraceStrokes strokes;
   const CWvDrawSlot& frame = Slot(kFrameSlot);
   for (int i = 0; i < displayOrder.count; ++i) {
     const int c = ClampSlot(displayOrder.order[i]);
@@ -149,29 +118,17 @@ void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool cl
     if (points <= 0) continue;
     const int top = clipToPane ? s.deviceTop : frame.deviceTop;
     const int bottom = clipToPane ? s.deviceBottom : frame.deviceBottom;
-    polyline.clear();
+    polyline.resize(static_cast<std::size_t>(points));
     const std::int16_t* values = traceBuffers[c];
-    ColumnRun run;
     for (int k = 0; k < points; ++k) {
-      const int x = s.DeviceX(static_cast<double>(k) * perPoint);
-      const int y = std::clamp(s.DeviceY(values[k]), top, bottom);
-      if (k > 0 && x == run.x) {
-        run.Add(y);
-      } else {
-        if (k > 0) run.Emit(polyline);
-        run = ColumnRun{x, y};
-      }
+      polyline[k].x = s.DeviceX(static_cast<double>(k) * perPoint);
+      polyline[k].y = std::clamp(s.DeviceY(values[k]), top, bottom);
     }
-    run.Emit(polyline);
-    points = static_cast<int>(polyline.size());
     s.lastX = polyline.back().x;
     s.lastY = polyline.back().y;
-    if (points == 1) {
-      ::MoveToEx(dc, polyline[0].x, polyline[0].y, nullptr);
-      ::LineTo(dc, polyline[0].x + 1, polyline[0].y);
-    } else {
-      ::Polyline(dc, polyline.data(), points);
-    }
+    strokes.Clear();
+    BuildTraceStrokes(polyline.data(), points, strokes);
+    ::PolyPolyline(dc, strokes.points.data(), strokes.counts.data(), static_cast<DWORD>(strokes.counts.size()));
   }
 }
 

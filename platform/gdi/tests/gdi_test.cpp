@@ -125,6 +125,24 @@ TEST(Lines, PolylineDrawsWhatItsSegmentsDraw) {
   }
 }
 
+TEST(Lines, PolyPolylineDrawsEachFigureOnItsOwn) {
+  // Figures are not joined to each other, each restarts its pen style, and the current
+  // position stays where it was.
+  const POINT pts[] = {{2, 2}, {20, 2}, {20, 9}, {5, 30}, {30, 30}, {0, 0}};
+  const DWORD counts[] = {3, 2, 1};
+  Canvas a(40, 40), b(40, 40);
+  MoveToEx(a.dc, 7, 7, nullptr);
+  EXPECT_TRUE(PolyPolyline(a.dc, pts, counts, 3));
+  Polyline(b.dc, pts, 3);
+  Polyline(b.dc, pts + 3, 2);
+  EXPECT_EQ(a.Snapshot(), b.Snapshot());
+  EXPECT_EQ(a.At(12, 20), kWhite);  // nothing between (20, 9) and (5, 30)
+  POINT position{};
+  GetCurrentPositionEx(a.dc, &position);
+  EXPECT_EQ(position.x, 7);
+  EXPECT_FALSE(PolyPolyline(nullptr, pts, counts, 3));
+}
+
 TEST(Lines, XorWideLineTwiceRestores) {
   Canvas cv(40, 40);
   const auto before = cv.Snapshot();

@@ -3,7 +3,9 @@
 //
 // The worst screen: 16 panes of 4,799 samples each (4,798 min/max points per trace, the most a
 // window can give), Y grids in every pane, the time grid, 100 event marks with their comments
-// and 50 index intervals, on a 1920 x 1080 view.
+// and 100 index intervals, on a 1920 x 1080 view: 377 texts (32 end labels of the Y axes, 32
+// channel names and units, 11 time labels, the time caption, the elapsed time, 100 event
+// comments and 200 index numbers).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -73,10 +75,10 @@ struct WorstScreen {
     graph->viewSettings.timeGridFlag = 1;
     graph->SetEventDrawType(wv::graph::kEventCommentLine);
     WvGraphPeerLink peers;
-    peers.indexIntervalCount = [] { return 50; };
+    peers.indexIntervalCount = [] { return 100; };
     peers.indexInterval = [](int k, double* s, double* e) {
-      *s = k * 0.09;
-      *e = k * 0.09 + 0.04;
+      *s = k * 0.045;
+      *e = k * 0.045 + 0.02;
     };
     SetGraphPeerLink(peers);
   }
@@ -153,6 +155,7 @@ BENCHMARK(BM_PartLayoutAxesCaptions)->Unit(benchmark::kMillisecond);
 
 void BM_PartMarks(benchmark::State& state) {
   WorstScreen& s = Screen();
+  s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);  // the layout the marks use
   for (auto _ : state) {
     s.graph->DrawEventMarks(s.picture);
     s.graph->DrawIndexMarks(s.picture);
