@@ -36,6 +36,12 @@ BOOL FileTimeToDosDateTime(const FILETIME* fileTime, LPWORD dosDate, LPWORD dosT
 BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME fileTime);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 
+// The clock interrupt's step of the time of day: *increment is the interval between two
+// updates (100-ns units; the resolution of the coarse system clock), *adjustment what each
+// update adds, and *disabled is TRUE: the system keeps the clock in step by its own means, so
+// the adjustment equals the increment.
+BOOL GetSystemTimeAdjustment(PDWORD adjustment, PDWORD increment, PBOOL disabled);
+
 // ---- Memory status ----
 struct MEMORYSTATUSEX {
   DWORD dwLength;

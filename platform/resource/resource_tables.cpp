@@ -1,10 +1,12 @@
 // Dialog templates by id, and the ICON and BITMAP resources decoded from their files.
 #include "platform/resource/resource_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 
+#include "platform/base/systime.h"
 #include "platform/gdi/dib_format.h"
 #include "platform/window/window_system.h"
 
@@ -12,8 +14,9 @@ namespace wv::res {
 namespace {
 
 std::mutex tablesMutex;
-std::map<UINT, DialogTemplate>& Dialogs() {
-  static auto* m = new std::map<UINT, DialogTemplate>;
+// Templates by id, then by language (0 for a template without a LANGUAGE).
+std::map<UINT, std::map<LANGID, DialogTemplate>>& Dialogs() {
+  static auto* m = new std::map<UINT, std::map<LANGID, DialogTemplate>>;
   return *m;
 }
 
@@ -74,13 +77,28 @@ std::shared_ptr<gdi::Raster> DecodeDib(const unsigned char* data, std::size_t si
 void RegisterDialog(DialogTemplate dialog) {
   std::lock_guard lock(tablesMutex);
   const UINT id = dialog.id;
-  Dialogs()[id] = std::move(dialog);
+  const LANGID language = dialog.language;
+  Dialogs()[id][language] = std::move(dialog);
 }
 
 const DialogTemplate* FindDialog(UINT id) {
+  const LANGID ui = GetUserDefaultUILanguage();
   std::lock_guard lock(tablesMutex);
   auto it = Dialogs().find(id);
-  return it == Dialogs().end() ? nullptr : &it->second;  // entries are never removed
+  if (it == Dialogs().end() || it->second.empty()) return nullptr;
+  // As the resource loader looks: the user interface language, another sub-language of it,
+  // the neutral template, English, then whatever there is. Entries are never removed.
+  const auto& byLanguage = it->second;
+  auto pick = byLanguage.find(ui);
+  if (pick == byLanguage.end())
+    pick = std::find_if(byLanguage.begin(), byLanguage.end(),
+                        [&](const auto& e) { return e.first != 0 && PRIMARYLANGID(e.first) == PRIMARYLANGID(ui); });
+  if (pick == byLanguage.end()) pick = byLanguage.find(0);
+  if (pick == byLanguage.end())
+    pick = std::find_if(byLanguage.begin(), byLanguage.end(),
+                        [](const auto& e) { return PRIMARYLANGID(e.first) == LANG_ENGLISH; });
+  if (pick == byLanguage.end()) pick = byLanguage.begin();
+  return &pick->second;
 }
 
 bool RegisterIconFile(UINT id, const unsigned char* data, std::size_t size) {

@@ -25,6 +25,8 @@ struct DialogItemTemplate {
 
 struct DialogTemplate {
   UINT id = 0;
+  LANGID language = 0;  // of the script's LANGUAGE statement; 0 when none
+
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -34,8 +36,10 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;  // in template order (the Tab order)
 };
 
+// One template per id and language.
 void RegisterDialog(DialogTemplate dialog);
-// The registered template of that id, or nullptr.
+// The registered template of that id in the user interface language (another sub-language of
+// it, the neutral one, English or any other when that one is missing), or nullptr.
 const DialogTemplate* FindDialog(UINT id);
 
 // Image files of ICON and BITMAP resources (.ico, .bmp), decoded when registered.

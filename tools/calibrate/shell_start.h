@@ -6,12 +6,7 @@
 
 #include <string>
 
-// The shell's answers below 32.
-constexpr int SE_ERR_OOM = 8;
-constexpr int SE_ERR_FNF = 2;
-constexpr int SE_ERR_PNF = 3;
-constexpr int SE_ERR_ACCESSDENIED = 5;
-constexpr int SE_ERR_NOASSOC = 31;
+#include "platform/shell/shellapi.h"  // the shell's answers below 32
 
 struct ShellStartResult {
   int code = 0;       // above 32: started; otherwise one of the SE_ERR_ codes

@@ -1,5 +1,7 @@
 #include "platform/base/systime.h"
 
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/base/registry.h"
@@ -201,6 +203,20 @@ TEST(Language, FromLocaleAndOverride) {
   wv::SetLanguageOverride(1033);
   EXPECT_EQ(GetUserDefaultLangID(), 1033);
   wv::SetLanguageOverride(0);
+}
+
+TEST(SystemTimeAdjustment, TheIncrementIsTheCoarseClocksStep) {
+  DWORD adjustment = 0, increment = 0;
+  BOOL disabled = FALSE;
+  ASSERT_TRUE(GetSystemTimeAdjustment(&adjustment, &increment, &disabled));
+  timespec resolution{};
+  ASSERT_EQ(clock_getres(CLOCK_REALTIME_COARSE, &resolution), 0);
+  EXPECT_EQ(increment, static_cast<DWORD>((resolution.tv_sec * 1000000000LL + resolution.tv_nsec + 99) / 100));
+  EXPECT_GT(increment, 0u);
+  EXPECT_EQ(adjustment, increment);
+  EXPECT_TRUE(disabled);
+  EXPECT_FALSE(GetSystemTimeAdjustment(nullptr, &increment, &disabled));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace

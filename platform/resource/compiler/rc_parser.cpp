@@ -13,6 +13,7 @@
 #include "platform/resource/compiler/rc_lexer.h"
 #include "platform/resource/compiler/rc_script.h"
 #include "platform/resource/compiler/rc_symbols.h"
+#include "platform/resource/compiler/rc_version.h"
 
 namespace wv::rc {
 
@@ -23,9 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kSkippedBlocks = {
-    "TEXTINCLUDE", "DESIGNINFO", "GUIDELINES", "VERSIONINFO", "AFX_DIALOG_LAYOUT",
-    "DLGINIT",     "TOOLBAR",    "RCDATA",     "HTML"};
+const std::set<std::string> kSkippedBlocks = {"TEXTINCLUDE", "DESIGNINFO", "GUIDELINES", "AFX_DIALOG_LAYOUT",
+                                              "DLGINIT",     "TOOLBAR",    "RCDATA",     "HTML"};
 // Options that may follow a resource type and mean nothing to us.
 const std::set<std::string> kMemoryOptions = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE",
                                               "FIXED",       "PURE",    "IMPURE"};
@@ -252,6 +252,7 @@ class Parser {
     if (type == "ACCELERATORS") return Accelerators(ResourceId(idTok));
     if (type == "DIALOG" || type == "DIALOGEX") return Dialog(ResourceId(idTok), type == "DIALOGEX");
     if (type == "ICON" || type == "BITMAP") return Image(ResourceId(idTok), type == "ICON");
+    if (type == "VERSIONINFO") return VersionInfo(idTok);
     if (type == "CURSOR") {
       SkipToBlockOrFile();
       return;
@@ -432,11 +433,93 @@ class Parser {
     script_.dependencies.push_back(p.lexically_normal().string());
   }
 
+  // ---- Version resource ----
+  void VersionInfo(const Token& at) {
+    if (!script_.versionBlock.empty()) Fail(at, "a second VERSIONINFO");
+    VersionResource v;
+    auto versionPair = [&](DWORD* pair) {
+      DWORD parts[4] = {0, 0, 0, 0};
+      for (int i = 0; i < 4; ++i) {
+        parts[i] = static_cast<DWORD>(Expr()) & 0xFFFF;
+        if (!Accept(",")) break;
+      }
+      pair[0] = (parts[0] << 16) | parts[1];
+      pair[1] = (parts[2] << 16) | parts[3];
+    };
+    while (!IsBegin()) {
+      if (Peek().kind != Token::Ident) Fail(Peek(), "expected BEGIN" + Near());
+      const Token& t = Next();
+      if (t.text == "FILEVERSION") {
+        versionPair(v.fileVersion);
+      } else if (t.text == "PRODUCTVERSION") {
+        versionPair(v.productVersion);
+      } else if (t.text == "FILEFLAGSMASK") {
+        v.fileFlagsMask = static_cast<DWORD>(Expr());
+      } else if (t.text == "FILEFLAGS") {
+        v.fileFlags = static_cast<DWORD>(Expr());
+      } else if (t.text == "FILEOS") {
+        v.fileOs = static_cast<DWORD>(Expr());
+      } else if (t.text == "FILETYPE") {
+        v.fileType = static_cast<DWORD>(Expr());
+      } else if (t.text == "FILESUBTYPE") {
+        v.fileSubtype = static_cast<DWORD>(Expr());
+      } else {
+        Fail(t, "unknown VERSIONINFO option " + t.text);
+      }
+    }
+    v.blocks = VersionBlockBody();
+    script_.versionBlock = BuildVersionBlock(v);
+    if (script_.versionBlock.size() > 0xFFFF) Fail(at, "the version block is longer than 65535 bytes");
+  }
+  std::vector<VersionNode> VersionBlockBody() {
+    ExpectBegin();
+    std::vector<VersionNode> nodes;
+    while (!IsEnd()) {
+      VersionNode node;
+      if (IsWord("BLOCK")) {
+        Next();
+        node.key = StringToken();
+        node.children = VersionBlockBody();
+      } else if (IsWord("VALUE")) {
+        Next();
+        node.key = StringToken();
+        node.isValue = true;
+        node.isText = true;
+        if (Accept(",")) {
+          if (Peek().kind == Token::String) {
+            std::string text;
+            do {
+              text += StringToken();
+            } while (Accept(",") && Peek().kind == Token::String);
+            while (!text.empty() && text.back() == '\0') text.pop_back();  // the old "...\0" ending
+            node.text = mbcs::Utf8ToUtf16(text);
+          } else {
+            node.isText = false;
+            do {
+              node.words.push_back(static_cast<WORD>(Expr()));
+            } while (Accept(","));
+          }
+        }
+      } else {
+        Fail(Peek(), "expected BLOCK, VALUE or END" + Near());
+      }
+      nodes.push_back(std::move(node));
+    }
+    ExpectEnd();
+    return nodes;
+  }
+  // A string's UTF-8 text as written (keys and values of the version block are UTF-16 later).
+  std::string StringToken() {
+    if (Peek().kind != Token::String) Fail(Peek(), "expected a string" + Near());
+    return Next().text;
+  }
+
   // ---- Dialogs ----
   void Dialog(UINT id, bool extended) {
     SkipOptions();
     res::DialogTemplate d;
     d.id = id;
+    d.language = language_;
     d.x = IntValue();
     Expect(",");
     d.y = IntValue();
@@ -467,9 +550,9 @@ class Parser {
       } else if (t.text == "MENU" || t.text == "CLASS") {
         Next();
       } else if (t.text == "LANGUAGE") {
-        Expr();
+        const long primary = Expr();
         Expect(",");
-        Expr();
+        d.language = MAKELANGID(static_cast<unsigned>(primary), static_cast<unsigned>(Expr()));
       } else if (t.text == "CHARACTERISTICS" || t.text == "VERSION") {
         Expr();
       } else {
@@ -492,7 +575,8 @@ class Parser {
     }
     ExpectEnd();
     for (const auto& other : script_.dialogs)
-      if (other.id == id) Fail(Peek(), "dialog id " + std::to_string(id) + " used twice");
+      if (other.id == id && other.language == d.language)
+        Fail(Peek(), "dialog id " + std::to_string(id) + " used twice in one language");
     script_.dialogs.push_back(std::move(d));
   }
 

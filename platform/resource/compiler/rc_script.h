@@ -2,6 +2,7 @@
 // into a model of its resources and writes the C++ source that registers them at start-up.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,8 @@ struct Script {
   std::vector<StringEntry> strings;
   std::vector<res::DialogTemplate> dialogs;
   std::vector<ImageFile> images;
-  std::vector<std::string> dependencies;  // every file read (script, headers, images)
+  std::vector<std::uint8_t> versionBlock;  // of the VERSIONINFO resource; empty when none
+  std::vector<std::string> dependencies;   // every file read (script, headers, images)
 };
 
 // Compiles the script at `path`. `includeDirs` are searched for #include files after the
@@ -55,6 +57,9 @@ Script CompileText(const std::string& utf8Text, const std::string& path,
 
 // The C++ source that registers the script's resources when the program starts.
 // Image files are read and embedded; throws ScriptError when one cannot be read.
+// The version block goes into the module's version section.
 std::string EmitRegistration(const Script& script);
+// Only the version block, for modules without windows (needs nothing at run time).
+std::string EmitVersionOnly(const Script& script);
 
 }  // namespace wv::rc

@@ -1,5 +1,6 @@
 // wv_rc: compiles a resource script into a C++ source that registers its resources.
-//   wv_rc <script.rc> <output.cpp> [-I <dir>]... [--depfile <file>]
+//   wv_rc <script.rc> <output.cpp> [-I <dir>]... [--depfile <file>] [--version-only]
+// With --version-only the source holds only the version block (for modules without windows).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,12 +12,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> includeDirs;
   std::vector<std::string> positional;
   std::string depfile;
+  bool versionOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-I" && i + 1 < argc)
       includeDirs.emplace_back(argv[++i]);
     else if (a.rfind("-I", 0) == 0 && a.size() > 2)
       includeDirs.push_back(a.substr(2));
+    else if (a == "--version-only")
+      versionOnly = true;
     else if (a == "--depfile" && i + 1 < argc)
       depfile = argv[++i];
     else
@@ -28,7 +32,7 @@ int main(int argc, char** argv) {
   }
   try {
     const wv::rc::Script script = wv::rc::CompileFile(positional[0], includeDirs);
-    const std::string source = wv::rc::EmitRegistration(script);
+    const std::string source = versionOnly ? wv::rc::EmitVersionOnly(script) : wv::rc::EmitRegistration(script);
     const std::string tmp = positional[1] + ".tmp";
     {
       std::ofstream out(tmp, std::ios::binary);

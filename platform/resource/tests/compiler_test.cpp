@@ -139,6 +139,35 @@ TEST_F(CompilerTest, ConditionalsAndEditorBlocksAreHandled) {
   EXPECT_EQ(s.dialogs[1].id, 3u);
 }
 
+TEST_F(CompilerTest, VersionBlockHasTheLayoutWindowsGivesIt) {
+  const Script s = Compile(
+      u8"1 VERSIONINFO\n FILEVERSION 1,2\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n  BLOCK \"041104b0\"\n  BEGIN\n"
+      "   VALUE \"FileVersion\", \"1.2\"\n  END\n END\nEND\n");
+  const std::vector<std::uint8_t>& b = s.versionBlock;
+  ASSERT_GE(b.size(), 92u);
+  auto word = [&](std::size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
+  EXPECT_EQ(word(0), b.size());  // wLength covers everything
+  EXPECT_EQ(word(2), 52u);       // the fixed part
+  EXPECT_EQ(word(4), 0u);
+  EXPECT_EQ(b[6], 'V');
+  // Key "VS_VERSION_INFO" (15 characters and a terminator) ends at 38; the fixed part starts at 40.
+  EXPECT_EQ(word(40), 0xFEEF04BDu & 0xFFFF);
+  EXPECT_EQ(word(40 + 8 + 2), 1u);  // FILEVERSION 1,2: the high word of the first half is 1
+  EXPECT_EQ(word(92 + 4), 1u);      // StringFileInfo is a text node
+  EXPECT_EQ(s.versionBlock.size() % 2, 0u);
+  EXPECT_TRUE(Compile(u8"1 DIALOG 0,0,1,1\nBEGIN\nEND\n").versionBlock.empty());
+}
+
+TEST_F(CompilerTest, DialogsOfOneIdInTwoLanguages) {
+  const Script s = Compile(
+      u8"LANGUAGE 17, 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\nLANGUAGE 9, 1\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n"
+      "2 DIALOG 0,0,1,1\nLANGUAGE 17, 1\nBEGIN\nEND\n");
+  ASSERT_EQ(s.dialogs.size(), 3u);
+  EXPECT_EQ(s.dialogs[0].language, 0x411);
+  EXPECT_EQ(s.dialogs[1].language, 0x409);
+  EXPECT_EQ(s.dialogs[2].language, 0x411);
+}
+
 TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
   Write("bad.h", "#define A 1\n#define B oops\n");
   struct Case {
@@ -153,6 +182,9 @@ TEST_F(CompilerTest, FaultsNameTheFileAndLine) {
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  FANCYBOX 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unknown control FANCYBOX"},
       {u8"\n\n1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BLINKING\nEND\n", "t.rc", 5, "unknown menu option"},
       {u8"STRINGTABLE\nBEGIN\n 1 \"a\"\n 1 \"b\"\nEND\n", "t.rc", 4, "used twice"},
+      {u8"1 VERSIONINFO\n FILEVERSION 1\n SHINY 2\nBEGIN\nEND\n", "t.rc", 3, "unknown VERSIONINFO option"},
+      {u8"1 VERSIONINFO\nBEGIN\n VALUE \"a\", \"b\"\n FROB\nEND\n", "t.rc", 4, "expected BLOCK"},
+      {u8"1 DIALOG 0,0,1,1\nBEGIN\nEND\n1 DIALOG 0,0,1,1\nBEGIN\nEND\n", "t.rc", 6, "used twice in one language"},
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  LTEXT \"unterminated, 1, 1, 2, 3, 4\nEND\n", "t.rc", 3, "unterminated string"},
       {u8"1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT 5, 1, 2, 3, 4\n", "t.rc", 3, "missing END"},
       {u8"#include \"bad.h\"\n1 DIALOG 0,0,1,1\nBEGIN\n  EDITTEXT B, 1, 2, 3, 4\nEND\n", "t.rc", 4,
