@@ -1,0 +1,15 @@
+// Resource ids of the timer diagnostic program.
+#pragma once
+
+#define IDD_TICORADIAG_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDS_REPORT_TITLE 129
+#define IDS_REPORT_DATE 130
+#define IDS_REPORT_FILE_INFO 131
+#define IDS_REPORT_DIAGNOSIS 132
+#define IDS_REPORT_BASIC_INFO 133
+#define IDC_REPORT 1000
+#define IDC_EXIT 1001
+#define IDC_TICK_COUNT 1002
+#define IDC_DEVICE_NAME 1003
+#define IDC_PRODUCT_NAME 1004
