@@ -15,35 +15,16 @@
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shlobj.h"
+#include "platform/shell/testing/private_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A private home: HOME and the XDG folders point into the test's platform root.
+// A private home inside the test's platform root.
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest() {
-    home_ = root_.path() + "/home";
-    fs::create_directories(home_);
-    for (const char* name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "DISPLAY", "WAYLAND_DISPLAY", "WV_HEADLESS", "PATH"}) {
-      const char* v = std::getenv(name);
-      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
-    wv::shell::ClearShellRequests();
-  }
-  ~ShellTest() override {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
+  ShellTest() : home_(root_.path() + "/home"), privateHome_(home_) { wv::shell::ClearShellRequests(); }
   static std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream s;
@@ -71,7 +52,7 @@ class ShellTest : public ::testing::Test {
 
   wv::testing::ScopedPlatformRoot root_;
   std::string home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  wv::testing::ScopedPrivateHome privateHome_;
 };
 
 TEST_F(ShellTest, SpecialFoldersMapToTheDesktopFoldersAndTheEmulatedDrive) {

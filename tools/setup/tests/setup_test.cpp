@@ -1,0 +1,216 @@
+// The setup program driven as a user drives it, against a private C: drive and a private
+// home: the first installation, a second one over a read-only program, a missing source,
+// targets that cannot be written, and the about box.
+#include <sys/stat.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/files.h"
+#include "platform/base/testing/temp_root.h"
+#include "platform/shell/desktop_entry.h"
+#include "platform/shell/objbase.h"
+#include "platform/shell/shlobj.h"
+#include "platform/shell/testing/private_home.h"
+#include "platform/testing/ui_driver.h"
+#include "tools/setup/setup_dlg.h"
+#include "tools/setup/shortcut_maker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SetUpTest : public ::testing::Test {
+ protected:
+  SetUpTest() : home_(root_.path() + "/home") {
+    char current[MAX_PATH] = {};
+    GetCurrentDirectory(MAX_PATH, current);
+    previousDirectory_ = current;
+    package_ = root_.path() + "/package";
+    fs::create_directories(package_);
+#ifdef SETUP_PACKAGE_DIR
+    // The package folder of the build: the recorder and the analog I/O library as shipped.
+    fs::copy_file(SETUP_PACKAGE_DIR "/SigmontPro.exe", package_ + "/SigmontPro.exe");
+    fs::copy_file(SETUP_PACKAGE_DIR "/kvsa.dll", package_ + "/kvsa.dll");
+#else
+    std::ofstream(package_ + "/SigmontPro.exe") << "#!/bin/sh\necho recorder\n";
+    chmod((package_ + "/SigmontPro.exe").c_str(), 0755);
+    std::ofstream(package_ + "/kvsa.dll") << "analog I/O library";
+#endif
+    EXPECT_TRUE(SetCurrentDirectory(wv::ToWindowsPath(package_)->c_str()));
+    installed_ = root_.path() + "/drive_c/Program Files/VoDozedu";
+  }
+  ~SetUpTest() override { SetCurrentDirectory(previousDirectory_.c_str()); }
+
+  // Runs the steps one per idle moment of the dialog's loop.
+  void Steps(std::vector<std::function<bool()>> steps) {
+    auto queue = std::make_shared<std::deque<std::function<bool()>>>(steps.begin(), steps.end());
+    driver_.WhenIdle([queue] {
+      if (queue->empty()) return true;
+      if (queue->front()()) queue->pop_front();
+      return queue->empty();
+    });
+  }
+  static std::function<bool()> Do(std::function<void()> f) {
+    return [f] {
+      f();
+      return true;
+    };
+  }
+  // Opens the dialog, presses "開始" `runs` times, then "終了".
+  void RunSetUp(int runs = 1, std::function<void(HWND)> whileOpen = {}) {
+    CSetUpDlg dialog;
+    HWND hwnd = nullptr;
+    std::vector<std::function<bool()>> steps{[&] {
+      hwnd = FindWindowOfDialog();
+      return hwnd != nullptr;
+    }};
+    for (int i = 0; i < runs; ++i) steps.push_back(Do([&] { driver_.ClickControl(GetDlgItem(hwnd, IDOK)); }));
+    steps.push_back(Do([&] {
+      // The buttons come back after each run and the dialog stays open.
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDOK)));
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hwnd, IDCANCEL)));
+      if (whileOpen) whileOpen(hwnd);
+    }));
+    steps.push_back(Do([&] { driver_.ClickControl(GetDlgItem(hwnd, IDCANCEL)); }));
+    Steps(std::move(steps));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  static HWND FindWindowOfDialog() {
+    for (HWND w : wv::uitest::UiDriver::TopLevelWindows())
+      if (GetDlgItem(w, IDC_NOTES)) return w;
+    return nullptr;
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::optional<wv::shell::DesktopEntry> Link(const std::string& folder) const {
+    const std::string text = ReadFile(folder + "/Sigmont Pro.desktop");
+    return text.empty() ? std::nullopt : wv::shell::ParseDesktopEntry(text);
+  }
+  static std::string ShotPath(const std::string& name) {
+    const char* dir = std::getenv("WV_SHOT_DIR");
+    const fs::path folder = dir && *dir ? fs::path(dir) : fs::path(std::getenv("WV_PLATFORM_ROOT")) / "screenshots";
+    fs::create_directories(folder);
+    return (folder / (name + ".png")).string();
+  }
+
+  wv::testing::ScopedPlatformRoot root_;
+  wv::testing::ScopedPrivateHome home_;
+  wv::uitest::UiDriver driver_{true, [](const std::string& m) { ADD_FAILURE() << m; }};
+  std::string previousDirectory_, package_, installed_;
+};
+
+TEST_F(SetUpTest, InstallsTheProgramAndTheLibraryAndLinksBothFolders) {
+  driver_.ExpectMessageBox("インストールが完了しました。", IDOK);
+  RunSetUp(1, [&](HWND hwnd) { EXPECT_TRUE(driver_.ScreenshotWindow(hwnd, ShotPath("setup_dialog"))); });
+
+  EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), ReadFile(package_ + "/SigmontPro.exe"));
+  EXPECT_EQ(ReadFile(installed_ + "/kvsa.dll"), ReadFile(package_ + "/kvsa.dll"));
+  EXPECT_NE(fs::status(installed_ + "/SigmontPro.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (const std::string& folder : {home_.Desktop(), home_.Applications()}) {
+    const std::optional<wv::shell::DesktopEntry> link = Link(folder);
+    ASSERT_TRUE(link) << folder;
+    EXPECT_EQ(link->name, "Sigmont Pro");
+    EXPECT_EQ(link->exec, std::vector<std::string>{installed_ + "/SigmontPro.exe"});
+    EXPECT_EQ(link->path, root_.path() + "/drive_c/Windows");
+    EXPECT_EQ(link->showCommand, "maximized");
+    EXPECT_EQ(link->hotKey, "Ctrl+Shift+W");
+  }
+  EXPECT_EQ(wv::com::LiveObjects(), 0);
+}
+
+TEST_F(SetUpTest, ASecondRunReplacesAReadOnlyProgram) {
+  driver_.ExpectMessageBox("インストールが完了しました。", IDOK);
+  driver_.ExpectMessageBox("既存プログラムを削除します。", IDOK);
+  driver_.ExpectMessageBox("プログラムをコピーします。", IDOK);
+  driver_.ExpectMessageBox("インストールが完了しました。", IDOK);
+  bool firstDone = false;
+  driver_.WhenIdle([&] {
+    if (!fs::exists(home_.Applications() + "/Sigmont Pro.desktop") || firstDone) return firstDone;
+    // Between the runs: the installed program is made read-only and the package gets a new build.
+    SetFileAttributes("C:\\Program Files\\VoDozedu\\SigmontPro.exe", FILE_ATTRIBUTE_READONLY);
+    std::ofstream(package_ + "/SigmontPro.exe", std::ios::app) << "# rebuilt\n";
+    return firstDone = true;
+  });
+  RunSetUp(2);
+  EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), ReadFile(package_ + "/SigmontPro.exe"));
+  EXPECT_NE(ReadFile(installed_ + "/SigmontPro.exe").find("# rebuilt"), std::string::npos);
+}
+
+TEST_F(SetUpTest, AMissingSourceLeavesTheInstalledProgramAlone) {
+  fs::create_directories(installed_);
+  std::ofstream(installed_ + "/SigmontPro.exe") << "installed before";
+  fs::remove(package_ + "/SigmontPro.exe");
+  driver_.ExpectMessageBox("プログラムファイルのコピーに失敗しました。", IDOK);
+  RunSetUp();
+  EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), "installed before");
+  EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
+  EXPECT_FALSE(fs::exists(home_.Applications() + "/Sigmont Pro.desktop"));
+}
+
+TEST_F(SetUpTest, AFailedLibraryCopyIsToldAndNotCalledComplete) {
+  fs::create_directories(installed_);
+  std::ofstream(installed_ + "/kvsa.dll") << "older library";
+  SetFileAttributes("C:\\Program Files\\VoDozedu\\kvsa.dll", FILE_ATTRIBUTE_READONLY);
+  driver_.ExpectMessageBox("ライブラリファイルのコピーに失敗しました。", IDOK);
+  RunSetUp();
+  EXPECT_EQ(ReadFile(installed_ + "/kvsa.dll"), "older library");
+  EXPECT_TRUE(fs::exists(installed_ + "/SigmontPro.exe"));
+  EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
+}
+
+TEST_F(SetUpTest, AFolderThatCannotBeMadeEndsTheInstallation) {
+  fs::remove_all(root_.path() + "/drive_c/Program Files");
+  std::ofstream(root_.path() + "/drive_c/Program Files") << "a file where the folder belongs";
+  driver_.ExpectMessageBox("ディレクトリが作成できない為、インストールを中止します。", IDOK);
+  RunSetUp();
+  EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
+}
+
+TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
+  fs::create_directories(home_.Desktop() + "/Sigmont Pro.desktop");  // a folder in the link's place
+  driver_.ExpectMessageBox("ｼｮｰﾄｶｯﾄの保存に失敗しました。", IDOK);
+  driver_.ExpectMessageBox("ディスクトップへのショートカットの作成に失敗しました。", IDOK);
+  RunSetUp();
+  EXPECT_EQ(wv::com::LiveObjects(), 0);
+  EXPECT_TRUE(fs::exists(installed_ + "/kvsa.dll"));
+  EXPECT_FALSE(fs::exists(home_.Applications() + "/Sigmont Pro.desktop"));
+
+  // Folders other than the five the installer knows are refused without a word.
+  EXPECT_FALSE(CShortcutMaker::CreateShortcut(CSIDL_PROGRAM_FILES, nullptr, "x.lnk", "C:\\x.exe"));
+  EXPECT_TRUE(CShortcutMaker::CreateShortcut(CSIDL_COMMON_PROGRAMS, nullptr, "x.lnk", "C:\\x.exe"));
+  EXPECT_TRUE(fs::exists(root_.path() + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/x.desktop"));
+  EXPECT_EQ(wv::com::LiveObjects(), 0);
+}
+
+TEST_F(SetUpTest, TheSystemMenuOpensTheAboutBox) {
+  HWND about = nullptr;
+  RunSetUp(0, [&](HWND hwnd) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    const int last = GetMenuItemCount(menu) - 1;
+    char text[64] = {};
+    GetMenuString(menu, last, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), "SetUp のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    EXPECT_EQ(GetMenuItemID(menu, last), static_cast<UINT>(IDM_ABOUTBOX));
+    driver_.WhenIdle([&] {
+      about = wv::uitest::UiDriver::FindByCaption("SetUpのﾊﾞｰｼﾞｮﾝ情報");
+      if (!about) return false;
+      EXPECT_TRUE(driver_.ScreenshotWindow(about, ShotPath("setup_about")));
+      driver_.ClickControl(GetDlgItem(about, IDOK));
+      return true;
+    });
+    SendMessage(hwnd, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  });
+  EXPECT_NE(about, nullptr);
+}
+
+}  // namespace
