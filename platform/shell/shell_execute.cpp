@@ -35,14 +35,6 @@ bool DisplayAvailable() {
   return (x && *x) || (wayland && *wayland);
 }
 
-int CodeForMissing(const std::string& linuxPath) {
-  const std::string::size_type slash = linuxPath.find_last_of('/');
-  struct stat folder {};
-  if (slash != std::string::npos && stat(linuxPath.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
-    return SE_ERR_FNF;
-  return SE_ERR_PNF;
-}
-
 // Starts argv without a shell; the child is reaped in the background. 0 or the errno.
 int Spawn(std::vector<std::string> argv, const std::optional<std::string>& directory, bool searchPath) {
   posix_spawn_file_actions_t actions;
@@ -70,7 +62,7 @@ int Execute(wv::shell::ShellRequest& r) {
   if (!path) return SE_ERR_PNF;
   r.linuxPath = *path;
   struct stat st {};
-  if (stat(path->c_str(), &st) != 0) return CodeForMissing(*path);
+  if (stat(path->c_str(), &st) != 0) return wv::shell::MissingFileCode(*path);
   std::optional<std::string> directory;
   if (!r.directory.empty()) {
     directory = wv::ToLinuxPath(r.directory);
@@ -113,6 +105,14 @@ HINSTANCE ShellExecute(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR par
 }
 
 namespace wv::shell {
+
+int MissingFileCode(const std::string& linuxPath) {
+  const std::string::size_type slash = linuxPath.find_last_of('/');
+  struct stat folder {};
+  if (slash != std::string::npos && stat(linuxPath.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
+    return SE_ERR_FNF;
+  return SE_ERR_PNF;
+}
 
 std::vector<ShellRequest> ShellRequests() {
   std::lock_guard lock(requestsMutex);

@@ -35,6 +35,10 @@ struct ShellRequest {
   bool launched = false;  // a process was started for it
 };
 
+// The shell's answer for a file that is not there: SE_ERR_FNF when its folder exists, else
+// SE_ERR_PNF. `linuxPath` is the file's Linux path.
+int MissingFileCode(const std::string& linuxPath);
+
 // Every ShellExecute of this process so far, oldest first.
 std::vector<ShellRequest> ShellRequests();
 void ClearShellRequests();

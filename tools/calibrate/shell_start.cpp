@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kStarted = 42;
 
-int CodeForMissing(const std::string& linuxPath) {
-  const std::string::size_type slash = linuxPath.find_last_of('/');
-  struct stat folder {};
-  if (slash != std::string::npos && stat(linuxPath.substr(0, slash).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode))
-    return SE_ERR_FNF;
-  return SE_ERR_PNF;
-}
-
 }  // namespace
 
 ShellStartResult ShellOpenProgram(const std::string& windowsPath, const std::string& parameter) {
@@ -35,7 +27,7 @@ ShellStartResult ShellOpenProgram(const std::string& windowsPath, const std::str
   }
   struct stat file {};
   if (stat(linuxPath->c_str(), &file) != 0) {
-    result.code = CodeForMissing(*linuxPath);
+    result.code = wv::shell::MissingFileCode(*linuxPath);
     return result;
   }
   if (!S_ISREG(file.st_mode)) {

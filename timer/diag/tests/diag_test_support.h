@@ -19,6 +19,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/controls/dialog_items.h"
 #include "platform/shell/shellapi.h"
+#include "platform/testing/test_steps.h"
 #include "platform/testing/ui_driver.h"
 #include "timer/library/ticoraw.h"
 
@@ -59,22 +60,8 @@ class DiagTest : public ::testing::Test {
   // The timer library installed in the system folder, as the installer puts it.
   void InstallTimerLibrary() { fs::copy_file(TICORAW_FILE, system32_ + "/TICORAW.dll"); }
 
-  // Runs the steps one per idle moment of whatever loop is running; a step answering false
-  // is tried again at the next idle moment.
-  void Steps(std::vector<std::function<bool()>> steps) {
-    auto queue = std::make_shared<std::deque<std::function<bool()>>>(steps.begin(), steps.end());
-    driver_.WhenIdle([queue] {
-      if (queue->empty()) return true;
-      if (queue->front()()) queue->pop_front();
-      return queue->empty();
-    });
-  }
-  static std::function<bool()> Do(std::function<void()> f) {
-    return [f] {
-      f();
-      return true;
-    };
-  }
+  void Steps(std::vector<std::function<bool()>> steps) { wv::uitest::RunSteps(driver_, std::move(steps)); }
+  static std::function<bool()> Do(std::function<void()> f) { return wv::uitest::Do(std::move(f)); }
   static std::string Text(HWND dialog, int id) {
     char buffer[256] = {};
     GetDlgItemText(dialog, id, buffer, sizeof buffer);
@@ -86,12 +73,7 @@ class DiagTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("WV_SHOT_DIR");
-    const fs::path folder = dir && *dir ? fs::path(dir) : fs::path(std::getenv("WV_PLATFORM_ROOT")) / "screenshots";
-    fs::create_directories(folder);
-    return (folder / (name + ".png")).string();
-  }
+  static std::string ShotPath(const std::string& name) { return wv::uitest::ScreenshotPath(name); }
 
   wv::testing::ScopedPlatformRoot root_;
   wv::uitest::UiDriver driver_{true, [](const std::string& m) { ADD_FAILURE() << m; }};

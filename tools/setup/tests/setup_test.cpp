@@ -16,6 +16,7 @@
 #include "platform/shell/objbase.h"
 #include "platform/shell/shlobj.h"
 #include "platform/shell/testing/private_home.h"
+#include "platform/testing/test_steps.h"
 #include "platform/testing/ui_driver.h"
 #include "tools/setup/setup_dlg.h"
 #include "tools/setup/shortcut_maker.h"
@@ -46,21 +47,8 @@ class SetUpTest : public ::testing::Test {
   }
   ~SetUpTest() override { SetCurrentDirectory(previousDirectory_.c_str()); }
 
-  // Runs the steps one per idle moment of the dialog's loop.
-  void Steps(std::vector<std::function<bool()>> steps) {
-    auto queue = std::make_shared<std::deque<std::function<bool()>>>(steps.begin(), steps.end());
-    driver_.WhenIdle([queue] {
-      if (queue->empty()) return true;
-      if (queue->front()()) queue->pop_front();
-      return queue->empty();
-    });
-  }
-  static std::function<bool()> Do(std::function<void()> f) {
-    return [f] {
-      f();
-      return true;
-    };
-  }
+  void Steps(std::vector<std::function<bool()>> steps) { wv::uitest::RunSteps(driver_, std::move(steps)); }
+  static std::function<bool()> Do(std::function<void()> f) { return wv::uitest::Do(std::move(f)); }
   // Opens the dialog, presses "開始" `runs` times, then "終了".
   void RunSetUp(int runs = 1, std::function<void(HWND)> whileOpen = {}) {
     CSetUpDlg dialog;
@@ -95,12 +83,7 @@ class SetUpTest : public ::testing::Test {
     const std::string text = ReadFile(folder + "/Sigmont Pro.desktop");
     return text.empty() ? std::nullopt : wv::shell::ParseDesktopEntry(text);
   }
-  static std::string ShotPath(const std::string& name) {
-    const char* dir = std::getenv("WV_SHOT_DIR");
-    const fs::path folder = dir && *dir ? fs::path(dir) : fs::path(std::getenv("WV_PLATFORM_ROOT")) / "screenshots";
-    fs::create_directories(folder);
-    return (folder / (name + ".png")).string();
-  }
+  static std::string ShotPath(const std::string& name) { return wv::uitest::ScreenshotPath(name); }
 
   wv::testing::ScopedPlatformRoot root_;
   wv::testing::ScopedPrivateHome home_;

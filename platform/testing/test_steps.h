@@ -1,0 +1,46 @@
+// Steps of a test run inside the program's own loops, and where tests put their screenshots.
+// Include only from tests.
+#pragma once
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/ui_driver.h"
+
+namespace wv::uitest {
+
+// Runs the steps one per idle moment of whatever loop is running (a modal dialog's too); a
+// step answering false is tried again at the next idle moment.
+inline void RunSteps(UiDriver& driver, std::vector<std::function<bool()>> steps) {
+  auto queue = std::make_shared<std::deque<std::function<bool()>>>(steps.begin(), steps.end());
+  driver.WhenIdle([queue] {
+    if (queue->empty()) return true;
+    if (queue->front()()) queue->pop_front();
+    return queue->empty();
+  });
+}
+
+// A step that is done once it ran.
+inline std::function<bool()> Do(std::function<void()> f) {
+  return [f] {
+    f();
+    return true;
+  };
+}
+
+// <$WV_SHOT_DIR or $WV_PLATFORM_ROOT/screenshots>/<name>.png; the folder is created.
+inline std::string ScreenshotPath(const std::string& name) {
+  namespace fs = std::filesystem;
+  const char* dir = std::getenv("WV_SHOT_DIR");
+  const char* root = std::getenv("WV_PLATFORM_ROOT");
+  const fs::path folder = dir && *dir ? fs::path(dir) : fs::path(root ? root : "/tmp") / "screenshots";
+  fs::create_directories(folder);
+  return (folder / (name + ".png")).string();
+}
+
+}  // namespace wv::uitest
