@@ -308,6 +308,11 @@ void CWvAnalysisFunc::PrepareGaborLfHfData(int channel, float* padded) {
   for (int i = samples + half; i < samples + mmax; ++i) padded[i] = tail;
 }
 
+// The band powers of the trend are sums of level powers, and the levels are spaced linearly
+// within each octave: a band counts as many levels as fall inside it, not its width on the
+// frequency axis. Two equal pure tones at 0.1 and 0.25 Hz therefore give an LF/HF of about
+// 3.4, not the 4 of their spectra. This is the method the trend channels are defined by, kept
+// as it is; the frequency analysis gives band powers by width.
 void CWvAnalysisFunc::AccumulateGaborLevelPower(int level, const float* padded, int samples, float* sums) {
   const float e = static_cast<float>(GetGaborPowerFactor(level));
   const int m = BuildGaborKernel(level);

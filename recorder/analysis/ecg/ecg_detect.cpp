@@ -9,13 +9,6 @@
 namespace wv::analysis {
 namespace {
 
-// Sign of the least-squares slope numerator sum_{j=1..h} j (d[i+j] - d[i-j]).
-inline int TrendSign(const std::int16_t* d, int i, int h) {
-  long long g = 0;
-  for (int j = 1; j <= h; ++j) g += static_cast<long long>(j) * (d[i + j] - d[i - j]);
-  return (g > 0) - (g < 0);
-}
-
 // Position of the extreme of d in [lo, hi]: i itself when d[i] equals it, else the first.
 template <typename Better>
 inline int ExtremeAround(const std::int16_t* d, int lo, int hi, int i, Better better) {
@@ -42,6 +35,15 @@ bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th, 
 }
 
 }  // namespace
+
+WvTrendSlope::WvTrendSlope(const std::int16_t* d, int i, int h) : d_(d), i_(i), h_(h) {
+  for (int j = 1; j <= h; ++j) {
+    ahead_ += static_cast<long long>(j) * d[i + j];
+    behind_ += static_cast<long long>(j) * d[i - j];
+    aheadSum_ += d[i + j];
+    behindSum_ += d[i - h + j];
+  }
+}
 
 void AmplifiedDifference(std::int16_t* a, int n, int gain) {
   if (n < 2) return;
@@ -92,9 +94,11 @@ int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, cons
   int peaks = 0, valleys = 0;
   bool armed = false;
   int candidate = 0, peakPos = 0, valleyPos = 0;
-  int previous = TrendSign(d, h, h);
+  WvTrendSlope trend(d, h, h);
+  int previous = trend.Sign();
   for (int i = h + 1; i <= m - h - 1 && sink.count < sink.capacity; ++i) {
-    const int sign = TrendSign(d, i, h);
+    trend.Advance();
+    const int sign = trend.Sign();
     const int lo = std::max(i - h, 0), hi = i + h;
     if (previous >= 0 && sign < 0) {
       peakPos = ExtremeAround(d, lo, hi, i, [](int a, int b) { return a > b; });

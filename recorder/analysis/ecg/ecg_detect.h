@@ -40,6 +40,38 @@ struct WvRDetectCounts {
   int bandDivisor = 2;
 };
 
+// The trend of the detection signal at sample i: the sign of the least-squares slope
+// numerator g(i) = sum_{j=1..h} j (d[i+j] - d[i-j]). Moving to the next sample updates g with
+// two running window sums, so each step costs the same whatever h is (h reaches 1,750 at the
+// highest clocks); g stays exact, so the signs are those of the full sum.
+class WvTrendSlope {
+ public:
+  // At sample i; reads d[i-h] .. d[i+h].
+  WvTrendSlope(const std::int16_t* d, int i, int h);
+  // To sample i+1; reads d[i+1+h].
+  void Advance();
+  int Sign() const { return (ahead_ > behind_) - (ahead_ < behind_); }
+  long long Numerator() const { return ahead_ - behind_; }
+
+ private:
+  const std::int16_t* d_;
+  int i_, h_;
+  long long ahead_ = 0, behind_ = 0;  // sum j d[i+j] and sum j d[i-j]
+  long long aheadSum_ = 0;            // d[i+1] .. d[i+h]
+  long long behindSum_ = 0;           // d[i-h+1] .. d[i]
+};
+
+inline void WvTrendSlope::Advance() {
+  // Every weight ahead drops by one and d[i+1+h] joins with weight h; every weight behind
+  // grows by one and d[i-h] leaves with weight h.
+  const int entering = d_[i_ + 1 + h_];
+  ahead_ += static_cast<long long>(h_) * entering - aheadSum_;
+  behind_ += behindSum_ - static_cast<long long>(h_) * d_[i_ - h_];
+  aheadSum_ += entering - d_[i_ + 1];
+  behindSum_ += d_[i_ + 1] - d_[i_ - h_ + 1];
+  ++i_;
+}
+
 // The R-point list being filled.
 struct WvRPointSink {
   std::int32_t* points = nullptr;

@@ -1,5 +1,7 @@
 #include "recorder/analysis/filters/savitzky_golay.h"
 
+#include <algorithm>
+
 #include "recorder/analysis/sample_convert.h"
 
 namespace wv::analysis {
@@ -34,12 +36,20 @@ bool MovingAverageRun(const std::int16_t* x, int n, int points, std::int16_t* y)
   long long sum = 0;
   for (int k = -h; k < points - h; ++k) sum += x[MirrorIndex(k, n)];
   const double div = points;
-  for (int i = 0; i < n; ++i) {
+  auto step = [&](int i) {
     y[i] = TruncToInt16(static_cast<double>(sum) / div);
-    const int leave = i - h;
-    const int enter = i - h + points;
-    if (i + 1 < n) sum += x[MirrorIndex(enter, n)] - x[MirrorIndex(leave, n)];
+    if (i + 1 < n) sum += x[MirrorIndex(i - h + points, n)] - x[MirrorIndex(i - h, n)];
+  };
+  // Only the windows that reach past an end need the mirror; the others move straight on.
+  const int straightFrom = std::min(h, n);
+  const int straightTo = std::max(straightFrom, n - points + h);  // exclusive
+  int i = 0;
+  for (; i < straightFrom; ++i) step(i);
+  for (; i < straightTo; ++i) {
+    y[i] = TruncToInt16(static_cast<double>(sum) / div);
+    sum += x[i - h + points] - x[i - h];
   }
+  for (; i < n; ++i) step(i);
   return true;
 }
 

@@ -16,29 +16,37 @@ using an::testing::SyntheticRecording;
 
 namespace {
 
-// An ECG-like record: one PQRST template added at each beat (RR 700..900 ms) with a
-// drifting baseline and a little noise.
-void FillEcg(std::vector<std::int16_t>& out) {
+// An ECG-like record at `perMs` samples a millisecond: one PQRST template added at each beat
+// (RR 700..900 ms) with a drifting baseline and a little noise.
+void FillEcg(std::vector<std::int16_t>& out, int perMs = 1) {
   const int n = static_cast<int>(out.size());
-  std::vector<double> beat(701);
-  for (int k = -250; k <= 450; ++k) {
-    const double t = k / 1000.0;
+  std::vector<double> beat(700 * perMs + 1);
+  for (int k = -250 * perMs; k <= 450 * perMs; ++k) {
+    const double t = k / (1000.0 * perMs);
     auto g = [t](double c, double w) { return std::exp(-0.5 * ((t - c) / w) * ((t - c) / w)); };
-    beat[k + 250] =
+    beat[k + 250 * perMs] =
         150 * g(-0.16, 0.02) - 300 * g(-0.02, 0.006) + 2000 * g(0, 0.008) - 450 * g(0.025, 0.008) + 400 * g(0.26, 0.04);
   }
   std::vector<float> v(n, 0.0f);
-  for (double t = 600; t < n - 500; t += 800 + 100 * std::sin(t / 3000.0)) {
+  for (double t = 600 * perMs; t < n - 500 * perMs; t += (800 + 100 * std::sin(t / perMs / 3000.0)) * perMs) {
     const int b = static_cast<int>(t);
-    for (int k = 0; k < 701; ++k) v[b - 250 + k] += static_cast<float>(beat[k]);
+    for (std::size_t k = 0; k < beat.size(); ++k) v[b - 250 * perMs + k] += static_cast<float>(beat[k]);
   }
   std::uint32_t seed = 12345;
   for (int i = 0; i < n; ++i) {
     seed = seed * 1664525u + 1013904223u;
-    const double noise = 100.0 * ((seed >> 8) / 16777216.0 - 0.5);
-    const double drift = 600.0 * std::sin(2 * M_PI * 0.15 * i / 1000.0);
+    const double noise = 100.0 / perMs * ((seed >> 8) / 16777216.0 - 0.5);
+    const double drift = 600.0 * std::sin(2 * M_PI * 0.15 * i / (1000.0 * perMs));
     out[i] = static_cast<std::int16_t>(std::lround(v[i] + noise + drift));
   }
+}
+
+// Sum of the detected positions: equal sums and counts before and after a change of the
+// detector's arithmetic show the same detections.
+double PositionSum(const CWvRPointDetectFunc& det) {
+  double sum = 0;
+  for (int i = 0; i < det.m_list.count; ++i) sum += det.m_list.points[i];
+  return sum;
 }
 
 struct Bench {
@@ -73,12 +81,43 @@ void BM_RPointDetection24h(benchmark::State& state) {
     benchmark::DoNotOptimize(points);
   }
   state.counters["r_points"] = points;
+  state.counters["r_point_sum"] = PositionSum(*det);
   state.counters["samples"] = kSamples;
 }
 BENCHMARK(BM_RPointDetection24h)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// 60 s at 100 kHz: the derivative window is 3,500 samples there.
+void BM_RPointDetection60sAt100kHz(benchmark::State& state) {
+  constexpr int kSamples = 6'000'000;
+  static Bench b(kSamples, 0.01, 30);
+  static bool filled = false;
+  if (!filled) {
+    FillEcg(b.rec->Channel(0), 100);
+    filled = true;
+  }
+  auto det = std::make_unique<CWvRPointDetectFunc>();
+  det->Attach(b.rec.get(), b.rec.get(), b.rec.get(), b.engine.get());
+  det->SetDefaults();
+  b.rec->SetEdit(5, 0, 0);
+  det->m_rangeStartSec = 0;
+  det->m_rangeEndSec = 60;
+  int points = 0;
+  for (auto _ : state) {
+    points = det->DetectRPoints(nullptr);
+    benchmark::DoNotOptimize(points);
+  }
+  state.counters["r_points"] = points;
+  state.counters["r_point_sum"] = PositionSum(*det);
+  state.counters["derivative_window"] = det->m_derivativeSamples;
+}
+BENCHMARK(BM_RPointDetection60sAt100kHz)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_FirLowPass1300(benchmark::State& state) {

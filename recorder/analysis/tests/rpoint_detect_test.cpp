@@ -135,6 +135,25 @@ TEST(RDetectSignal, AmplifiedDifferenceSaturates) {
   EXPECT_EQ(a, (std::vector<std::int16_t>{32767, -32768, 32767, 0, 0}));
 }
 
+// The running slope equals the full weighted sum at every sample, for the derivative windows
+// of the lowest to the highest clocks and for full-scale swings.
+TEST(RDetectSignal, RunningTrendSlopeEqualsTheFullSum) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> sample(-32768, 32767);
+  for (int h : {1, 2, 8, 30, 1750}) {
+    std::vector<std::int16_t> d(2 * h + 3000);
+    for (auto& v : d) v = static_cast<std::int16_t>(sample(random));
+    an::WvTrendSlope trend(d.data(), h, h);
+    for (int i = h; i + h < static_cast<int>(d.size()); ++i) {
+      if (i > h) trend.Advance();
+      long long g = 0;
+      for (int j = 1; j <= h; ++j) g += static_cast<long long>(j) * (d[i + j] - d[i - j]);
+      ASSERT_EQ(trend.Numerator(), g) << "h " << h << " i " << i;
+      ASSERT_EQ(trend.Sign(), (g > 0) - (g < 0));
+    }
+  }
+}
+
 TEST(RDetect, CleanTrainAndBlockSettings) {
   const int n = 60000;
   Detector f(n);
