@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic                            # the Japanese Gothic faces
   libpng-dev                                      # screenshots
   libcairo2-dev                                   # printed pages as PDF
+  poppler-utils                                   # tests read printed PDFs back (skipped without)
   libsdl2-dev                                     # the presenter window when a display is there
   qemu-user                                       # runs the 32-bit tests where the kernel cannot
   libclang-rt-dev                                 # the fuzzing engine the fuzz targets link

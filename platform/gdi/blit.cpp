@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/dib_format.h"
+#include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 
 using namespace wv::gdi;
@@ -45,6 +46,7 @@ void Transfer(DeviceContext& dst, int dx, int dy, int w, int h, DWORD rop, std::
     });
   }
   dst.Touched();
+  SendPixels(dst, RECT{dx, dy, dx + w, dy + h});
 }
 
 struct NoSource {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/line_engine.h"
+#include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
 
@@ -16,6 +17,28 @@ void FillRectRaster(DeviceContext& dc, RECT r, const BrushObject& brush, COLORRE
   r.top = std::max(r.top, dc.clipBounds.top);
   r.bottom = std::min(r.bottom, dc.clipBounds.bottom);
   for (int y = r.top; y < r.bottom; ++y) FillSpanBrush(dc, y, r.left, r.right, brush, color, rop2);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (PageCanvas* page = PageFor(dc)) {
+    if (rop2 == R2_COPYPEN)
+      page->FillRect(r, FillOf(dc, brush, color));
+    else
+      SendPixels(dc, r);
+  }
+}
+
+// The page's copy of a shape whose pixels are drawn: vectors for plain copies, else pixels.
+template <class Vectors>
+void ShapeToPage(DeviceContext& dc, RECT box, Vectors&& vectors) {
+  if (PageCanvas* page = PageFor(dc)) {
+    if (dc.state.rop2 != R2_COPYPEN) {
+      const int w = dc.HasPen() ? dc.state.pen->width : 0;
+      SendPixels(dc, RECT{box.left - w, box.top - w, box.right + w, box.bottom + w});
+      return;
+    }
+    const PageFill fill = dc.HasBrush() ? FillOf(dc, *dc.state.brush, dc.BrushColor()) : PageFill{};
+    const PageStroke pen = dc.HasPen() ? StrokeOf(dc) : PageStroke{};
+    vectors(*page, dc.HasBrush() ? &fill : nullptr, dc.HasPen() ? &pen : nullptr);
+  }
 }
 
 struct Span {
@@ -161,6 +184,17 @@ BOOL Polygon(HDC h, const POINT* pts, int count) {
                       dc.state.rop2);
       }
     }
+    std::vector<POINT> corners;
+    RECT box{pts[0].x, top, pts[0].x, bottom};
+    for (int i = 0; i < count; ++i) {
+      corners.push_back(POINT{pts[i].x + dc.OffsetX(), pts[i].y + dc.OffsetY()});
+      box.left = std::min(box.left, pts[i].x);
+      box.right = std::max(box.right, pts[i].x);
+    }
+    OffsetRect(&box, dc.OffsetX(), dc.OffsetY());
+    ShapeToPage(dc, box, [&](PageCanvas& page, const PageFill* fill, const PageStroke*) {
+      if (fill) page.FillPolygon(corners, *fill);
+    });
   }
   DrawOutline(dc, pts, count, true);
   return TRUE;
@@ -199,6 +233,11 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int width, int height) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   FillAndOutlineSpans(*d.dc, RoundRectSpans(l, t, r, b, std::abs(width), std::abs(height)));
+  RECT box{l, t, r, b};
+  OffsetRect(&box, d.dc->OffsetX(), d.dc->OffsetY());
+  ShapeToPage(*d.dc, box, [&](PageCanvas& page, const PageFill* fill, const PageStroke* pen) {
+    page.RoundRect(box, std::abs(width), std::abs(height), fill, pen);
+  });
   return TRUE;
 }
 
@@ -208,6 +247,10 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   FillAndOutlineSpans(*d.dc, EllipseSpans(l, t, r, b));
+  RECT box{l, t, r, b};
+  OffsetRect(&box, d.dc->OffsetX(), d.dc->OffsetY());
+  ShapeToPage(*d.dc, box,
+              [&](PageCanvas& page, const PageFill* fill, const PageStroke* pen) { page.Ellipse(box, fill, pen); });
   return TRUE;
 }
 
@@ -275,6 +318,7 @@ BOOL InvertRect(HDC h, const RECT* rect) {
   RECT r = *rect;
   OffsetRect(&r, dc.OffsetX(), dc.OffsetY());
   for (int y = r.top; y < r.bottom; ++y) FillSpanSolid(dc, y, r.left, r.right, 0, R2_NOT);
+  SendPixels(dc, r);
   return TRUE;
 }
 
@@ -329,6 +373,7 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
   const int rx = x + dc.OffsetX(), ry = y + dc.OffsetY();
   if (!dc.Visible(rx, ry)) return CLR_INVALID;
   dc.raster->At(rx, ry) = ToPixel(color);
+  SendPixels(dc, RECT{rx, ry, rx + 1, ry + 1});
   return color & 0x00FFFFFF;
 }
 

@@ -162,6 +162,7 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& lf) {
   inst->underline = lf.lfUnderline;
   inst->strikeOut = lf.lfStrikeOut;
   inst->faceName = faceCp932;
+  inst->fontFile = file;
   if (face) {
     const double scale = static_cast<double>(emY) / face->units_per_EM;
     inst->ascent = static_cast<int>(std::lround(face->ascender * scale));
@@ -181,6 +182,8 @@ std::shared_ptr<FontInstance> FontInstance::Get(const LOGFONT& lf) {
 }
 
 int FontInstance::EmHeight() const { return impl_->emY; }
+int FontInstance::EmWidth() const { return impl_->emX; }
+bool FontInstance::Bold() const { return impl_->bold; }
 
 // Loads and renders one glyph: grey levels with light hinting, or whole pixels with full
 // hinting (crisp). Called under the instance's mutex.

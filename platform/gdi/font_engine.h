@@ -36,8 +36,10 @@ class FontInstance {
   // 12 px face, turned on their side, read as a grey smear.
   const Glyph& GetCrispGlyph(char32_t ch);
   int Advance(char32_t ch) { return GetGlyph(ch).advance; }
-  // The em size in pixels (vertical).
+  // The em size in pixels.
   int EmHeight() const;
+  int EmWidth() const;
+  bool Bold() const;
 
   int ascent = 0, descent = 0, height = 0, internalLeading = 0;
   int aveCharWidth = 0, maxCharWidth = 0;
@@ -45,6 +47,7 @@ class FontInstance {
   bool fixedPitch = false;
   bool italic = false, underline = false, strikeOut = false;
   std::string faceName;  // CP932, as GetTextFace reports it
+  std::string fontFile;  // where the glyphs come from
 
   struct Impl;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gdi/gdi_objects.h"
 
@@ -28,6 +29,9 @@ inline void WalkLine(int x0, int y0, int x1, int y1, Visit&& visit) {
     }
   }
 }
+
+// A thin pen's style as on, off, ... lengths in pixels; empty for solid lines and wide pens.
+const std::vector<int>& StylePattern(const PenObject& pen);
 
 // Draws a figure's outline with the DC's pen: the segments between consecutive points
 // (logical coordinates), and with `close` back to the first. Styled thin pens continue their

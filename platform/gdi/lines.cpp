@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/gdi/line_engine.h"
+#include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
 
 namespace wv::gdi {
-namespace {
 
 // Cosmetic pen styles, in pixels: on, off, on, off, ...
 const std::vector<int>& StylePattern(const PenObject& pen) {
@@ -26,6 +26,8 @@ const std::vector<int>& StylePattern(const PenObject& pen) {
     default: return solid;
   }
 }
+
+namespace {
 
 // The pattern unrolled to one flag per pixel.
 std::vector<bool> UnrollPattern(const std::vector<int>& pattern) {
@@ -170,6 +172,20 @@ void DrawFigure(DeviceContext& dc, const POINT* pts, int count, bool close, int&
     DrawWide(dc, raster, pen);
   else
     DrawThin(dc, raster, pen, stylePos);
+  if (PageCanvas* page = PageFor(dc)) {
+    if (dc.state.rop2 == R2_COPYPEN) {
+      std::vector<POINT> pixels;
+      for (int i = 0; i < count; ++i) pixels.push_back(POINT{raster[i].x, raster[i].y});
+      page->Stroke(pixels, close, StrokeOf(dc));
+    } else {
+      RECT box{raster[0].x, raster[0].y, raster[0].x, raster[0].y};
+      for (const RasterPoint& p : raster)
+        box = RECT{std::min<LONG>(box.left, p.x), std::min<LONG>(box.top, p.y), std::max<LONG>(box.right, p.x),
+                   std::max<LONG>(box.bottom, p.y)};
+      const int w = dc.state.pen->width;
+      SendPixels(dc, RECT{box.left - w, box.top - w, box.right + w + 1, box.bottom + w + 1});
+    }
+  }
 }
 
 void DrawOutline(DeviceContext& dc, const POINT* pts, int count, bool close) {

@@ -1,13 +1,15 @@
 // The hook through which the printing kit supplies printer device contexts.
 //
 // A printer DC draws on a white page raster of the printer's resolution; StartDoc, StartPage,
-// EndPage and EndDoc are handed to the PrinterDevice, which receives each finished page.
+// EndPage and EndDoc are handed to the PrinterDevice, which receives each finished page, and,
+// if it offers a PageCanvas, every drawing operation as it is made.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/gdi/page_canvas.h"
 #include "platform/gdi/raster.h"
 #include "platform/gdi/wingdi.h"
 
@@ -21,6 +23,9 @@ struct PrinterDevice {
   virtual int EndPage(const Raster& page) = 0;
   virtual int EndDoc() = 0;
   virtual int AbortDoc() { return 1; }
+  // A printer that takes pages as drawing operations returns where they go (page_canvas.h);
+  // it still receives the page raster at EndPage.
+  virtual PageCanvas* Canvas() { return nullptr; }
 };
 
 struct PrinterSpec {

@@ -6,6 +6,7 @@
 
 #include "platform/base/mbcs.h"
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 
 using namespace wv::gdi;
@@ -95,6 +96,33 @@ void FillTextFrameRect(DeviceContext& dc, int q, int rx, int ry, int u0, int v0,
   }
   if (extraClip) IntersectRect(&r, &r, extraClip);
   for (int y = r.top; y < r.bottom; ++y) FillSpanSolid(dc, y, r.left, r.right, pixel, R2_COPYPEN);
+  if (PageCanvas* page = PageFor(dc); page && !IsRectEmpty(&r)) page->FillRect(r, SolidFill(ToColorRef(pixel)));
+}
+
+// The page's copy of a run: the characters with their font and places, so that a printed
+// page keeps real, searchable text.
+void TextToPage(DeviceContext& dc, FontInstance& font, int q, int rx, int ry, int u0, int baseline,
+                const std::u32string& text, const INT* dx, const RECT* extraClip) {
+  PageCanvas* page = PageFor(dc);
+  if (!page) return;
+  PageText t;
+  t.text = text;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    t.advances.push_back(dx ? dx[i] : font.Advance(text[i]) + dc.state.charExtra);
+  int x, y;
+  MapPoint(q, rx, ry, u0, baseline, x, y);
+  t.x = x;
+  t.y = y;
+  t.quarterTurns = q;
+  t.fontFile = font.fontFile;
+  t.emX = font.EmWidth();
+  t.emY = font.EmHeight();
+  t.bold = font.Bold();
+  t.italic = font.italic;
+  t.color = dc.state.textColor & 0x00FFFFFF;
+  if (extraClip) page->Clip(Region::Combine(dc.clip, Region(*extraClip), RGN_AND).Rects());
+  page->Text(t);
+  if (extraClip) page->Clip(dc.clip.Rects());
 }
 
 BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32string& text, const INT* dx) {
@@ -130,6 +158,8 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
   if (rect && (options & ETO_OPAQUE)) {
     for (int yy = clipRect.top; yy < clipRect.bottom; ++yy)
       FillSpanSolid(dc, yy, clipRect.left, clipRect.right, ToPixel(dc.state.bkColor), R2_COPYPEN);
+    if (PageCanvas* page = PageFor(dc); page && !IsRectEmpty(&clipRect))
+      page->FillRect(clipRect, SolidFill(dc.state.bkColor));
   }
   if (rect && (options & ETO_CLIPPED)) extraClip = &clipRect;
   if (dc.state.bkMode == OPAQUE && !text.empty())
@@ -170,6 +200,7 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
     }
     pen += dx ? dx[i] : g.advance + dc.state.charExtra;
   }
+  if (!text.empty()) TextToPage(dc, font, q, rx, ry, u0, baseline, text, dx, extraClip);
   if (font.underline) FillTextFrameRect(dc, q, rx, ry, u0, baseline + 1, u0 + width, baseline + 2, color, extraClip);
   if (font.strikeOut) {
     const int sv = baseline - font.ascent / 3;

@@ -1,5 +1,6 @@
-// The printer device: pages drawn as pictures at the printer's resolution become pages of a
-// PDF file (cairo) in the spool folder; a chosen CUPS queue gets the file through `lp`.
+// The printer device: what is drawn on a page becomes a page of a PDF file (cairo) in the
+// spool folder, as vectors, text with its fonts and images (pdf_page_canvas.h); a chosen
+// CUPS queue gets the file through `lp`.
 #include <cairo/cairo-pdf.h>
 #include <cairo/cairo.h>
 #include <spawn.h>
@@ -10,11 +11,13 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include "platform/base/files.h"
 #include "platform/base/mbcs.h"
 #include "platform/gdi/printer_hook.h"
+#include "platform/print/pdf_page_canvas.h"
 #include "platform/print/winspool.h"
 
 extern char** environ;
@@ -68,8 +71,9 @@ bool SendToQueue(const std::string& queue, const std::string& file) {
 
 class PdfPrinter : public gdi::PrinterDevice {
  public:
-  PdfPrinter(const PrinterSettings& s, double widthPt, double heightPt)
-      : settings_(s), widthPt_(widthPt), heightPt_(heightPt) {}
+  // The page is widthPt x heightPt points, drawn at pixelsWide x pixelsHigh page pixels.
+  PdfPrinter(const PrinterSettings& s, double widthPt, double heightPt, int pixelsWide, int pixelsHigh)
+      : settings_(s), widthPt_(widthPt), heightPt_(heightPt), pixelsWide_(pixelsWide), pixelsHigh_(pixelsHigh) {}
   ~PdfPrinter() override { Close(); }
 
   int StartDoc(const DOCINFO& info) override {
@@ -86,48 +90,30 @@ class PdfPrinter : public gdi::PrinterDevice {
       return SP_ERROR;
     }
     cr_ = cairo_create(surface_);
+    canvas_ = std::make_unique<PdfPageCanvas>(cr_, widthPt_ / std::max(1, pixelsWide_),
+                                              heightPt_ / std::max(1, pixelsHigh_), settings_.color);
     pages_ = 0;
     return documentCounter;
   }
 
-  int StartPage() override { return surface_ && !inPage_ ? (inPage_ = true, 1) : SP_ERROR; }
+  int StartPage() override {
+    if (!surface_ || inPage_) return SP_ERROR;
+    canvas_->BeginPage();
+    inPage_ = true;
+    return 1;
+  }
 
-  int EndPage(const gdi::Raster& page) override {
+  // The page went to the canvas operation by operation; its raster is not needed.
+  int EndPage(const gdi::Raster&) override {
     if (!surface_ || !inPage_) return SP_ERROR;
     inPage_ = false;
-    const int w = page.Width(), h = page.Height();
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(image);
-      return SP_ERROR;
-    }
-    cairo_surface_flush(image);
-    unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(stride) * y);
-      const std::uint32_t* src = page.Row(y);
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t p = src[x] & 0xFFFFFFu;
-        if (!settings_.color) {
-          const unsigned g = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
-          p = (g << 16) | (g << 8) | g;
-        }
-        row[x] = p;
-      }
-    }
-    cairo_surface_mark_dirty(image);
-    cairo_save(cr_);
-    cairo_scale(cr_, widthPt_ / w, heightPt_ / h);
-    cairo_set_source_surface(cr_, image, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+    canvas_->EndPage();
     cairo_show_page(cr_);
-    cairo_surface_destroy(image);
     ++pages_;
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 1 : SP_ERROR;
   }
+
+  gdi::PageCanvas* Canvas() override { return inPage_ ? canvas_.get() : nullptr; }
 
   int EndDoc() override {
     if (!surface_) return SP_ERROR;
@@ -153,6 +139,7 @@ class PdfPrinter : public gdi::PrinterDevice {
 
  private:
   void Close() {
+    canvas_.reset();
     if (cr_) cairo_destroy(cr_);
     cr_ = nullptr;
     if (surface_) {
@@ -165,6 +152,8 @@ class PdfPrinter : public gdi::PrinterDevice {
 
   PrinterSettings settings_;
   double widthPt_, heightPt_;
+  int pixelsWide_, pixelsHigh_;
+  std::unique_ptr<PdfPageCanvas> canvas_;
   std::string path_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
@@ -183,7 +172,8 @@ gdi::PrinterSpec SpecFor(const PrinterSettings& s) {
   spec.pageWidth = spec.physicalWidth;
   spec.pageHeight = spec.physicalHeight;
   spec.color = s.color;
-  spec.device = std::make_shared<PdfPrinter>(s, paper.cx * 72.0 / 254.0, paper.cy * 72.0 / 254.0);
+  spec.device = std::make_shared<PdfPrinter>(s, paper.cx * 72.0 / 254.0, paper.cy * 72.0 / 254.0, spec.pageWidth,
+                                             spec.pageHeight);
   return spec;
 }
 
