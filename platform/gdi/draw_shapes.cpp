@@ -136,21 +136,24 @@ void FillSpanBrush(DeviceContext& dc, int ry, int x0, int x1, const BrushObject&
   ForClippedSpan(dc, ry, x0, x1, [&](std::uint32_t* row, int a, int b) {
     for (int x = a; x < b; ++x) {
       const int u = (x - orgX) & 7, v = (ry - orgY) & 7;
-      bool on = false;
-      switch (brush.hatch) {
-        case HS_HORIZONTAL: on = v == 0; break;
-        case HS_VERTICAL: on = u == 0; break;
-        case HS_FDIAGONAL: on = u == v; break;
-        case HS_BDIAGONAL: on = u == 7 - v; break;
-        case HS_CROSS: on = u == 0 || v == 0; break;
-        default: on = u == v || u == 7 - v; break;
-      }
+      const bool on = HatchPixelOn(brush.hatch, u, v);
       if (on)
         row[x] = MixRop2(rop2, pixel, row[x]);
       else if (opaque)
         row[x] = MixRop2(rop2, bk, row[x]);
     }
   });
+}
+
+bool HatchPixelOn(int hatch, int u, int v) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return v == 0;
+    case HS_VERTICAL: return u == 0;
+    case HS_FDIAGONAL: return u == v;
+    case HS_BDIAGONAL: return u == 7 - v;
+    case HS_CROSS: return u == 0 || v == 0;
+    default: return u == v || u == 7 - v;  // HS_DIAGCROSS
+  }
 }
 
 }  // namespace wv::gdi

@@ -42,6 +42,10 @@ struct PageText {
   COLORREF color = 0;
 };
 
+// Whether pixel (u, v) of a hatch brush's 8 x 8 pattern is drawn (HS_ patterns), as the
+// screen and the page both draw them.
+bool HatchPixelOn(int hatch, int u, int v);
+
 class PageCanvas {
  public:
   virtual ~PageCanvas() = default;

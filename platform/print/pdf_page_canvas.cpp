@@ -54,18 +54,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The 8 x 8 hatch patterns, as the screen draws them.
-bool HatchOn(int hatch, int u, int v) {
-  switch (hatch) {
-    case HS_HORIZONTAL: return v == 0;
-    case HS_VERTICAL: return u == 0;
-    case HS_FDIAGONAL: return u == v;
-    case HS_BDIAGONAL: return u == 7 - v;
-    case HS_CROSS: return u == 0 || v == 0;
-    default: return u == v || u == 7 - v;
-  }
-}
-
 // A closed path along an ellipse inscribed in [l, r) x [t, b) (through the pixel centres of
 // the outline), or a quarter of it at a corner.
 void EllipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double from, double to) {
@@ -140,7 +128,7 @@ void PdfPageCanvas::FillPath(const gdi::PageFill& fill) {
   const std::uint32_t ink = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
   for (int v = 0; v < 8; ++v) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + v * stride);
-    for (int u = 0; u < 8; ++u) row[u] = HatchOn(fill.hatch, u, v) ? ink : 0;
+    for (int u = 0; u < 8; ++u) row[u] = gdi::HatchPixelOn(fill.hatch, u, v) ? ink : 0;
   }
   cairo_surface_mark_dirty(tile);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/user_drawing.h"
 #include "platform/print/winspool.h"
 
 namespace {
@@ -218,6 +219,31 @@ TEST_F(PrintTest, PrintedPageHasTextObjectsVectorPathsAndOnlyBitmapsAsImages) {
   // pdftotext writes UTF-8.
   EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"波形 Voltage 12.5 mV")), std::string::npos) << text;
   EXPECT_NE(text.find(reinterpret_cast<const char*>(u8"電圧 [mV]")), std::string::npos) << text;
+}
+
+// Hatched brushes print as a repeating pattern, and a DC's clip limits what the page shows.
+TEST_F(PrintTest, HatchesBecomePatternsAndTheClipHolds) {
+  wv::print::PrinterSettings settings;
+  settings.dpi = 150;
+  HDC dc = wv::print::CreatePrinterDC(settings);
+  DOCINFO info{sizeof(DOCINFO), "hatch", nullptr, nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 255));
+  RECT area{100, 100, 400, 300};
+  FillRect(dc, &area, hatch);
+  IntersectClipRect(dc, 500, 100, 600, 200);
+  MoveToEx(dc, 450, 150, nullptr);
+  LineTo(dc, 700, 150);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(hatch);
+  const std::string pdf = ReadAll(wv::print::LastSpooledFile());
+  const std::string content = InflatedStreams(pdf);
+  EXPECT_NE(pdf.find("/PatternType 1"), std::string::npos);
+  EXPECT_GE(Operators(content, "W"), 1);   // a clip path
+  EXPECT_GE(Operators(content, "re"), 2);  // the hatched area and the clip
 }
 
 TEST_F(PrintTest, PagePictureKeepsTheLineWhereItWasDrawn) {
