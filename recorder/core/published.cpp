@@ -16,6 +16,14 @@ CWvDataFileFunc* g_pDataFile = nullptr;
 CWvJobBarFunc* g_pJobBar = nullptr;
 CWvIndexDataFunc* g_pIndexData = nullptr;
 CWvPrintFunc* g_pPrint = nullptr;
+CSigmontProDoc* g_pDocument = nullptr;
+CSigmontProView* g_pView = nullptr;
+CWnd* g_pViewWnd = nullptr;
+CWvMemDC* g_pMemDC = nullptr;
+CWvFileMappingFunc* g_pFileMapping = nullptr;
+CWvBmpCaptureFunc* g_pBmpCapture = nullptr;
+CWvClipboardBitmapFunc* g_pClipboardBitmap = nullptr;
+CWvBitmapButtonFunc* g_pBitmapButton = nullptr;
 
 CWvDisplayChannelOrder* g_pDisplayOrder = nullptr;
 CWvLineCursorSet* g_pLineCursors = nullptr;

@@ -17,6 +17,14 @@ class CWvDataFileFunc;
 class CWvJobBarFunc;
 class CWvIndexDataFunc;
 class CWvPrintFunc;
+class CSigmontProDoc;
+class CSigmontProView;
+class CWnd;
+class CWvMemDC;
+class CWvFileMappingFunc;
+class CWvBmpCaptureFunc;
+class CWvClipboardBitmapFunc;
+class CWvBitmapButtonFunc;
 struct CWvDisplayChannelOrder;
 struct CWvLineCursorSet;
 struct WvGraphScaleBlock;
@@ -41,6 +49,15 @@ extern CWvDataFileFunc* g_pDataFile;
 extern CWvJobBarFunc* g_pJobBar;
 extern CWvIndexDataFunc* g_pIndexData;
 extern CWvPrintFunc* g_pPrint;
+// The document from its construction on; the others from the view's start-up on.
+extern CSigmontProDoc* g_pDocument;
+extern CSigmontProView* g_pView;
+extern CWnd* g_pViewWnd;  // the view as a window: parent and message target of the bars
+extern CWvMemDC* g_pMemDC;
+extern CWvFileMappingFunc* g_pFileMapping;
+extern CWvBmpCaptureFunc* g_pBmpCapture;
+extern CWvClipboardBitmapFunc* g_pClipboardBitmap;
+extern CWvBitmapButtonFunc* g_pBitmapButton;
 
 // Plain data inside the graph engine, the serial-port object and the recording engine that
 // the core reads and the settings store fills.

@@ -1,0 +1,3 @@
+#include "recorder/app/graph_members.h"
+
+CWvWaveGraphFunc::CWvWaveGraphFunc() { SetGraphScaleDefaults(graphScale); }

@@ -1,0 +1,75 @@
+// Members of the document whose engines come with later parts of the program: each is its
+// class with the construction and release the document relies on; the parts that own them
+// fill in their work.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recorder/acquisition/serial_port_settings.h"
+
+// The perspiration meter's serial port, embedded in the acquisition thread object.
+class CWvSerialPortFunc {
+ public:
+  // Port defaults of the meter: COM3, 19200 baud, 8 data bits, no parity, 1 stop bit.
+  void SetDefaults();
+  // Closes the port when open (then a 100 ms pause); the handle becomes null, the flag 0.
+  void ClosePort();
+
+  WvSerialPortSettings settings;
+  void* portHandle = nullptr;
+  int openFlag = 0;
+  int baudRate = 19200;
+};
+
+// The acquisition worker thread of a perspiration recording.
+class CWvThreadFunc {
+ public:
+  // Ends the worker (none runs before perspiration recording exists) and waits for it.
+  void StopThread();
+
+  int running = 0;
+  void* thread = nullptr;
+  CWvSerialPortFunc serialPort;
+};
+
+class CWvPrintFunc {
+ public:
+  ~CWvPrintFunc();
+  // The print dialog of the print commands (owned; null when it could not be made).
+  void* printDialog = nullptr;
+  void (*deletePrintDialog)(void*) = nullptr;
+  std::string text;
+};
+
+class CWvBmpCaptureFunc {
+ public:
+  ~CWvBmpCaptureFunc();
+  int bufferFlag = 0;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+};
+
+class CWvClipboardBitmapFunc {
+ public:
+  ~CWvClipboardBitmapFunc();
+  int bitmapFlag = 0;
+  void* bitmapHandle = nullptr;
+  void* globalBlock = nullptr;
+};
+
+// The data-file object; at start-up it makes the program's folders.
+class CWvDataFileFunc {
+ public:
+  // "\VoDozedu" under "\Program Files" of the Windows drive (or under the drive's root when it
+  // has no such folder) and "\WvTmpData" inside it, each created when missing.
+  void PrepareFolders();
+  std::string systemFolder;
+  std::string tempFolder;
+};
+
+class CWvIndexDataFunc {
+ public:
+  void Reset() { firstWord = 0; }
+  std::int32_t firstWord = 0;
+};

@@ -1,0 +1,78 @@
+#include "recorder/app/tests/recorder_run.h"
+
+#include <filesystem>
+
+#include "platform/base/registry.h"
+#include "platform/screen/screen.h"
+#include "recorder/core/published.h"
+
+namespace {
+constexpr char kTitle[] = "SigmontPro";
+constexpr char kProfileKey[] = "Software\\VoDozedu\\SigmontPro\\";
+}  // namespace
+
+RecorderRun::RecorderRun()
+    : driver(std::make_unique<wv::uitest::UiDriver>(true, [](const std::string& m) { ADD_FAILURE() << m; })) {}
+
+RecorderRun::~RecorderRun() { Finish(); }
+
+bool RecorderRun::Start() {
+  // What the framework's main() does before InitInstance: the title from string 57344.
+  app = new CSigmontProApp;
+  CString title;
+  title.LoadString(AFX_IDS_APP_TITLE);
+  EXPECT_STREQ(title, kTitle);
+  app->m_pszAppName = kTitle;
+  wv::SetAppTitle(kTitle);
+  app->SetProfileName(kTitle);
+  AfxInstallMessageFilter();
+  wv::screen::Start();
+  const BOOL started = app->InitInstance();
+  driver->PumpUntilIdle();
+  return started && !driver->QuitReceived();
+}
+
+void RecorderRun::CloseWithAltF4() {
+  ASSERT_NE(app->m_pMainWnd, nullptr);
+  ::SetForegroundWindow(FrameHwnd());
+  driver->PressKey(VK_F4, wv::uitest::kAlt);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(driver->QuitReceived());
+  Finish();
+}
+
+void RecorderRun::Finish() {
+  if (finished || !app) return;
+  finished = true;
+  if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->m_hWnd)) app->m_pMainWnd->DestroyWindow();
+  driver->PumpUntilIdle();
+  app->ExitInstance();
+  delete app;
+  app = nullptr;
+  wv::screen::Stop();
+}
+
+CFrameWnd* RecorderRun::Frame() const { return app ? static_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr; }
+CSigmontProView* RecorderRun::View() const {
+  return Frame() ? static_cast<CSigmontProView*>(Frame()->GetActiveView()) : nullptr;
+}
+CSigmontProDoc* RecorderRun::Doc() const { return View() ? View()->GetDocument() : nullptr; }
+HWND RecorderRun::FrameHwnd() const { return Frame() ? Frame()->m_hWnd : nullptr; }
+
+std::string RecorderRun::Shot(const std::string& name) {
+  std::filesystem::create_directories(WV_RECORDER_SHOTS);
+  const std::string path = std::string(WV_RECORDER_SHOTS) + "/" + name + ".png";
+  EXPECT_TRUE(driver->Screenshot(path));
+  return path;
+}
+
+void ResetSettingsStore() {
+  std::filesystem::remove(wv::Registry::Instance().FilePath());
+  wv::Registry::Instance().Reload();
+}
+
+std::string SettingsStoreFile() { return wv::Registry::Instance().FilePath(); }
+
+std::optional<DWORD> StoredDword(const char* section, const char* name) {
+  return wv::Registry::Instance().GetDword(wv::Hive::CurrentUser, std::string(kProfileKey) + section, name);
+}

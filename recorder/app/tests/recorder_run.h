@@ -1,0 +1,44 @@
+// Starts the real recorder in this process, headless, as the program's main() would, and ends
+// it as a user would; the settings store and the analog I/O library are those of the program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/testing/ui_driver.h"
+#include "recorder/app/sigmont_app.h"
+#include "recorder/app/sigmont_doc.h"
+#include "recorder/app/sigmont_view.h"
+
+class RecorderRun {
+ public:
+  RecorderRun();
+  ~RecorderRun();
+  // InitInstance and the first pumping; false when the program refused to start.
+  bool Start();
+  // Alt+F4 on the main window, then the program's end.
+  void CloseWithAltF4();
+  // Ends the program if it still runs (without checks) and frees it.
+  void Finish();
+
+  CFrameWnd* Frame() const;
+  CSigmontProView* View() const;
+  CSigmontProDoc* Doc() const;
+  HWND FrameHwnd() const;
+  wv::uitest::UiDriver& Driver() { return *driver; }
+  // Screenshot of the whole screen into the shots folder; returns the path.
+  std::string Shot(const std::string& name);
+
+  std::unique_ptr<wv::uitest::UiDriver> driver;
+  CSigmontProApp* app = nullptr;
+  bool finished = false;
+};
+
+// An empty settings store (its file removed) for a test that starts from nothing.
+void ResetSettingsStore();
+// The settings store file (Linux path).
+std::string SettingsStoreFile();
+// The value of a store key under the recorder's profile.
+std::optional<DWORD> StoredDword(const char* section, const char* name);

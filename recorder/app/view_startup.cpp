@@ -1,0 +1,139 @@
+// The view's creation, the one-time start of every engine in its first update, and the shut-down
+// of the engines in its destructor.
+#include <cstdio>
+
+#include "platform/base/msgbox.h"
+#include "platform/base/registry.h"
+#include "platform/base/threads.h"
+#include "platform/commdlg/commdlg.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/analysis/analysis_core_host.h"
+#include "recorder/analysis/analysis_settings_store.h"
+#include "recorder/analysis/channel_edit_core_host.h"
+#include "recorder/app/settings_guard.h"
+#include "recorder/app/sigmont_doc.h"
+#include "recorder/app/sigmont_view.h"
+#include "recorder/app/view_graph_calls.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/settings_store.h"
+
+namespace {
+
+// PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION.
+constexpr DWORD kPrintDialogFlags = 0x14000C;
+constexpr char kPerspirationUnit[] = "mg/min";
+
+void DeletePrintDialog(void* dialog) { delete static_cast<CPrintDialog*>(dialog); }
+
+void RedrawPublishedView(std::int64_t code, std::int64_t sub) {
+  if (g_pView) g_pView->RedrawWithJobCode(code, sub);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CSigmontProView, CView)
+
+CSigmontProView::CSigmontProView() {
+  g_pView = nullptr;
+  g_pViewWnd = nullptr;
+}
+
+CSigmontProView::~CSigmontProView() { ShutDownEngines(); }
+
+CSigmontProDoc* CSigmontProView::GetDocument() const { return static_cast<CSigmontProDoc*>(m_pDocument); }
+
+BOOL CSigmontProView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }
+
+void CSigmontProView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  if (!g_pJobState || g_pJobState->initialisedFlag == 0) StartEngines();
+}
+
+void CSigmontProView::StartEngines() {
+  CSigmontProDoc* doc = GetDocument();
+  if (!doc) return;
+  PublishDocumentMembers(doc);
+  g_pView = this;
+  g_pViewWnd = this;
+  g_pMemDC = &memDC_;
+  if (doc->jobState.initialisedFlag == 1) return;
+
+  doc->printObject.printDialog = new (std::nothrow) CPrintDialog(FALSE, kPrintDialogFlags, nullptr);
+  doc->printObject.deletePrintDialog = DeletePrintDialog;
+  doc->threadObject.serialPort.SetDefaults();
+  memDC_.CreateForWindow(this);
+
+  CWvRecConditionFunc& rc = doc->conditions;
+  rc.Live().Reset();
+  rc.Live().Reset();
+  rc.ResetSavedSets();
+  rc.GetSet(5).vkmChannelCount = 1;
+  rc.GetSet(5).vkmSamplingChoice = 3;
+  rc.Live().unitIndex = 0;
+  rc.SetDefaultChannels(0, 1, kPerspirationUnit);
+
+  ViewGraphAttach(this);
+  doc->indexData.Reset();
+  ViewGraphSetPlotDefaults();
+  CWvRPointDetectFunc& detector = doc->rPointDetector;
+  detector.m_para.levelNumber = 4;
+  detector.m_para.sdGain = 2.0;
+  detector.m_para.widthMinMs = 2;
+  detector.m_para.widthMaxMs = 50;
+  detector.m_para.rrMinMs = 100;
+  detector.SetRrDefaults();
+
+  wv::bars::SetViewRedraw(RedrawPublishedView);
+  if (doc->recordEngine.StartUp() == 0) {
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+    return;
+  }
+  wv::analysis::BindAnalysisEngineToCore(&doc->analysis);
+  wv::analysis::BindChannelEditsToCore(&doc->analysis, nullptr);
+  wv::analysis::BindRPointDetectorToCore(&detector, &doc->analysis, nullptr);
+  doc->analysis.Initialize();
+
+  RegisterAnalysisSettingsStore();
+  if (ReportDamagedSettingsStore()) {
+    // The store keeps its file untouched; the built-in defaults stay in force.
+  } else {
+    ReadAllSettingsSections();
+  }
+  doc->recordEngine.CheckBoard();
+
+  doc->jobState.jobCode = wv::job::kRedraw;
+  doc->jobState.jobSubCode = wv::job::kStartSubCode;
+  doc->jobState.initialisedFlag = 1;
+  doc->analysis.InitFilterCutoffTables();
+  detector.SetDefaults();
+  doc->dataFile.PrepareFolders();
+  memDC_.SetCaption("", "", FALSE);
+}
+
+void CSigmontProView::ShutDownEngines() {
+  CSigmontProDoc* doc = GetDocument();
+  if (doc) {
+    doc->threadObject.StopThread();
+    ::Sleep(1);
+    doc->threadObject.serialPort.ClosePort();
+    if (doc->recordEngine.boardPresent == 1) AnalogIo().Exit(doc->recordEngine.boardId);
+    doc->recordEngine.boardPresent = 0;
+    // Only what a successful start-up read goes back: after a failed start the store keeps
+    // the user's settings.
+    if (doc->jobState.initialisedFlag == 1 && !SettingsStoreIsDamaged()) {
+      WriteAllSettingsSections();
+      wv::Registry::Instance().Flush();
+    }
+    doc->sampleMemory.Free();
+  }
+  memDC_.Release();
+  memDC_.fileName.Empty();
+  memDC_.caption.Empty();
+  if (g_pView == this) {
+    g_pView = nullptr;
+    g_pViewWnd = nullptr;
+    g_pMemDC = nullptr;
+  }
+}

@@ -1,0 +1,428 @@
+#include "recorder/bars/job_bar_func.h"
+
+#include <algorithm>
+
+#include "recorder/bars/main_menu.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+
+namespace job = wv::job;
+using namespace wv::bars;
+
+namespace {
+
+std::array<BarFactory, kSlotCount> factories{};
+StackSlotClear clearStackSlot = nullptr;
+ViewRedraw redrawView = nullptr;
+
+void ClearStack(int stackSlot) {
+  if (clearStackSlot) clearStackSlot(std::clamp(stackSlot, 0, 9));
+}
+
+void Redraw(std::int64_t code, std::int64_t sub) {
+  if (redrawView) redrawView(code, sub);
+}
+
+// Tells the view that a job's bars are not part of this build; the view answers after the
+// paint that is running now with a message box and ends the job.
+void ReportUnavailable(CWnd* view, int jobKind) {
+  if (view && ::IsWindow(view->m_hWnd)) view->PostMessage(job::kMsgJobUnavailable, static_cast<WPARAM>(jobKind), 0);
+}
+
+int CurrentKind() { return g_pJobState ? g_pJobState->jobKind : job::kNone; }
+
+// Sends a user message to the published view, when there is one.
+void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SendMessage(message, wParam, lParam);
+}
+
+}  // namespace
+
+void wv::bars::SetBarFactory(int slot, BarFactory factory) {
+  if (slot > 0 && slot < kSlotCount) factories[slot] = factory;
+}
+void wv::bars::SetStackSlotClear(StackSlotClear clear) { clearStackSlot = clear; }
+void wv::bars::SetViewRedraw(ViewRedraw redraw) { redrawView = redraw; }
+
+CWvJobBarFunc::~CWvJobBarFunc() {
+  for (int slot = 1; slot < kSlotCount; ++slot) DestroySlot(slot);
+}
+
+CWnd* CWvJobBarFunc::Bar(int slot) const { return (slot > 0 && slot < kSlotCount) ? slots_[slot] : nullptr; }
+
+bool CWvJobBarFunc::OpenSlot(int slot, int stackSlot, CWnd* view) {
+  if (slots_[slot]) return true;
+  if (!factories[slot]) return false;
+  slots_[slot] = factories[slot](view, stackSlot);
+  return slots_[slot] != nullptr;
+}
+
+void CWvJobBarFunc::DestroySlot(int slot) {
+  if (slot <= 0 || slot >= kSlotCount || !slots_[slot]) return;
+  CWnd* bar = slots_[slot];
+  if (::IsWindow(bar->m_hWnd)) bar->DestroyWindow();
+  // The window's end may already have emptied the slot through the manager.
+  if (slots_[slot] == bar) {
+    delete bar;
+    slots_[slot] = nullptr;
+  }
+}
+
+// ---- Open and close ----
+
+bool CWvJobBarFunc::OpenMeasureBar(CWnd* view) {
+  if (!Has(kMeasureBar)) ClearStack(0);
+  return OpenSlot(kMeasureBar, 0, view);
+}
+bool CWvJobBarFunc::OpenVKMMeasureBar(CWnd* view) {
+  if (!Has(kVkmMeasureBar)) ClearStack(0);
+  return OpenSlot(kVkmMeasureBar, 0, view);
+}
+bool CWvJobBarFunc::OpenWaveBar(CWnd* view) {
+  if (!Has(kWaveBar)) ClearStack(0);
+  return OpenSlot(kWaveBar, 0, view);
+}
+bool CWvJobBarFunc::OpenDispBar(int stackSlot, CWnd* view) {
+  if (!Has(kDispBar)) ClearStack(stackSlot);
+  return OpenSlot(kDispBar, std::clamp(stackSlot, 0, 9), view);
+}
+bool CWvJobBarFunc::OpenVKMDispBar(CWnd* view) {
+  if (!Has(kVkmDispBar)) ClearStack(1);
+  return OpenSlot(kVkmDispBar, 1, view);
+}
+bool CWvJobBarFunc::OpenDispPositionBar(CWnd* view) { return OpenSlot(kDispPositionBar, 0, view); }
+bool CWvJobBarFunc::OpenCHSelectBar(CWnd* view) { return OpenSlot(kChannelSelectBar, 1, view); }
+bool CWvJobBarFunc::OpenOperationBar(CWnd* view) { return OpenSlot(kOperationBar, 0, view); }
+bool CWvJobBarFunc::OpenFrequGraphOperationBar(CWnd* view) { return OpenSlot(kFrequencyGraphBar, 1, view); }
+bool CWvJobBarFunc::OpenECGBar(CWnd* view) {
+  if (!Has(kEcgBar)) ClearStack(0);
+  return OpenSlot(kEcgBar, 0, view);
+}
+bool CWvJobBarFunc::OpenRPointEditSheet(int stackSlot, CWnd* view) {
+  if (Has(kRPointSheet)) return true;
+  ClearStack(stackSlot);
+  const bool opened = OpenSlot(kRPointSheet, std::clamp(stackSlot, 0, 9), view);
+  if (opened) Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+  return opened;
+}
+
+void CWvJobBarFunc::CloseMeasureBar(CWnd* view) {
+  if (Has(kMeasureBar)) {
+    ClearStack(0);
+    DestroySlot(kMeasureBar);
+  }
+  EnableMainMenu(view, 1, 0);
+}
+void CWvJobBarFunc::CloseVKMMeasureBar(CWnd* view) {
+  if (Has(kVkmMeasureBar)) {
+    ClearStack(0);
+    DestroySlot(kVkmMeasureBar);
+  }
+  EnableMainMenu(view, 1, 0);
+}
+void CWvJobBarFunc::CloseWaveBar(CWnd* view) {
+  if (Has(kWaveBar)) {
+    ClearStack(0);
+    DestroySlot(kWaveBar);
+  }
+  EnableMainMenu(view, 1, 0);
+}
+void CWvJobBarFunc::CloseFrequencyBar() {
+  if (!Has(kFrequencyBar)) return;
+  DestroySlot(kFrequencyBar);
+  SendToView(job::kMsgJobSwitch, job::kSwitchToWave, job::kRedraw);
+}
+void CWvJobBarFunc::CloseECGBar() {
+  if (!Has(kEcgBar)) return;
+  DestroySlot(kEcgBar);
+  SendToView(job::kMsgJobSwitch, job::kSwitchToWave, job::kRedraw);
+}
+void CWvJobBarFunc::CloseDispPositionBar() { DestroySlot(kDispPositionBar); }
+void CWvJobBarFunc::CloseCHSelectBar() {
+  if (!Has(kChannelSelectBar)) return;
+  ClearStack(1);
+  DestroySlot(kChannelSelectBar);
+}
+void CWvJobBarFunc::CloseOperationBar() { DestroySlot(kOperationBar); }
+void CWvJobBarFunc::CloseExtraPanel() { DestroySlot(kExtraPanel); }
+void CWvJobBarFunc::CloseRPointEditSheet(int stackSlot) {
+  if (!Has(kRPointSheet)) return;
+  ClearStack(stackSlot);
+  DestroySlot(kRPointSheet);
+  Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+}
+void CWvJobBarFunc::CloseTimeBaseCorrectionDlg() {
+  if (!Has(kTimeBaseCorrectionPanel)) return;
+  DestroySlot(kTimeBaseCorrectionPanel);
+  Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+}
+void CWvJobBarFunc::CloseFileCHSynthesisDlg() {
+  if (!Has(kChannelSynthesisPanel)) return;
+  DestroySlot(kChannelSynthesisPanel);
+  Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+}
+void CWvJobBarFunc::CloseFourOperationsDlg() {
+  if (!Has(kFourOperationsPanel)) return;
+  DestroySlot(kFourOperationsPanel);
+  Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+}
+
+// ---- Dispatchers ----
+
+int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenRecording:
+      if (!OpenMeasureBar(view)) {
+        ReportUnavailable(view, job::kAnalogRecording);
+        break;
+      }
+      if (!Has(kDispBar)) OpenDispBar(1, view);
+      break;
+    case job::kCloseRecording:
+    case job::kCloseJob:
+      CloseMeasureBar(view);
+      ClearStack(1);
+      DestroySlot(kDispBar);
+      break;
+    default: break;  // the end of a recording and the live redraw act on the recording bar
+  }
+  return 1;
+}
+
+int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenRecording:
+      if (!OpenVKMMeasureBar(view)) {
+        ReportUnavailable(view, CurrentKind());
+        break;
+      }
+      OpenVKMDispBar(view);
+      break;
+    case job::kCloseRecording:
+    case job::kCloseJob:
+      CloseVKMMeasureBar(view);
+      ClearStack(1);
+      DestroySlot(kVkmDispBar);
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenWave:
+      if (!OpenWaveBar(view)) {
+        ReportUnavailable(view, job::kWaveDisplay);
+        break;
+      }
+      OpenDispPositionBar(view);
+      OpenCHSelectBar(view);
+      OpenDispBar(2, view);
+      OpenOperationBar(view);
+      break;
+    case job::kCloseWave:
+    case job::kCloseJob:
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      CloseWaveBar(view);
+      CloseCurrentJobBars();
+      break;
+    case job::kCloseSine: DestroySlot(kSinePanel); break;
+    case job::kOpenSine: OpenSlot(kSinePanel, 0, view); break;
+    case job::kCloseSweepSine: DestroySlot(kSweepSinePanel); break;
+    case job::kOpenSweepSine: OpenSlot(kSweepSinePanel, 0, view); break;
+    case job::kCloseTimeBaseCorrection: CloseTimeBaseCorrectionDlg(); break;
+    case job::kOpenTimeBaseCorrection: OpenSlot(kTimeBaseCorrectionPanel, 0, view); break;
+    case job::kCloseChannelSynthesis: CloseFileCHSynthesisDlg(); break;
+    case job::kOpenChannelSynthesis: OpenSlot(kChannelSynthesisPanel, 0, view); break;
+    case job::kCloseFourOperations: CloseFourOperationsDlg(); break;
+    case job::kOpenFourOperations: OpenSlot(kFourOperationsPanel, 0, view); break;
+    case job::kCloseIndexList: DestroySlot(kIndexList); break;
+    case job::kOpenIndexList: OpenSlot(kIndexList, 0, view); break;
+    case job::kPrint:
+      if (Has(kWaveBar)) PrintCurrentJob();
+      break;
+    default: break;  // redraws and edit operations act on the wave bar and the graph
+  }
+  return 1;
+}
+
+int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenFrequency:
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      CloseWaveBar(view);
+      if (!OpenSlot(kFrequencyBar, 0, view)) {
+        ReportUnavailable(view, job::kFrequency);
+        break;
+      }
+      OpenFrequGraphOperationBar(view);
+      if (!Has(kDispBar)) OpenDispBar(2, view);
+      OpenOperationBar(view);
+      break;
+    case job::kCloseFrequency:
+    case job::kCloseJob:
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      ClearStack(1);
+      DestroySlot(kFrequencyGraphBar);
+      CloseFrequencyBar();
+      OpenWaveBar(view);
+      OpenDispPositionBar(view);
+      OpenCHSelectBar(view);
+      if (!Has(kDispBar)) OpenDispBar(2, view);
+      OpenOperationBar(view);
+      break;
+    case job::kPrint:
+      if (Has(kFrequencyBar)) PrintCurrentJob();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenEcg:
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      CloseWaveBar(view);
+      if (!OpenECGBar(view)) {
+        ReportUnavailable(view, job::kEcg);
+        break;
+      }
+      OpenDispPositionBar(view);
+      OpenCHSelectBar(view);
+      OpenDispBar(2, view);
+      OpenOperationBar(view);
+      Redraw(job::kRedrawAfterChange, 2);
+      break;
+    case job::kCloseEcg:
+    case job::kCloseJob:
+      CloseRPointEditSheet(3);
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      CloseECGBar();
+      OpenWaveBar(view);
+      OpenDispPositionBar(view);
+      OpenCHSelectBar(view);
+      OpenDispBar(2, view);
+      OpenOperationBar(view);
+      break;
+    case job::kPrint:
+      if (Has(kEcgBar)) PrintCurrentJob();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC*) {
+  switch (code) {
+    case job::kOpenFilterDesign:
+      if (!OpenSlot(kFilterDesignBar, 0, view)) ReportUnavailable(view, job::kFilterDesign);
+      busy = 0;
+      break;
+    case job::kCloseFilterDesign:
+    case job::kCloseJob:
+      DestroySlot(kFilterDesignBar);
+      busy = 0;
+      break;
+    case job::kOpenFilterParameters: OpenSlot(kFilterParameterDialog, 0, view); break;
+    case job::kCloseFilterParameters: DestroySlot(kFilterParameterDialog); break;
+    case job::kPrint:
+      if (Has(kFilterDesignBar)) PrintCurrentJob();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+// ---- Bars of the current job ----
+
+void CWvJobBarFunc::CloseCurrentJobBars() {
+  switch (CurrentKind()) {
+    case job::kAnalogRecording:
+      CloseMeasureBar(g_pViewWnd);
+      ClearStack(1);
+      DestroySlot(kDispBar);
+      break;
+    case job::kWaveDisplay:
+      CloseExtraPanel();
+      CloseTimeBaseCorrectionDlg();
+      CloseFileCHSynthesisDlg();
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      if (Has(kWaveBar)) CloseWaveBar(g_pViewWnd);
+      CloseFourOperationsDlg();
+      break;
+    case job::kFrequency:
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseFrequencyBar();
+      break;
+    case job::kEcg:
+      CloseRPointEditSheet(3);
+      CloseOperationBar();
+      ClearStack(2);
+      DestroySlot(kDispBar);
+      CloseDispPositionBar();
+      CloseCHSelectBar();
+      CloseECGBar();
+      break;
+    default: break;
+  }
+}
+
+void CWvJobBarFunc::RepositionBars() {
+  // Each bar places itself when it exists (its own part); the pending pair becomes a redraw.
+  if (g_pJobState) {
+    g_pJobState->jobCode = job::kRedraw;
+    g_pJobState->jobSubCode = job::kIdleSubCode;
+  }
+}
+
+void CWvJobBarFunc::PrintCurrentJob() {
+  if (busy == 1) return;
+  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SetFocus();
+  busy = 1;
+  RunDialog(kPrinting, g_pViewWnd);
+  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->Invalidate(TRUE);
+  busy = 0;
+}
+
+void CWvJobBarFunc::UpdateDispBar(std::int64_t) {
+  // The readout bar writes its texts itself once it exists; without it nothing happens.
+}
+
+int CWvJobBarFunc::RunFileOperation(std::int64_t operation, CWnd* view) {
+  constexpr std::int64_t kLastOperation = 25;
+  if (operation < 0 || operation > kLastOperation) {
+    if (g_pJobState) g_pJobState->fileOperationResult = -1;
+    return -1;
+  }
+  const int result = RunFileOperationOrExplain(static_cast<int>(operation), view);
+  if (g_pJobState) g_pJobState->fileOperationResult = result;
+  return result;
+}

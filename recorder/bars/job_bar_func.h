@@ -1,0 +1,115 @@
+// The job-bar manager: one pointer slot for every modeless bar, panel and sheet a job can show
+// over the view; it opens and closes them by job code and dispatches the pending job code of
+// the current job kind. The bars themselves come with their own jobs: each registers the
+// factory of its slot here, and until it does, a job that needs it answers with a message box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/afx/afxwin.h"
+
+namespace wv::bars {
+
+// Slots of the manager, numbered as the bars are known throughout the program.
+enum Slot : int {
+  kDispBar = 1,
+  kMeasureBar = 2,
+  kVkmMeasureBar = 3,
+  kWaveBar = 4,
+  kDispPositionBar = 5,
+  kChannelSelectBar = 6,
+  kOperationBar = 7,
+  kFrequencyBar = 8,
+  kFrequencyGraphBar = 9,
+  kEcgBar = 10,
+  kFilterDesignBar = 11,
+  kFilterParameterDialog = 12,
+  kSinePanel = 13,
+  kSweepSinePanel = 14,
+  kExtraPanel = 15,
+  kTimeBaseCorrectionPanel = 16,
+  kChannelSynthesisPanel = 17,
+  kRPointSheet = 18,
+  kFourOperationsPanel = 19,
+  kVkmDispBar = 20,
+  kIndexList = 21,
+  kSlotCount = 22,  // slot 0 unused
+};
+
+// Creates the window of a slot (modeless, the view its parent, shown) with the bar-stack slot
+// it sits in; null when it cannot be made.
+using BarFactory = CWnd* (*)(CWnd* view, int stackSlot);
+// Clears a bar-stack rectangle (the graph engine keeps them).
+using StackSlotClear = void (*)(int stackSlot);
+
+// The view's immediate redraw with a job code and a display command.
+using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
+
+void SetBarFactory(int slot, BarFactory factory);
+void SetStackSlotClear(StackSlotClear clear);
+void SetViewRedraw(ViewRedraw redraw);
+
+}  // namespace wv::bars
+
+class CWvJobBarFunc {
+ public:
+  CWvJobBarFunc() = default;
+  ~CWvJobBarFunc();
+  CWvJobBarFunc(const CWvJobBarFunc&) = delete;
+  CWvJobBarFunc& operator=(const CWvJobBarFunc&) = delete;
+
+  // ---- Dispatchers by job kind ----
+  int DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc);
+  int DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC* dc);
+  int DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc);
+  int DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC* dc);
+  int DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc);
+  int RunFilterJob(std::int64_t code, CWnd* view, CDC* dc);
+
+  // ---- Bars of the current job ----
+  void CloseCurrentJobBars();
+  void RepositionBars();
+  void PrintCurrentJob();
+  void UpdateDispBar(std::int64_t readoutCode);
+  int RunFileOperation(std::int64_t operation, CWnd* view);
+
+  // ---- Open and close ----
+  bool OpenMeasureBar(CWnd* view);
+  bool OpenVKMMeasureBar(CWnd* view);
+  bool OpenWaveBar(CWnd* view);
+  bool OpenDispBar(int stackSlot, CWnd* view);
+  bool OpenVKMDispBar(CWnd* view);
+  bool OpenDispPositionBar(CWnd* view);
+  bool OpenCHSelectBar(CWnd* view);
+  bool OpenOperationBar(CWnd* view);
+  bool OpenFrequGraphOperationBar(CWnd* view);
+  bool OpenECGBar(CWnd* view);
+  bool OpenRPointEditSheet(int stackSlot, CWnd* view);
+  void CloseMeasureBar(CWnd* view);
+  void CloseVKMMeasureBar(CWnd* view);
+  void CloseWaveBar(CWnd* view);
+  void CloseFrequencyBar();
+  void CloseECGBar();
+  void CloseDispPositionBar();
+  void CloseCHSelectBar();
+  void CloseOperationBar();
+  void CloseExtraPanel();
+  void CloseRPointEditSheet(int stackSlot);
+  void CloseTimeBaseCorrectionDlg();
+  void CloseFileCHSynthesisDlg();
+  void CloseFourOperationsDlg();
+
+  // The window in a slot, or null.
+  CWnd* Bar(int slot) const;
+  bool Has(int slot) const { return Bar(slot) != nullptr; }
+  // Destroys the window of a slot (its window first, then the object) and empties the slot.
+  void DestroySlot(int slot);
+
+  std::int32_t busy = 0;  // 1 while a print job runs
+
+ private:
+  // Opens a slot with its registered factory; false when the slot stays empty.
+  bool OpenSlot(int slot, int stackSlot, CWnd* view);
+  std::array<CWnd*, wv::bars::kSlotCount> slots_{};
+};
