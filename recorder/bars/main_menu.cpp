@@ -3,7 +3,8 @@
 #include "platform/afx/afxwin.h"
 
 void EnableMainMenu(CWnd* view, int enable, int disableOnly) {
-  CWnd* frame = view ? view->GetParentFrame() : nullptr;
+  // The menu bar of the window the view sits in: the main frame.
+  CWnd* frame = view ? view->GetTopLevelParent() : nullptr;
   if (!frame) frame = AfxGetMainWnd();
   CMenu* bar = frame ? frame->GetMenu() : nullptr;
   if (!bar) return;

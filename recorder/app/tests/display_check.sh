@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Starts the recorder through the run command under a virtual X display, checks that its window
+# shows the virtual screen, opens the file menu with a real mouse click and ends the program
+# with that menu's exit item (chosen with the keys), as a user would.
+#   display_check.sh <repository> <build folder> <output folder>
+# Exit 0: passed; 1: failed; 77: skipped (no X server or input tool here).
+set -u
+
+repo=$1
+build=$2
+out=$3
+limit=40 # seconds for the whole check
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+mkdir -p "$out"
+rm -f "$out"/display "$out"/recorder.out "$out"/recorder.err "$out"/xvfb.log
+
+xvfb_pid=
+app_pid=
+watchdog_pid=
+stop() {
+  local pid=$1 i
+  [ -n "$pid" ] || return
+  kill "$pid" 2>/dev/null || return
+  for i in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+cleanup() {
+  stop "$app_pid"
+  stop "$xvfb_pid"
+  stop "$watchdog_pid"
+}
+trap cleanup EXIT
+trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep "$limit" &
+  sleeper=$!
+  wait "$sleeper" && kill -TERM $$
+) >/dev/null 2>&1 </dev/null &
+watchdog_pid=$!
+
+fail() {
+  echo "FAILED: $*"
+  for f in recorder.err xvfb.log; do
+    [ -s "$out/$f" ] && { echo "--- $f"; tail -20 "$out/$f"; }
+  done
+  exit 1
+}
+time_left() { [ "$SECONDS" -lt "$limit" ]; }
+xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+until [ -s "$out/display" ]; do
+  time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
+  sleep 0.1
+done
+export DISPLAY=":$(head -1 "$out/display")"
+
+env -u WV_HEADLESS WV_NO_SETUP=1 WV_BUILD_DIR="$build" bash "$repo/scripts/run-recorder.sh" \
+  >"$out/recorder.out" 2>"$out/recorder.err" &
+app_pid=$!
+
+window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -1)
+[ -n "$window" ] || fail "the recorder's window was not mapped"
+geometry=$(timeout 5 xdotool getwindowgeometry --shell "$window") || fail "no geometry of window $window"
+eval "$geometry"
+[ "$WIDTH" = 1920 ] && [ "$HEIGHT" = 1080 ] || fail "window is ${WIDTH}x${HEIGHT}, not the screen's 1920x1080"
+name=$(timeout 5 xdotool getwindowname "$window") || fail "no window name"
+echo "window: $name"
+
+# Let the start-up finish, then click the menu bar's file menu ("ファイル(F)", top left of
+# the maximised frame, under its caption) and choose its exit item with the keys.
+sleep 1.5
+kill -0 "$app_pid" 2>/dev/null || fail "the recorder ended by itself"
+xdo windowfocus --sync "$window"
+xdo mousemove --sync $((X + 30)) $((Y + 33)) click 1
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "the recorder ended on the click"
+xdo key --delay 80 Down Return
+
+while kill -0 "$app_pid" 2>/dev/null; do
+  time_left || fail "the recorder did not end through its file menu (did the menu open?)"
+  sleep 0.1
+done
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" = 0 ] || fail "the recorder exited with $status"
+store="${WV_PLATFORM_ROOT:-}/registry.txt"
+if [ -n "${WV_PLATFORM_ROOT:-}" ]; then
+  grep -q "SerialPortNoParaSection" "$store" || fail "the settings were not written at the end"
+fi
+echo "passed in ${SECONDS}s"

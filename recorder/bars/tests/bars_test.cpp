@@ -1,0 +1,169 @@
+// The job-bar manager's slots and dispatch, the popup-menu list, the button row and the main
+// menu switch, on plain windows.
+#include <gtest/gtest.h>
+
+#include "platform/controls/afx_controls.h"
+#include "platform/testing/ui_driver.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/main_menu.h"
+#include "recorder/bars/popup_menu_list.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+
+namespace {
+
+namespace job = wv::job;
+using namespace wv::bars;
+
+class Bars : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                              nullptr, nullptr));
+    g_pJobState = &state;
+    g_pViewWnd = &view;
+    made = 0;
+  }
+  void TearDown() override {
+    for (int slot = 1; slot < kSlotCount; ++slot) SetBarFactory(slot, nullptr);
+    g_pJobState = nullptr;
+    g_pViewWnd = nullptr;
+    view.DestroyWindow();
+  }
+  static CWnd* Make(CWnd* parent, int) {
+    ++made;
+    auto* bar = new CWnd;
+    bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), parent, 10 + made);
+    return bar;
+  }
+  wv::uitest::UiDriver driver{true, [](const std::string& m) { ADD_FAILURE() << m; }};
+  CWnd view;
+  CWvJobState state;
+  inline static int made = 0;
+};
+
+TEST_F(Bars, SlotsOpenOnceCloseOnlyWhatIsThereAndCodesMayComeInAnyOrder) {
+  CWvJobBarFunc bars;
+  for (int slot : {kWaveBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar, kSinePanel})
+    SetBarFactory(slot, Make);
+  state.jobKind = job::kWaveDisplay;
+  // Closing before anything was opened does nothing.
+  bars.DispatchWaveJob(job::kCloseJob, 0, &view, nullptr);
+  bars.DispatchWaveJob(job::kCloseSine, 0, &view, nullptr);
+  EXPECT_EQ(made, 0);
+  bars.DispatchWaveJob(job::kOpenWave, 0, &view, nullptr);
+  EXPECT_EQ(made, 5);
+  bars.DispatchWaveJob(job::kOpenWave, 0, &view, nullptr);  // a filled slot keeps its window
+  EXPECT_EQ(made, 5);
+  bars.DispatchWaveJob(job::kOpenSine, 0, &view, nullptr);
+  HWND sine = bars.Bar(kSinePanel)->m_hWnd;
+  // Closing the job leaves the sine panel until its own close code.
+  bars.DispatchWaveJob(job::kCloseJob, 0, &view, nullptr);
+  for (int slot : {kWaveBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar})
+    EXPECT_FALSE(bars.Has(slot)) << slot;
+  EXPECT_TRUE(::IsWindow(sine));
+  bars.DispatchWaveJob(job::kCloseSine, 0, &view, nullptr);
+  EXPECT_FALSE(::IsWindow(sine));
+  EXPECT_FALSE(bars.Has(kSinePanel));
+}
+
+TEST_F(Bars, AJobWithoutItsBarsAsksTheViewToAnswerAfterThePaint) {
+  CWvJobBarFunc bars;
+  state.jobKind = job::kAnalogRecording;
+  bars.DispatchMeasureJob(job::kOpenRecording, 0, &view, nullptr);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessage(&msg, view.m_hWnd, job::kMsgJobUnavailable, job::kMsgJobUnavailable, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(job::kAnalogRecording));
+}
+
+TEST_F(Bars, FileOperationsOutsideTheListFailWithoutAnything) {
+  CWvJobBarFunc bars;
+  for (std::int64_t code : {26ll, -1ll, 1000ll}) {
+    state.fileOperationResult = 5;
+    EXPECT_EQ(bars.RunFileOperation(code, &view), -1);
+    EXPECT_EQ(state.fileOperationResult, -1);
+  }
+}
+
+TEST_F(Bars, MainMenuIsGreyedDisabledAndEnabledByPosition) {
+  CMenu bar;
+  bar.CreateMenu();
+  for (int i = 0; i < 5; ++i) {
+    CMenu popup;
+    popup.CreatePopupMenu();
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "x");
+  }
+  ::SetMenu(view.m_hWnd, bar.Detach());
+  CMenu* menu = view.GetMenu();
+  EnableMainMenu(&view, 0, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EnableMainMenu(&view, 0, 1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(menu->GetMenuState(i, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(menu->GetMenuState(i, MF_BYPOSITION) & MF_DISABLED, static_cast<UINT>(MF_DISABLED));
+  }
+  ReenableMainMenu(&view);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->GetMenuState(i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), 0u);
+}
+
+TEST(PopupMenuList, ItemsAlternateWithSeparatorsUpToFifty) {
+  CWvPopupMenuList list;
+  list.SetFirst("first");
+  for (int i = 0; i < 24; ++i) list.Add("item");
+  EXPECT_EQ(list.count, 49);
+  list.Add("last");  // only its separator fits
+  EXPECT_EQ(list.count, 50);
+  EXPECT_TRUE(list.GetItem(49).IsEmpty());
+  list.Add("more");
+  EXPECT_EQ(list.count, 50);
+  EXPECT_STREQ(list.GetItem(-1), "first");
+  EXPECT_STREQ(list.GetItem(60), list.GetItem(49));
+  EXPECT_STREQ(list.GetItem(2), "item");
+  EXPECT_TRUE(list.GetItem(1).IsEmpty());
+}
+
+TEST_F(Bars, PopupMenuShowsUnderItsButtonWithTheFirstFiveTextItemsGreyedByFlag) {
+  CButton button;
+  ASSERT_TRUE(button.Create("btn", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 37), &view, 1113));
+  CWvPopupMenuList list;
+  list.SetFirst("a");
+  for (const char* t : {"b", "c", "d", "e", "f"}) list.Add(t);
+  std::vector<UINT> states;
+  driver.WhenIdle([&] {
+    HMENU open = list.openMenu ? list.openMenu->m_hMenu : nullptr;
+    if (!open) return false;
+    for (int i = 0; i < list.count; i += 2) states.push_back(::GetMenuState(open, 33000 + i, MF_BYCOMMAND));
+    ::EndMenu();
+    return true;
+  });
+  list.ShowUnderButtonGreyed(20, &button, &view, 1, 0, 1, 1);
+  EXPECT_EQ(list.pendingMenu, 12);
+  ASSERT_EQ(states.size(), 6u);
+  const bool greyed[6] = {false, true, false, false, true, false};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((states[i] & MF_GRAYED) != 0, greyed[i]) << i;
+  EXPECT_EQ(list.openMenu, nullptr);
+  EXPECT_EQ(button.GetState() & BST_PUSHED, 0u);
+}
+
+TEST_F(Bars, ButtonRowSharesTheBarWidth) {
+  std::vector<std::unique_ptr<CButton>> buttons;
+  CWnd* row[12];
+  for (int i = 0; i < 12; ++i) {
+    buttons.push_back(std::make_unique<CButton>());
+    buttons.back()->Create("b", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 30), &view, 1113 + i);
+    row[i] = buttons.back().get();
+  }
+  LayoutButtonRow(CRect(0, 0, 256, 40), -5, row);
+  for (int i = 0; i < 12; ++i) {
+    CRect r;
+    row[i]->GetWindowRect(&r);
+    view.ScreenToClient(&r);
+    EXPECT_EQ(r.left, 4 + i * 20) << i;
+    EXPECT_EQ(r.Width(), 19);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.Height(), 30);
+  }
+}
+
+}  // namespace
