@@ -48,17 +48,15 @@ void PublishDocumentMembers(CSigmontProDoc* doc) {
   g_pChannelList = &doc->channelList;
   g_pBitmapButton = &doc->bitmapButtons;
   g_pIndexData = &doc->indexData;
-  // Plain data inside the engines that own it.
-  g_pDisplayOrder = &doc->waveGraph.displayOrder;
-  g_pLineCursors = doc->waveGraph.lineCursors.get();
-  g_pGraphScale = &doc->waveGraph.graphScale;
-  g_pSingleAxis = &doc->waveGraph.singleAxis;
-  g_pGraphSettings = &doc->waveGraph.viewSettings;
+  // Plain data inside the engines that own it (the graph engine publishes its own, with the
+  // operations the settings store and the core run on it).
+  doc->waveGraph.Publish();
   g_pSerialSettings = &doc->threadObject.serialPort.settings;
   g_pAnalogRange = &doc->recordEngine.analogRange;
 }
 
 void ClearPublishedPointers() {
+  CWvWaveGraphFunc::Unpublish();
   g_pDocument = nullptr;
   g_pView = nullptr;
   g_pViewWnd = nullptr;

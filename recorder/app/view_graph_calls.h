@@ -1,6 +1,5 @@
-// Every call of the view into the waveform graph engine, in one place. The graph engine's own
-// part gives these their work; until then each does what the screen needs without a graph:
-// nothing is drawn over the picture and no display command is accepted.
+// Every call of the view into the waveform graph engine, in one place. The cursor overlay and
+// the mouse modes come with the line cursors; until then those calls do nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +17,7 @@ void ViewGraphHandleMouseUp(CDC* dc, CPoint point);
 void ViewGraphHandleEditMouseMove(CDC* dc, CPoint point, UINT flags);
 void ViewGraphDragCursor(CDC* dc, UINT flags, CPoint point);
 void ViewGraphAddEventMarkNow(CDC* dc, int type);
-// The plot context's defaults at start-up.
-void ViewGraphSetPlotDefaults();
+// The plot context bound to the view and set to its defaults at start-up.
+void ViewGraphSetPlotDefaults(CWnd* view);
+// The graph engine's edit mouse mode (0 none).
+int ViewGraphEditMouseMode();

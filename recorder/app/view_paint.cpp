@@ -35,7 +35,7 @@ void SetIdleCode(CWvJobState& js) {
 
 bool MouseInputOn() { return g_pLineCursors && g_pLineCursors->mouseInputOn == 1; }
 bool CursorsOn() { return g_pLineCursors && g_pLineCursors->cursorsOn == 1; }
-int EditMouseMode() { return g_pWaveGraph ? g_pWaveGraph->editMouseMode : 0; }
+int EditMouseMode() { return ViewGraphEditMouseMode(); }
 
 }  // namespace
 

@@ -76,7 +76,7 @@ void CSigmontProView::StartEngines() {
 
   ViewGraphAttach(this);
   doc->indexData.Reset();
-  ViewGraphSetPlotDefaults();
+  ViewGraphSetPlotDefaults(this);
   CWvRPointDetectFunc& detector = doc->rPointDetector;
   detector.m_para.levelNumber = 4;
   detector.m_para.sdGain = 2.0;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
+#include "recorder/display/wave_graph.h"
 
 namespace job = wv::job;
 using namespace wv::bars;
@@ -14,11 +16,37 @@ using namespace wv::bars;
 namespace {
 
 std::array<BarFactory, kSlotCount> factories{};
-StackSlotClear clearStackSlot = nullptr;
 ViewRedraw redrawView = nullptr;
 
 void ClearStack(int stackSlot) {
-  if (clearStackSlot) clearStackSlot(std::clamp(stackSlot, 0, 9));
+  if (g_pWaveGraph) g_pWaveGraph->ClearBarRect(std::clamp(stackSlot, 0, 9));
+}
+
+HDC HandleOf(CDC* dc) { return dc ? dc->m_hDC : nullptr; }
+
+// Lays the channel panes out by the display mode and draws the axes and captions.
+void GraphLayoutSequence(CDC* dc) {
+  CWvWaveGraphFunc* graph = g_pWaveGraph;
+  if (!graph || !dc) return;
+  graph->CheckChannelRanges();
+  const RECT frame = graph->LayoutFrame();
+  const int mode = graph->DisplayMode();
+  if (mode == wv::graph::kSeparatePanes)
+    graph->SplitPanes(frame);
+  else if (mode == wv::graph::kOverlay)
+    graph->SetOverlayPanes(frame);
+  else
+    return;
+  graph->SetAllChannelWindows();
+  graph->DrawAxes(dc->m_hDC);
+  if (mode == wv::graph::kSeparatePanes)
+    graph->DrawChannelCaptions(dc->m_hDC);
+  else
+    graph->DrawOverlayCaptions(dc->m_hDC);
+}
+
+void ScrollGraph(CDC* dc, std::int64_t sub) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->ScrollInDC(dc->m_hDC, static_cast<int>(sub));
 }
 
 void Redraw(std::int64_t code, std::int64_t sub) {
@@ -43,7 +71,6 @@ void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
 void wv::bars::SetBarFactory(int slot, BarFactory factory) {
   if (slot > 0 && slot < kSlotCount) factories[slot] = factory;
 }
-void wv::bars::SetStackSlotClear(StackSlotClear clear) { clearStackSlot = clear; }
 void wv::bars::SetViewRedraw(ViewRedraw redraw) { redrawView = redraw; }
 
 CWvJobBarFunc::~CWvJobBarFunc() {
@@ -171,7 +198,7 @@ void CWvJobBarFunc::CloseFourOperationsDlg() {
 
 // ---- Dispatchers ----
 
-int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenRecording:
       if (!OpenMeasureBar(view)) {
@@ -179,6 +206,7 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t, CWnd* vie
         break;
       }
       if (!Has(kDispBar)) OpenDispBar(1, view);
+      GraphLayoutSequence(dc);
       break;
     case job::kCloseRecording:
     case job::kCloseJob:
@@ -186,12 +214,22 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t, CWnd* vie
       ClearStack(1);
       DestroySlot(kDispBar);
       break;
-    default: break;  // the end of a recording and the live redraw act on the recording bar
+    case job::kRecordingEnded:
+      if (Has(kMeasureBar) && g_pWaveGraph && dc) {
+        g_pWaveGraph->ClearClientArea(HandleOf(dc));
+        g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+      }
+      break;
+    case job::kRedraw:
+      if (Has(kMeasureBar) && sub != 0 && g_pWaveGraph && dc)
+        g_pWaveGraph->ScrollLive(HandleOf(dc), static_cast<int>(sub));
+      break;
+    default: break;
   }
   return 1;
 }
 
-int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC*) {
+int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenRecording:
       if (!OpenVKMMeasureBar(view)) {
@@ -199,6 +237,7 @@ int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC*) {
         break;
       }
       OpenVKMDispBar(view);
+      if (g_pWaveGraph) g_pWaveGraph->RedrawLiveFrame();
       break;
     case job::kCloseRecording:
     case job::kCloseJob:
@@ -206,12 +245,19 @@ int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC*) {
       ClearStack(1);
       DestroySlot(kVkmDispBar);
       break;
+    case job::kRecordingEnded:
+      if (Has(kVkmMeasureBar) && g_pWaveGraph && dc) {
+        if (g_pADRecord) g_pADRecord->mode = wv::rec::kModeNone;
+        g_pWaveGraph->ClearClientArea(HandleOf(dc));
+        g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+      }
+      break;
     default: break;
   }
   return 1;
 }
 
-int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenWave:
       if (!OpenWaveBar(view)) {
@@ -222,6 +268,7 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t, CWnd* view, 
       OpenCHSelectBar(view);
       OpenDispBar(2, view);
       OpenOperationBar(view);
+      GraphLayoutSequence(dc);
       break;
     case job::kCloseWave:
     case job::kCloseJob:
@@ -245,10 +292,14 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t, CWnd* view, 
     case job::kOpenFourOperations: OpenSlot(kFourOperationsPanel, 0, view); break;
     case job::kCloseIndexList: DestroySlot(kIndexList); break;
     case job::kOpenIndexList: OpenSlot(kIndexList, 0, view); break;
+    case job::kRedraw:
+    case job::kRedrawAfterChange:
+      if (Has(kWaveBar)) ScrollGraph(dc, sub);
+      break;
     case job::kPrint:
       if (Has(kWaveBar)) PrintCurrentJob();
       break;
-    default: break;  // redraws and edit operations act on the wave bar and the graph
+    default: break;  // the edit operations act on the wave bar and the operation bar
   }
   return 1;
 }
@@ -292,7 +343,7 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
   return 1;
 }
 
-int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t, CWnd* view, CDC*) {
+int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenEcg:
       CloseOperationBar();
@@ -325,6 +376,10 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t, CWnd* view, C
       OpenCHSelectBar(view);
       OpenDispBar(2, view);
       OpenOperationBar(view);
+      break;
+    case job::kRedraw:
+    case job::kRedrawAfterChange:
+      if (Has(kEcgBar)) ScrollGraph(dc, sub);
       break;
     case job::kPrint:
       if (Has(kEcgBar)) PrintCurrentJob();

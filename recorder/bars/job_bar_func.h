@@ -40,14 +40,11 @@ enum Slot : int {
 // Creates the window of a slot (modeless, the view its parent, shown) with the bar-stack slot
 // it sits in; null when it cannot be made.
 using BarFactory = CWnd* (*)(CWnd* view, int stackSlot);
-// Clears a bar-stack rectangle (the graph engine keeps them).
-using StackSlotClear = void (*)(int stackSlot);
 
 // The view's immediate redraw with a job code and a display command.
 using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
 
 void SetBarFactory(int slot, BarFactory factory);
-void SetStackSlotClear(StackSlotClear clear);
 void SetViewRedraw(ViewRedraw redraw);
 
 }  // namespace wv::bars

@@ -42,7 +42,8 @@ TEST(RecorderDocument, MembersAreValueInitialisedAndOnlyTheDocumentIsPublishedBe
   EXPECT_EQ(g_pBmpCapture, &doc->bmpCapture);
   EXPECT_EQ(g_pClipboardBitmap, &doc->clipboardBitmap);
   EXPECT_EQ(g_pBitmapButton, &doc->bitmapButtons);
-  EXPECT_EQ(g_pLineCursors, doc->waveGraph.lineCursors.get());
+  EXPECT_EQ(g_pLineCursors, doc->waveGraph.cursors.get());
+  EXPECT_EQ(g_pWaveGraph, &doc->waveGraph);
   EXPECT_EQ(g_pGraphScale, &doc->waveGraph.graphScale);
   EXPECT_EQ(g_pView, nullptr);
   doc->~CSigmontProDoc();

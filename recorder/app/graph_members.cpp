@@ -1,3 +1,0 @@
-#include "recorder/app/graph_members.h"
-
-CWvWaveGraphFunc::CWvWaveGraphFunc() { SetGraphScaleDefaults(graphScale); }
