@@ -99,6 +99,25 @@ void CWvJobBarFunc::DestroySlot(int slot) {
 
 // ---- Open and close ----
 
+void CWvJobBarFunc::DestroyDispBar(int stackSlot) {
+  ClearStack(stackSlot);
+  DestroySlot(kDispBar);
+}
+
+void CWvJobBarFunc::CloseWaveSideBars() {
+  CloseOperationBar();
+  DestroyDispBar(2);
+  CloseDispPositionBar();
+  CloseCHSelectBar();
+}
+
+void CWvJobBarFunc::OpenWaveSideBars(CWnd* view) {
+  OpenDispPositionBar(view);
+  OpenCHSelectBar(view);
+  OpenDispBar(2, view);  // a readout bar already there stays
+  OpenOperationBar(view);
+}
+
 bool CWvJobBarFunc::OpenMeasureBar(CWnd* view) {
   if (!Has(kMeasureBar)) ClearStack(0);
   return OpenSlot(kMeasureBar, 0, view);
@@ -211,8 +230,7 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd*
     case job::kCloseRecording:
     case job::kCloseJob:
       CloseMeasureBar(view);
-      ClearStack(1);
-      DestroySlot(kDispBar);
+      DestroyDispBar(1);
       break;
     case job::kRecordingEnded:
       if (Has(kMeasureBar) && g_pWaveGraph && dc) {
@@ -264,19 +282,12 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
         ReportUnavailable(view, job::kWaveDisplay);
         break;
       }
-      OpenDispPositionBar(view);
-      OpenCHSelectBar(view);
-      OpenDispBar(2, view);
-      OpenOperationBar(view);
+      OpenWaveSideBars(view);
       GraphLayoutSequence(dc);
       break;
     case job::kCloseWave:
     case job::kCloseJob:
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       CloseWaveBar(view);
       CloseCurrentJobBars();
       break;
@@ -307,11 +318,7 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
 int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
   switch (code) {
     case job::kOpenFrequency:
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       CloseWaveBar(view);
       if (!OpenSlot(kFrequencyBar, 0, view)) {
         ReportUnavailable(view, job::kFrequency);
@@ -324,16 +331,12 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
     case job::kCloseFrequency:
     case job::kCloseJob:
       CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
+      DestroyDispBar(2);
       ClearStack(1);
       DestroySlot(kFrequencyGraphBar);
       CloseFrequencyBar();
       OpenWaveBar(view);
-      OpenDispPositionBar(view);
-      OpenCHSelectBar(view);
-      if (!Has(kDispBar)) OpenDispBar(2, view);
-      OpenOperationBar(view);
+      OpenWaveSideBars(view);
       break;
     case job::kPrint:
       if (Has(kFrequencyBar)) PrintCurrentJob();
@@ -346,36 +349,22 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
 int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenEcg:
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       CloseWaveBar(view);
       if (!OpenECGBar(view)) {
         ReportUnavailable(view, job::kEcg);
         break;
       }
-      OpenDispPositionBar(view);
-      OpenCHSelectBar(view);
-      OpenDispBar(2, view);
-      OpenOperationBar(view);
+      OpenWaveSideBars(view);
       Redraw(job::kRedrawAfterChange, 2);
       break;
     case job::kCloseEcg:
     case job::kCloseJob:
       CloseRPointEditSheet(3);
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       CloseECGBar();
       OpenWaveBar(view);
-      OpenDispPositionBar(view);
-      OpenCHSelectBar(view);
-      OpenDispBar(2, view);
-      OpenOperationBar(view);
+      OpenWaveSideBars(view);
       break;
     case job::kRedraw:
     case job::kRedrawAfterChange:
@@ -416,34 +405,24 @@ void CWvJobBarFunc::CloseCurrentJobBars() {
   switch (CurrentKind()) {
     case job::kAnalogRecording:
       CloseMeasureBar(g_pViewWnd);
-      ClearStack(1);
-      DestroySlot(kDispBar);
+      DestroyDispBar(1);
       break;
     case job::kWaveDisplay:
       CloseExtraPanel();
       CloseTimeBaseCorrectionDlg();
       CloseFileCHSynthesisDlg();
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       if (Has(kWaveBar)) CloseWaveBar(g_pViewWnd);
       CloseFourOperationsDlg();
       break;
     case job::kFrequency:
       CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
+      DestroyDispBar(2);
       CloseFrequencyBar();
       break;
     case job::kEcg:
       CloseRPointEditSheet(3);
-      CloseOperationBar();
-      ClearStack(2);
-      DestroySlot(kDispBar);
-      CloseDispPositionBar();
-      CloseCHSelectBar();
+      CloseWaveSideBars();
       CloseECGBar();
       break;
     default: break;

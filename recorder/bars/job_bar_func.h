@@ -106,6 +106,12 @@ class CWvJobBarFunc {
   std::int32_t busy = 0;  // 1 while a print job runs
 
  private:
+  // The readout bar, its stack slot cleared first.
+  void DestroyDispBar(int stackSlot);
+  // The bars beside the job bar of the waveform and ECG jobs: operation bar, readout bar (stack
+  // slot 2), display-position bar and channel-select bar.
+  void CloseWaveSideBars();
+  void OpenWaveSideBars(CWnd* view);
   // Opens a slot with its registered factory; false when the slot stays empty.
   bool OpenSlot(int slot, int stackSlot, CWnd* view);
   std::array<CWnd*, wv::bars::kSlotCount> slots_{};

@@ -11,75 +11,19 @@ demo=$1
 out=$2
 limit=30 # seconds for the whole check
 
-for tool in Xvfb xdotool xmodmap; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-mkdir -p "$out"
-rm -f "$out"/display "$out"/layout.txt "$out"/demo.out "$out"/demo.err "$out"/xvfb.log "$out"/display.png "$out"/screen.png
-
-xvfb_pid=
-demo_pid=
-watchdog_pid=
-# Ends one of our processes: politely, then for good if it does not go within 2 s.
-stop() {
-  local pid=$1 i
-  [ -n "$pid" ] || return
-  kill "$pid" 2>/dev/null || return
-  for i in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-cleanup() {
-  stop "$demo_pid"
-  stop "$xvfb_pid"
-  stop "$watchdog_pid"
-}
-trap cleanup EXIT
-trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
-# Whatever hangs, the check ends after its time limit.
-(
-  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-  sleep "$limit" &
-  sleeper=$!
-  wait "$sleeper" && kill -TERM $$
-) >/dev/null 2>&1 </dev/null &
-watchdog_pid=$!
-
-fail() {
-  echo "FAILED: $*"
-  for f in demo.err xvfb.log; do
-    [ -s "$out/$f" ] && { echo "--- $f"; tail -20 "$out/$f"; }
-  done
-  exit 1
-}
-time_left() { [ "$SECONDS" -lt "$limit" ]; }
-# Runs an input tool command with its own time-out.
-xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
-
-# The server picks a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-until [ -s "$out/display" ]; do
-  time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(head -1 "$out/display")"
+x_logs=(demo.err)
+source "$(dirname "${BASH_SOURCE[0]}")/../../testing/x_display_check.sh"
+x_start_display xmodmap
+rm -f "$out"/layout.txt "$out"/demo.out "$out"/demo.err "$out"/display.png "$out"/screen.png
 
 env -u WV_HEADLESS WV_DIALOG_LAYOUT="$out/layout.txt" WV_DIALOG_SCREENSHOT="$out/screen.png" \
   "$demo" >"$out/demo.out" 2>"$out/demo.err" &
-demo_pid=$!
+app_pid=$!
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$demo_pid" | head -1)
+window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -1)
 [ -n "$window" ] || fail "the program's window was not mapped"
 until [ -s "$out/layout.txt" ]; do
-  time_left && kill -0 "$demo_pid" 2>/dev/null || fail "the dialog did not report its layout"
+  time_left && kill -0 "$app_pid" 2>/dev/null || fail "the dialog did not report its layout"
   sleep 0.1
 done
 
@@ -158,13 +102,13 @@ if command -v import >/dev/null; then
 fi
 keys Return
 
-while kill -0 "$demo_pid" 2>/dev/null; do
+while kill -0 "$app_pid" 2>/dev/null; do
   time_left || fail "the program did not end after Enter"
   sleep 0.1
 done
-wait "$demo_pid"
+wait "$app_pid"
 status=$?
-demo_pid=
+app_pid=
 [ "$status" = 0 ] || fail "the program exited with $status"
 
 expected='result=IDOK

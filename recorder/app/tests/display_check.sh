@@ -11,62 +11,10 @@ build=$2
 out=$3
 limit=40 # seconds for the whole check
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-mkdir -p "$out"
-rm -f "$out"/display "$out"/recorder.out "$out"/recorder.err "$out"/xvfb.log
-
-xvfb_pid=
-app_pid=
-watchdog_pid=
-stop() {
-  local pid=$1 i
-  [ -n "$pid" ] || return
-  kill "$pid" 2>/dev/null || return
-  for i in $(seq 20); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-cleanup() {
-  stop "$app_pid"
-  stop "$xvfb_pid"
-  stop "$watchdog_pid"
-}
-trap cleanup EXIT
-trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
-(
-  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-  sleep "$limit" &
-  sleeper=$!
-  wait "$sleeper" && kill -TERM $$
-) >/dev/null 2>&1 </dev/null &
-watchdog_pid=$!
-
-fail() {
-  echo "FAILED: $*"
-  for f in recorder.err xvfb.log; do
-    [ -s "$out/$f" ] && { echo "--- $f"; tail -20 "$out/$f"; }
-  done
-  exit 1
-}
-time_left() { [ "$SECONDS" -lt "$limit" ]; }
-xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-until [ -s "$out/display" ]; do
-  time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(head -1 "$out/display")"
+x_logs=(recorder.err)
+source "$(dirname "${BASH_SOURCE[0]}")/../../../platform/testing/x_display_check.sh"
+x_start_display
+rm -f "$out"/recorder.out "$out"/recorder.err
 
 env -u WV_HEADLESS WV_NO_SETUP=1 WV_BUILD_DIR="$build" bash "$repo/scripts/run-recorder.sh" \
   >"$out/recorder.out" 2>"$out/recorder.err" &

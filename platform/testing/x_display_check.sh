@@ -1,0 +1,73 @@
+# Shared by the checks that drive a program under a virtual X display with a real mouse and
+# keyboard. Source it after setting:
+#   out         the output folder (the X server's log and the display number go there)
+#   limit       seconds for the whole check
+#   x_logs      files in $out whose tails a failure shows (the X server's log is added)
+# then call x_start_display with the tools the check needs besides Xvfb; it exits 77 (skipped)
+# when one is missing. Set app_pid to the program's process; it is ended with the check.
+
+xvfb_pid=
+app_pid=
+watchdog_pid=
+
+# Ends one of our processes: politely, then for good if it does not go within 2 s.
+x_stop() {
+  local pid=$1 i
+  [ -n "$pid" ] || return
+  kill "$pid" 2>/dev/null || return
+  for i in $(seq 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+x_cleanup() {
+  x_stop "$app_pid"
+  x_stop "$xvfb_pid"
+  x_stop "$watchdog_pid"
+}
+
+fail() {
+  echo "FAILED: $*"
+  local f
+  for f in "${x_logs[@]}" xvfb.log; do
+    [ -s "$out/$f" ] && { echo "--- $f"; tail -20 "$out/$f"; }
+  done
+  exit 1
+}
+
+time_left() { [ "$SECONDS" -lt "$limit" ]; }
+# Runs an input tool command with its own time-out.
+xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
+
+x_start_display() {
+  local tool
+  for tool in Xvfb xdotool "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  mkdir -p "$out"
+  rm -f "$out"/display "$out"/xvfb.log
+  trap x_cleanup EXIT
+  trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
+  # Whatever hangs, the check ends after its time limit.
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep "$limit" &
+    sleeper=$!
+    wait "$sleeper" && kill -TERM $$
+  ) >/dev/null 2>&1 </dev/null &
+  watchdog_pid=$!
+  # The server picks a free display number itself and writes it once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+  xvfb_pid=$!
+  until [ -s "$out/display" ]; do
+    time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -1 "$out/display")"
+}
