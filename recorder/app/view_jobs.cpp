@@ -58,10 +58,10 @@ void CSigmontProView::StartJob(int kind, std::int64_t code) {
   InvalidateCleared();
 }
 
-void CSigmontProView::OnAnalogRecording() { StartJob(job::kAnalogRecording, job::kOpenRecording); }
-void CSigmontProView::OnPerspirationRecordingAD() { StartJob(job::kBoardPerspiration, job::kOpenRecording); }
-void CSigmontProView::OnPerspirationRecordingSerial() { StartJob(job::kSerialPerspiration, job::kOpenRecording); }
-void CSigmontProView::OnWaveDisplay() { StartJob(job::kWaveDisplay, job::kOpenWave); }
+void CSigmontProView::OnAnalogRecording() { StartJob(wv::kJobAnalogRecording, job::kOpenRecording); }
+void CSigmontProView::OnPerspirationRecordingAD() { StartJob(wv::kJobBoardPerspiration, job::kOpenRecording); }
+void CSigmontProView::OnPerspirationRecordingSerial() { StartJob(wv::kJobSerialPerspiration, job::kOpenRecording); }
+void CSigmontProView::OnWaveDisplay() { StartJob(wv::kJobWaveDisplay, job::kOpenWave); }
 
 void CSigmontProView::OnSerialPortSettings() {
   if (g_pThread) wv::bars::RunDialog(wv::bars::kSerialPortDialog, this);
@@ -161,13 +161,13 @@ LRESULT CSigmontProView::OnJobSwitch(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
     case job::kSwitchToWave:
       if (lParam == job::kRedraw) {
-        js.jobKind = job::kWaveDisplay;
+        js.jobKind = wv::kJobWaveDisplay;
         js.jobCode = job::kRedraw;
         js.jobSubCode = job::kIdleSubCode;
       }
       break;
     case job::kSwitchToFrequency:
-      js.jobKind = job::kFrequency;
+      js.jobKind = wv::kJobFrequencyDisplay;
       js.jobCode = lParam;
       js.jobSubCode = 0;
       break;
@@ -177,7 +177,7 @@ LRESULT CSigmontProView::OnJobSwitch(WPARAM wParam, LPARAM lParam) {
       ReenableMainMenu(this);
       break;
     case job::kSwitchToEcg:
-      js.jobKind = job::kEcg;
+      js.jobKind = wv::kJobEcgEditing;
       js.jobCode = lParam;
       js.jobSubCode = 0;
       break;
@@ -201,7 +201,7 @@ LRESULT CSigmontProView::OnJobPanelCommand(WPARAM wParam, LPARAM) {
 LRESULT CSigmontProView::OnShowMessage(WPARAM wParam, LPARAM lParam) {
   SetFocus();
   if (!g_pAnswerWord) return 0;
-  *g_pAnswerWord = wv::kAnswerNo;
+  *g_pAnswerWord = IDNO;
   const auto id = static_cast<unsigned>(lParam);
   switch (wParam) {
     case job::kBoxWarning: ShowWarningById(id); break;
@@ -218,7 +218,7 @@ LRESULT CSigmontProView::OnJobUnavailable(WPARAM wParam, LPARAM) {
   // screen again, so the program goes on as before the command.
   wv::bars::ShowJobNotAvailable(static_cast<int>(wParam));
   if (g_pJobState && g_pJobState->jobKind == static_cast<int>(wParam)) {
-    g_pJobState->jobKind = job::kNone;
+    g_pJobState->jobKind = wv::kJobNone;
     g_pJobState->jobCode = job::kRedraw;
     g_pJobState->jobSubCode = job::kIdleSubCode;
   }
@@ -232,10 +232,10 @@ LRESULT CSigmontProView::OnJobUnavailable(WPARAM wParam, LPARAM) {
 void CSigmontProView::OnTimer(UINT_PTR id) {
   if (id == kRecordTimer && g_pADRecord && g_pADRecord->tickReady == 1 && g_pJobState) {
     const int kind = g_pJobState->jobKind;
-    if (kind == job::kAnalogRecording) {
+    if (kind == wv::kJobAnalogRecording) {
       if (g_pADRecord->state != wv::rec::kStateRunning) return;
       PostMessage(job::kMsgRecordTick, 1, 0);
-    } else if (kind == job::kSerialPerspiration || kind == job::kBoardPerspiration) {
+    } else if (kind == wv::kJobSerialPerspiration || kind == wv::kJobBoardPerspiration) {
       PostMessage(job::kMsgRecordTick, 1, 0);
     }
   }
@@ -243,11 +243,11 @@ void CSigmontProView::OnTimer(UINT_PTR id) {
 }
 
 BOOL CSigmontProView::PreTranslateMessage(MSG* msg) {
-  const int kind = g_pJobState ? g_pJobState->jobKind : job::kNone;
-  if (kind == job::kAnalogRecording && msg->message == WM_KEYDOWN && msg->wParam >= VK_F1 && msg->wParam <= VK_F8 &&
+  const int kind = g_pJobState ? g_pJobState->jobKind : wv::kJobNone;
+  if (kind == wv::kJobAnalogRecording && msg->message == WM_KEYDOWN && msg->wParam >= VK_F1 && msg->wParam <= VK_F8 &&
       g_pJobBar && g_pJobBar->Has(wv::bars::kMeasureBar) && g_pADRecord && g_pADRecord->state == wv::rec::kStateRunning)
     SendMessage(job::kMsgJobOperation, job::kOpEventMark, static_cast<LPARAM>(msg->wParam - VK_F1 + 1));
-  if (kind == job::kSerialPerspiration || kind == job::kBoardPerspiration) TranslatePerspirationKeys(msg);
+  if (kind == wv::kJobSerialPerspiration || kind == wv::kJobBoardPerspiration) TranslatePerspirationKeys(msg);
   return CView::PreTranslateMessage(msg);
 }
 

@@ -16,16 +16,16 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Idle pair after a paint: a redraw of the same picture.
 void SetIdleCode(CWvJobState& js) {
   switch (js.jobKind) {
-    case job::kAnalogRecording:
-    case job::kSerialPerspiration:
-    case job::kBoardPerspiration:
-    case job::kWaveDisplay:
-    case job::kEcg:
+    case wv::kJobAnalogRecording:
+    case wv::kJobSerialPerspiration:
+    case wv::kJobBoardPerspiration:
+    case wv::kJobWaveDisplay:
+    case wv::kJobEcgEditing:
       js.jobCode = job::kRedraw;
       js.jobSubCode = job::kIdleSubCode;
       break;
-    case job::kFrequency:
-    case job::kFilterDesign:
+    case wv::kJobFrequencyDisplay:
+    case wv::kJobFilterDesign:
       js.jobCode = job::kRedrawAnalysis;
       js.jobSubCode = job::kIdleSubCode;
       break;
@@ -71,13 +71,13 @@ int CSigmontProView::DrawOffscreen(CDC* dc, const CRect& rect) {
 int CSigmontProView::DrawJob(CSigmontProView* view, CDC* dc, std::int64_t code, std::int64_t sub) {
   if (!g_pJobState || !g_pJobBar) return 1;
   switch (g_pJobState->jobKind) {
-    case job::kAnalogRecording: g_pJobBar->DispatchMeasureJob(code, sub, view, dc); break;
-    case job::kSerialPerspiration:
-    case job::kBoardPerspiration: g_pJobBar->DispatchVKMMeasureJob(code, view, dc); break;
-    case job::kWaveDisplay: g_pJobBar->DispatchWaveJob(code, sub, view, dc); break;
-    case job::kFrequency: g_pJobBar->DispatchFrequencyJob(code, view, dc); break;
-    case job::kEcg: g_pJobBar->DispatchECGJob(code, sub, view, dc); break;
-    case job::kFilterDesign: g_pJobBar->RunFilterJob(code, view, dc); break;
+    case wv::kJobAnalogRecording: g_pJobBar->DispatchMeasureJob(code, sub, view, dc); break;
+    case wv::kJobSerialPerspiration:
+    case wv::kJobBoardPerspiration: g_pJobBar->DispatchVKMMeasureJob(code, view, dc); break;
+    case wv::kJobWaveDisplay: g_pJobBar->DispatchWaveJob(code, sub, view, dc); break;
+    case wv::kJobFrequencyDisplay: g_pJobBar->DispatchFrequencyJob(code, view, dc); break;
+    case wv::kJobEcgEditing: g_pJobBar->DispatchECGJob(code, sub, view, dc); break;
+    case wv::kJobFilterDesign: g_pJobBar->RunFilterJob(code, view, dc); break;
     default: break;
   }
   return 1;
@@ -107,7 +107,7 @@ void CSigmontProView::OnSize(UINT type, int cx, int cy) {
 
 void CSigmontProView::RepositionJobBars() {
   if (!g_pJobState || g_pJobState->initialisedFlag != 1 || !g_pJobBar) return;
-  if (g_pJobState->jobKind == job::kNone)
+  if (g_pJobState->jobKind == wv::kJobNone)
     memDC_.SetCaption("", "", FALSE);
   else
     g_pJobBar->RepositionBars();
@@ -116,7 +116,7 @@ void CSigmontProView::RepositionJobBars() {
 void CSigmontProView::ResizeJobBars() {
   if (!g_pJobState || g_pJobState->initialisedFlag != 1 || !g_pJobBar) return;
   // Each bar of the current job lays itself out again when it exists (its own part).
-  if (g_pJobState->jobKind == job::kNone) memDC_.SetCaption("", "", FALSE);
+  if (g_pJobState->jobKind == wv::kJobNone) memDC_.SetCaption("", "", FALSE);
   memDC_.clearFlag = 1;
 }
 

@@ -59,7 +59,7 @@ void ReportUnavailable(CWnd* view, int jobKind) {
   if (view && ::IsWindow(view->m_hWnd)) view->PostMessage(job::kMsgJobUnavailable, static_cast<WPARAM>(jobKind), 0);
 }
 
-int CurrentKind() { return g_pJobState ? g_pJobState->jobKind : job::kNone; }
+int CurrentKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
 
 // Sends a user message to the published view, when there is one.
 void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -221,7 +221,7 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd*
   switch (code) {
     case job::kOpenRecording:
       if (!OpenMeasureBar(view)) {
-        ReportUnavailable(view, job::kAnalogRecording);
+        ReportUnavailable(view, wv::kJobAnalogRecording);
         break;
       }
       if (!Has(kDispBar)) OpenDispBar(1, view);
@@ -279,7 +279,7 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
   switch (code) {
     case job::kOpenWave:
       if (!OpenWaveBar(view)) {
-        ReportUnavailable(view, job::kWaveDisplay);
+        ReportUnavailable(view, wv::kJobWaveDisplay);
         break;
       }
       OpenWaveSideBars(view);
@@ -321,7 +321,7 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
       CloseWaveSideBars();
       CloseWaveBar(view);
       if (!OpenSlot(kFrequencyBar, 0, view)) {
-        ReportUnavailable(view, job::kFrequency);
+        ReportUnavailable(view, wv::kJobFrequencyDisplay);
         break;
       }
       OpenFrequGraphOperationBar(view);
@@ -352,7 +352,7 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
       CloseWaveSideBars();
       CloseWaveBar(view);
       if (!OpenECGBar(view)) {
-        ReportUnavailable(view, job::kEcg);
+        ReportUnavailable(view, wv::kJobEcgEditing);
         break;
       }
       OpenWaveSideBars(view);
@@ -381,7 +381,7 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
 int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC*) {
   switch (code) {
     case job::kOpenFilterDesign:
-      if (!OpenSlot(kFilterDesignBar, 0, view)) ReportUnavailable(view, job::kFilterDesign);
+      if (!OpenSlot(kFilterDesignBar, 0, view)) ReportUnavailable(view, wv::kJobFilterDesign);
       busy = 0;
       break;
     case job::kCloseFilterDesign:
@@ -403,11 +403,11 @@ int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC*) {
 
 void CWvJobBarFunc::CloseCurrentJobBars() {
   switch (CurrentKind()) {
-    case job::kAnalogRecording:
+    case wv::kJobAnalogRecording:
       CloseMeasureBar(g_pViewWnd);
       DestroyDispBar(1);
       break;
-    case job::kWaveDisplay:
+    case wv::kJobWaveDisplay:
       CloseExtraPanel();
       CloseTimeBaseCorrectionDlg();
       CloseFileCHSynthesisDlg();
@@ -415,12 +415,12 @@ void CWvJobBarFunc::CloseCurrentJobBars() {
       if (Has(kWaveBar)) CloseWaveBar(g_pViewWnd);
       CloseFourOperationsDlg();
       break;
-    case job::kFrequency:
+    case wv::kJobFrequencyDisplay:
       CloseOperationBar();
       DestroyDispBar(2);
       CloseFrequencyBar();
       break;
-    case job::kEcg:
+    case wv::kJobEcgEditing:
       CloseRPointEditSheet(3);
       CloseWaveSideBars();
       CloseECGBar();

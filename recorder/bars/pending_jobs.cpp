@@ -13,13 +13,13 @@ FileOperationRunner fileRunner = nullptr;
 
 const char* JobName(int jobKind) {
   switch (jobKind) {
-    case job::kAnalogRecording: return "アナログ波形収録(AD変換)";
-    case job::kSerialPerspiration: return "発汗波形収録(USBシリアル)";
-    case job::kBoardPerspiration: return "発汗波形収録(AD変換)";
-    case job::kWaveDisplay: return "波形表示";
-    case job::kFrequency: return "周波数解析";
-    case job::kEcg: return "心電図R点・RR間隔編集";
-    case job::kFilterDesign: return "フィルタ設計";
+    case wv::kJobAnalogRecording: return "アナログ波形収録(AD変換)";
+    case wv::kJobSerialPerspiration: return "発汗波形収録(USBシリアル)";
+    case wv::kJobBoardPerspiration: return "発汗波形収録(AD変換)";
+    case wv::kJobWaveDisplay: return "波形表示";
+    case wv::kJobFrequencyDisplay: return "周波数解析";
+    case wv::kJobEcgEditing: return "心電図R点・RR間隔編集";
+    case wv::kJobFilterDesign: return "フィルタ設計";
     default: return "この処理";
   }
 }

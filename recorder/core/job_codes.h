@@ -1,21 +1,12 @@
-// Job kinds, job codes, display commands and user messages of the job protocol.
+// Job codes, display commands and user messages of the job protocol (the job kinds are
+// wv::JobKind of job_state.h).
 #pragma once
 
 #include <cstdint>
 
-namespace wv::job {
+#include "recorder/core/job_state.h"
 
-// The running job (CWvJobState::jobKind).
-enum Kind : std::int32_t {
-  kNone = 0,
-  kAnalogRecording = 1,
-  kSerialPerspiration = 2,  // perspiration over the USB serial port
-  kBoardPerspiration = 3,   // perspiration through the board
-  kWaveDisplay = 4,
-  kFrequency = 5,
-  kEcg = 11,
-  kFilterDesign = 20,
-};
+namespace wv::job {
 
 // Job codes.
 enum Code : std::int64_t {

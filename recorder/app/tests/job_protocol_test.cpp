@@ -43,10 +43,10 @@ struct MenuCase {
 
 TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPartIsThere) {
   const MenuCase cases[] = {
-      {{1, 0}, job::kAnalogRecording, "「アナログ波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
-      {{1, 1}, job::kBoardPerspiration, "「発汗波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
-      {{1, 2}, job::kSerialPerspiration, "「発汗波形収録(USBシリアル)」は、このバージョンではまだ使用できません。"},
-      {{2, 0}, job::kWaveDisplay, "「波形表示」は、このバージョンではまだ使用できません。"},
+      {{1, 0}, wv::kJobAnalogRecording, "「アナログ波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
+      {{1, 1}, wv::kJobBoardPerspiration, "「発汗波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
+      {{1, 2}, wv::kJobSerialPerspiration, "「発汗波形収録(USBシリアル)」は、このバージョンではまだ使用できません。"},
+      {{2, 0}, wv::kJobWaveDisplay, "「波形表示」は、このバージョンではまだ使用できません。"},
       {{3, 0}, -1, "「USBシリアルポート設定」は、このバージョンではまだ使用できません。"},
       {{3, 1}, -1, "「ADボード情報」は、このバージョンではまだ使用できません。"},
   };
@@ -57,7 +57,7 @@ TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPart
     run.Driver().PumpUntilIdle();
     run.Driver().MessageBoxes().VerifyAllShown();
     // The program is as it was before the command: no job, the menu usable.
-    EXPECT_EQ(js->jobKind, job::kNone);
+    EXPECT_EQ(js->jobKind, wv::kJobNone);
     for (int position = 0; position < 5; ++position) EXPECT_FALSE(MenuBarGreyed(position)) << position;
   }
   EXPECT_EQ(run.Driver().MessageBoxesShown().size(), std::size(cases));
@@ -75,7 +75,7 @@ TEST_F(JobProtocol, AJobOpensItsBarsAtThePaintGreysTheMenuAndEndsThroughMessage1
   wv::bars::SetBarFactory(wv::bars::kMeasureBar, MakeBar);
   ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
   run.Driver().PumpUntilIdle();
-  EXPECT_EQ(js->jobKind, job::kAnalogRecording);
+  EXPECT_EQ(js->jobKind, wv::kJobAnalogRecording);
   EXPECT_TRUE(g_pJobBar->Has(wv::bars::kMeasureBar));
   for (int position = 0; position < 5; ++position) EXPECT_TRUE(MenuBarGreyed(position)) << position;
   // After the paint the pending pair is the idle redraw.
@@ -88,13 +88,13 @@ TEST_F(JobProtocol, AJobOpensItsBarsAtThePaintGreysTheMenuAndEndsThroughMessage1
   EXPECT_EQ(js->jobCode, job::kCloseJob);
   run.Driver().PumpUntilIdle();
   EXPECT_FALSE(g_pJobBar->Has(wv::bars::kMeasureBar));
-  EXPECT_EQ(js->jobKind, job::kAnalogRecording);  // the kind stays until another job starts
+  EXPECT_EQ(js->jobKind, wv::kJobAnalogRecording);  // the kind stays until another job starts
   for (int position = 0; position < 5; ++position) EXPECT_FALSE(MenuBarGreyed(position)) << position;
   // Ctrl+N during a job leaves the job as it is.
   Send(job::kMsgJobSwitch, job::kSwitchToWave, job::kRedraw);
   run.Driver().PressKey('N', wv::uitest::kCtrl);
   run.Driver().PumpUntilIdle();
-  EXPECT_EQ(js->jobKind, job::kWaveDisplay);
+  EXPECT_EQ(js->jobKind, wv::kJobWaveDisplay);
 }
 
 TEST_F(JobProtocol, JobSwitchMessagesChangeOnlyWhatTheyName) {
@@ -105,12 +105,12 @@ TEST_F(JobProtocol, JobSwitchMessagesChangeOnlyWhatTheyName) {
     std::int64_t code, sub;
   };
   const Case cases[] = {
-      {job::kSwitchToWave, job::kRedraw, job::kWaveDisplay, job::kRedraw, job::kIdleSubCode},
-      {job::kSwitchToWave, 150, job::kWaveDisplay, 77, 9},  // other lParam: no change
-      {job::kSwitchToFrequency, job::kOpenFrequency, job::kFrequency, job::kOpenFrequency, 0},
-      {job::kSwitchToEcg, job::kOpenEcg, job::kEcg, job::kOpenEcg, 0},
-      {2, 5, job::kEcg, 77, 9},  // not a switch: nothing at all
-      {4, 5, job::kEcg, 77, 9},
+      {job::kSwitchToWave, job::kRedraw, wv::kJobWaveDisplay, job::kRedraw, job::kIdleSubCode},
+      {job::kSwitchToWave, 150, wv::kJobWaveDisplay, 77, 9},  // other lParam: no change
+      {job::kSwitchToFrequency, job::kOpenFrequency, wv::kJobFrequencyDisplay, job::kOpenFrequency, 0},
+      {job::kSwitchToEcg, job::kOpenEcg, wv::kJobEcgEditing, job::kOpenEcg, 0},
+      {2, 5, wv::kJobEcgEditing, 77, 9},  // not a switch: nothing at all
+      {4, 5, wv::kJobEcgEditing, 77, 9},
   };
   for (const Case& c : cases) {
     js->jobCode = 77;
@@ -125,7 +125,7 @@ TEST_F(JobProtocol, JobSwitchMessagesChangeOnlyWhatTheyName) {
     EXPECT_EQ(::GetUpdateRect(view->m_hWnd, nullptr, FALSE) != FALSE, switched) << c.w;
     ::ValidateRect(view->m_hWnd, nullptr);
   }
-  js->jobKind = job::kNone;
+  js->jobKind = wv::kJobNone;
 }
 
 TEST_F(JobProtocol, DrawNowRunsTheCodeAtOnceAndZeroChangesNothing) {

@@ -66,7 +66,7 @@ TEST_F(RecorderStart, ComesUpMaximisedWithItsMenuAndAnEmptyWhiteScreen) {
   CSigmontProDoc* doc = run.Doc();
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->jobState.initialisedFlag, 1);
-  EXPECT_EQ(doc->jobState.jobKind, wv::job::kNone);
+  EXPECT_EQ(doc->jobState.jobKind, wv::kJobNone);
   EXPECT_EQ(doc->jobState.jobCode, wv::job::kRedraw);
   EXPECT_EQ(doc->jobState.jobSubCode, wv::job::kStartSubCode);
   EXPECT_GT(doc->sampleMemory.bufferBytes, 0);

@@ -47,7 +47,7 @@ TEST_F(Bars, SlotsOpenOnceCloseOnlyWhatIsThereAndCodesMayComeInAnyOrder) {
   CWvJobBarFunc bars;
   for (int slot : {kWaveBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar, kSinePanel})
     SetBarFactory(slot, Make);
-  state.jobKind = job::kWaveDisplay;
+  state.jobKind = wv::kJobWaveDisplay;
   // Closing before anything was opened does nothing.
   bars.DispatchWaveJob(job::kCloseJob, 0, &view, nullptr);
   bars.DispatchWaveJob(job::kCloseSine, 0, &view, nullptr);
@@ -70,11 +70,11 @@ TEST_F(Bars, SlotsOpenOnceCloseOnlyWhatIsThereAndCodesMayComeInAnyOrder) {
 
 TEST_F(Bars, AJobWithoutItsBarsAsksTheViewToAnswerAfterThePaint) {
   CWvJobBarFunc bars;
-  state.jobKind = job::kAnalogRecording;
+  state.jobKind = wv::kJobAnalogRecording;
   bars.DispatchMeasureJob(job::kOpenRecording, 0, &view, nullptr);
   MSG msg;
   ASSERT_TRUE(::PeekMessage(&msg, view.m_hWnd, job::kMsgJobUnavailable, job::kMsgJobUnavailable, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(job::kAnalogRecording));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(wv::kJobAnalogRecording));
 }
 
 TEST_F(Bars, FileOperationsOutsideTheListFailWithoutAnything) {
