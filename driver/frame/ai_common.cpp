@@ -60,6 +60,19 @@ NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChe
 
 ULONG AiChecksOnly(const AiCall&, PLEGACY_BOARD) { return VSA_OK; }
 
+bool AiNewestStart(ULONGLONG span, ULONG write, ULONG size, bool wrapped, ULONG* start) {
+  if (span <= write) {
+    *start = static_cast<ULONG>(write - span);
+    return true;
+  }
+  if (wrapped && span <= size) {
+    *start = static_cast<ULONG>(write + size - span);
+    return true;
+  }
+  *start = 0;
+  return false;
+}
+
 ULONG AiLevelRefusal(USHORT resolution, ULONG level, ULONG base) {
   if (resolution == 12) return level > 4095 ? base + 1 : VSA_OK;
   if (resolution == 16) return level > 65535 ? base + 2 : VSA_OK;

@@ -152,6 +152,11 @@ NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChe
 // A half for requests that make only the checks on a generation.
 ULONG AiChecksOnly(const AiCall& call, PLEGACY_BOARD board);
 
+// Where the newest `span` samples begin in a ring of `size` samples whose writer stands at
+// `write`: false when fewer were written and the ring has not wrapped (then the delivery
+// starts at 0 and is clipped to `write`).
+bool AiNewestStart(ULONGLONG span, ULONG write, ULONG size, bool wrapped, ULONG* start);
+
 // The level check of the level and range-condition requests: `base` + 1 for a level above
 // 4095 at 12 bits, + 2 above 65535 at 16 bits, + 3 for another resolution; else 0.
 ULONG AiLevelRefusal(USHORT resolution, ULONG level, ULONG base);

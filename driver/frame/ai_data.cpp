@@ -87,14 +87,8 @@ ULONG FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_
   ULONG samplings = wanted;
   ULONG start = 0;
   if (BrdGetAiMemoryType(board) == 1) {
-    ULONGLONG span = static_cast<ULONGLONG>(wanted) * channels;
-    if (span <= write) {
-      start = static_cast<ULONG>(write - span);
-    } else if (wrapped && span <= size) {
-      start = static_cast<ULONG>(write + size - span);
-    } else {
+    if (!AiNewestStart(static_cast<ULONGLONG>(wanted) * channels, write, size, wrapped, &start)) {
       samplings = write / channels;
-      start = 0;
       result = AI_ERR_DATA_CLIPPED;
     }
   } else if (wanted > fill / channels) {

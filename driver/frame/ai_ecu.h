@@ -1,47 +1,97 @@
-// The event-control boards' halves of the analog-input requests. Until this build has an
-// analog-input object for those boards, each half is absent and the requests answer them
-// as a missing function.
+// The event-control boards' halves of the analog-input requests (ai_ecu_*.cpp), their
+// result codes, and the synchronised call on the board object.
 #pragma once
+
+#include <type_traits>
 
 #include "driver/frame/ai_common.h"
 
-constexpr AiEcuHalf EcuInputMethod = nullptr;
-constexpr AiEcuHalf EcuChannels = nullptr;
-constexpr AiEcuHalf EcuChannelSequence = nullptr;
-constexpr AiEcuHalf EcuRange = nullptr;
-constexpr AiEcuHalf EcuRangeAll = nullptr;
-constexpr AiEcuHalf EcuResolution = nullptr;
-constexpr AiEcuHalf EcuMaxChannels = nullptr;
-constexpr AiEcuHalf EcuChannelRanges = nullptr;
-constexpr AiEcuHalf EcuMemoryType = nullptr;
-constexpr AiEcuHalf EcuMemorySize = nullptr;
-constexpr AiEcuHalf EcuRepeatTimes = nullptr;
-constexpr AiEcuHalf EcuClockType = nullptr;
-constexpr AiEcuHalf EcuSamplingClock = nullptr;
-constexpr AiEcuHalf EcuScanClock = nullptr;
-constexpr AiEcuHalf EcuMinSamplingClock = nullptr;
-constexpr AiEcuHalf EcuStopTimes = nullptr;
-constexpr AiEcuHalf EcuStopDelayTimes = nullptr;
-constexpr AiEcuHalf EcuExtClockSetting = nullptr;
-constexpr AiEcuHalf EcuBmInDeviceMode = nullptr;
-constexpr AiEcuHalf EcuChannelEnable = nullptr;
-constexpr AiEcuHalf EcuSamplingCount = nullptr;
-constexpr AiEcuHalf EcuStopTriggerCount = nullptr;
-constexpr AiEcuHalf EcuRepeatCount = nullptr;
-constexpr AiEcuHalf EcuSamplingData = nullptr;
-constexpr AiEcuHalf EcuSingle = nullptr;
-constexpr AiEcuHalf EcuMulti = nullptr;
-constexpr AiEcuHalf EcuStartTrigger = nullptr;
-constexpr AiEcuHalf EcuStopTrigger = nullptr;
-constexpr AiEcuHalf EcuStartLevel = nullptr;
-constexpr AiEcuHalf EcuStopLevel = nullptr;
-constexpr AiEcuHalf EcuStartInRange = nullptr;
-constexpr AiEcuHalf EcuStartOutRange = nullptr;
-constexpr AiEcuHalf EcuStopInRange = nullptr;
-constexpr AiEcuHalf EcuStopOutRange = nullptr;
-constexpr AiEcuHalf EcuStart = nullptr;
-constexpr AiEcuHalf EcuStop = nullptr;
-constexpr AiEcuHalf EcuStatus = nullptr;
-constexpr AiEcuHalf EcuResetStatus = nullptr;
-constexpr AiEcuHalf EcuResetMemory = nullptr;
-constexpr AiEcuHalf EcuEventInfo = nullptr;
+// Result codes of the event-control boards' synchronised writes and checks.
+#define AI_ERR_INPUT_METHOD_WRITE 21002
+#define AI_ERR_CHANNELS_WRITE 21021
+#define AI_ERR_RANGE_TRIM 21045
+#define AI_ERR_RANGE_ALL_TRIM 21064
+#define AI_ERR_MEMORY_TYPE_WRITE 21081
+#define AI_ERR_REPEAT_TIMES_WRITE 21100
+#define AI_ERR_CLOCK_TYPE_WRITE 21121
+#define AI_ERR_START_TRIGGER_WRITE 21161
+#define AI_ERR_STOP_TRIGGER_WRITE 21261
+#define AI_ERR_STOP_TIMES_WRITE 21280
+#define AI_ERR_STOP_DELAY_WRITE 21360
+#define AI_ERR_SINGLE_SEQUENCE 21423
+#define AI_ERR_SINGLE_WRITE 21422
+#define AI_ERR_MULTI_WRITE 21442
+#define AI_ERR_START_PREPARE 21467
+#define AI_ERR_START_EVENTS 21468
+#define AI_ERR_DATA_NONE 21584
+#define AI_ERR_SEQUENCE_WRITE 21762
+#define AI_ERR_START_IN_RANGE 22040  // start in-range; out-range, stop in, stop out follow by 20
+#define AI_ERR_EXT_CLOCK_WRITE 22311
+#define AI_ERR_CHANNEL_ENABLE 22480
+#define AI_ERR_CHANNEL_ENABLE_GET 22490
+
+// Runs `work(board)` on the event-control board synchronised with the interrupt service
+// routine, under the device lock; the work's answer is the call's.
+template <typename Work>
+BOOLEAN EcuSynchronize(PDEVICE_EXTENSION extension, Work&& work) {
+  using WorkType = std::remove_reference_t<Work>;
+  PKSYNCHRONIZE_ROUTINE routine = [](PVOID context) -> BOOLEAN {
+    auto* device = static_cast<PDEVICE_EXTENSION>(context);
+    return (*static_cast<WorkType*>(device->SyncArgs[0]))(device->EcuBoard) ? TRUE : FALSE;
+  };
+  return AiSynchronize(extension, routine, &work);
+}
+
+// Configuration (ai_ecu_config.cpp).
+ULONG EcuInputMethod(const AiCall& call, ECU_BOARD* board);
+ULONG EcuChannels(const AiCall& call, ECU_BOARD* board);
+ULONG EcuChannelSequence(const AiCall& call, ECU_BOARD* board);
+ULONG EcuRange(const AiCall& call, ECU_BOARD* board);
+ULONG EcuRangeAll(const AiCall& call, ECU_BOARD* board);
+ULONG EcuResolution(const AiCall& call, ECU_BOARD* board);
+ULONG EcuMaxChannels(const AiCall& call, ECU_BOARD* board);
+ULONG EcuChannelRanges(const AiCall& call, ECU_BOARD* board);
+ULONG EcuMemoryType(const AiCall& call, ECU_BOARD* board);
+ULONG EcuMemorySize(const AiCall& call, ECU_BOARD* board);
+ULONG EcuRepeatTimes(const AiCall& call, ECU_BOARD* board);
+ULONG EcuClockType(const AiCall& call, ECU_BOARD* board);
+ULONG EcuSamplingClock(const AiCall& call, ECU_BOARD* board);
+ULONG EcuScanClock(const AiCall& call, ECU_BOARD* board);
+ULONG EcuMinSamplingClock(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopTimes(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopDelayTimes(const AiCall& call, ECU_BOARD* board);
+ULONG EcuExtClockSetting(const AiCall& call, ECU_BOARD* board);
+ULONG EcuBmInDeviceMode(const AiCall& call, ECU_BOARD* board);
+ULONG EcuChannelEnable(const AiCall& call, ECU_BOARD* board);
+
+// Triggers, levels and range conditions (ai_ecu_triggers.cpp).
+ULONG EcuStartTrigger(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopTrigger(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStartLevel(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopLevel(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStartInRange(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStartOutRange(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopInRange(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopOutRange(const AiCall& call, ECU_BOARD* board);
+
+// Start, stop, status, event information and the wait (ai_ecu_run.cpp).
+ULONG EcuStart(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStop(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStatus(const AiCall& call, ECU_BOARD* board);
+ULONG EcuResetStatus(const AiCall& call, ECU_BOARD* board);
+ULONG EcuResetMemory(const AiCall& call, ECU_BOARD* board);
+ULONG EcuEventInfo(const AiCall& call, ECU_BOARD* board);
+// The wait: starts a prepared acquisition; answers STATUS_PENDING or completes at once.
+NTSTATUS EcuAwaitEvent(PDEVICE_EXTENSION extension, ECU_BOARD* board);
+
+// Counts, sampling data and conversions (ai_ecu_data.cpp).
+ULONG EcuSamplingCount(const AiCall& call, ECU_BOARD* board);
+ULONG EcuStopTriggerCount(const AiCall& call, ECU_BOARD* board);
+ULONG EcuRepeatCount(const AiCall& call, ECU_BOARD* board);
+ULONG EcuSamplingData(const AiCall& call, ECU_BOARD* board);
+ULONG EcuSingle(const AiCall& call, ECU_BOARD* board);
+ULONG EcuMulti(const AiCall& call, ECU_BOARD* board);
+
+// Trims (ai_ecu_trim.cpp).
+ULONG EcuCalibration(const AiCall& call, ECU_BOARD* board);
+ULONG EcuCalibrationRom(const AiCall& call, ECU_BOARD* board);

@@ -1,6 +1,7 @@
 // The analog-input event wait, which also starts the conversions of a prepared
 // acquisition, and the polling thread of the boards with on-board memory.
 #include "driver/frame/ai_common.h"
+#include "driver/frame/ai_ecu.h"
 #include "driver/frame/ai_requests.h"
 #include "driver/frame/demo_timers.h"
 
@@ -78,6 +79,8 @@ void StartConversions(PDEVICE_EXTENSION extension, PLEGACY_BOARD board) {
 
 NTSTATUS ReqAiAwaitEvent(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block) {
   (void)block;
+  if (extension->BoardGeneration == VSA_GENERATION_ECU && extension->EcuBoard != nullptr)
+    return EcuAwaitEvent(extension, extension->EcuBoard);
   PLEGACY_BOARD board = extension->BoardGeneration == VSA_GENERATION_ECU ? nullptr : extension->LegacyBoard;
   if (board == nullptr || BrdGetAiEnded(board)) {
     DrvCompleteAiEventIrp(extension);

@@ -1,8 +1,8 @@
 // How the frame reaches the object of the boards with an event-control unit.
 //
-// The event-control-unit layer fills this table and sets VsaEcuBoardOps when it is linked
-// into the driver. Until then the frame serves those boards without a board object: their
-// open answers that the board object could not be made, and their interrupts are not claimed.
+// ecu_board_ops.cpp fills this table from the event-control-unit layer. Without a table
+// (null) the frame serves those boards without a board object: their open answers that the
+// board object could not be made, and their interrupts are not claimed.
 #pragma once
 
 #include "driver/kvsa_types.h"

@@ -9,8 +9,6 @@
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
-const ECU_BOARD_OPS* VsaEcuBoardOps = nullptr;
-
 namespace {
 
 BOOLEAN ClearOpened(PVOID context) {

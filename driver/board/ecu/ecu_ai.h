@@ -121,6 +121,14 @@ ULONG BrdEcbGetAiStatus(const ECU_BOARD* board);
 void BrdEcbSetAiTransferMode(PECU_BOARD board, USHORT mode);
 void BrdEcbSetAiMemoryType(PECU_BOARD board, USHORT type);
 void BrdEcbResetAiMemory(PECU_BOARD board);
+void BrdEcbSetAiMemoryWritePos(PECU_BOARD board, ULONG position);
+ULONG BrdEcbGetAiMemoryWritePos(PECU_BOARD board);
+void BrdEcbSetAiMemoryReadPos(PECU_BOARD board, ULONG position);
+// Writes the unit's stop count without changing the kept stop times (the start counts the
+// stop delay in it).
+void BrdEcbWriteAiStopCount(PECU_BOARD board, ULONG n);
+// Type 30: the bit set of the enabled channels as the unit's enable mask.
+void BrdEcbWriteAiEnableMask(PECU_BOARD board);
 ULONG BrdEcbReadAiControlCount(PECU_BOARD board);
 void BrdEcbSetAiEventEnable(PECU_BOARD board, USHORT index, USHORT word);
 void BrdEcbSetAiEventInterval(PECU_BOARD board, USHORT index, ULONG n);
@@ -128,6 +136,7 @@ void BrdEcbSetAiAttachedData(PECU_BOARD board, ULONG packed);
 
 // Unit access.
 USHORT BrdEcbReadAiDataWord(PECU_BOARD board);
+USHORT BrdEcbGetAiStatusBit0(PECU_BOARD board);
 void BrdEcbStartAiUnit(PECU_BOARD board);
 void BrdEcbStopAiUnit(PECU_BOARD board);
 
@@ -137,6 +146,12 @@ USHORT BrdEcbFreeAiBuffer(PECU_BOARD board);
 USHORT BrdEcbClearAiBuffer(PECU_BOARD board);
 ULONG BrdEcbReadAiBuffer(PECU_BOARD board, ULONG n, ULONG* out);
 ULONG BrdEcbGetAiBufferFill(PECU_BOARD board);
+
+// Immediate conversions and memory counts. A conversion that waits in vain sets
+// `immediateTimeout` and answers 0.
+USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel);
+ULONG BrdEcbAiMultiConvert(PECU_BOARD board, USHORT n, ULONG* destination);
+ULONG BrdEcbGetAiMemorySampleCount(PECU_BOARD board);
 
 // Construction of the analog-input block (step 9 of the object's construction).
 void BrdEcbInitAi(PECU_BOARD board);

@@ -412,6 +412,18 @@ void BrdEcbSetAiMemoryType(PECU_BOARD board, USHORT type) {
 
 void BrdEcbResetAiMemory(PECU_BOARD board) { ControlSet(board, kEcuCtlAiMemoryReset, 0); }
 
+void BrdEcbSetAiMemoryWritePos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAiWritePos, position); }
+ULONG BrdEcbGetAiMemoryWritePos(PECU_BOARD board) {
+  return EcbRegControlGet(board->typeCode, board->ioBase, kEcuCtlAiWritePos);
+}
+void BrdEcbSetAiMemoryReadPos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAiReadPos, position); }
+
+void BrdEcbWriteAiStopCount(PECU_BOARD board, ULONG n) { AiSet(board, kEcuAiStopTimes, n - 1); }
+
+void BrdEcbWriteAiEnableMask(PECU_BOARD board) {
+  if (board->typeCode == 30) AiSet(board, kEcuAiEnableMask, EnabledChannelBits(board));
+}
+
 ULONG BrdEcbReadAiControlCount(PECU_BOARD board) {
   return EcbRegControlGet(board->typeCode, board->ioBase, kEcuCtlAiCount);
 }
@@ -435,5 +447,6 @@ void BrdEcbSetAiAttachedData(PECU_BOARD board, ULONG packed) {
 // ---- Unit access ----
 
 USHORT BrdEcbReadAiDataWord(PECU_BOARD board) { return EcbRegReadAiData(board->typeCode, board->ioBase); }
+USHORT BrdEcbGetAiStatusBit0(PECU_BOARD board) { return EcbRegReadAiStatus(board->typeCode, board->ioBase) & 0x1u; }
 void BrdEcbStartAiUnit(PECU_BOARD board) { EcbRegAiStart(board->typeCode, board->ioBase); }
 void BrdEcbStopAiUnit(PECU_BOARD board) { EcbRegAiStop(board->typeCode, board->ioBase); }

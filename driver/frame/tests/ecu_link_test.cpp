@@ -85,14 +85,17 @@ class EcuLinkTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     g_fake = FakeEcu{};
+    linked_ = VsaEcuBoardOps;
   }
   void TearDown() override {
     FrameTest::TearDown();
-    VsaEcuBoardOps = nullptr;
+    VsaEcuBoardOps = linked_;
   }
+  const ECU_BOARD_OPS* linked_ = nullptr;
 };
 
 TEST_F(EcuLinkTest, WithoutTheBoardLayerTheOpenCannotMakeTheBoardObject) {
+  VsaEcuBoardOps = nullptr;
   auto* node = AddAndStart(LegacyBoard(u"VSA EX-0011A", 0x65));
   ASSERT_EQ(Extension(node)->BoardGeneration, VSA_GENERATION_ECU);
   KS_HANDLE handle = Handle(node, 1);

@@ -1,0 +1,36 @@
+// The interrupt-time steps of analog input on the boards with an event-control unit: each
+// runs inside the interrupt service routine on the board object, moves samples, updates the
+// status word, queues event codes and answers 0 (nothing to signal), 1 (signal) or 2 (the
+// event queue was full). The routed-signal steps answer event-flag bits instead: 0, the
+// analog-input flag, or -1 when the queue was full.
+#pragma once
+
+#include "driver/board/ecu/ecu_board.h"
+
+enum EcuStepResult : USHORT { kEcuStepNothing = 0, kEcuStepSignal = 1, kEcuStepQueueFull = 2 };
+constexpr LONG kEcuRouteQueueFull = -1;
+constexpr ULONG kEcuWaitLimit = 99999;  // reads of a status bit at interrupt level
+
+// Group 3 (transfer) trigger bits of analog input.
+enum EcuXferBit : ULONG {
+  kEcuXferAiStart = 0x10000,
+  kEcuXferAiStop = 0x20000,
+  kEcuXferAiEndBits = 0x70000,
+};
+
+USHORT BrdEcbXferAiStartTrigger(PECU_BOARD board);
+USHORT BrdEcbXferAiStatusEvent(PECU_BOARD board);
+USHORT BrdEcbXferAiStopEvent(PECU_BOARD board);
+USHORT BrdEcbXferAiError(PECU_BOARD board);
+USHORT BrdEcbXferAiFifoFull(PECU_BOARD board);
+USHORT BrdEcbXferAiDataReady(PECU_BOARD board);
+USHORT BrdEcbXferAiEnd(PECU_BOARD board);
+// Empties the input FIFO scan by scan into the driver's ring, with the start and stop
+// conditions (driver-buffered boards).
+USHORT BrdEcbXferAiFifo(PECU_BOARD board);
+
+// The start and stop logic of analog input reached by a routed signal.
+LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source);
+
+// Reads the input status port until `bits` are clear; false after the interrupt-level limit.
+bool BrdEcbWaitAiStatusClear(PECU_BOARD board, ULONG bits);

@@ -1,0 +1,297 @@
+// Analog input on a modelled event-control-unit board, from the requests through the
+// register writes, the FIFO and the interrupt path to the samples the caller fetches.
+#include <algorithm>
+#include <vector>
+
+#include "driver/board/tests/ai/demo_device.h"
+#include "driver/board/tests/ecu/ecu_device.h"
+
+namespace ecu_test {
+namespace {
+
+using ecu_model::Access;
+
+constexpr int kAi = 1;  // the input unit's function commands
+
+class EcuAcquisitionTest : public EcuDeviceTest {
+ protected:
+  // The settings of a plain acquisition: `channels` channels, 100 us, first-in-first-out.
+  void Configure(USHORT channels) {
+    EXPECT_EQ(Request(kAiChannels, [&](AI_PARAM_BLOCK& b) { b.Channels = channels; }).Result, 0u);
+    EXPECT_EQ(Request(kAiSamplingClock, [](AI_PARAM_BLOCK& b) { b.SamplingClock = 100; }).Result, 0u);
+    EXPECT_EQ(Request(kAiMemoryType, [](AI_PARAM_BLOCK& b) { b.MemoryType = 0; }).Result, 0u);
+    EXPECT_EQ(Request(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 100000; }).Result, 0u);
+  }
+
+  // The event settings have no request in this build: set on the board object.
+  void Events(ULONG mask, ULONG samplingTimes) {
+    Board()->aiEventMask = mask;
+    Board()->aiEventSamplingTimes = samplingTimes;
+  }
+
+  void StartAndWait() {
+    ASSERT_EQ(Request(kAiResetStatus).Result, 0u);
+    ASSERT_EQ(Request(kAiResetMemory).Result, 0u);
+    ASSERT_EQ(Request(kAiStart).Result, 0u);
+    EXPECT_FALSE(AiWait(handle, &wait));
+    EXPECT_TRUE(KsIsPending(&wait));
+  }
+
+  void FinishWait() {
+    if (wait.State != nullptr && !KsIsPending(&wait)) {
+      ULONG bytes = 0;
+      KsGetOverlappedResult(handle, &wait, &bytes, FALSE);
+    }
+    wait = KS_OVERLAPPED{};
+  }
+
+  ULONG Status() {
+    return Request(kAiStatus, [](AI_PARAM_BLOCK& b) { b.Direction = 1; }).Status;
+  }
+
+  std::vector<ULONG> Fetch(USHORT channels, ULONG* result = nullptr) {
+    const ULONG count = Request(kAiSamplingCount).SamplingCount;
+    std::vector<ULONG> values(static_cast<size_t>(count) * channels, 0xDEADBEEF);
+    AI_PARAM_BLOCK b = Request(kAiSamplingData, [&](AI_PARAM_BLOCK& blk) {
+      blk.SamplingTimes = count;
+      blk.DataBuffer = values.data();
+    });
+    if (result) *result = b.Result;
+    return values;
+  }
+
+  void TearDown() override {
+    if (handle != nullptr) Request(kAiStop);
+    FinishWait();
+    EcuDeviceTest::TearDown();
+  }
+
+  KS_OVERLAPPED wait{};
+};
+
+TEST_F(EcuAcquisitionTest, SettingsReachTheUnitAsTheBoardCountsThem) {
+  model->ClearLog();
+  Configure(4);
+  EXPECT_EQ(model->Setting(kAi, 5), std::vector<std::uint32_t>{3});      // channels - 1
+  EXPECT_EQ(model->Setting(kAi, 3), std::vector<std::uint32_t>{3999});   // 100 us of 40 MHz ticks - 1
+  EXPECT_EQ(model->Setting(kAi, 9), std::vector<std::uint32_t>{99999});  // stop times - 1
+  EXPECT_EQ(Request(kAiRepeatTimes, [](AI_PARAM_BLOCK& b) { b.RepeatTimes = 0; }).Result, 0u);
+  EXPECT_EQ(model->Setting(kAi, 11), std::vector<std::uint32_t>{0x80000000u});  // repeat without end
+  // The input-only boards keep the sequence n -> n: no sequence request (capability 160).
+  AI_PARAM_BLOCK sequence = Request(kAiSequence, [](AI_PARAM_BLOCK& b) {
+    b.SequencePosition = 2;
+    b.Channel = 7;
+  });
+  EXPECT_EQ(sequence.Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
+  // Refusals leave the board as it was.
+  EXPECT_EQ(Request(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 17; }).Result, 21020u);  // clipped to 16
+  EXPECT_EQ(model->Setting(kAi, 5), std::vector<std::uint32_t>{15});
+  EXPECT_EQ(Request(kAiSamplingClock, [](AI_PARAM_BLOCK& b) { b.SamplingClock = 9; }).Result, 21140u);
+  EXPECT_EQ(Request(kAiRange, [](AI_PARAM_BLOCK& b) { b.Range = 1; }).Result, 21041u);  // type 12 knows code 0 only
+  EXPECT_EQ(Request(kAiStartTrigger, [](AI_PARAM_BLOCK& b) { b.StartTrigger = 21; }).Result, 21160u);
+}
+
+TEST_F(EcuAcquisitionTest, SamplesTravelFromTheFifoThroughTheInterruptToTheCaller) {
+  Configure(4);
+  Events(0x80 | 0x20, 8);
+  StartAndWait();
+  EXPECT_EQ(Status(), 0x1u);  // the wait issued the software start
+  EXPECT_TRUE(model->Converting());
+  EXPECT_EQ(model->Route(0), 0u);  // the start route was made and taken away again
+
+  ASSERT_EQ(model->Produce(10), 10);
+  EXPECT_FALSE(KsIsPending(&wait));  // 8 samplings reached: the data-count event ended the wait
+  AI_PARAM_BLOCK info = Request(kAiEventInfo);
+  EXPECT_EQ(info.EventInfoKind, 1u);
+  ASSERT_EQ(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x80u);
+  EXPECT_EQ(info.SamplingCount, 10u);
+
+  ULONG result = 1;
+  std::vector<ULONG> values = Fetch(4, &result);
+  EXPECT_EQ(result, 0u);
+  ASSERT_EQ(values.size(), 40u);
+  for (ULONG scan = 0; scan < 10; ++scan)
+    for (ULONG channel = 0; channel < 4; ++channel)
+      EXPECT_EQ(values[scan * 4 + channel], channel * 0x1000 + scan) << "scan " << scan << " channel " << channel;
+  EXPECT_EQ(Request(kAiSamplingCount).SamplingCount, 0u);  // consumed
+
+  EXPECT_EQ(Request(kAiStop).Result, 0u);
+  EXPECT_EQ(Status(), 0u);
+  EXPECT_FALSE(model->Converting());
+}
+
+TEST_F(EcuAcquisitionTest, TheStartAndItsWaitWriteTheRegistersInOrder) {
+  Configure(2);
+  ASSERT_EQ(Request(kAiResetMemory).Result, 0u);
+  model->ClearLog();
+  ASSERT_EQ(Request(kAiStart).Result, 0u);
+  // Input interrupt word 0x1000000 written as status, then enabled (complement bracketed by 1 and 2).
+  const auto writes = model->Writes();
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> enableAi = {
+      {0x38, 0x10000000}, {0x3C, 0x1000000}, {0x38, 1}, {0x38, 0x10000000}, {0x3C, ~0x1000000u}, {0x38, 2}};
+  EXPECT_NE(std::search(writes.begin(), writes.end(), enableAi.begin(), enableAi.end()), writes.end());
+  EXPECT_EQ(model->GroupEnable(6) & 0x6u, 0x6u);                         // FIFO full and FIFO data
+  EXPECT_EQ(model->Route(2), 17u);                                       // the stop count ends the input
+  EXPECT_EQ(model->Setting(6, 17), (std::vector<std::uint32_t>{0, 1}));  // an event at every sampling
+
+  model->ClearLog();
+  EXPECT_FALSE(AiWait(handle, &wait));
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> start = {
+      {0x38, 3},          {0x3C, 0}, {0x3E, 384},  // destination 0 <- software start
+      {0x30, 0x10000001},                          // input unit: start
+      {0x38, 5},                                   // ECU: software start
+      {0x38, 3},          {0x3C, 0}, {0x3E, 0}};   // destination 0 <- idle
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> written = model->Writes();
+  EXPECT_EQ(written, start);
+}
+
+TEST_F(EcuAcquisitionTest, StopTimesEndTheInputAtTheCountAndTheEndEventCompletesTheWait) {
+  Configure(2);
+  EXPECT_EQ(Request(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 5; }).Result, 0u);
+  Events(0x20, 1000);
+  StartAndWait();
+  model->Produce(8);
+  EXPECT_FALSE(KsIsPending(&wait));
+  EXPECT_EQ(Status() & 0x1u, 0u);
+  EXPECT_FALSE(model->Converting());
+  AI_PARAM_BLOCK info = Request(kAiEventInfo);
+  ASSERT_EQ(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x20u);
+  EXPECT_EQ(info.EventStopFlag, 1u);
+  std::vector<ULONG> values = Fetch(2);
+  ASSERT_EQ(values.size(), 10u);  // five samplings, nothing after the count
+  EXPECT_EQ(values.back(), 0x1000u + 4);
+}
+
+// A rising start level of 2048 on a 16-bit board: the band is 2032..2064. The input must
+// pass below the band and then above it; a signal resting inside the band starts nothing.
+TEST_F(EcuAcquisitionTest, StartLevelWaitsForACrossingOfTheWholeBand) {
+  Configure(1);
+  EXPECT_EQ(Request(kAiStartTrigger, [](AI_PARAM_BLOCK& b) { b.StartTrigger = 3; }).Result, 0u);
+  model->ClearLog();
+  EXPECT_EQ(Request(kAiStartLevel,
+                    [](AI_PARAM_BLOCK& b) {
+                      b.Level = 2048;
+                      b.LevelDirection = 1;  // rising
+                      b.Channel = 0;
+                    })
+                .Result,
+            0u);
+  EXPECT_EQ(model->Setting(kAi, 37), (std::vector<std::uint32_t>{256, 2032}));  // slot 0: upper at 0, lower at 256
+  AI_PARAM_BLOCK level = Request(kAiStartLevel, [](AI_PARAM_BLOCK& b) { b.Direction = 1; });
+  EXPECT_EQ(level.LevelDirection, 1u);
+  EXPECT_EQ(level.Level, 2048u);
+
+  model->SetSignal([](int, std::uint32_t scan) -> std::uint16_t {
+    if (scan < 20) return 2048 + (scan % 3);  // inside the band
+    if (scan < 25) return 1000;               // below: arms
+    if (scan < 27) return 2050;               // inside again: not yet
+    return 3000 + scan;                       // above: met
+  });
+  Events(0x2, 1000);
+  StartAndWait();
+  EXPECT_EQ(Status(), 0x3u);  // still waiting for the start condition
+  model->Produce(30);
+  EXPECT_EQ(Status(), 0x1u);
+  EXPECT_FALSE(KsIsPending(&wait));  // start event 2
+  std::vector<ULONG> values = Fetch(1);
+  ASSERT_EQ(values.size(), 3u);  // scans 27, 28, 29
+  EXPECT_EQ(values.front(), 3027u);
+}
+
+TEST_F(EcuAcquisitionTest, StopLevelEndsTheInputOnAFallingCrossing) {
+  Configure(1);
+  EXPECT_EQ(Request(kAiStopTrigger, [](AI_PARAM_BLOCK& b) { b.StopTrigger = 3; }).Result, 0u);
+  EXPECT_EQ(Request(kAiStopLevel,
+                    [](AI_PARAM_BLOCK& b) {
+                      b.Level = 1000;
+                      b.LevelDirection = 2;  // falling
+                    })
+                .Result,
+            0u);
+  model->SetSignal([](int, std::uint32_t scan) -> std::uint16_t { return scan < 5 ? 1000 : scan < 8 ? 2000 : 10; });
+  Events(0x20, 1000);
+  StartAndWait();
+  model->Produce(12);
+  EXPECT_EQ(Status() & 0x1u, 0u);
+  std::vector<ULONG> values = Fetch(1);
+  ASSERT_EQ(values.size(), 9u);  // up to and with the scan that met the condition
+  EXPECT_EQ(values.back(), 10u);
+}
+
+TEST_F(EcuAcquisitionTest, ARingMemoryDeliversTheNewestSamplings) {
+  Configure(2);
+  EXPECT_EQ(Request(kAiMemoryType, [](AI_PARAM_BLOCK& b) { b.MemoryType = 1; }).Result, 0u);
+  StartAndWait();
+  model->Produce(6);
+  std::vector<ULONG> values(4, 0);
+  AI_PARAM_BLOCK b = Request(kAiSamplingData, [&](AI_PARAM_BLOCK& blk) {
+    blk.SamplingTimes = 2;
+    blk.DataBuffer = values.data();
+  });
+  EXPECT_EQ(b.Result, 0u);
+  EXPECT_EQ(values, (std::vector<ULONG>{4, 0x1004, 5, 0x1005}));
+  std::vector<ULONG> all(18, 0xDEADBEEF);
+  b = Request(kAiSamplingData, [&](AI_PARAM_BLOCK& blk) {
+    blk.SamplingTimes = 9;
+    blk.DataBuffer = all.data();
+  });
+  EXPECT_EQ(b.Result, 21580u);  // clipped to the six written
+  EXPECT_EQ(b.SamplingTimes, 6u);
+  EXPECT_EQ(all[0], 0u);
+  EXPECT_EQ(all[11], 0x1005u);
+  EXPECT_EQ(all[12], 0xDEADBEEFu);
+}
+
+TEST_F(EcuAcquisitionTest, BusyRequestsAreRefusedWhileSamplingRuns) {
+  Configure(2);
+  StartAndWait();
+  EXPECT_EQ(Request(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 3; }).Result, 20002u);
+  EXPECT_EQ(Request(kAiStart).Result, 20002u);
+  EXPECT_EQ(Request(kAiSamplingClock, [](AI_PARAM_BLOCK& b) { b.SamplingClock = 200; }).Result, 0u);  // allowed
+  EXPECT_EQ(Request(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Direction = 1; }).Channels, 2u);
+}
+
+TEST_F(EcuAcquisitionTest, ImmediateConversionOfOneChannelPutsTheSettingsBack) {
+  Configure(3);
+  model->ClearLog();
+  ULONG value = 0;
+  AI_PARAM_BLOCK b = Request(kAiSingle, [&](AI_PARAM_BLOCK& blk) {
+    blk.Channel = 5;
+    blk.DataBuffer = &value;
+  });
+  EXPECT_EQ(b.Result, 0u);
+  EXPECT_EQ(value, 5u * 0x1000);
+  EXPECT_EQ(model->Setting(kAi, 12), std::vector<std::uint32_t>{1});  // back to unit mode 1
+  EXPECT_EQ(model->Setting(kAi, 5), std::vector<std::uint32_t>{2});   // three channels again
+  EXPECT_EQ(model->Setting(kAi, 3), std::vector<std::uint32_t>{3999});
+  EXPECT_EQ(model->Route(0), 0u);
+  EXPECT_EQ(model->Route(4), 4u);
+  EXPECT_EQ(Board()->immediateTimeout, 0u);
+}
+
+TEST_F(EcuAcquisitionTest, SignalRoutingIsNoFunctionOfThisBoardType) {
+  DEVICE_PARAM_BLOCK block{};
+  block.Direction = 0;
+  block.EcuDestination = 0;
+  block.EcuSource = 144;
+  EXPECT_EQ(Device(handle, IOCTL_VSA_ECU_SIGNAL, block).Result, VSA_ERR_NOT_SUPPORTED);
+}
+
+TEST_F(EcuAcquisitionTest, CloseFreesTheRingAndTheObject) {
+  Configure(1);
+  StartAndWait();
+  model->Produce(3);
+  EXPECT_EQ(ks::PoolOutstanding(VSA_TAG_AI_RING1).blocks, 1);
+  EXPECT_EQ(ks::PoolOutstanding(VSA_TAG_ECU_BOARD).blocks, 1);
+  Request(kAiStop);
+  FinishWait();
+  EXPECT_EQ(Close(handle, kProcess), 0);
+  handle = nullptr;
+  EXPECT_EQ(ks::PoolOutstanding(VSA_TAG_AI_RING1).blocks, 0);
+  EXPECT_EQ(ks::PoolOutstanding(VSA_TAG_ECU_BOARD).blocks, 0);
+}
+
+}  // namespace
+}  // namespace ecu_test

@@ -1,0 +1,270 @@
+// The behavioural model of a command-port board with an event-control unit.
+#include "driver/board/tests/ecu/ecu_board_model.h"
+
+namespace ecu_model {
+
+namespace {
+
+// Command-port board ports (offsets from the base).
+constexpr std::uint32_t kAiData = 0x00, kAiStatus = 0x04, kInputEnable = 0x14, kFifoStatus = 0x2C;
+constexpr std::uint32_t kFunctionCommand = 0x30, kFunctionData = 0x34, kFunctionData2 = 0x36;
+constexpr std::uint32_t kEcuCommand = 0x38, kEcuData = 0x3C, kEcuData2 = 0x3E;
+
+constexpr int kUnitAi = 1, kUnitControl = 6;
+constexpr std::uint32_t kRomCommand = 0x21;
+constexpr std::uint16_t kSoftwareStart = 384;
+
+// Groups and their bits in the summary word.
+constexpr std::uint16_t kSummaryBit[8] = {0x200, 0x1, 0x2, 0x4, 0x8, 0x10, 0x100, 0};
+
+bool CommandTakesData(std::uint32_t command) {
+  return !(command == 1 || command == 2 || (command >= 5 && command <= 8));
+}
+
+// A ROM address word: the range, bank and channel bits; the area in bit 15.
+std::pair<int, std::uint16_t> RomKey(std::uint16_t address) {
+  return {(address & 0x8000) ? 1 : 0, static_cast<std::uint16_t>(address & 0xFF)};
+}
+
+}  // namespace
+
+EcuBoardModel::EcuBoardModel(std::uint32_t base, ULONG vector) : base_(base), vector_(vector) {
+  for (int i = 0; i < 256; ++i) sequence_[i] = static_cast<std::uint16_t>(i);
+  signal_ = [](int channel, std::uint32_t scan) { return static_cast<std::uint16_t>(channel * 0x1000 + scan); };
+  ks::SetPortSpace(this);
+}
+
+EcuBoardModel::~EcuBoardModel() { ks::SetPortSpace(nullptr); }
+
+std::uint32_t EcuBoardModel::Read(std::uint32_t port, int width) {
+  if (port < base_ || port >= base_ + kPortLength) return width == 1 ? 0xFF : width == 2 ? 0xFFFF : 0xFFFFFFFF;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::uint32_t value = ReadLocked(port - base_, width);
+  log_.push_back({'R', port - base_, width, value});
+  return value;
+}
+
+void EcuBoardModel::Write(std::uint32_t port, int width, std::uint32_t value) {
+  if (port < base_ || port >= base_ + kPortLength) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.push_back({'W', port - base_, width, value});
+  WriteLocked(port - base_, width, value);
+}
+
+std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
+  switch (offset) {
+    case kAiData: {
+      if (fifo_.empty()) return 0;
+      const std::uint16_t word = fifo_.front();
+      fifo_.pop_front();
+      return word;
+    }
+    case kAiStatus: return (converting_ ? 0x81u : 0) | (romStuck_ ? 0x200u : 0);
+    case kFifoStatus: return fifo_.size() >= static_cast<std::size_t>(channels_) ? 0x2u : 0;
+    case kFunctionData:
+      if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
+      if (unit_ == kUnitControl && setting_ == 18) return scan_ * channels_;
+      return 0;
+    case kFunctionData2: return rom_.count(RomKey(romAddress_)) ? rom_.at(RomKey(romAddress_)) : 0xFFFF;
+    case kEcuCommand: return width == 2 ? Summary() : ecuLast_;
+    case kEcuData: return selectedGroup_ >= 0 ? status_[selectedGroup_] : 0;
+    default: return 0;
+  }
+}
+
+void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t value) {
+  switch (offset) {
+    case kInputEnable: inputEnable_ = value; break;
+    case kFunctionCommand:
+      unit_ = value >> 28;
+      setting_ = value & 0x0FFFFFFFu;
+      data_.clear();
+      if (unit_ == kUnitAi) ApplyAiCommand(setting_);
+      if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();  // input memory reset
+      if (unit_ != 0) settings_[{static_cast<int>(unit_), setting_}] = {};
+      break;
+    case kFunctionData: FunctionData(value, width == 4 ? 0 : 1); break;
+    case kFunctionData2: FunctionData(value, 2); break;
+    case kEcuCommand:
+      ecuLast_ = value;
+      if (value >= 0x10000000u) {
+        selectedGroup_ = static_cast<int>(value >> 28);
+      } else {
+        selectedGroup_ = -1;
+        EcuCommand(value);
+      }
+      break;
+    case kEcuData:
+      if (selectedGroup_ >= 0) {
+        if (maskBracket_)
+          enable_[selectedGroup_] = ~value;
+        else
+          status_[selectedGroup_] &= ~value;  // acknowledge
+      } else if (pendingCommand_ == 3 && width == 2) {
+        routeWords_[0] = static_cast<std::uint16_t>(value);
+        routeWordCount_ = 1;
+      }
+      break;
+    case kEcuData2:
+      if (pendingCommand_ == 3 && routeWordCount_ == 1 && routeWords_[0] < 216) {
+        routes_[routeWords_[0]] = static_cast<std::uint16_t>(value);
+        routeWordCount_ = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+void EcuBoardModel::EcuCommand(std::uint32_t command) {
+  pendingCommand_ = CommandTakesData(command) ? command : 0;
+  routeWordCount_ = 0;
+  switch (command) {
+    case 1: maskBracket_ = true; break;
+    case 2: maskBracket_ = false; break;
+    case 5: SoftwareStart(); break;
+    case 6: converting_ = false; break;
+    default: break;
+  }
+}
+
+void EcuBoardModel::FunctionData(std::uint32_t value, int slot) {
+  data_.push_back(value);
+  settings_[{static_cast<int>(unit_), setting_}] = data_;
+  if (unit_ == kUnitAi && setting_ == kRomCommand) {
+    if (slot == 1) romAddress_ = static_cast<std::uint16_t>(value);
+    // Address words with 0x100 alone carry data; 0x300 opens a write sequence, 0 closes it.
+    if (slot == 2 && (romAddress_ & 0x300) == 0x100) rom_[RomKey(romAddress_)] = static_cast<std::uint16_t>(value);
+    return;
+  }
+  if (unit_ != kUnitAi) return;
+  if (setting_ == 5 && slot == 0) channels_ = static_cast<int>(value) + 1;
+  if (setting_ == 12 && slot == 0) unitMode_ = static_cast<int>(value);
+  if (setting_ == 6 && slot == 2 && data_.size() == 2 && data_[0] < 256)
+    sequence_[data_[0]] = static_cast<std::uint16_t>(value);
+}
+
+void EcuBoardModel::ApplyAiCommand(std::uint32_t setting) {
+  if (setting == 1) armed_ = true;
+  if (setting == 2 || setting == 0) armed_ = converting_ = false;
+}
+
+// The software start reaches the input unit through the route of destination 0. With the
+// input's own interrupts masked it is an immediate conversion: one scan (with unit mode 0
+// only the last channel in use), at once.
+void EcuBoardModel::SoftwareStart() {
+  if (!armed_ || routes_[0] != kSoftwareStart) return;
+  if ((enable_[6] & 0xFFFFu) == 0 && enable_[1] == 0) {
+    if (unitMode_ == 0) {
+      fifo_.push_back(Sample(channels_ - 1));
+    } else {
+      for (int p = 0; p < channels_; ++p) fifo_.push_back(Sample(p));
+    }
+    ++scan_;
+    status_[6] |= 0x8;  // converted
+    armed_ = false;
+    return;
+  }
+  converting_ = true;
+}
+
+std::uint16_t EcuBoardModel::Sample(int position) { return signal_(sequence_[position & 0xFF], scan_); }
+
+std::uint16_t EcuBoardModel::Summary() const {
+  std::uint16_t summary = 0;
+  for (int group = 0; group < 8; ++group)
+    if (status_[group] & enable_[group]) summary |= kSummaryBit[group];
+  return summary;
+}
+
+int EcuBoardModel::Produce(int scans) {
+  int produced = 0;
+  bool raise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (; produced < scans && converting_; ++produced) {
+      if (fifo_.size() + channels_ > kFifoWords) {
+        status_[6] |= 0x2;  // FIFO full: the scan is lost
+      } else {
+        for (int p = 0; p < channels_; ++p) fifo_.push_back(Sample(p));
+      }
+      ++scan_;
+    }
+    if (produced > 0) status_[6] |= 0x4;
+    raise = Summary() != 0;
+    if (raise) ++interrupts_;
+  }
+  if (raise) ks::RaiseInterrupt(vector_);
+  return produced;
+}
+
+void EcuBoardModel::SetSignal(std::function<std::uint16_t(int, std::uint32_t)> signal) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  signal_ = std::move(signal);
+}
+
+void EcuBoardModel::SetRomWord(int area, std::uint16_t address, std::uint16_t word) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  rom_[{area, static_cast<std::uint16_t>(address & 0xFF)}] = word;
+}
+
+std::uint16_t EcuBoardModel::RomWord(int area, std::uint16_t address) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = rom_.find({area, static_cast<std::uint16_t>(address & 0xFF)});
+  return it == rom_.end() ? 0xFFFF : it->second;
+}
+
+void EcuBoardModel::SetRomStuck(bool stuck) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  romStuck_ = stuck;
+}
+
+std::uint16_t EcuBoardModel::Route(int destination) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return routes_[destination];
+}
+std::uint32_t EcuBoardModel::GroupEnable(int group) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return enable_[group];
+}
+std::uint32_t EcuBoardModel::GroupStatus(int group) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return status_[group];
+}
+std::vector<std::uint32_t> EcuBoardModel::Setting(int unit, std::uint32_t setting) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = settings_.find({unit, setting});
+  return it == settings_.end() ? std::vector<std::uint32_t>{} : it->second;
+}
+bool EcuBoardModel::Converting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return converting_;
+}
+int EcuBoardModel::ChannelsInUse() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return channels_;
+}
+std::uint32_t EcuBoardModel::InputEnablePort() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return inputEnable_;
+}
+int EcuBoardModel::InterruptsRaised() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return interrupts_;
+}
+std::vector<Access> EcuBoardModel::Log() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+void EcuBoardModel::ClearLog() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+}
+std::vector<std::pair<std::uint32_t, std::uint32_t>> EcuBoardModel::Writes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+  for (const Access& a : log_)
+    if (a.kind == 'W') writes.push_back({a.offset, a.value});
+  return writes;
+}
+
+}  // namespace ecu_model

@@ -1,0 +1,115 @@
+// A behavioural model of a command-port board with an event-control unit, living in the
+// kernel stand-in's port space: the function and ECU command ports, the interrupt groups
+// with their enable masks and status, the routing registers, the trim ROM, the input unit
+// with its FIFO, and the interrupt line. Every access is recorded. Accesses outside the
+// board's ports go to an empty bus (reads all ones).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/kernel_host.h"
+
+namespace ecu_model {
+
+struct Access {
+  char kind;             // 'W' write, 'R' read
+  std::uint32_t offset;  // from the board's port base
+  int width;             // bytes
+  std::uint32_t value;
+  bool operator==(const Access&) const = default;
+};
+
+class EcuBoardModel : public ks::PortSpace {
+ public:
+  static constexpr std::uint32_t kPortLength = 0x40;
+  static constexpr std::size_t kFifoWords = 4096;
+
+  EcuBoardModel(std::uint32_t base, ULONG vector);
+  ~EcuBoardModel() override;
+  EcuBoardModel(const EcuBoardModel&) = delete;
+  EcuBoardModel& operator=(const EcuBoardModel&) = delete;
+
+  std::uint32_t Read(std::uint32_t port, int width) override;
+  void Write(std::uint32_t port, int width, std::uint32_t value) override;
+
+  // The sample of a channel in the n-th scan since the unit started converting.
+  void SetSignal(std::function<std::uint16_t(int channel, std::uint32_t scan)> signal);
+  // The trim ROM: words by address (range value, bank and channel bits) and area.
+  void SetRomWord(int area, std::uint16_t address, std::uint16_t word);
+  std::uint16_t RomWord(int area, std::uint16_t address) const;
+  // A ROM that never finishes (status bit 9 stays set).
+  void SetRomStuck(bool stuck);
+
+  // Converts `scans` scans into the FIFO while the unit converts, then asserts the FIFO
+  // interrupt when the driver enabled it. Answers the scans converted.
+  int Produce(int scans);
+
+  // What the board has been told.
+  std::uint16_t Route(int destination) const;
+  std::uint32_t GroupEnable(int group) const;
+  std::uint32_t GroupStatus(int group) const;
+  // The data words of the last write of a unit's setting (one 32-bit word or two 16-bit words).
+  std::vector<std::uint32_t> Setting(int unit, std::uint32_t setting) const;
+  bool Converting() const;
+  int ChannelsInUse() const;
+  std::uint32_t InputEnablePort() const;
+  int InterruptsRaised() const;
+
+  std::vector<Access> Log() const;
+  void ClearLog();
+  // The writes of the log, in order, as (offset, value) pairs.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> Writes() const;
+
+ private:
+  std::uint32_t ReadLocked(std::uint32_t offset, int width);
+  void WriteLocked(std::uint32_t offset, int width, std::uint32_t value);
+  void EcuCommand(std::uint32_t command);
+  void FunctionData(std::uint32_t value, int slot);
+  void ApplyAiCommand(std::uint32_t setting);
+  void SoftwareStart();
+  std::uint16_t Summary() const;
+  std::uint16_t Sample(int position);
+
+  std::uint32_t base_;
+  ULONG vector_;
+  mutable std::mutex mutex_;
+  std::vector<Access> log_;
+
+  // Ports and registers.
+  std::uint32_t ecuLast_ = 0;  // last word on the ECU command port
+  bool maskBracket_ = false;   // between ECU commands 1 and 2
+  int selectedGroup_ = -1;     // group chosen for the next ECU data access
+  std::uint32_t pendingCommand_ = 0;
+  std::uint16_t routeWords_[2] = {0, 0};
+  int routeWordCount_ = 0;
+  std::uint32_t enable_[8] = {};
+  std::uint32_t status_[8] = {};
+  std::uint16_t routes_[216] = {};
+  std::uint32_t inputEnable_ = 0;
+
+  // Function commands.
+  std::uint32_t unit_ = 0, setting_ = 0;
+  std::vector<std::uint32_t> data_;
+  std::map<std::pair<int, std::uint32_t>, std::vector<std::uint32_t>> settings_;
+  std::map<std::pair<int, std::uint16_t>, std::uint16_t> rom_;
+  std::uint16_t romAddress_ = 0;
+  bool romStuck_ = false;
+
+  // The input unit.
+  bool armed_ = false, converting_ = false;
+  int channels_ = 1;
+  int unitMode_ = 1;
+  std::uint16_t sequence_[256] = {};
+  std::deque<std::uint16_t> fifo_;
+  std::uint32_t scan_ = 0;
+  std::function<std::uint16_t(int, std::uint32_t)> signal_;
+  int interrupts_ = 0;
+};
+
+}  // namespace ecu_model

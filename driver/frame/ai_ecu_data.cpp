@@ -1,0 +1,246 @@
+// Counts, sampling data and immediate conversions of analog input on the boards with an
+// event-control unit.
+#include "driver/frame/ai_ecu.h"
+
+namespace {
+
+constexpr ULONG kCopyPiece = 1024;  // samples moved to the caller per lock hold
+
+bool Running(const ECU_BOARD* board) { return (board->aiStatus & kEcuAiRunning) != 0; }
+
+// Copies `total` samples of the ring from its read position to the caller, piece by piece.
+void CopyRingToCaller(PDEVICE_EXTENSION extension, ECU_BOARD* board, PVOID destination, ULONG total) {
+  ULONG piece[kCopyPiece];
+  for (ULONG done = 0; done < total;) {
+    const ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
+    KIRQL irql;
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
+    BrdEcbReadAiBuffer(board, n, piece);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+    AiCopyToCaller(destination, piece, n, done);
+    done += n;
+  }
+}
+
+ULONG FetchFromRing(const AiCall& call, ECU_BOARD* board, USHORT channels) {
+  PAI_PARAM_BLOCK block = call.block;
+  PDEVICE_EXTENSION extension = call.extension;
+  ULONG result = VSA_OK;
+  KIRQL irql;
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  const ULONG fill = BrdEcbGetAiBufferFill(board);
+  const ULONG write = board->aiRingWrite, size = board->aiRingSize;
+  const bool wrapped = (board->aiStatus & kEcuAiMemoryFull) != 0;
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
+
+  ULONG samplings = block->SamplingTimes;
+  ULONG start = 0;
+  const bool newest = board->aiMemoryType == 1;
+  if (newest) {
+    if (!AiNewestStart(static_cast<ULONGLONG>(samplings) * channels, write, size, wrapped, &start)) {
+      samplings = write / channels;
+      result = AI_ERR_DATA_CLIPPED;
+    }
+  } else if (samplings > fill / channels) {
+    samplings = fill / channels;
+    result = AI_ERR_DATA_CLIPPED;
+  }
+  const ULONG total = samplings * channels;
+  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
+  block->SamplingTimes = samplings;
+  if (newest) {
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
+    board->aiRingRead = start;
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+    CopyRingToCaller(extension, board, block->DataBuffer, total);
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
+    board->aiRingRead = 0;
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+    return result;
+  }
+  CopyRingToCaller(extension, board, block->DataBuffer, total);
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  if (BrdEcbGetAiBufferFill(board) < static_cast<ULONGLONG>(board->aiEventSamplingTimes) * channels)
+    BrdEcbUpdateAiStatus(board, 1, kEcuAiDataCount);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
+  return result;
+}
+
+// The board's own memory: first-in-first-out reads from the input data port; a ring
+// memory is read from the newest samplings back.
+ULONG FetchFromBoard(const AiCall& call, ECU_BOARD* board, USHORT channels) {
+  PAI_PARAM_BLOCK block = call.block;
+  ULONG stored = 0;
+  if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+        stored = BrdEcbGetAiMemorySampleCount(b);
+        return true;
+      }))
+    return AI_ERR_DATA_PREPARE;
+  ULONG result = VSA_OK;
+  ULONG samplings = block->SamplingTimes;
+  const bool fifo = board->aiMemoryType == 0;
+  if (fifo && stored == 0) {
+    block->SamplingTimes = 0;
+    return AI_ERR_DATA_NONE;
+  }
+  if (samplings == 0) return VSA_OK;
+  if (stored < samplings) {
+    samplings = stored;
+    result = AI_ERR_DATA_CLIPPED;
+  }
+  const ULONG total = samplings * channels;
+  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
+  const ULONG savedMask = board->ecuIntMask;
+  if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+        if (fifo) {
+          BrdEcbSetEcuIntMask(b, b->ecuIntMask & ~0x4u);
+        } else {
+          ULONG write = BrdEcbGetAiMemoryWritePos(b);
+          if (b->aiMemorySize % channels == 0) write -= write % channels;
+          ULONG start = 0;
+          if (!AiNewestStart(static_cast<ULONGLONG>(total), write, b->aiMemorySize,
+                             (b->aiStatus & kEcuAiMemoryFull) != 0, &start)) {
+            samplings = write / channels;
+            result = AI_ERR_DATA_CLIPPED;
+          }
+          BrdEcbSetAiMemoryReadPos(b, start);
+        }
+        return true;
+      }))
+    return AI_ERR_DATA_PREPARE;
+  block->SamplingTimes = samplings;
+  ULONG piece[kCopyPiece];
+  for (ULONG done = 0; done < samplings * channels;) {
+    const ULONG n = samplings * channels - done < kCopyPiece ? samplings * channels - done : kCopyPiece;
+    for (ULONG i = 0; i < n; ++i) piece[i] = BrdEcbReadAiDataWord(board);
+    AiCopyToCaller(block->DataBuffer, piece, n, done);
+    done += n;
+  }
+  if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+        if (fifo) {
+          BrdEcbWriteEcuIntStatus(b, 0x104);
+          BrdEcbSetEcuIntMask(b, savedMask);
+        } else {
+          BrdEcbSetAiMemoryReadPos(b, 0);
+        }
+        return true;
+      }))
+    return AI_ERR_DATA_END;
+  if (fifo && stored - samplings < board->aiEventSamplingTimes) BrdEcbUpdateAiStatus(board, 1, kEcuAiDataCount);
+  return result;
+}
+
+// The newest word of each position of the running sequence.
+void ReadRunningScan(ECU_BOARD* board, USHORT positions, ULONG* words) {
+  for (USHORT p = 0; p < positions; ++p) words[p] = BrdEcbReadAiDataWord(board);
+}
+
+}  // namespace
+
+ULONG EcuSamplingCount(const AiCall& call, ECU_BOARD*) {
+  ULONG samplings = 0;
+  const bool read = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+    samplings = b->usesAiRing ? (b->aiChannels ? BrdEcbGetAiBufferFill(b) / b->aiChannels : 0)
+                              : BrdEcbGetAiMemorySampleCount(b);
+    return true;
+  });
+  if (!read) return AI_ERR_COUNT_READ;
+  call.block->SamplingCount = samplings;
+  return VSA_OK;
+}
+
+ULONG EcuStopTriggerCount(const AiCall& call, ECU_BOARD*) {
+  ULONG count = 0;
+  if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+        count = b->aiRepeatCount + b->aiTotalCount;
+        return true;
+      }))
+    return AI_ERR_STOP_COUNT_READ;
+  call.block->StopTriggerCount = count;
+  return VSA_OK;
+}
+
+ULONG EcuRepeatCount(const AiCall& call, ECU_BOARD* board) {
+  ULONG count = board->aiStopFill;  // the ring's fill when sampling ended
+  if (!board->usesAiRing && !EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+        count = BrdEcbReadAiControlCount(b);
+        return true;
+      }))
+    return AI_ERR_REPEAT_COUNT_READ;
+  call.block->RepeatCount = board->aiChannels ? count / board->aiChannels : 0;
+  return VSA_OK;
+}
+
+ULONG EcuSamplingData(const AiCall& call, ECU_BOARD* board) {
+  const USHORT channels = board->aiChannels;
+  if (channels == 0) {
+    call.block->SamplingTimes = 0;
+    return VSA_OK;
+  }
+  if (board->usesAiRing) {
+    if (call.block->SamplingTimes == 0) return VSA_OK;
+    return FetchFromRing(call, board, channels);
+  }
+  return FetchFromBoard(call, board, channels);
+}
+
+ULONG EcuSingle(const AiCall& call, ECU_BOARD* board) {
+  PAI_PARAM_BLOCK block = call.block;
+  const USHORT channel = block->Channel;
+  if (channel >= board->aiMaxChannels) return AI_ERR_SINGLE_CHANNEL;
+  if (!AiCallerRangeValid(block->DataBuffer, 1)) return AI_ERR_SINGLE_BUFFER;
+  ULONG value = 0;
+  if (board->aiTransferMode == 0 || block->TransferOption == 1 || !Running(board)) {
+    if (Running(board)) return VSA_ERR_RUNNING;
+    if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+          value = BrdEcbAiSingleConvert(b, channel);
+          return true;
+        }))
+      return AI_ERR_SINGLE_WRITE;
+    if (BrdEcbGetImmediateTimeout(board) == 1) return AI_ERR_SINGLE_TIMEOUT;
+  } else {
+    const USHORT positions = board->aiChannels;
+    ULONG words[kEcuSequenceSlots] = {};
+    ReadRunningScan(board, positions, words);
+    bool found = false;
+    for (USHORT p = 0; p < positions && !found; ++p) {
+      if (board->aiChannelSequence[p] != channel) continue;
+      value = words[p];
+      found = true;
+    }
+    if (!found) return AI_ERR_SINGLE_SEQUENCE;
+  }
+  AiCopyToCaller(block->DataBuffer, &value, 1);
+  block->Range = board->aiRange[channel];
+  block->Resolution = board->aiResolution;
+  return VSA_OK;
+}
+
+ULONG EcuMulti(const AiCall& call, ECU_BOARD* board) {
+  PAI_PARAM_BLOCK block = call.block;
+  ULONG result = VSA_OK;
+  USHORT count = block->Channels;
+  if (count > board->aiMaxChannels) {
+    count = board->aiMaxChannels;
+    block->Channels = count;
+    result = AI_ERR_MULTI_CLIPPED;
+  }
+  if (count == 0) return AI_ERR_MULTI_FAILED;
+  if (!AiCallerRangeValid(block->DataBuffer, count)) return AI_ERR_MULTI_BUFFER;
+  ULONG values[kEcuSequenceSlots] = {};
+  if (board->aiTransferMode == 1 && Running(board)) {
+    ReadRunningScan(board, count, values);
+  } else {
+    if (board->aiTransferMode == 0 && Running(board)) return VSA_ERR_RUNNING;
+    if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+          BrdEcbAiMultiConvert(b, count, values);
+          return true;
+        }))
+      return AI_ERR_MULTI_WRITE;
+    if (BrdEcbGetImmediateTimeout(board) == 1) return AI_ERR_MULTI_FAILED;
+  }
+  AiCopyToCaller(block->DataBuffer, values, count);
+  for (USHORT c = 0; c < count; ++c) block->Ranges[c] = board->aiRange[c];
+  block->Resolution = board->aiResolution;
+  return result;
+}

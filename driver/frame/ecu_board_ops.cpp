@@ -1,0 +1,270 @@
+// The frame's link to the object of the boards with an event-control unit: the table that
+// open, close, reset, the device requests and the interrupt service routine use, and the
+// interrupt-time parts of the units (groups 6, 3, 4, 1, 2, 5 and 0).
+#include "driver/board/board_types.h"
+#include "driver/board/brd_port.h"
+#include "driver/board/ecu/ecu_ai.h"
+#include "driver/board/ecu/ecu_regs.h"
+#include "driver/board/ecu/ecu_xfer.h"
+#include "driver/frame/drv_frame.h"
+#include "driver/frame/ecu_link.h"
+
+namespace {
+
+constexpr USHORT kAllChannels = 0xFFFF;  // the filter target of every channel
+
+// ---- Interrupt parts ----
+
+// Raises the flags of a step's answer.
+void Raise(PDEVICE_EXTENSION extension, LONG flag, bool* queue) {
+  InterlockedOr(&extension->Pending.EventFlagWord, flag);
+  *queue = true;
+}
+
+void Step(PDEVICE_EXTENSION extension, USHORT answer, bool* queue) {
+  if (answer != kEcuStepNothing) Raise(extension, VSA_EVENT_AI, queue);
+}
+
+// Hands a signal to every destination routed from it, but the excluded ones.
+void FanOut(PDEVICE_EXTENSION extension, USHORT signal, std::initializer_list<USHORT> excluded, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  for (USHORT destination = 0; destination < kEcuDestinations; ++destination) {
+    if (board->routeSource[destination] != signal) continue;
+    bool skip = false;
+    for (USHORT e : excluded) skip = skip || e == destination;
+    if (skip) continue;
+    const LONG flags = BrdEcbDispatchEcuEvent(board, destination, signal);
+    if (flags != 0 && flags != kEcuRouteQueueFull) Raise(extension, flags, queue);
+  }
+}
+
+void StopBitStep(PDEVICE_EXTENSION extension, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  Step(extension, board->aiStopDelayTimes != 0 ? BrdEcbXferAiStatusEvent(board) : BrdEcbXferAiStopEvent(board), queue);
+  FanOut(extension, 17, {1, 2}, queue);
+}
+
+void AiUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  if (bits & 0x2u) StopBitStep(extension, queue);
+  if (bits & 0x4u) {
+    Step(extension, BrdEcbXferAiStopEvent(board), queue);
+    FanOut(extension, 18, {2}, queue);
+  }
+  if (bits & 0x10000u) {
+    Step(extension, BrdEcbXferAiStartTrigger(board), queue);
+    FanOut(extension, 28, {0}, queue);
+  }
+  if (bits & 0x20000u) StopBitStep(extension, queue);
+  if (bits & 0x1000000u) {
+    Step(extension, BrdEcbXferAiError(board), queue);
+    board->aiEnded = 1;
+  }
+  if (bits & 0x80000000u) {
+    Step(extension, BrdEcbXferAiEnd(board), queue);
+    board->aiEnded = 1;
+  }
+}
+
+void TransferUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  if (bits & 0x100u) FanOut(extension, 136, {}, queue);
+  if (bits & 0x200u) FanOut(extension, 137, {}, queue);
+  if (bits & 0x400u) FanOut(extension, 138, {}, queue);
+  if (bits & kEcuXferAiStart) {
+    Step(extension, BrdEcbXferAiStartTrigger(board), queue);
+    FanOut(extension, 144, {0}, queue);
+  }
+  if (bits & kEcuXferAiStop) StopBitStep(extension, queue);
+}
+
+void EcuUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  if (bits & 0x2u) {
+    Step(extension, BrdEcbXferAiFifoFull(board), queue);
+    FanOut(extension, 321, {}, queue);
+  }
+  if (bits & 0x4u) {
+    Step(extension, BrdEcbXferAiFifo(board), queue);
+    FanOut(extension, 322, {}, queue);
+  }
+  if (bits & 0x1000u) {
+    Step(extension, BrdEcbXferAiDataReady(board), queue);
+    FanOut(extension, 329, {}, queue);
+  }
+}
+
+// One group of the summary word: read, keep what its mask enables, acknowledge, hand on.
+ULONG TakeGroup(ECU_BOARD* board, int group, ULONG keptMask) {
+  const ULONG bits = EcbRegReadGroup(board->typeCode, board->ioBase, group) & keptMask;
+  EcbRegWriteGroup(board->typeCode, board->ioBase, group, bits);
+  return bits;
+}
+
+BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
+  ECU_BOARD* board = extension->EcuBoard;
+  (void)BrdEcbReadXferIntStatus(board);
+  const USHORT summary = BrdEcbReadIntSummary(board);
+  bool queue = false;
+  if (summary & kEcuSummaryEcu) {
+    if (ULONG bits = TakeGroup(board, 6, board->ecuIntMask)) EcuUnit(extension, bits, &queue);
+  }
+  if (summary & kEcuSummaryXfer) {
+    if (ULONG bits = TakeGroup(board, 3, board->xferIntMask)) TransferUnit(extension, bits, &queue);
+  }
+  if (summary & kEcuSummaryGroup4) TakeGroup(board, 4, board->group4IntMask);
+  if (summary & kEcuSummaryAi) {
+    if (ULONG bits = TakeGroup(board, 1, board->aiIntMask)) AiUnit(extension, bits, &queue);
+  }
+  // Output, counters and timers have no interrupt-time work in this build: their status is
+  // acknowledged so that the line drops.
+  if (summary & kEcuSummaryAo) TakeGroup(board, 2, board->aoIntMask);
+  if (summary & kEcuSummaryCntTm) TakeGroup(board, 5, board->cntTmIntMask);
+  if (summary & kEcuSummaryGroup0) TakeGroup(board, 0, board->group0IntMask);
+  if (summary == 0) return FALSE;
+  *queueDpc = queue ? TRUE : FALSE;
+  return TRUE;
+}
+
+// ---- The rest of the table ----
+
+void Init(ECU_BOARD* board, USHORT boardId, USHORT type, ULONG base1, ULONG base2, const CHAR* version) {
+  BrdEcbInitEcuBoard(board, boardId, type, base1, base2, version);
+}
+
+// The board's reset sequence: the ECU command port cleared, the routes of destinations
+// 0-199 forgotten, command 0 to the control, input, output and terminal units, and both
+// counter/timer stop commands.
+BOOLEAN SyncResetBoard(PVOID context) {
+  auto* extension = static_cast<PDEVICE_EXTENSION>(context);
+  ECU_BOARD* board = extension->EcuBoard;
+  const USHORT type = board->typeCode;
+  const ULONG base = board->ioBase;
+  EcbRegClearEcuCommand(type, base);
+  for (USHORT destination = 0; destination < 200; ++destination) board->routeSource[destination] = 0;
+  EcbRegControlCommandZero(type, base);
+  EcbRegAiCommandZero(type, base);
+  EcbRegAoCommandZero(type, base);
+  EcbRegTermCommandZero(type, base);
+  EcbRegAuxCommandZero(type, base);
+  EcbRegCntSet(type, base, 0, 1);
+  EcbRegCntSet(type, base, 0, 2);
+  return TRUE;
+}
+
+ULONG Reset(PDEVICE_EXTENSION extension) {
+  DrvSynchronize(extension, SyncResetBoard, nullptr);
+  return 0;
+}
+
+BOOLEAN AiRunning(const ECU_BOARD* board) { return (board->aiStatus & kEcuAiRunning) != 0; }
+BOOLEAN AoRunning(const ECU_BOARD* board) { return (board->aoStatus & 0x1u) != 0; }
+BOOLEAN CounterOrTimerRunning(const ECU_BOARD* board) {
+  for (USHORT c = 0; c < board->cntChannels && c < 2; ++c)
+    if (board->cntStatus[c] & 0x1u) return TRUE;
+  for (USHORT c = 0; c < board->tmChannels && c < 2; ++c)
+    if (board->tmStatus[c] & 0x1u) return TRUE;
+  return FALSE;
+}
+
+ULONG PortRead(ULONG port, USHORT width) {
+  switch (width) {
+    case 1: return BrdPortIn8(port);
+    case 2: return EcbRegInWord(port);
+    default: return EcbRegInDword(port);
+  }
+}
+
+void PortWrite(ULONG port, USHORT width, ULONG value) {
+  switch (width) {
+    case 1: BrdPortOut8(port, static_cast<UCHAR>(value)); break;
+    case 2: EcbRegOutWord(port, static_cast<USHORT>(value)); break;
+    default: EcbRegOutDword(port, value); break;
+  }
+}
+
+// Control filters of kind 0: all channels, or on type 30 one of channels 0-2.
+BOOLEAN IsValidFilterTarget(const ECU_BOARD* board, USHORT target) {
+  return target == kAllChannels || (board->typeCode == 30 && target <= 2);
+}
+
+int FilterCode(const ECU_BOARD* board, ULONG value) {
+  static const ULONG kType30[] = {0, 50000, 1, 10, 100};
+  static const ULONG kOthers[] = {0, 1, 128, 16000};
+  const bool type30 = board->typeCode == 30;
+  const ULONG* list = type30 ? kType30 : kOthers;
+  const int count = type30 ? 5 : 4;
+  for (int code = 0; code < count; ++code)
+    if (list[code] == value) return code;
+  return -1;
+}
+
+BOOLEAN IsValidFilterValue(const ECU_BOARD* board, ULONG value) { return FilterCode(board, value) >= 0; }
+
+ULONG GetFilterValue(const ECU_BOARD* board, USHORT target) {
+  return target == kAllChannels ? board->filterValueAll : board->filterValueChannel[target % 3];
+}
+
+void SetFilterValue(ECU_BOARD* board, USHORT target, ULONG value) {
+  const USHORT code = static_cast<USHORT>(FilterCode(board, value));
+  if (target == kAllChannels) {
+    board->filterValueAll = value;
+    EcbRegTermSetWords(board->typeCode, board->ioBase, 2, 1, code);
+    EcbRegTermSetWords(board->typeCode, board->ioBase, 2, 2, code);
+    return;
+  }
+  static const USHORT kIndexOfChannel[3] = {18, 16, 17};
+  board->filterValueChannel[target % 3] = value;
+  EcbRegTermSetWords(board->typeCode, board->ioBase, 2, kIndexOfChannel[target % 3], code);
+}
+
+ECU_BOARD_OPS MakeOps() {
+  ECU_BOARD_OPS ops{};
+  ops.ObjectSize = sizeof(ECU_BOARD);
+  ops.Init = Init;
+  ops.Reset = Reset;
+  ops.GetCapability = BrdEcbGetCapability;
+  ops.AiRunning = AiRunning;
+  ops.AoRunning = AoRunning;
+  ops.CounterOrTimerRunning = CounterOrTimerRunning;
+  ops.AiBmAttribute0 = [](const ECU_BOARD* board) -> USHORT { return board->aiBmAttribute[0]; };
+  ops.AoBmAttribute0 = [](const ECU_BOARD* board) -> USHORT { return board->aoBmAttribute[0]; };
+  ops.FreeBuffers = BrdEcbFreeBuffers;
+  ops.Isr = Isr;
+  ops.AiCommandZero = [](USHORT type, ULONG base) { EcbRegAiCommandZero(type, base); };
+  ops.ReadEcuVersion = BrdEcbReadEcuVersion;
+  ops.IoBase1 = [](const ECU_BOARD* board) -> USHORT { return BrdEcbGetIoBase(board, 0); };
+  ops.IoBase2 = [](const ECU_BOARD* board) -> USHORT { return BrdEcbGetIoBase(board, 1); };
+  ops.DeviceInfoValue = [](USHORT type) -> ULONG { return BrdTypeIsEcu(type) ? 250 : 0; };
+  ops.ReadBoardWord = EcbRegReadBoardWord;
+  ops.PortRead = PortRead;
+  ops.PortWrite = PortWrite;
+  ops.IsValidFilterTarget = IsValidFilterTarget;
+  ops.IsValidFilterValue = IsValidFilterValue;
+  ops.GetFilterValue = GetFilterValue;
+  ops.SetFilterValue = SetFilterValue;
+  ops.GetEcuSignal = BrdEcbGetEcuSignal;
+  ops.IsEcuRouteAllowed = [](const ECU_BOARD* board, USHORT destination, USHORT source) -> BOOLEAN {
+    return BrdEcbIsEcuRouteAllowed(board, destination, source);
+  };
+  ops.SetEcuSignal = BrdEcbSetEcuSignal;
+  ops.SetAiStartTrigger = [](ECU_BOARD* board, USHORT code) { board->aiStartTrigger = code; };
+  ops.SetAiStopTrigger = [](ECU_BOARD* board, USHORT code) { board->aiStopTrigger = code; };
+  ops.SetAiClockType = [](ECU_BOARD* board, USHORT code) { board->aiClockType = code; };
+  ops.SetAoStartTrigger = [](ECU_BOARD* board, USHORT code) { board->aoStartTrigger = code; };
+  ops.SetAoStopTrigger = [](ECU_BOARD* board, USHORT code) { board->aoStopTrigger = code; };
+  ops.SetAoClockType = [](ECU_BOARD* board, USHORT code) { board->aoClockType = code; };
+  ops.HasTerminalUnit = [](const ECU_BOARD* board) -> BOOLEAN { return BrdEcbHasTerminalUnit(board); };
+  ops.GetInputEnable = BrdEcbGetInputEnable;
+  ops.SetInputEnable = BrdEcbSetInputEnable;
+  ops.GetOutputEnable = BrdEcbGetOutputEnable;
+  ops.SetOutputEnable = BrdEcbSetOutputEnable;
+  ops.SetOutputSource = BrdEcbSetOutputSource;
+  return ops;
+}
+
+const ECU_BOARD_OPS kEcuBoardOps = MakeOps();
+
+}  // namespace
+
+const ECU_BOARD_OPS* VsaEcuBoardOps = &kEcuBoardOps;
