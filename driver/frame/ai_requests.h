@@ -54,3 +54,7 @@ NTSTATUS ReqAiGetRepeatCount(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block)
 NTSTATUS ReqAiGetSamplingData(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block);
 NTSTATUS ReqAiSingle(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block);
 NTSTATUS ReqAiMulti(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block);
+
+// Trims.
+NTSTATUS ReqAiCalibration(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block);
+NTSTATUS ReqAiCalibrationRom(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block);

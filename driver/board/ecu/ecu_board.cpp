@@ -16,40 +16,45 @@ struct AiType {
   ULONG minUs, minNs;
   ULONG scanMinUs, scanMinNs, scanMaxUs;
   ULONG scanUs, scanNs;
-  std::initializer_list<USHORT> methods;
-  std::initializer_list<USHORT> ranges;
+  USHORT methods;  // bit n: input method n exists
+  const USHORT* ranges;
+  int rangeCount;
 };
 
-constexpr std::initializer_list<USHORT> kDirectRanges = {0, 1, 2, 50, 51, 53};
-constexpr std::initializer_list<USHORT> kWideRanges = {0, 4, 10, 14, 50, 55, 58, 62};
-constexpr std::initializer_list<USHORT> kPlusRanges = {0, 1, 2, 3, 50, 51, 53, 54};
+constexpr USHORT kOnlyRange0[] = {0};
+constexpr USHORT kDirectRanges[] = {0, 1, 2, 50, 51, 53};
+constexpr USHORT kWideRanges[] = {0, 4, 10, 14, 50, 55, 58, 62};
+constexpr USHORT kPlusRanges[] = {0, 1, 2, 3, 50, 51, 53, 54};
+constexpr USHORT kType30Ranges[] = {0, 1, 2, 3, 50, 51, 53};
+#define RANGES(list) list, static_cast<int>(sizeof(list) / sizeof(list[0]))
 
 AiType AiTypeOf(USHORT type) {
   switch (type) {
     case 10:
-    case 21: return {16, 32, 2, 0, 2, 0, 1638, 2, 0, {0, 1, 2}, kDirectRanges};
-    case 4000: return {16, 32, 2, 0, 2, 0, 1638, 2, 0, {0, 1, 2}, {0}};
-    case 20: return {16, 32, 1, 250, 1, 250, 1638, 1, 250, {0, 1, 2}, kDirectRanges};
+    case 21: return {16, 32, 2, 0, 2, 0, 1638, 2, 0, 0x7, RANGES(kDirectRanges)};
+    case 4000: return {16, 32, 2, 0, 2, 0, 1638, 2, 0, 0x7, RANGES(kOnlyRange0)};
+    case 20: return {16, 32, 1, 250, 1, 250, 1638, 1, 250, 0x7, RANGES(kDirectRanges)};
     case 11:
     case 13:
     case 22:
     case 35:
-    case 4001: return {16, 8, 10, 0, 10, 0, 10, 10, 0, {0}, {0}};
+    case 4001: return {16, 8, 10, 0, 10, 0, 10, 10, 0, 0x1, RANGES(kOnlyRange0)};
     case 26:
-    case 28: return {12, 16, 150, 0, 150, 0, 150, 150, 0, {0}, kWideRanges};
+    case 28: return {12, 16, 150, 0, 150, 0, 150, 150, 0, 0x1, RANGES(kWideRanges)};
     case 27:
-    case 29: return {12, 16, 10, 0, 10, 0, 10, 10, 0, {0}, kPlusRanges};
+    case 29: return {12, 16, 10, 0, 10, 0, 10, 10, 0, 0x1, RANGES(kPlusRanges)};
     case 12:
     case 14:
     case 23:
-    case 36: return {16, 16, 10, 0, 10, 0, 10, 10, 0, {0}, {0}};
+    case 36: return {16, 16, 10, 0, 10, 0, 10, 10, 0, 0x1, RANGES(kOnlyRange0)};
     case 15:
-    case 37: return {16, 64, 10, 0, 10, 0, 10, 10, 0, {0, 1}, {0}};
-    case 30: return {12, 4, 0, 100, 0, 100, 0, 2, 0, {0}, {0, 1, 2, 3, 50, 51, 53}};
-    case VSA_BOARD_TYPE_MODULE: return {12, 16, 10, 0, 10, 0, 10, 10, 0, {0, 2}, {0}};
-    default: return {0, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}};
+    case 37: return {16, 64, 10, 0, 10, 0, 10, 10, 0, 0x3, RANGES(kOnlyRange0)};
+    case 30: return {12, 4, 0, 100, 0, 100, 0, 2, 0, 0x1, RANGES(kType30Ranges)};
+    case VSA_BOARD_TYPE_MODULE: return {12, 16, 10, 0, 10, 0, 10, 10, 0, 0x5, RANGES(kOnlyRange0)};
+    default: return {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0};
   }
 }
+#undef RANGES
 
 USHORT AoChannelsOf(USHORT type) {
   if (BrdTypeIsEcuDirectRegister(type)) return 2;
@@ -239,9 +244,8 @@ void BrdEcbInitAi(PECU_BOARD board) {
   board->aiScanMinNs = ai.scanMinNs;
   board->aiScanMaxUs = ai.scanMaxUs;
   BrdEcbSetAiScanClock(board, ai.scanUs, ai.scanNs);
-  for (USHORT code : ai.ranges) board->aiRangeAvailable[code] = 1;
-  std::memset(board->aiInputMethodAvailable, 0, sizeof board->aiInputMethodAvailable);
-  for (USHORT method : ai.methods) board->aiInputMethodAvailable[method] = 1;
+  for (int i = 0; i < ai.rangeCount; ++i) board->aiRangeAvailable[ai.ranges[i]] = 1;
+  for (USHORT method = 0; method < 3; ++method) board->aiInputMethodAvailable[method] = (ai.methods >> method) & 1u;
   if (type == 30) {
     static const USHORT kEnable[4] = {1, 0, 0, 0};
     std::memcpy(board->aiChannelEnable, kEnable, sizeof kEnable);
