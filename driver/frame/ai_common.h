@@ -182,3 +182,54 @@ BOOLEAN AiCallerRangeValid(PVOID destination, ULONGLONG count);
 // Answers FALSE (writing nothing) when the address does not describe writable memory of
 // that size. Never called while a spin lock is held.
 BOOLEAN AiCopyToCaller(PVOID destination, const ULONG* values, ULONG count, ULONG offsetValues = 0);
+
+// The fetch of sampling data from a driver ring, for both board generations. `ring` gives,
+// each called under the device lock: Snapshot(&fill, &write, &size, &wrapped),
+// SetReadPos(position), Take(n, out) (n samples from the read position, advancing it), and
+// Consumed(channels) (after a first-in-first-out fetch: the data-count state of what is left).
+// Memory type 1 (`newest`) delivers the newest samplings and leaves the read position at 0;
+// memory type 0 consumes the oldest. Answers the Result.
+template <typename Ring>
+ULONG AiFetchFromRing(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT channels, bool newest, Ring& ring) {
+  constexpr ULONG kPiece = 1024;  // samples moved to the caller per lock hold
+  ULONG result = 0, fill = 0, write = 0, size = 0;
+  bool wrapped = false;
+  KIRQL irql;
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  ring.Snapshot(&fill, &write, &size, &wrapped);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
+  ULONG samplings = block->SamplingTimes, start = 0;
+  if (newest) {
+    if (!AiNewestStart(static_cast<ULONGLONG>(samplings) * channels, write, size, wrapped, &start)) {
+      samplings = write / channels;
+      result = AI_ERR_DATA_CLIPPED;
+    }
+  } else if (samplings > fill / channels) {
+    samplings = fill / channels;
+    result = AI_ERR_DATA_CLIPPED;
+  }
+  const ULONG total = samplings * channels;
+  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
+  block->SamplingTimes = samplings;
+  if (newest) {
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
+    ring.SetReadPos(start);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+  }
+  ULONG piece[kPiece];
+  for (ULONG done = 0; done < total;) {
+    const ULONG n = total - done < kPiece ? total - done : kPiece;
+    KeAcquireSpinLock(&extension->DeviceLock, &irql);
+    ring.Take(n, piece);
+    KeReleaseSpinLock(&extension->DeviceLock, irql);
+    AiCopyToCaller(block->DataBuffer, piece, n, done);
+    done += n;
+  }
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  if (newest)
+    ring.SetReadPos(0);
+  else
+    ring.Consumed(channels);
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
+  return result;
+}

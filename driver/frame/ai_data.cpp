@@ -51,20 +51,6 @@ ULONG LegacyRepeatCount(const AiCall& call, PLEGACY_BOARD board) {
   return VSA_OK;
 }
 
-// Copies `total` samples from the driver's ring to the caller, piece by piece.
-void CopyRingToCaller(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PVOID destination, ULONG total) {
-  ULONG piece[kCopyPiece];
-  for (ULONG done = 0; done < total;) {
-    ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
-    KIRQL irql;
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    BrdTakeAiBufferSamples(board, n, piece);
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    AiCopyToCaller(destination, piece, n, done);
-    done += n;
-  }
-}
-
 // Clears the data-count state once fewer than the event sampling times remain.
 void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
   if (left < static_cast<ULONGLONG>(BrdGetAiEventSamples(board)) * channels) {
@@ -73,46 +59,23 @@ void ClearDataCountBelow(PLEGACY_BOARD board, ULONG left, USHORT channels) {
   }
 }
 
-ULONG FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
-  ULONG result = VSA_OK;
-  ULONG wanted = block->SamplingTimes;
-  KIRQL irql;
-  KeAcquireSpinLock(&extension->DeviceLock, &irql);
-  ULONG fill = BrdGetAiBufferCount(board);
-  ULONG write = BrdGetAiBufferWritePos(board);
-  ULONG size = BrdGetAiMemorySize(board);
-  BOOLEAN wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
-  KeReleaseSpinLock(&extension->DeviceLock, irql);
+// The driver's ring of an older board as the fetch sees it.
+struct LegacyRing {
+  PLEGACY_BOARD board;
+  void Snapshot(ULONG* fill, ULONG* write, ULONG* size, bool* wrapped) {
+    *fill = BrdGetAiBufferCount(board);
+    *write = BrdGetAiBufferWritePos(board);
+    *size = BrdGetAiMemorySize(board);
+    *wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
+  }
+  void SetReadPos(ULONG position) { BrdSetAiBufferReadPos(board, position); }
+  void Take(ULONG n, ULONG* out) { BrdTakeAiBufferSamples(board, n, out); }
+  void Consumed(USHORT channels) { ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels); }
+};
 
-  ULONG samplings = wanted;
-  ULONG start = 0;
-  if (BrdGetAiMemoryType(board) == 1) {
-    if (!AiNewestStart(static_cast<ULONGLONG>(wanted) * channels, write, size, wrapped, &start)) {
-      samplings = write / channels;
-      result = AI_ERR_DATA_CLIPPED;
-    }
-  } else if (wanted > fill / channels) {
-    samplings = fill / channels;
-    result = AI_ERR_DATA_CLIPPED;
-  }
-  ULONG total = samplings * channels;
-  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
-  block->SamplingTimes = samplings;
-  if (BrdGetAiMemoryType(board) == 1) {
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    BrdSetAiBufferReadPos(board, start);
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    CopyRingToCaller(extension, board, block->DataBuffer, total);
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    BrdSetAiBufferReadPos(board, 0);
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    return result;
-  }
-  CopyRingToCaller(extension, board, block->DataBuffer, total);
-  KeAcquireSpinLock(&extension->DeviceLock, &irql);
-  ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels);
-  KeReleaseSpinLock(&extension->DeviceLock, irql);
-  return result;
+ULONG FetchFromRing(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
+  LegacyRing ring{board};
+  return AiFetchFromRing(extension, block, channels, BrdGetAiMemoryType(board) == 1, ring);
 }
 
 BOOLEAN SyncPointNewest(PVOID context) {

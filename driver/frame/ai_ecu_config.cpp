@@ -34,6 +34,22 @@ bool HasClockEdge(const ECU_BOARD* board) {
          (type >= 35 && type <= 38) || type == 4000;
 }
 
+// A setting the board object keeps: a get answers the kept value, a set writes it through
+// the board operation in a synchronised call.
+template <typename Field, typename Kept>
+ULONG KeptSetting(const AiCall& call, Field& blockField, Kept kept, void (*write)(PECU_BOARD, Kept), ULONG failure) {
+  if (!call.IsSet()) {
+    blockField = kept;
+    return VSA_OK;
+  }
+  const Kept value = static_cast<Kept>(blockField);
+  const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+    write(b, value);
+    return true;
+  });
+  return done ? VSA_OK : failure;
+}
+
 }  // namespace
 
 ULONG EcuInputMethod(const AiCall& call, ECU_BOARD* board) {
@@ -146,16 +162,9 @@ ULONG EcuChannelRanges(const AiCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuMemoryType(const AiCall& call, ECU_BOARD* board) {
-  if (!call.IsSet()) {
-    call.block->MemoryType = board->aiMemoryType;
-    return VSA_OK;
-  }
-  const USHORT type = call.block->MemoryType;  // every code is valid on these boards
-  const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    BrdEcbSetAiMemoryType(b, type);
-    return true;
-  });
-  return done ? VSA_OK : AI_ERR_MEMORY_TYPE_WRITE;
+  // Every memory-type code is valid on these boards.
+  return KeptSetting(call, call.block->MemoryType, board->aiMemoryType, BrdEcbSetAiMemoryType,
+                     AI_ERR_MEMORY_TYPE_WRITE);
 }
 
 // The size is the board's; a set changes nothing.
@@ -166,16 +175,8 @@ ULONG EcuMemorySize(const AiCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuRepeatTimes(const AiCall& call, ECU_BOARD* board) {
-  if (!call.IsSet()) {
-    call.block->RepeatTimes = board->aiRepeatTimes;
-    return VSA_OK;
-  }
-  const ULONG times = call.block->RepeatTimes;
-  const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    BrdEcbSetAiRepeatTimes(b, times);
-    return true;
-  });
-  return done ? VSA_OK : AI_ERR_REPEAT_TIMES_WRITE;
+  return KeptSetting(call, call.block->RepeatTimes, board->aiRepeatTimes, BrdEcbSetAiRepeatTimes,
+                     AI_ERR_REPEAT_TIMES_WRITE);
 }
 
 ULONG EcuClockType(const AiCall& call, ECU_BOARD* board) {
@@ -248,29 +249,12 @@ ULONG EcuMinSamplingClock(const AiCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuStopTimes(const AiCall& call, ECU_BOARD* board) {
-  if (!call.IsSet()) {
-    call.block->StopTimes = board->aiStopTimes;
-    return VSA_OK;
-  }
-  const ULONG times = call.block->StopTimes;
-  const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    BrdEcbSetAiStopTimes(b, times);
-    return true;
-  });
-  return done ? VSA_OK : AI_ERR_STOP_TIMES_WRITE;
+  return KeptSetting(call, call.block->StopTimes, board->aiStopTimes, BrdEcbSetAiStopTimes, AI_ERR_STOP_TIMES_WRITE);
 }
 
 ULONG EcuStopDelayTimes(const AiCall& call, ECU_BOARD* board) {
-  if (!call.IsSet()) {
-    call.block->StopDelayTimes = board->aiStopDelayTimes;
-    return VSA_OK;
-  }
-  const ULONG times = call.block->StopDelayTimes;
-  const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    BrdEcbSetAiStopDelayTimes(b, times);
-    return true;
-  });
-  return done ? VSA_OK : AI_ERR_STOP_DELAY_WRITE;
+  return KeptSetting(call, call.block->StopDelayTimes, board->aiStopDelayTimes, BrdEcbSetAiStopDelayTimes,
+                     AI_ERR_STOP_DELAY_WRITE);
 }
 
 ULONG EcuExtClockSetting(const AiCall& call, ECU_BOARD* board) {

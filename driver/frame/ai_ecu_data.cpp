@@ -8,63 +8,22 @@ constexpr ULONG kCopyPiece = 1024;  // samples moved to the caller per lock hold
 
 bool Running(const ECU_BOARD* board) { return (board->aiStatus & kEcuAiRunning) != 0; }
 
-// Copies `total` samples of the ring from its read position to the caller, piece by piece.
-void CopyRingToCaller(PDEVICE_EXTENSION extension, ECU_BOARD* board, PVOID destination, ULONG total) {
-  ULONG piece[kCopyPiece];
-  for (ULONG done = 0; done < total;) {
-    const ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
-    KIRQL irql;
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    BrdEcbReadAiBuffer(board, n, piece);
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    AiCopyToCaller(destination, piece, n, done);
-    done += n;
+// The driver's ring of an event-control board as the fetch sees it.
+struct EcuRing {
+  ECU_BOARD* board;
+  void Snapshot(ULONG* fill, ULONG* write, ULONG* size, bool* wrapped) {
+    *fill = BrdEcbGetAiBufferFill(board);
+    *write = board->aiRingWrite;
+    *size = board->aiRingSize;
+    *wrapped = (board->aiStatus & kEcuAiMemoryFull) != 0;
   }
-}
-
-ULONG FetchFromRing(const AiCall& call, ECU_BOARD* board, USHORT channels) {
-  PAI_PARAM_BLOCK block = call.block;
-  PDEVICE_EXTENSION extension = call.extension;
-  ULONG result = VSA_OK;
-  KIRQL irql;
-  KeAcquireSpinLock(&extension->DeviceLock, &irql);
-  const ULONG fill = BrdEcbGetAiBufferFill(board);
-  const ULONG write = board->aiRingWrite, size = board->aiRingSize;
-  const bool wrapped = (board->aiStatus & kEcuAiMemoryFull) != 0;
-  KeReleaseSpinLock(&extension->DeviceLock, irql);
-
-  ULONG samplings = block->SamplingTimes;
-  ULONG start = 0;
-  const bool newest = board->aiMemoryType == 1;
-  if (newest) {
-    if (!AiNewestStart(static_cast<ULONGLONG>(samplings) * channels, write, size, wrapped, &start)) {
-      samplings = write / channels;
-      result = AI_ERR_DATA_CLIPPED;
-    }
-  } else if (samplings > fill / channels) {
-    samplings = fill / channels;
-    result = AI_ERR_DATA_CLIPPED;
+  void SetReadPos(ULONG position) { board->aiRingRead = position; }
+  void Take(ULONG n, ULONG* out) { BrdEcbReadAiBuffer(board, n, out); }
+  void Consumed(USHORT channels) {
+    if (BrdEcbGetAiBufferFill(board) < static_cast<ULONGLONG>(board->aiEventSamplingTimes) * channels)
+      BrdEcbUpdateAiStatus(board, 1, kEcuAiDataCount);
   }
-  const ULONG total = samplings * channels;
-  if (!AiCallerRangeValid(block->DataBuffer, total)) return AI_ERR_DATA_BUFFER;
-  block->SamplingTimes = samplings;
-  if (newest) {
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    board->aiRingRead = start;
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    CopyRingToCaller(extension, board, block->DataBuffer, total);
-    KeAcquireSpinLock(&extension->DeviceLock, &irql);
-    board->aiRingRead = 0;
-    KeReleaseSpinLock(&extension->DeviceLock, irql);
-    return result;
-  }
-  CopyRingToCaller(extension, board, block->DataBuffer, total);
-  KeAcquireSpinLock(&extension->DeviceLock, &irql);
-  if (BrdEcbGetAiBufferFill(board) < static_cast<ULONGLONG>(board->aiEventSamplingTimes) * channels)
-    BrdEcbUpdateAiStatus(board, 1, kEcuAiDataCount);
-  KeReleaseSpinLock(&extension->DeviceLock, irql);
-  return result;
-}
+};
 
 // The board's own memory: first-in-first-out reads from the input data port; a ring
 // memory is read from the newest samplings back.
@@ -179,7 +138,8 @@ ULONG EcuSamplingData(const AiCall& call, ECU_BOARD* board) {
   }
   if (board->usesAiRing) {
     if (call.block->SamplingTimes == 0) return VSA_OK;
-    return FetchFromRing(call, board, channels);
+    EcuRing ring{board};
+    return AiFetchFromRing(call.extension, call.block, channels, board->aiMemoryType == 1, ring);
   }
   return FetchFromBoard(call, board, channels);
 }
