@@ -112,28 +112,10 @@ int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
   PrepareBlocks();
   if (monitor) monitor->SetTitle("Ｒ点検出実行中");
   if (filtered) {
-    const int n = m_host->SamplesPerChannel();
-    const std::int16_t* ecg = m_host->WorkArea(6);
-    const std::int16_t* detection = m_host->WorkArea(2);
-    const double dt = PeriodMs();
-    an::WvRDetectCounts counts;
-    counts.derivativeWindow = m_derivativeSamples;
-    counts.widthMin = m_widthMinSamples;
-    counts.widthMax = m_widthMaxSamples;
-    counts.rrMin = m_rrMinSamples;
-    counts.bandDivisor = m_para.bandDivisor;
-    an::WvRPointSink sink{m_list.points, 0, an::kMaxRPoints};
-    const int rangeStart = SecondsToSamples(m_rangeStartSec, dt);
-    const int step = SecondsToSamples(m_para.stepSec, dt);
-    for (int b = 0; b < m_blockCount && sink.count < sink.capacity; ++b) {
-      m_blockStart = rangeStart + b * step;
-      int length = b == m_blockCount - 1 ? SecondsToSamples(m_para.lastBlockSec, dt) : m_blockSamples;
-      // A block never reads past the detection signal.
-      length = std::min(length, n - m_blockStart);
-      if (length <= 0) break;
-      const std::int16_t* block = detection + m_blockStart;
-      m_thresholds = an::ComputeBlockThresholds(block, length, m_para.levelNumber, m_para.sdGain);
-      m_lastBlockPoints = an::FindBlockRPoints(block, length, m_thresholds, counts, ecg, n, m_blockStart, sink);
+    for (int b = 0; b < m_blockCount && m_list.count < an::kMaxRPoints; ++b) {
+      if (LoadBlock(b) <= 0) break;
+      ComputeThresholds();
+      m_lastBlockPoints = FindCandidates();
       if (monitor) {
         const int position = std::min(b + 1, 100);
         if (position > monitor->LastPercent()) {
@@ -142,9 +124,59 @@ int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
         }
       }
     }
-    m_list.count = sink.count;
   }
+  m_block = nullptr;
+  m_blockLength = 0;
   return PublishRPoints();
+}
+
+int CWvRPointDetectFunc::LoadBlock(int block) {
+  const int n = m_host ? m_host->SamplesPerChannel() : 0;
+  const double dt = PeriodMs();
+  m_blockStart = SecondsToSamples(m_rangeStartSec, dt) + block * SecondsToSamples(m_para.stepSec, dt);
+  int length = block == m_blockCount - 1 ? SecondsToSamples(m_para.lastBlockSec, dt) : m_blockSamples;
+  // A block never reads past the detection signal.
+  length = std::max(0, std::min(length, n - m_blockStart));
+  m_block = length > 0 ? m_host->WorkArea(2) + m_blockStart : nullptr;
+  m_blockLength = length;
+  return length;
+}
+
+void CWvRPointDetectFunc::ComputeThresholds() {
+  m_thresholds = an::ComputeBlockThresholds(m_block, m_blockLength, m_para.levelNumber, m_para.sdGain);
+}
+
+namespace {
+an::WvRDetectCounts DetectCounts(const CWvRPointDetectFunc& d) {
+  an::WvRDetectCounts counts;
+  counts.derivativeWindow = d.m_derivativeSamples;
+  counts.widthMin = d.m_widthMinSamples;
+  counts.widthMax = d.m_widthMaxSamples;
+  counts.rrMin = d.m_rrMinSamples;
+  counts.bandDivisor = d.m_para.bandDivisor;
+  return counts;
+}
+}  // namespace
+
+int CWvRPointDetectFunc::FindCandidates() {
+  if (!m_block) return 0;
+  an::WvRPointSink sink{m_list.points, m_list.count, an::kMaxRPoints};
+  const int found = an::FindBlockRPoints(m_block, m_blockLength, m_thresholds, DetectCounts(*this), m_host->WorkArea(6),
+                                         m_host->SamplesPerChannel(), m_blockStart, sink);
+  m_list.count = sink.count;
+  return found;
+}
+
+bool CWvRPointDetectFunc::ValidateCandidate(int index, int p, int q) {
+  if (!m_block || p < 0 || q < 0 || p >= m_blockLength || q >= m_blockLength) return false;
+  const an::WvRDetectCounts counts = DetectCounts(*this);
+  if (!an::ValidateRPair(m_block, p, q, m_thresholds, counts)) return false;
+  an::WvRPointSink sink{m_list.points, std::clamp(index, 0, an::kMaxRPoints), an::kMaxRPoints};
+  if (!an::AppendRPoint(p, q, m_host->WorkArea(6), m_host->SamplesPerChannel(), m_blockStart, counts.rrMin, sink)) {
+    return false;
+  }
+  m_list.count = sink.count;
+  return true;
 }
 
 void CWvRPointDetectFunc::PrepareDetectMonitor(an::WvAnalysisMonitor* monitor) {

@@ -80,6 +80,13 @@ class CWvRPointDetectFunc {
   void PrepareBlocks();
   void ConvertParams();
   bool FilterEcg();
+  // The steps of one block: its place in the detection signal (length 0 ends the detection),
+  // its thresholds, the search for peak/valley pairs, and the check of one pair (peak p,
+  // valley q) that appends its R point to the list at `index` when accepted.
+  int LoadBlock(int block);
+  void ComputeThresholds();
+  int FindCandidates();
+  bool ValidateCandidate(int index, int p, int q);
 
   // R points and the graph engine's line cursors.
   int PublishRPoints();
@@ -115,6 +122,8 @@ class CWvRPointDetectFunc {
   wv::analysis::WvRThresholds m_thresholds;
   int m_lastBlockPoints = 0;
   int m_blockStart = 0;
+  const std::int16_t* m_block = nullptr;  // the loaded block of the detection signal
+  int m_blockLength = 0;
   CWvRPointList m_list;
   CWvRriWavePara m_rri;
   CWvRRStatistics m_rr;

@@ -19,7 +19,18 @@ inline int ExtremeAround(const std::int16_t* d, int lo, int hi, int i, Better be
   return d[i] == d[best] ? i : best;
 }
 
-bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts) {
+}  // namespace
+
+WvTrendSlope::WvTrendSlope(const std::int16_t* d, int i, int h) : d_(d), i_(i), h_(h) {
+  for (int j = 1; j <= h; ++j) {
+    ahead_ += static_cast<long long>(j) * d[i + j];
+    behind_ += static_cast<long long>(j) * d[i - j];
+    aheadSum_ += d[i + j];
+    behindSum_ += d[i - h + j];
+  }
+}
+
+bool ValidateRPair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts) {
   const int dp = d[p], dq = d[q];
   if (dp != 0 && std::abs(dq / dp) > 3) return false;
   if (std::abs(dp - dq) < th.minAmplitude) return false;
@@ -34,15 +45,20 @@ bool ValidatePair(const std::int16_t* d, int p, int q, const WvRThresholds& th, 
   return inside <= w / divisor;
 }
 
-}  // namespace
-
-WvTrendSlope::WvTrendSlope(const std::int16_t* d, int i, int h) : d_(d), i_(i), h_(h) {
-  for (int j = 1; j <= h; ++j) {
-    ahead_ += static_cast<long long>(j) * d[i + j];
-    behind_ += static_cast<long long>(j) * d[i - j];
-    aheadSum_ += d[i + j];
-    behindSum_ += d[i - h + j];
+bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart, int rrMin, WvRPointSink& sink) {
+  if (sink.count >= sink.capacity) return false;
+  const int from = std::clamp(blockStart + std::min(p, q), 0, ecgCount - 1);
+  const int to = std::clamp(blockStart + std::max(p, q), 0, ecgCount - 1);
+  int r = from;
+  for (int k = from + 1; k <= to; ++k) {
+    if (ecg[k] > ecg[r]) r = k;
   }
+  const bool first = sink.count == 0;
+  if (first || (r != sink.points[sink.count - 1] && static_cast<long long>(r) - sink.points[sink.count - 1] >= rrMin)) {
+    sink.points[sink.count++] = r;
+    return true;
+  }
+  return false;
 }
 
 void AmplifiedDifference(std::int16_t* a, int n, int gain) {
@@ -121,20 +137,8 @@ int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, cons
       peaks = 1;
       candidate = peakPos;
     } else if (valleys > 0) {
-      if (ValidatePair(d, candidate, valleyPos, th, counts)) {
-        // The R point: the largest raw ECG sample between peak and valley (first if equal).
-        const int from = std::clamp(blockStart + std::min(candidate, valleyPos), 0, ecgCount - 1);
-        const int to = std::clamp(blockStart + std::max(candidate, valleyPos), 0, ecgCount - 1);
-        int r = from;
-        for (int k = from + 1; k <= to; ++k) {
-          if (ecg[k] > ecg[r]) r = k;
-        }
-        const bool first = sink.count == 0;
-        if (first || (r != sink.points[sink.count - 1] &&
-                      static_cast<long long>(r) - sink.points[sink.count - 1] >= counts.rrMin)) {
-          sink.points[sink.count++] = r;
-        }
-      }
+      if (ValidateRPair(d, candidate, valleyPos, th, counts))
+        AppendRPoint(candidate, valleyPos, ecg, ecgCount, blockStart, counts.rrMin, sink);
       peaks = valleys = 0;
       armed = false;
     }

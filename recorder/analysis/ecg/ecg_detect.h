@@ -79,6 +79,16 @@ struct WvRPointSink {
   int capacity = kMaxRPoints;
 };
 
+// Whether a peak/valley pair (positions p and q in the block) passes the checks of an R wave:
+// downstroke at most three times the upstroke, amplitude, width, and at most w / divisor of
+// the samples between them inside the band.
+bool ValidateRPair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts);
+
+// The R point of an accepted pair: the largest raw ECG sample between block start + p and
+// block start + q (the first when equal); appended to the sink unless it repeats the last
+// point or lies closer to it than the RR minimum. Returns whether it was appended.
+bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart, int rrMin, WvRPointSink& sink);
+
 // Searches one block of m samples of the detection signal d (block start `blockStart` in
 // the record) for peak/valley pairs, validates them and appends the R points (largest raw
 // ECG sample between peak and valley) to the sink. Returns the points accepted.

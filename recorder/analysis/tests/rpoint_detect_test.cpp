@@ -174,6 +174,31 @@ TEST(RDetect, CleanTrainAndBlockSettings) {
   EXPECT_EQ(f.engine->m_smoothingIndex, 2);  // the second moving average's index stays
 }
 
+// The named steps of one block, run by hand on the detection signal of a finished run, find
+// the first block's R points again; a pair narrower than the width minimum is refused.
+TEST(RDetect, BlockStepsRunByHand) {
+  const int n = 60000;
+  Detector f(n);
+  const std::vector<int> beats = BeatTrain(n);
+  f.rec->Channel(kEcgChannel) = MakeEcg(n, beats, {});
+  f.det->m_rangeStartSec = 0;
+  f.det->m_rangeEndSec = 60;
+  f.det->DetectRPoints(nullptr);
+  const std::vector<std::int32_t> all(f.det->m_list.points, f.det->m_list.points + f.det->m_list.count);
+
+  f.det->m_list.count = 0;
+  ASSERT_EQ(f.det->LoadBlock(0), 10000);
+  f.det->ComputeThresholds();
+  const int found = f.det->FindCandidates();
+  ASSERT_GT(found, 8);
+  EXPECT_EQ(found, f.det->m_list.count);
+  for (int i = 0; i < found; ++i) EXPECT_EQ(f.det->m_list.points[i], all[i]) << i;
+  EXPECT_FALSE(f.det->ValidateCandidate(found, 500, 500));
+  EXPECT_EQ(f.det->m_list.count, found);
+  EXPECT_EQ(f.det->LoadBlock(5), 15000);  // the last block
+  EXPECT_EQ(f.det->LoadBlock(7), 0);      // past the record
+}
+
 TEST(RDetect, NoiseDriftMissingBeatAndArtefacts) {
   const int n = 90000;
   Detector f(n);
