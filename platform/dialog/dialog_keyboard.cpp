@@ -29,6 +29,26 @@ HWND DialogControlOf(HWND dialog, HWND focus) {
 
 bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
+// The default frame follows the focus: a focused push button shows it; with the focus
+// anywhere else the dialog's default button (DM_GETDEFID) does.
+void FollowFocusWithDefault(HWND dialog) {
+  auto d = DataOf(dialog);
+  if (!d) return;
+  HWND focus = GetFocus();
+  if (focus == d->defaultFocus) return;
+  d->defaultFocus = focus;
+  HWND control = focus && IsChild(dialog, focus) ? DialogControlOf(dialog, focus) : nullptr;
+  if (!control) return;  // the focus left the dialog: the frame stays where it was
+  const bool onButton = GetParent(control) == dialog && IsPushButton(SendMessage(control, WM_GETDLGCODE, 0, 0));
+  HWND wanted = onButton ? control : GetDlgItem(dialog, d->defId);
+  for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    const LRESULT code = SendMessage(h, WM_GETDLGCODE, 0, 0);
+    if (!IsPushButton(code)) continue;
+    const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
+    if (isDefault != (h == wanted)) SendMessage(h, BM_SETSTYLE, h == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
 // A radio button reached by Tab gives way to the checked one of its group.
 HWND CheckedRadioOfGroup(HWND dialog, HWND control) {
   if (!(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return control;
@@ -104,15 +124,16 @@ void FocusControl(HWND dialog, HWND control, bool selectText) {
     SendMessage(focus, EM_SETSEL, 0, -1);
   // Remembered even while the dialog is still hidden (and the focus could not move yet).
   if (auto d = DataOf(dialog)) d->focusSave = (focus && IsChild(dialog, focus)) ? focus : control;
+  FollowFocusWithDefault(dialog);
 }
 
 }  // namespace wv::dlg
 
 using namespace wv::dlg;
 
-BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
-  if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
-  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+namespace {
+
+BOOL TakeDialogMessage(HWND dialog, LPMSG msg) {
   HWND focus = GetFocus();
   const LRESULT code = (focus && IsChild(dialog, focus))
                            ? SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg))
@@ -180,4 +201,15 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     return dispatch();
   }
   return dispatch();
+}
+
+}  // namespace
+
+BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
+  if (!dialog || !msg || !IsWindow(dialog)) return FALSE;
+  if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  const BOOL taken = TakeDialogMessage(dialog, msg);
+  // A click or a key may have moved the focus onto or off a push button.
+  if (IsWindow(dialog)) FollowFocusWithDefault(dialog);
+  return taken;
 }

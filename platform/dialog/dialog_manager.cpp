@@ -45,7 +45,13 @@ HFONT MakeTemplateFont(const res::DialogTemplate& t) {
   return CreateFontIndirect(&lf);
 }
 
-// Average character width and height of a font, the base of dialog units.
+}  // namespace
+
+// Average character width and height of a font, the base of dialog units. The Japanese
+// dialog font (MS UI Gothic 9 pt) gives 6 x 12 on Windows: its average width is half its
+// em. The face that stands in for it has wider Latin letters, so for Japanese fonts the
+// width is the font's average character width (half the em, as there), not the average of
+// the alphabet, which would make every dialog a sixth wider than on Windows.
 SIZE BaseUnitsOf(HFONT font) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
@@ -56,8 +62,11 @@ SIZE BaseUnitsOf(HFONT font) {
   GetTextMetrics(dc, &tm);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return SIZE{std::max<LONG>(1, (ext.cx / 26 + 1) / 2), std::max<LONG>(1, tm.tmHeight)};
+  const LONG width = tm.tmCharSet == SHIFTJIS_CHARSET ? tm.tmAveCharWidth : (ext.cx / 26 + 1) / 2;
+  return SIZE{std::max<LONG>(1, width), std::max<LONG>(1, tm.tmHeight)};
 }
+
+namespace {
 
 RECT ToPixels(const SIZE& base, int x, int y, int cx, int cy) {
   return RECT{Scale(x, base.cx, 4), Scale(y, base.cy, 8), Scale(x + cx, base.cx, 4), Scale(y + cy, base.cy, 8)};
@@ -198,7 +207,10 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
   if (!IsWindow(hwnd)) return nullptr;
   if (setFocus) {
     first = GetNextDlgTabItem(hwnd, nullptr, FALSE);  // the handler may have changed the controls
-    if (first) FocusControl(hwnd, first, true);
+    if (first)
+      FocusControl(hwnd, first, true);
+    else
+      data->initialFocusOwed = true;  // no visible tab stop while hidden: given when shown
   }
   if (t.style & WS_VISIBLE) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
@@ -226,7 +238,8 @@ INT_PTR RunModal(HWND hwnd) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
     SetActiveWindow(hwnd);
     if (!GetFocus() || !IsChild(hwnd, GetFocus())) {
-      if (HWND first = d->focusSave ? d->focusSave : GetNextDlgTabItem(hwnd, nullptr, FALSE)) SetFocus(first);
+      if (HWND first = d->focusSave ? d->focusSave : GetNextDlgTabItem(hwnd, nullptr, FALSE))
+        FocusControl(hwnd, first, true);
     }
   }
   bool quit = false;
@@ -330,15 +343,8 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 
 LONG GetDialogBaseUnits() {
   static const LONG units = [] {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SIZE ext{};
-    GetTextExtentPoint32(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &ext);
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return MAKELONG(static_cast<WORD>((ext.cx / 26 + 1) / 2), static_cast<WORD>(tm.tmHeight));
+    const SIZE base = BaseUnitsOf(nullptr);
+    return MAKELONG(static_cast<WORD>(base.cx), static_cast<WORD>(base.cy));
   }();
   return units;
 }
@@ -362,10 +368,16 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ACTIVATE:
-      if (d && LOWORD(wParam) == WA_INACTIVE)
+      if (!d) return 0;
+      if (LOWORD(wParam) == WA_INACTIVE) {
         SaveFocus(hwnd, *d);
-      else if (d && d->focusSave && IsWindow(d->focusSave))
+      } else if (d->focusSave && IsWindow(d->focusSave)) {
         SetFocus(d->focusSave);
+      } else if (d->initialFocusOwed && IsWindowVisible(hwnd)) {
+        // First shown: the focus goes to the first tab stop as it would have at creation.
+        d->initialFocusOwed = false;
+        if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE)) FocusControl(hwnd, first, true);
+      }
       return 0;
     case WM_SETFOCUS:
       if (d && d->focusSave && IsWindow(d->focusSave) && IsChild(hwnd, d->focusSave))

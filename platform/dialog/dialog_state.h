@@ -17,6 +17,8 @@ struct DialogData {
   SIZE base{8, 16};  // dialog base units of the font
   int defId = 0;     // DM_SETDEFID
   HWND focusSave = nullptr;
+  bool initialFocusOwed = false;  // WM_INITDIALOG asked for the focus while nothing could take it
+  HWND defaultFocus = nullptr;    // the focus the default frame was last placed for
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
@@ -25,5 +27,8 @@ struct DialogData {
 void AttachData(HWND dialog, std::shared_ptr<DialogData> data);
 std::shared_ptr<DialogData> DataOf(HWND dialog);
 void DetachData(HWND dialog);
+
+// Dialog base units of a font (nullptr: the default GUI font): average width and height.
+SIZE BaseUnitsOf(HFONT font);
 
 }  // namespace wv::dlg

@@ -96,7 +96,9 @@ TEST_F(NestedDialogTest, ThreeLevelsEachKeepHandlingPostedMessagesAndTimers) {
          Do([&] { Key(VK_ESCAPE); }),  // innermost: Cancel
          Do([&] {
            EXPECT_EQ(top(), second);
-           Key(VK_RETURN);  // middle: OK
+           // middle: OK. The focus came back to "次へ", which Enter would press; Tab moves on to OK.
+           Key(VK_TAB);
+           Key(VK_RETURN);
          }),
          Do([&] {
            EXPECT_EQ(top(), first);
