@@ -97,6 +97,28 @@ TEST_F(JobProtocol, AJobOpensItsBarsAtThePaintGreysTheMenuAndEndsThroughMessage1
   EXPECT_EQ(js->jobKind, wv::kJobWaveDisplay);
 }
 
+TEST_F(JobProtocol, TheWaveJobLaysTheGraphOutThroughTheGraphEngineWhenItsBarIsThere) {
+  wv::bars::SetBarFactory(wv::bars::kWaveBar, MakeBar);
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(js->jobKind, wv::kJobWaveDisplay);
+  EXPECT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+  // The axes and captions of the 16 panes are in the picture: not all white any more.
+  CRect client;
+  view->GetClientRect(&client);
+  HDC dc = ::GetDC(view->m_hWnd);
+  int dark = 0;
+  for (int y = 40; y < client.bottom; y += 7)
+    for (int x = 0; x < client.right; x += 7) dark += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+  ::ReleaseDC(view->m_hWnd, dc);
+  EXPECT_GT(dark, 100);
+  run.Shot("recorder_wave_job_layout");
+  Send(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
+  wv::bars::SetBarFactory(wv::bars::kWaveBar, nullptr);
+}
+
 TEST_F(JobProtocol, JobSwitchMessagesChangeOnlyWhatTheyName) {
   struct Case {
     WPARAM w;
