@@ -153,6 +153,7 @@ ULONG EcuSingle(const AiCall& call, ECU_BOARD* board) {
   if (board->aiTransferMode == 0 || block->TransferOption == 1 || !Running(board)) {
     if (Running(board)) return VSA_ERR_RUNNING;
     if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+          if (!BrdEcbHasImmediateConversion(b)) return false;
           value = BrdEcbAiSingleConvert(b, channel);
           return true;
         }))
@@ -193,6 +194,7 @@ ULONG EcuMulti(const AiCall& call, ECU_BOARD* board) {
   } else {
     if (board->aiTransferMode == 0 && Running(board)) return VSA_ERR_RUNNING;
     if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+          if (!BrdEcbHasImmediateConversion(b)) return false;
           BrdEcbAiMultiConvert(b, count, values);
           return true;
         }))

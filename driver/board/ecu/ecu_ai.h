@@ -149,6 +149,9 @@ ULONG BrdEcbGetAiBufferFill(PECU_BOARD board);
 
 // Immediate conversions and memory counts. A conversion that waits in vain sets
 // `immediateTimeout` and answers 0.
+// The types whose immediate conversion this build carries out (not type 30, whose sequence
+// differs, and no board without input).
+USHORT BrdEcbHasImmediateConversion(const ECU_BOARD* board);
 USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel);
 ULONG BrdEcbAiMultiConvert(PECU_BOARD board, USHORT n, ULONG* destination);
 ULONG BrdEcbGetAiMemorySampleCount(PECU_BOARD board);

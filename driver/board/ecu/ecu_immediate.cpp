@@ -97,7 +97,6 @@ void Restore(PECU_BOARD board, const SavedInput& saved, bool direct) {
 bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out) {
   const USHORT type = board->typeCode;
   const bool direct = BrdTypeIsEcuDirectRegister(type);
-  if (!direct && !BrdTypeIsDriverBuffered(type)) return false;  // no conversion on this type
   const bool single = count == 0;
   const USHORT n = single ? 1 : count;
   const SavedInput saved = Save(board);
@@ -135,6 +134,11 @@ bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out
 }
 
 }  // namespace
+
+USHORT BrdEcbHasImmediateConversion(const ECU_BOARD* board) {
+  const USHORT type = board->typeCode;
+  return (BrdTypeIsEcuDirectRegister(type) || BrdTypeIsDriverBuffered(type)) && board->aiResolution != 0;
+}
 
 USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel) {
   ULONG value = 0;

@@ -215,6 +215,13 @@ TEST_F(EcuBoardTest, LevelConditionIsACrossingOfTheWholeBand) {
   }
 }
 
+TEST_F(EcuBoardTest, ImmediateConversionExistsOnTheDirectAndDriverBufferedInputBoards) {
+  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(10)), 1u);
+  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(12)), 1u);
+  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(30)), 0u);   // its own sequence: not in this build
+  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(505)), 0u);  // no input
+}
+
 TEST_F(EcuBoardTest, AllowedRoutesByBoardGroup) {
   struct Case {
     USHORT type, destination, source, allowed;
