@@ -78,7 +78,7 @@ TEST_F(EcuTrimTest, TheCalibrationStoreKeepsAPairInAreaZero) {
 }
 
 // A direct-register board (type 10) on the recording port space.
-class EcuRoutingTest : public frame_test::FrameTest {
+class EcuDirectBoardTest : public frame_test::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
@@ -98,7 +98,7 @@ class EcuRoutingTest : public frame_test::FrameTest {
   KS_HANDLE handle = nullptr;
 };
 
-TEST_F(EcuRoutingTest, RangesRefusalsAndTheFollowUpSettings) {
+TEST_F(EcuDirectBoardTest, RangesRefusalsAndTheFollowUpSettings) {
   EXPECT_EQ(Signal(1, 215).Result, 0);
   EXPECT_EQ(Signal(1, 216).Result, VSA_ERR_ECU_GET_DESTINATION);
   EXPECT_EQ(Signal(0, 216, 0).Result, VSA_ERR_ECU_DESTINATION);
@@ -122,6 +122,35 @@ TEST_F(EcuRoutingTest, RangesRefusalsAndTheFollowUpSettings) {
   EXPECT_EQ(Board()->inputEnable & 0x1000000u, 0x1000000u);
   EXPECT_EQ(Signal(0, 135, 152).Result, 0);  // and 152 bit 23
   EXPECT_EQ(Board()->inputEnable & 0x800000u, 0x800000u);
+}
+
+// A direct-register board keeps its samples in its own memory: the start routes the stop
+// source, writes and enables the input's interrupt word and sends the control word.
+TEST_F(EcuDirectBoardTest, StartThroughTheBoardsOwnMemoryWritesItsWordsAndStopEndsIt) {
+  AI_PARAM_BLOCK start{};
+  ports.ClearLog();
+  EXPECT_EQ(Ai(handle, kAiStart, start).Result, 0u);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+  for (const auto& a : ports.Log())
+    if (a.write) writes.push_back({a.port - 0x300, a.value});
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+      {0x80, 3},          {0x84, 1},
+      {0x86, 0x11},  // destination 1 <- stop count
+      {0x80, 3},          {0x84, 2},
+      {0x86, 0x11},        // destination 2 <- stop count
+      {0xA4, 0x80000002},  // input interrupt word as status
+      {0x80, 1},          {0xA4, ~0x80000002u},
+      {0x80, 2},  // and enabled
+  };
+  ASSERT_GE(writes.size(), expected.size());
+  writes.resize(expected.size());
+  EXPECT_EQ(writes, expected);
+  EXPECT_EQ(Board()->aiEcuControl, 0x400001u);  // transfer mode 1: the board's memory is no FIFO
+  EXPECT_EQ(Board()->aiStatus, 0x3u);
+  AI_PARAM_BLOCK stop{};
+  EXPECT_EQ(Ai(handle, kAiStop, stop).Result, 0u);
+  EXPECT_EQ(Board()->aiStatus & 0x3u, 0u);
+  EXPECT_EQ(Board()->aiTotalCount, 1u);
 }
 
 }  // namespace
