@@ -23,6 +23,9 @@ struct WvGraphPeerLink {
   int (*readoutBarHeight)() = nullptr;
   // Print object: a text in the page's character grid.
   void (*printText)(int column, int row, const char* text) = nullptr;
+  // Perspiration pipeline: the ring write position and the newest value of each channel;
+  // returns the channel count it filled (at most 8).
+  int (*latestValuesForDisplay)(int* x, int values[8]) = nullptr;
   // Recording engine: 1 while a waveform file is loaded.
   int (*fileLoaded)() = nullptr;
   // Analysis engine: its analysis channel and the copy of that channel into the work area.

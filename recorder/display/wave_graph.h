@@ -270,6 +270,8 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void RedrawLiveView(int scrollCode);
   void DrawLiveTraces(HDC dc);
   void DrawLiveCaptions(HDC dc);
+  int DrawLiveSegment();
+  int DrawLiveSegment2(int draw, HDC dc);
   void DrawLivePoints(HDC dc, int x, int count, const int* values);
   void PositionLivePoints(int x, int count, const int* values);
 

@@ -270,6 +270,30 @@ void CWvWaveGraphFunc::DrawLiveTraces(HDC dc) {
   }
 }
 
+int CWvWaveGraphFunc::DrawLiveSegment() {
+  if (!view) return 1;
+  HDC dc = ::GetDC(view);
+  if (!dc) return 1;
+  DrawLiveSegment2(1, dc);
+  ::ReleaseDC(view, dc);
+  return 1;
+}
+
+int CWvWaveGraphFunc::DrawLiveSegment2(int draw, HDC dc) {
+  const auto latest = GetGraphPeerLink().latestValuesForDisplay;
+  if (!latest) return 1;
+  int x = 0;
+  int values[8] = {};
+  latest(&x, values);
+  const int count = std::min(displayOrder.count, 8);
+  if (draw == 0) {
+    PositionLivePoints(x, count, values);
+  } else {
+    DrawLivePoints(dc, x, count, values);
+  }
+  return 1;
+}
+
 void CWvWaveGraphFunc::DrawLivePoints(HDC dc, int x, int count, const int* values) {
   WvDcState keep(dc);
   const CWvDrawSlot& frame = Slot(kFrameSlot);

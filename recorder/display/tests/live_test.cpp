@@ -87,11 +87,19 @@ TEST_F(Live, PerspirationTracesComeFromTheRingsAndExtendByTheNewestPoint) {
                 GetPixel(window, s0.DeviceX(200) - 1, s0.DeviceY(8000)) == GetDefaultChannelColor(0),
             true);
   ReleaseDC(view, window);
-  // The newest point extends channel 0 only.
-  const int values[2] = {-4000, 4000};
-  graph->DrawLivePoints(memDc, 450, 2, values);
+  // The newest point from the pipeline extends channel 0 only.
+  WvGraphPeerLink peers = GetGraphPeerLink();
+  peers.latestValuesForDisplay = [](int* x, int values[8]) {
+    *x = 450;
+    values[0] = -4000;
+    values[1] = 4000;
+    return 2;
+  };
+  SetGraphPeerLink(peers);
+  graph->DrawLiveSegment2(1, memDc);
   EXPECT_TRUE(ColourNear(GetDefaultChannelColor(0), s0.DeviceX(449), s0.DeviceY(-4000)));
   EXPECT_FALSE(ColourNear(GetDefaultChannelColor(1), s1.DeviceX(449), s1.DeviceY(4000)));
+  EXPECT_EQ(s0.lastX, s0.DeviceX(450));
 }
 
 TEST_F(Live, APerspirationMarkIsDrawnAtTheWritePosition) {
