@@ -4,55 +4,126 @@
 #include <cstdlib>
 
 namespace {
-// The pixels of one column: low..high (device y), with the points the polyline enters and
-// leaves it by.
+// Drawing a figure costs about as much as this many pixels.
+constexpr long kFigureCost = 16;
+
+// The points of one column: where the polyline enters and leaves it, and its extremes.
 struct Column {
   int x;
+  int entry;
   int low;
   int high;
-  int entry;
   int exit;
-  void Cover(int y) {
-    low = std::min(low, y);
-    high = std::max(high, y);
-  }
 };
 
-void AddStroke(WvTraceStrokes& out, POINT from, POINT to) {
-  out.points.push_back(from);
-  out.points.push_back(to);
-  out.counts.push_back(2);
+void Columns(const POINT* points, int count, std::vector<Column>& columns) {
+  columns.clear();
+  for (int k = 0; k < count; ++k) {
+    const POINT p = points[k];
+    if (!columns.empty() && columns.back().x == p.x) {
+      Column& c = columns.back();
+      c.low = std::min(c.low, static_cast<int>(p.y));
+      c.high = std::max(c.high, static_cast<int>(p.y));
+      c.exit = p.y;
+    } else {
+      columns.push_back(Column{p.x, p.y, p.y, p.y, p.y});
+    }
+  }
 }
 
-void EmitColumn(WvTraceStrokes& out, const Column& c) { AddStroke(out, POINT{c.x, c.low}, POINT{c.x, c.high + 1}); }
+int Steps(int x0, int y0, int x1, int y1) { return std::max(std::abs(x1 - x0), std::abs(y1 - y0)); }
+
+// The path of one column's polyline: entry, nearer extreme, farther extreme, exit.
+void ColumnPath(const Column& c, int path[4]) {
+  const bool lowFirst = c.entry - c.low <= c.high - c.entry;
+  path[0] = c.entry;
+  path[1] = lowFirst ? c.low : c.high;
+  path[2] = lowFirst ? c.high : c.low;
+  path[3] = c.exit;
+}
+
+// Pixels the column polyline draws.
+long PolylineLength(const std::vector<Column>& columns) {
+  long length = 1;  // its end point
+  int x = columns.front().x, y = columns.front().entry;
+  for (const Column& c : columns) {
+    int path[4];
+    ColumnPath(c, path);
+    length += Steps(x, y, c.x, path[0]);
+    length += std::abs(path[1] - path[0]) + std::abs(path[2] - path[1]) + std::abs(path[3] - path[2]);
+    x = c.x;
+    y = path[3];
+  }
+  return length;
+}
+
+void AddPolyline(const std::vector<Column>& columns, WvTraceStrokes& out) {
+  const std::size_t first = out.points.size();
+  for (const Column& c : columns) {
+    int path[4];
+    ColumnPath(c, path);
+    for (int y : path) {
+      if (out.points.size() > first && out.points.back().x == c.x && out.points.back().y == y) continue;
+      out.points.push_back(POINT{c.x, y});
+    }
+  }
+  POINT end = out.points.back();  // the end point is drawn, as the strokes draw it
+  ++end.x;
+  out.points.push_back(end);
+  out.counts.push_back(static_cast<DWORD>(out.points.size() - first));
+}
+
+// One stroke per column (end point excluded, so high + 1) and a line across empty columns.
+// With `out` null only counts: returns the pixels drawn and the strokes in `strokes`.
+long ColumnStrokes(std::vector<Column>& columns, WvTraceStrokes* out, long& strokes) {
+  long pixels = 0;
+  strokes = 0;
+  auto stroke = [&](int x0, int y0, int x1, int y1) {
+    if (out) {
+      out->points.push_back(POINT{x0, y0});
+      out->points.push_back(POINT{x1, y1});
+      out->counts.push_back(2);
+    }
+    pixels += Steps(x0, y0, x1, y1);
+    ++strokes;
+  };
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    Column& c = columns[i];
+    if (i + 1 < columns.size()) {
+      Column& next = columns[i + 1];
+      if (next.x == c.x + 1) {
+        // A one-column step runs vertically and turns diagonally halfway: the first (m - 1) / 2
+        // steps stay in the left column, the rest (but the end point) go to the right one.
+        const int m = std::abs(next.entry - c.exit);
+        if (m > 0) {
+          const int s = next.entry > c.exit ? 1 : -1;
+          const int stay = (m - 1) / 2;
+          c.low = std::min(c.low, c.exit + stay * s);
+          c.high = std::max(c.high, c.exit + stay * s);
+          next.low = std::min(next.low, c.exit + (stay + 1) * s);
+          next.high = std::max(next.high, c.exit + (stay + 1) * s);
+        }
+      } else {
+        stroke(c.x, c.exit, next.x, next.entry);
+      }
+    }
+    stroke(c.x, c.low, c.x, c.high + 1);
+  }
+  return pixels;
+}
 }  // namespace
 
 void BuildTraceStrokes(const POINT* points, int count, WvTraceStrokes& out) {
   if (count <= 0) return;
-  Column column{points[0].x, points[0].y, points[0].y, points[0].y, points[0].y};
-  for (int k = 1; k < count; ++k) {
-    const POINT p = points[k];
-    if (p.x == column.x) {
-      column.Cover(p.y);
-      column.exit = p.y;
-      continue;
-    }
-    Column next{p.x, p.y, p.y, p.y, p.y};
-    if (p.x == column.x + 1) {
-      // A one-column step is drawn as a vertical run that turns diagonally halfway: the first
-      // (m - 1) / 2 steps stay in the left column, the rest (but the end point) in the right.
-      const int m = std::abs(p.y - column.exit);
-      if (m > 0) {
-        const int s = p.y > column.exit ? 1 : -1;
-        const int stay = (m - 1) / 2;
-        column.Cover(column.exit + stay * s);
-        next.Cover(column.exit + (stay + 1) * s);
-      }
-    } else {
-      AddStroke(out, POINT{column.x, column.exit}, p);  // across empty columns: a line
-    }
-    EmitColumn(out, column);
-    column = next;
+  thread_local std::vector<Column> columns;
+  thread_local std::vector<Column> widened;
+  Columns(points, count, columns);
+  widened = columns;
+  long strokes = 0;
+  const long strokesCost = ColumnStrokes(widened, nullptr, strokes) + kFigureCost * strokes;
+  if (PolylineLength(columns) + kFigureCost <= strokesCost) {
+    AddPolyline(columns, out);
+  } else {
+    ColumnStrokes(columns, &out, strokes);
   }
-  EmitColumn(out, column);
 }

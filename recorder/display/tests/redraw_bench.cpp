@@ -8,6 +8,7 @@
 // comments and 200 index numbers).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 4799;
+int g_indexIntervals = 100;
 
 struct WorstScreen {
   WvPublishedCore core;
@@ -36,7 +38,6 @@ struct WorstScreen {
     graph->Publish();
     plot.SetDefaults();
     CWvRecConditionFunc& rc = *core.rc;
-    CWvSampleMemFunc& mem = *core.mem;
 
     WvWaveHeader& h = rc.LiveHeader();
     for (int c = 0; c < 16; ++c) h.inputFlags[c] = 1;
@@ -44,10 +45,7 @@ struct WorstScreen {
     h.samplesPerChannel = kFrames;
     h.recordLengthSec = kFrames / 1000.0;  // shorter than a screen: the whole record is shown
     rc.ApplyAfterChange();
-    std::srand(7);
-    for (int f = 0; f < kFrames; ++f) {
-      for (int c = 0; c < 16; ++c) mem.buffer[f * 16 + c] = static_cast<std::int16_t>(std::rand() % 30000 - 15000);
-    }
+    Fill(true);
     for (int k = 0; k < 20; ++k) rc.SetEventComment(k, "刺激" + std::to_string(k + 1));
     for (int k = 0; k < 100; ++k) {
       h.eventMarks[k].type = k % 20 + 1;
@@ -75,12 +73,26 @@ struct WorstScreen {
     graph->viewSettings.timeGridFlag = 1;
     graph->SetEventDrawType(wv::graph::kEventCommentLine);
     WvGraphPeerLink peers;
-    peers.indexIntervalCount = [] { return 100; };
+    peers.indexIntervalCount = [] { return g_indexIntervals; };
     peers.indexInterval = [](int k, double* s, double* e) {
       *s = k * 0.045;
       *e = k * 0.045 + 0.02;
     };
     SetGraphPeerLink(peers);
+  }
+
+  // Noise over the whole range in every channel (the heaviest traces), or a smooth signal of a
+  // third of the range with a beat every 800 ms (a physiological record).
+  void Fill(bool noise) {
+    std::srand(7);
+    for (int f = 0; f < kFrames; ++f) {
+      for (int c = 0; c < 16; ++c) {
+        const double smooth = 4000.0 * std::sin(f * 0.004 * (c + 1)) + ((f + 40 * c) % 800 < 12 ? 6000.0 : 0.0);
+        core.mem->buffer[f * 16 + c] =
+            static_cast<std::int16_t>(noise ? std::rand() % 30000 - 15000 : static_cast<int>(smooth));
+      }
+    }
+    graph->ClearTraceCache();
   }
 
   void Clear() {
@@ -127,6 +139,23 @@ void BM_CopyWholePicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyWholePicture)->Unit(benchmark::kMillisecond);
+
+// A typical screen beside the worst: 16 smooth channels, 10 event marks, 5 index intervals.
+void BM_FullRedrawTypicalScreen(benchmark::State& state) {
+  WorstScreen& s = Screen();
+  s.Fill(false);
+  s.core.rc->LiveHeader().eventMarkCount = 10;
+  g_indexIntervals = 5;
+  for (auto _ : state) {
+    s.Clear();
+    s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);
+    BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
+  }
+  s.Fill(true);
+  s.core.rc->LiveHeader().eventMarkCount = 100;
+  g_indexIntervals = 100;
+}
+BENCHMARK(BM_FullRedrawTypicalScreen)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {

@@ -62,8 +62,14 @@ TEST(TraceStrokes, SamePixelsAsThePolylineForDenseSparseAndFlatTraces) {
   for (int k = 0; k < 60; ++k) sparse.push_back(POINT{10 + k * 6, y(random)});            // 6 columns apart
   for (int k = 0; k < 300; ++k) flat.push_back(POINT{10 + k, 60});
   for (int k = 0; k < 300; ++k) steps.push_back(POINT{10 + k, 20 + (k % 7) * (k % 3)});
-  for (const auto* trace : {&dense, &sparse, &flat, &steps}) EXPECT_EQ(Differences(*trace), 0);
+  std::vector<POINT> smooth;
+  for (int k = 0; k < 1000; ++k) smooth.push_back(POINT{10 + k * 350 / 1000, 60 + (k / 7) % 21 - 10});
+  for (const auto* trace : {&dense, &sparse, &flat, &steps, &smooth}) EXPECT_EQ(Differences(*trace), 0);
+  // Tall noisy columns are drawn as one stroke a column, smooth traces as one polyline.
   WvTraceStrokes s;
   BuildTraceStrokes(dense.data(), static_cast<int>(dense.size()), s);
-  EXPECT_LE(s.counts.size(), 352u);  // one stroke per column
+  EXPECT_GT(s.counts.size(), 300u);
+  s.Clear();
+  BuildTraceStrokes(smooth.data(), static_cast<int>(smooth.size()), s);
+  EXPECT_EQ(s.counts.size(), 1u);
 }
