@@ -20,8 +20,15 @@ endfunction()
 
 # wv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable per library; run by CTest with a private platform root.
+# In the 32-bit build only the tests named in WV_M32_TESTS are built and run; the others stay
+# targets (so their folders' further settings apply) that are not built.
 function(wv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(WV_M32 AND NOT name IN_LIST WV_M32_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds everything (64-bit, and the 32-bit timer library) and runs every test.
+# Sets up, builds everything (64-bit, and the 32-bit programs: the timer library and SetUp with
+# the layers under them) and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -18,6 +19,8 @@ if gcc -m32 "$probe/p.c" -o "$probe/p" && ! "$probe/p" 2>/dev/null; then
 fi
 rm -rf "$probe"
 "$here/scripts/setup.sh" "$here/build-m32" "${m32_args[@]}"
+# The package folder the installer copies from (<build>/package) gets the 32-bit SetUp.
+"$here/scripts/setup.sh" "$here/build" "-DWV_SETUP_PROGRAM=$here/build-m32/tools/setup/SetUp" --target setup_package
 
 # The fuzzers, instrumented and under the sanitizers; CI runs each briefly (see README to run longer).
 "$here/scripts/setup.sh" "$here/build-fuzz" -DWV_FUZZ=ON -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF \

@@ -10,6 +10,8 @@ packages=(
   libfreetype-dev libfontconfig-dev               # glyphs for GDI text
   fonts-ipafont-gothic                            # the Japanese Gothic faces
   libpng-dev                                      # screenshots
+  libfreetype-dev:i386 libfontconfig-dev:i386     # the same for the 32-bit build (SetUp and
+  libpng-dev:i386 libsdl2-dev:i386                #   the layers under it)
   libcairo2-dev                                   # printed pages as PDF
   poppler-utils                                   # tests read printed PDFs back (skipped without)
   libsdl2-dev                                     # the presenter window when a display is there
@@ -26,6 +28,9 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
