@@ -155,19 +155,24 @@ bool IssueStart(ECU_BOARD* board) {
 ULONG EcuStart(const AiCall& call, ECU_BOARD* board) {
   const ULONG result = board->usesAiRing ? StartThroughRing(call, board) : StartThroughBoardMemory(call, board);
   if (result != VSA_OK) return result;
-  KIRQL irql;
-  KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
+  // The status word is the interrupt path's too. The ended flag of the last run is cleared
+  // here as well: with it set the interrupt path would store nothing of the new run.
   call.extension->AiEventWaits = 0;
-  BrdEcbUpdateAiStatus(board, 1, 0xF0000u);
-  board->aiEnded = 0;
-  const ULONG bits = board->aiStartTrigger == kRoutedTrigger ? kEcuAiRunning : kEcuAiRunning | kEcuAiWaitStart;
-  BrdEcbUpdateAiStatus(board, 0, bits);
-  KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+  (void)EcuSynchronize(call.extension, [](ECU_BOARD* b) {
+    BrdEcbUpdateAiStatus(b, 1, 0xF0000u);
+    b->aiEnded = 0;
+    BrdEcbUpdateAiStatus(b, 0, b->aiStartTrigger == kRoutedTrigger ? kEcuAiRunning : kEcuAiRunning | kEcuAiWaitStart);
+    return true;
+  });
   return VSA_OK;
 }
 
 ULONG EcuStop(const AiCall& call, ECU_BOARD* board) {
-  if (call.block->EventMask == 0) board->aiEventMask = 0;
+  if (call.block->EventMask == 0)
+    (void)EcuSynchronize(call.extension, [](ECU_BOARD* b) {
+      b->aiEventMask = 0;
+      return true;
+    });
   if ((board->aiStatus & kEcuAiRunning) == 0) return VSA_OK;
   const bool stopped = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     BrdEcbStopAiUnit(b);
@@ -188,23 +193,23 @@ ULONG EcuStop(const AiCall& call, ECU_BOARD* board) {
   return VSA_OK;
 }
 
-ULONG EcuStatus(const AiCall& call, ECU_BOARD* board) {
+ULONG EcuStatus(const AiCall& call, ECU_BOARD*) {
   PAI_PARAM_BLOCK block = call.block;
-  KIRQL irql;
-  KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
-  if (block->Direction != AI_DIRECTION_SET)
-    block->Status = board->aiStatus & ~static_cast<ULONG>(kEcuAiPhaseBits);
-  else
-    BrdEcbUpdateAiStatus(board, block->StatusOp == 0 ? 0 : 1, block->Status);
-  KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+  (void)EcuSynchronize(call.extension, [block](ECU_BOARD* b) {
+    if (block->Direction != AI_DIRECTION_SET)
+      block->Status = b->aiStatus & ~static_cast<ULONG>(kEcuAiPhaseBits);
+    else
+      BrdEcbUpdateAiStatus(b, block->StatusOp == 0 ? 0 : 1, block->Status);
+    return true;
+  });
   return VSA_OK;
 }
 
-ULONG EcuResetStatus(const AiCall& call, ECU_BOARD* board) {
-  KIRQL irql;
-  KeAcquireSpinLock(&call.extension->DeviceLock, &irql);
-  BrdEcbUpdateAiStatus(board, 1, kEcuAiErrorBits);
-  KeReleaseSpinLock(&call.extension->DeviceLock, irql);
+ULONG EcuResetStatus(const AiCall& call, ECU_BOARD*) {
+  (void)EcuSynchronize(call.extension, [](ECU_BOARD* b) {
+    BrdEcbUpdateAiStatus(b, 1, kEcuAiErrorBits);
+    return true;
+  });
   return VSA_OK;
 }
 

@@ -164,6 +164,18 @@ TEST_F(EcuAcquisitionTest, StopTimesEndTheInputAtTheCountAndTheEndEventCompletes
   EXPECT_EQ(values.back(), 0x1000u + 4);
 }
 
+TEST_F(EcuAcquisitionTest, ARunThatEndedByItselfDoesNotBlockTheNextStart) {
+  Configure(1);
+  EXPECT_EQ(Request(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 3; }).Result, 0u);
+  StartAndWait();
+  model->Produce(5);
+  EXPECT_EQ(Status() & 0x1u, 0u);  // ended at the count; nobody read the event information
+  FinishWait();
+  StartAndWait();
+  model->Produce(2);
+  EXPECT_EQ(Request(kAiSamplingCount).SamplingCount, 2u);
+}
+
 // A rising start level of 2048 on a 16-bit board: the band is 2032..2064. The input must
 // pass below the band and then above it; a signal resting inside the band starts nothing.
 TEST_F(EcuAcquisitionTest, StartLevelWaitsForACrossingOfTheWholeBand) {
