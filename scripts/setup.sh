@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev:i386 libfontconfig-dev:i386     # the same for the 32-bit build (SetUp and
   libpng-dev:i386 libsdl2-dev:i386                #   the layers under it)
   libcairo2-dev                                   # printed pages as PDF
+  libicu-dev                                      # the Japanese collation of sorted lists
   poppler-utils                                   # tests read printed PDFs back (skipped without)
   libsdl2-dev                                     # the presenter window when a display is there
   qemu-user                                       # runs the 32-bit tests where the kernel cannot

@@ -38,6 +38,7 @@ void RegisterCommonControls() {
     Register(PROGRESS_CLASS, ProgressProc);
     Register(WC_LISTVIEW, ListViewProc);
     Register(DATETIMEPICK_CLASS, DateTimeProc);
+    Register(MONTHCAL_CLASS, MonthCalendarProc, CS_SAVEBITS);
     Register(WC_TABCONTROL, TabProc);
   });
 }

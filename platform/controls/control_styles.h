@@ -16,6 +16,7 @@ inline constexpr char PROGRESS_CLASS[] = "msctls_progress32";
 inline constexpr char WC_LISTVIEW[] = "SysListView32";
 inline constexpr char WC_HEADER[] = "SysHeader32";
 inline constexpr char DATETIMEPICK_CLASS[] = "SysDateTimePick32";
+inline constexpr char MONTHCAL_CLASS[] = "SysMonthCal32";
 inline constexpr char WC_TABCONTROL[] = "SysTabControl32";
 inline constexpr char WC_COMBOLBOX[] = "ComboLBox";  // the drop-down list of a combo box
 

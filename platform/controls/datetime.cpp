@@ -1,5 +1,7 @@
 // The date and time picker: shows a date ("yyyy/MM/dd") or a time ("HH:mm:ss"); the arrow
 // keys choose a field and change it, digits type it; DTN_DATETIMECHANGE tells the parent.
+// With DTS_UPDOWN (time formats have it) spin arrows change the field; otherwise a button
+// drops a month calendar below the picker (also F4 and Alt+Down).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "platform/base/systime.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/control_procs.h"
+#include "platform/controls/date_math.h"
 
 namespace wv::ctl {
 namespace {
@@ -16,14 +19,20 @@ struct DateTimeState : ControlState {
   int field = 0;  // selected field: year, month, day (or hour, minute, second)
   int typed = 0;  // digits typed into the field so far
   bool focused = false;
+  HWND calendar = nullptr;  // the dropped month calendar
 };
 
 bool IsTime(HWND h) { return (StyleOf(h) & DTS_TIMEFORMAT) == DTS_TIMEFORMAT; }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysIn(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : days[(m - 1 + 12) % 12];
+bool Spins(HWND h) { return (StyleOf(h) & DTS_UPDOWN) != 0; }
+using date::DaysIn;
+
+// The spin arrows or the drop-down button at the right of the client area.
+RECT ButtonArea(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const int w = Spins(hwnd) ? std::min<int>(16, r.bottom - 4) : std::min<int>(17, r.bottom);
+  return RECT{r.right - 2 - w, r.top + 2, r.right - 2, r.bottom - 2};
 }
 
 void Normalize(SYSTEMTIME& t) {
@@ -86,10 +95,14 @@ void Paint(HWND hwnd, HDC dc) {
     }
   }
   SelectObject(dc, old);
-  // The spin arrows at the right.
-  const int w = std::min<int>(16, r.bottom - 4);
-  RECT up{r.right - 2 - w, r.top + 2, r.right - 2, (r.top + r.bottom) / 2};
-  RECT down{up.left, up.bottom, up.right, r.bottom - 2};
+  const RECT button = ButtonArea(hwnd);
+  if (!Spins(hwnd)) {
+    RaisedButtonFace(dc, button, s->calendar != nullptr);
+    DrawArrow(dc, button, Arrow::Down, enabled);
+    return;
+  }
+  RECT up{button.left, button.top, button.right, (r.top + r.bottom) / 2};
+  RECT down{up.left, up.bottom, up.right, button.bottom};
   RaisedButtonFace(dc, up, false);
   RaisedButtonFace(dc, down, false);
   DrawArrow(dc, up, Arrow::Up, enabled);
@@ -150,6 +163,48 @@ void TypeDigit(HWND hwnd, DateTimeState& s, int digit) {
   if (s.typed == 0) Notify(hwnd, s);
 }
 
+void CloseUp(HWND hwnd, DateTimeState& s) {
+  if (!s.calendar) return;
+  HWND calendar = s.calendar;
+  s.calendar = nullptr;
+  DestroyWindow(calendar);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  NMHDR nm{};
+  NotifyParent(hwnd, DTN_CLOSEUP, &nm);
+}
+
+void DropDown(HWND hwnd, DateTimeState& s) {
+  if (s.calendar || Spins(hwnd)) return;
+  NMHDR nm{};
+  NotifyParent(hwnd, DTN_DROPDOWN, &nm);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  const int line = LineHeight(hwnd);
+  const int width = 7 * (2 * line + 2), height = (line + 8) + (line + 6) + 6 * (line + 4) + 4;
+  s.calendar = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MONTHCAL_CLASS, "", WS_POPUP | WS_BORDER, wr.left,
+                              wr.bottom, width, height, hwnd, nullptr, nullptr, nullptr);
+  if (!s.calendar) return;
+  SetWindowLongPtr(s.calendar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+  SendMessage(s.calendar, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(hwnd)), FALSE);
+  SendMessage(s.calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&s.time));
+  ShowWindow(s.calendar, SW_SHOWNOACTIVATE);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The calendar's pick: the date changes (the time of day stays) and the calendar closes.
+LRESULT OnCalendarNotify(HWND hwnd, DateTimeState& s, const NMHDR& header) {
+  if (header.hwndFrom != s.calendar || header.code != MCN_SELECT) return 0;
+  const auto& pick = reinterpret_cast<const NMSELCHANGE&>(header);
+  s.time.wYear = pick.stSelStart.wYear;
+  s.time.wMonth = pick.stSelStart.wMonth;
+  s.time.wDay = pick.stSelStart.wDay;
+  s.time.wDayOfWeek = pick.stSelStart.wDayOfWeek;
+  CloseUp(hwnd, s);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  Notify(hwnd, s);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -163,10 +218,15 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s->time.wMilliseconds = 0;
       return 0;
     case WM_PAINT: PaintWith(hwnd, Paint); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->calendar ? DLGC_WANTALLKEYS : 0);
+    case WM_DESTROY: CloseUp(hwnd, *s); return 0;
+    case WM_NOTIFY: return lParam ? OnCalendarNotify(hwnd, *s, *reinterpret_cast<const NMHDR*>(lParam)) : 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      if (msg == WM_KILLFOCUS && s->calendar && reinterpret_cast<HWND>(wParam) == s->calendar)
+        return 0;  // a click in it
       s->focused = msg == WM_SETFOCUS;
+      if (!s->focused) CloseUp(hwnd, *s);
       if (s->typed) {
         s->typed = 0;
         Normalize(s->time);
@@ -179,11 +239,13 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       RECT r;
       GetClientRect(hwnd, &r);
       const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-      const int w = std::min<int>(16, r.bottom - 4);
-      if (x >= r.right - 2 - w)
+      const RECT button = ButtonArea(hwnd);
+      if (x >= button.left && Spins(hwnd))
         Change(hwnd, *s, y < (r.top + r.bottom) / 2 ? 1 : -1);
+      else if (x >= button.left)
+        s->calendar ? CloseUp(hwnd, *s) : DropDown(hwnd, *s);
       else
-        s->field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(r.right - w - 8)), 0, 2);
+        s->field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(button.left - 6)), 0, 2);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
@@ -197,8 +259,19 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           s->field = std::min(2, s->field + 1);
           s->typed = 0;
           break;
+        case VK_F4: s->calendar ? CloseUp(hwnd, *s) : DropDown(hwnd, *s); return 0;
+        case VK_ESCAPE: CloseUp(hwnd, *s); return 0;
+        case VK_RETURN:
+          if (s->calendar) SendMessage(s->calendar, WM_KEYDOWN, VK_RETURN, 0);
+          return 0;
         case VK_UP: Change(hwnd, *s, 1); break;
-        case VK_DOWN: Change(hwnd, *s, -1); break;
+        case VK_DOWN:
+          if (GetKeyState(VK_MENU) < 0) {
+            DropDown(hwnd, *s);
+            return 0;
+          }
+          Change(hwnd, *s, -1);
+          break;
         default: return 0;
       }
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -65,9 +65,7 @@ int TextWidth(HWND hwnd, HDC dc, const std::string& s) {
 RECT TextArea(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  const DWORD style = StyleOf(hwnd);
-  const bool framed = (style & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-  if (framed) InflateRect(&r, -2, -2);
+  // The frame (WS_BORDER, WS_EX_CLIENTEDGE) lies in the non-client area; the text keeps a margin.
   InflateRect(&r, -2, Multi(hwnd) ? -1 : 0);
   return r;
 }
@@ -160,10 +158,6 @@ void Paint(HWND hwnd, HDC dc) {
   HBRUSH bg = ParentColors(hwnd, dc, (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
   const COLORREF ink = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(dc, &r, bg);
-  if ((style & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
-    RECT frame = r;
-    DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-  }
   const RECT area = TextArea(hwnd);
   const auto& lines = LinesOf(hwnd, *s);
   HRGN clip = CreateRectRgnIndirect(&area);

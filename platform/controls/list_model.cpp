@@ -1,13 +1,14 @@
 #include "platform/controls/list_model.h"
 
 #include "platform/base/mbcs.h"
+#include "platform/controls/locale_collation.h"
 
 namespace wv::ctl {
 
 int ListModel::Add(const std::string& text) {
   if (!sorted) return Insert(-1, text);
   int at = 0;
-  while (at < Count() && mbcs::CompareNoCase(items[at].text, text) <= 0) ++at;
+  while (at < Count() && CollateJapanese(items[at].text, text) <= 0) ++at;
   return Insert(at, text);
 }
 

@@ -22,10 +22,10 @@ bool MultiSel(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)
 
 int ItemHeight(HWND h) { return LineHeight(h) + 2; }
 
+// The items' area: the whole client area (the frame lies in the non-client area).
 RECT Inner(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) InflateRect(&r, -2, -2);
   return r;
 }
 
@@ -74,10 +74,6 @@ void Paint(HWND hwnd, HDC dc) {
   HBRUSH bg = ParentColors(hwnd, dc, WM_CTLCOLORLISTBOX);
   const COLORREF ink = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(dc, &r, bg);
-  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
-    RECT f = r;
-    DrawEdge(dc, &f, EDGE_SUNKEN, BF_RECT);
-  }
   const RECT area = Inner(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
   SetBkMode(dc, TRANSPARENT);
@@ -142,9 +138,22 @@ LRESULT Changed(HWND hwnd, ListBoxState& s, LRESULT result) {
   return result;
 }
 
+// Without LBS_NOINTEGRALHEIGHT the list shows whole items only: its height is cut to them.
+void CutToWholeItems(HWND hwnd) {
+  if (StyleOf(hwnd) & LBS_NOINTEGRALHEIGHT) return;
+  RECT client, window;
+  GetClientRect(hwnd, &client);
+  const int extra = client.bottom % ItemHeight(hwnd);
+  if (extra == 0 || client.bottom <= ItemHeight(hwnd)) return;
+  GetWindowRect(hwnd, &window);
+  SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - extra,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT OnCreate(HWND hwnd, ListBoxState& s) {
   s.list.sorted = (StyleOf(hwnd) & LBS_SORT) != 0;
   s.vscrollBar = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+  CutToWholeItems(hwnd);
   SyncScrollBar(hwnd, s);
   return 0;
 }
@@ -313,7 +322,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_CREATE: return OnCreate(hwnd, *s);
-    case WM_SIZE: ScrollTo(hwnd, *s, s->list.top); return 0;
+    case WM_SIZE:
+      CutToWholeItems(hwnd);
+      ScrollTo(hwnd, *s, s->list.top);
+      return 0;
+    case LB_GETITEMHEIGHT: return ItemHeight(hwnd);
     case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam);
     case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_ENABLE: return Changed(hwnd, *s, 0);

@@ -35,10 +35,10 @@ struct ListViewState : ControlState {
 int RowHeight(HWND h) { return LineHeight(h) + 4; }
 int HeaderHeight(HWND h) { return (StyleOf(h) & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(h) + 6; }
 
+// The rows' area: the whole client area (the frame and the scroll bar lie in the non-client area).
 RECT Inner(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);
-  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) InflateRect(&r, -2, -2);
   return r;
 }
 
@@ -58,10 +58,6 @@ void Paint(HWND hwnd, HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
   FillRectColor(dc, r, GetSysColor(COLOR_WINDOW));
-  if ((StyleOf(hwnd) & WS_BORDER) || (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) {
-    RECT f = r;
-    DrawEdge(dc, &f, EDGE_SUNKEN, BF_RECT);
-  }
   const RECT area = Inner(hwnd);
   HRGN clip = CreateRectRgnIndirect(&area);
   SelectClipRgn(dc, clip);
@@ -119,6 +115,31 @@ void Paint(HWND hwnd, HDC dc) {
   SelectObject(dc, old);
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
+}
+
+// The window's vertical bar follows the rows: range the rows, page the rows that fit, position
+// the top row. With every row in view it hides.
+void SyncScrollBar(HWND hwnd, ListViewState& s) {
+  const int count = static_cast<int>(s.rows.size());
+  s.top = std::clamp(s.top, 0, std::max(0, count - PerPage(hwnd)));
+  SCROLLINFO si{sizeof(SCROLLINFO),
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(0, count - 1),
+                static_cast<UINT>(PerPage(hwnd)),
+                s.top,
+                0};
+  SCROLLINFO now{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, SB_VERT, &now);
+  const bool shown = (StyleOf(hwnd) & WS_VSCROLL) != 0;
+  if (now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos && shown == (count > PerPage(hwnd))) return;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void ScrollTo(HWND hwnd, ListViewState& s, int top) {
+  s.top = top;
+  SyncScrollBar(hwnd, s);
+  InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void NotifyChanged(HWND hwnd, ListViewState& s, int item, UINT oldState) {
@@ -241,8 +262,23 @@ LRESULT OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARA
 
 LRESULT OnMouseWheel(HWND hwnd, ListViewState& s, WPARAM wParam) {
   const int delta = static_cast<short>(HIWORD(wParam));
-  s.top = std::clamp(s.top - delta / 40, 0, std::max(0, static_cast<int>(s.rows.size()) - PerPage(hwnd)));
-  InvalidateRect(hwnd, nullptr, FALSE);
+  ScrollTo(hwnd, s, s.top - delta / 40);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND hwnd, ListViewState& s, WPARAM wParam) {
+  const int page = PerPage(hwnd), top = s.top;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: ScrollTo(hwnd, s, top - 1); break;
+    case SB_LINEDOWN: ScrollTo(hwnd, s, top + 1); break;
+    case SB_PAGEUP: ScrollTo(hwnd, s, top - page); break;
+    case SB_PAGEDOWN: ScrollTo(hwnd, s, top + page); break;
+    case SB_TOP: ScrollTo(hwnd, s, 0); break;
+    case SB_BOTTOM: ScrollTo(hwnd, s, static_cast<int>(s.rows.size())); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(hwnd, s, HIWORD(wParam)); break;
+    default: break;
+  }
   return 0;
 }
 
@@ -480,13 +516,7 @@ LRESULT OnLayoutMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LP
   }
 }
 
-}  // namespace
-
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (HandleCommon<ListViewState>(hwnd, msg, wParam, lParam, &result)) return result;
-  ListViewState* s = StateOf<ListViewState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+LRESULT Dispatch(HWND hwnd, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -496,6 +526,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: return OnButtonDown(hwnd, *s, msg, wParam, lParam);
     case WM_MOUSEWHEEL: return OnMouseWheel(hwnd, *s, wParam);
+    case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam);
     case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
     case LVM_SETEXTENDEDLISTVIEWSTYLE:
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return OnExtendedStyle(hwnd, *s, msg, wParam, lParam);
@@ -525,6 +556,20 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_HITTEST: return OnLayoutMessage(hwnd, *s, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (HandleCommon<ListViewState>(hwnd, msg, wParam, lParam, &result)) return result;
+  ListViewState* s = StateOf<ListViewState>(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  result = Dispatch(hwnd, s, msg, wParam, lParam);
+  // Rows, sizes and the top row may have changed: the scroll bar follows.
+  if (msg != WM_PAINT && msg != WM_NCDESTROY && msg != WM_GETDLGCODE && StateOf<ListViewState>(hwnd))
+    SyncScrollBar(hwnd, *s);
+  return result;
 }
 
 }  // namespace wv::ctl

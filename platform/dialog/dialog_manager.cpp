@@ -168,7 +168,16 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
       r.right = r.left + 32;
       r.bottom = r.top + 32;
     }
-    HWND c = CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style, r.left, r.top,
+    // Dialogs have the 3-D look: a framed edit or list gets the sunken client edge in place
+    // of the black line.
+    DWORD itemStyle = item.style, itemExStyle = item.exStyle;
+    if ((itemStyle & WS_BORDER) && (mbcs::EqualsNoCase(item.className, WC_EDIT) ||
+                                    mbcs::EqualsNoCase(item.className, WC_LISTBOX) ||
+                                    mbcs::EqualsNoCase(item.className, WC_LISTVIEW))) {
+      itemStyle &= ~WS_BORDER;
+      itemExStyle |= WS_EX_CLIENTEDGE;
+    }
+    HWND c = CreateWindowEx(itemExStyle, item.className.c_str(), item.text.c_str(), itemStyle, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, hwnd,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
     if (!c) {
