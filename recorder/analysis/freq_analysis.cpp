@@ -254,14 +254,18 @@ void CWvAnalysisFunc::ComputeBurgCoeffs(int count, const double* array) {
   m_freq.memPower = r.power;
 }
 
+// Each bin holds the model spectrum's mean over the bin's width, not its value at the bin
+// centre, and every bin (0 included) is scaled alike to the segment's mean square: the sharp
+// peaks of the chosen models fall between bin centres, and their power must stay in its band
+// for the band powers, graphs, exports and the bird's-eye view that read these bins.
 void CWvAnalysisFunc::ComputeMemSpectrum(const double* array, double* spectrum) {
-  wv::analysis::MemSpectrum(m_memCoeffs, m_freq.memChosenOrder, m_freq.memPower, PeriodSec(), m_fft, m_fftRe, m_fftIm,
+  wv::analysis::MemBinMeans(m_memCoeffs, m_freq.memChosenOrder, m_freq.memPower, PeriodSec(), m_fft, m_fftRe, m_fftIm,
                             spectrum);
   ComputeMemNormalisation(array, spectrum);
 }
 
 void CWvAnalysisFunc::ComputeMemNormalisation(const double* array, double* spectrum) const {
-  wv::analysis::NormaliseMemSpectrum(spectrum, m_freq.fftPoints, array, m_freq.usedSegmentSamples);
+  wv::analysis::NormaliseMemBinMeans(spectrum, m_freq.fftPoints, array, m_freq.usedSegmentSamples);
 }
 
 void CWvAnalysisFunc::StoreIntervalSpectrum(int n) {

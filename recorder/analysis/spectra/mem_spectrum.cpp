@@ -1,5 +1,6 @@
 #include "recorder/analysis/spectra/mem_spectrum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wv::analysis {
@@ -75,6 +76,104 @@ void MemSpectrum(const double* best, int order, double power, double periodSec, 
   for (int k = 0; k <= n / 2; ++k) {
     const double d = re[k] * re[k] + im[k] * im[k];
     spectrum[k] = d > 0.0 ? numerator / d : 0.0;
+  }
+}
+
+namespace {
+
+// 1 / |A(e^(i theta))|^2 of the model polynomial A(z) = 1 + sum_j a_j z^-j.
+double InverseModelPower(const double* best, int order, double theta) {
+  const double c = std::cos(theta), sn = std::sin(theta);
+  double re = 1.0, im = 0.0, pr = 1.0, pi = 0.0;  // sums and e^(-i j theta)
+  for (int j = 1; j <= order; ++j) {
+    const double nr = pr * c + pi * sn;
+    pi = pi * c - pr * sn;
+    pr = nr;
+    re += best[j] * pr;
+    im += best[j] * pi;
+  }
+  const double d = re * re + im * im;
+  return d > 0.0 ? 1.0 / d : 0.0;
+}
+
+// Adaptive Simpson integral of 1/|A|^2 over [a, b], fa, fm, fb its values at a, (a+b)/2, b.
+double IntegrateModel(const double* best, int order, double a, double b, double fa, double fm, double fb, double whole,
+                      double tolerance, int depth) {
+  const double m = 0.5 * (a + b);
+  const double lm = InverseModelPower(best, order, 0.5 * (a + m));
+  const double rm = InverseModelPower(best, order, 0.5 * (m + b));
+  const double left = (m - a) / 6.0 * (fa + 4.0 * lm + fm);
+  const double right = (b - m) / 6.0 * (fm + 4.0 * rm + fb);
+  const double error = left + right - whole;
+  if (depth <= 0 || std::fabs(error) <= 15.0 * tolerance) return left + right + error / 15.0;
+  return IntegrateModel(best, order, a, m, fa, lm, fm, left, 0.5 * tolerance, depth - 1) +
+         IntegrateModel(best, order, m, b, fm, rm, fb, right, 0.5 * tolerance, depth - 1);
+}
+
+}  // namespace
+
+void MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                 double* im, double* spectrum) {
+  const int n = fft.Points();
+  const int bins = n / 2 + 1;
+  const int terms = std::min(order, n - 1);
+  const double width = kWvTwoPi / n;
+  // The sub-grid values of every bin, and their smallest and largest per bin.
+  thread_local double lowest[WvFftTables::kMaxPoints / 2 + 1], highest[WvFftTables::kMaxPoints / 2 + 1];
+  for (int k = 0; k < bins; ++k) {
+    spectrum[k] = 0.0;
+    lowest[k] = HUGE_VAL;
+    highest[k] = 0.0;
+  }
+  for (int s = 0; s < kMemSubBins; ++s) {
+    // Offset of this point set from the bin centres: the midpoints of kMemSubBins equal parts
+    // of the bin. A(theta_k + delta) is the FFT of a_j e^(-i j delta).
+    const double delta = width * ((s + 0.5) / kMemSubBins - 0.5);
+    for (int i = 0; i < n; ++i) re[i] = im[i] = 0.0;
+    re[0] = 1.0;
+    for (int j = 1; j <= terms; ++j) {
+      re[j] = best[j] * std::cos(j * delta);
+      im[j] = -best[j] * std::sin(j * delta);
+    }
+    fft.Forward(re, im);
+    for (int k = 0; k < bins; ++k) {
+      const double d = re[k] * re[k] + im[k] * im[k];
+      const double v = d > 0.0 ? 1.0 / d : 0.0;
+      spectrum[k] += v;
+      lowest[k] = std::min(lowest[k], v);
+      highest[k] = std::max(highest[k], v);
+    }
+  }
+  const double numerator = periodSec * power;
+  for (int k = 0; k < bins; ++k) {
+    double mean = spectrum[k] / kMemSubBins;
+    // A peak inside the bin: its width may be far below the sub-grid's spacing, so the bin is
+    // integrated adaptively, part by part, to a relative accuracy of about 1e-4.
+    if (highest[k] > 2.0 * lowest[k]) {
+      const double part = width / kMemSubBins;
+      double integral = 0.0;
+      for (int s = 0; s < kMemSubBins; ++s) {
+        const double a = kWvTwoPi * k / n - 0.5 * width + s * part, b = a + part;
+        const double fa = InverseModelPower(best, terms, a), fb = InverseModelPower(best, terms, b);
+        const double fm = InverseModelPower(best, terms, 0.5 * (a + b));
+        const double whole = part / 6.0 * (fa + 4.0 * fm + fb);
+        integral += IntegrateModel(best, terms, a, b, fa, fm, fb, whole, 1e-4 * mean * part, 30);
+      }
+      mean = integral / width;
+    }
+    spectrum[k] = numerator * mean;
+  }
+}
+
+void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength) {
+  double s = 0.0;
+  for (int k = 0; k <= points / 2; ++k) s += spectrum[k];
+  double q = 0.0;
+  for (int i = 0; i < points; ++i) q += segment[i] * segment[i];
+  q /= usedLength > 0 ? usedLength : 1;
+  if (q > 0.0 && s > 0.0) {
+    const double scale = q / s;
+    for (int k = 0; k <= points / 2; ++k) spectrum[k] *= scale;
   }
 }
 

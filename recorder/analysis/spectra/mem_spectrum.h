@@ -31,6 +31,19 @@ WvBurgResult BurgEstimate(const double* x, int n, int maxOrder, double* best, Wv
 void MemSpectrum(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
                  double* im, double* spectrum);
 
+// The all-pole spectrum as bins of width 2pi/N: bin k = 0..N/2 holds the spectrum's mean
+// over theta_k - pi/N .. theta_k + pi/N, taken on kMemSubBins evenly spaced points inside the
+// bin (each point set evaluated with one N-point FFT of the modulated coefficients). The
+// orders the final prediction error picks make peaks narrower than a bin, which samples at the
+// bin centres miss or overstate; the bin means keep each band's power.
+inline constexpr int kMemSubBins = 32;
+void MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                 double* im, double* spectrum);
+
+// Scales bins 0..N/2 alike so that the spectrum's sum equals the mean square of the prepared
+// segment: Q = sum(segment[0..N-1]^2) / L.
+void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength);
+
 // Scales bins 1..N/2 so that the spectrum's sum equals the mean square of the prepared
 // segment: Q = sum(segment[0..N-1]^2) / L. Bin 0 keeps its value.
 void NormaliseMemSpectrum(double* spectrum, int points, const double* segment, int usedLength);

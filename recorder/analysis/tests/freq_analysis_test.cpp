@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "recorder/analysis/tests/spectral_test_support.h"
 
@@ -178,6 +179,40 @@ TEST(MemSpectrum, PeakAtTheToneAndNormalisedToTheMeanSquare) {
   EXPECT_NEAR(peak * r.e->m_freq.resolutionHz, 50.0, 1.0);
   EXPECT_NEAR(sum, 0.5, 0.03);  // mean square of the sine
   EXPECT_GE(r.e->m_freq.memChosenOrder, 2);
+}
+
+// An RR-interval series at 4 Hz over 300 s: LF 40 ms at 0.1 Hz and HF 20 ms at 0.25 Hz on
+// 10 ms of noise, 256-point Hann segments. The true LF/HF is about 4; the MEM spectrum (model
+// order up to 64) must give the band powers the FFT spectrum gives.
+TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
+  auto lfhf = [](int calcType, double noiseMs) {
+    AnalysisRun r(1200, 250.0, 0, 1, 1);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, noiseMs);
+    for (int i = 0; i < 1200; ++i) {
+      const double t = i * 0.25;
+      r.rec.Values(0)[i] =
+          800.0 + 40.0 * std::sin(2 * kPi * 0.1 * t) + 20.0 * std::sin(2 * kPi * 0.25 * t + 0.7) + noise(random);
+    }
+    r.e->m_freq.calcType = calcType;
+    r.e->m_freq.memOrder = 64;
+    EXPECT_EQ(r.Go(), 1);
+    auto& b = r.e->m_band;
+    b.lfhfDisplay = 1;
+    b.lfStartHz = 0.04;
+    b.lfhfEdgeHz = 0.15;
+    b.hfEndHz = 0.4;
+    const float* row = r.e->IntervalRow(0);
+    std::vector<double> p(row, row + r.e->m_freq.binCount);
+    r.e->ComputeBandPowers(p.data());
+    return b.lfhfRatio;
+  };
+  for (double noiseMs : {10.0, 0.5}) {
+    const double fft = lfhf(kWvCalcFft, noiseMs);
+    const double mem = lfhf(kWvCalcMem, noiseMs);
+    EXPECT_NEAR(fft, 4.0, 0.6) << noiseMs;
+    EXPECT_NEAR(mem / fft, 1.0, 0.15) << "noise " << noiseMs << " ms: FFT " << fft << ", MEM " << mem;
+  }
 }
 
 TEST(BandPowers, BandEdgesAndInclusiveEnds) {

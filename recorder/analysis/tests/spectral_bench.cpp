@@ -96,6 +96,21 @@ void BM_MemOrder128(benchmark::State& state) {
 }
 BENCHMARK(BM_MemOrder128)->Unit(benchmark::kMicrosecond);
 
+// The same with the spectrum as bin means (what the frequency analysis stores).
+void BM_MemOrder128BinMeans(benchmark::State& state) {
+  const auto x = Noise(1024, 3);
+  auto work = std::make_unique<wv::analysis::WvBurgWork>();
+  std::vector<double> best(129), re(1024), im(1024), spectrum(1024);
+  wv::analysis::WvFftTables fft;
+  fft.Build(1024);
+  for (auto _ : state) {
+    const auto r = wv::analysis::BurgEstimate(x.data(), 1024, 128, best.data(), *work);
+    wv::analysis::MemBinMeans(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
+    benchmark::DoNotOptimize(spectrum.data());
+  }
+}
+BENCHMARK(BM_MemOrder128BinMeans)->Unit(benchmark::kMicrosecond);
+
 // Wavelet map of 300 levels (6 octaves of 50) and 500 lines over a 10-minute ECG at 1 kHz,
 // lines 110 samples apart.
 void BM_GaborMap300Levels(benchmark::State& state) {
