@@ -164,6 +164,39 @@ TEST_F(EcuAcquisitionTest, StopTimesEndTheInputAtTheCountAndTheEndEventCompletes
   EXPECT_EQ(values.back(), 0x1000u + 4);
 }
 
+TEST_F(EcuAcquisitionTest, ClockAndTriggerCodesRouteTheirSignals) {
+  EXPECT_EQ(Request(kAiClockType, [](AI_PARAM_BLOCK& b) { b.ClockType = 1; }).Result, 0u);  // external clock
+  EXPECT_EQ(model->Route(4), 146u);
+  EXPECT_EQ(~model->InputEnablePort() & 0x40000u, 0x40000u);  // the board takes the complement
+  EXPECT_EQ(Request(kAiClockType, [](AI_PARAM_BLOCK& b) { b.ClockType = 0; }).Result, 0u);
+  EXPECT_EQ(model->Route(4), 4u);
+  EXPECT_EQ(Request(kAiClockType, [](AI_PARAM_BLOCK& b) { b.ClockType = 25; }).Result, 21120u);
+  EXPECT_EQ(Request(kAiStopTrigger, [](AI_PARAM_BLOCK& b) { b.StopTrigger = 1; }).Result, 0u);
+  EXPECT_EQ(model->Route(2), 0u);
+  EXPECT_EQ(~model->InputEnablePort() & 0x20000u, 0x20000u);
+  EXPECT_EQ(Request(kAiStartTrigger, [](AI_PARAM_BLOCK& b) { b.StartTrigger = 1; }).Result, 0u);
+  EXPECT_EQ(model->Route(0), 144u);
+  EXPECT_EQ(~model->InputEnablePort() & 0x10000u, 0x10000u);
+  AI_PARAM_BLOCK got = Request(kAiStartTrigger, [](AI_PARAM_BLOCK& b) { b.Direction = 1; });
+  EXPECT_EQ(got.StartTrigger, 1u);
+}
+
+TEST_F(EcuAcquisitionTest, AnExternalTriggerStartsTheRoutedUnit) {
+  Configure(1);
+  EXPECT_EQ(Request(kAiStartTrigger, [](AI_PARAM_BLOCK& b) { b.StartTrigger = 1; }).Result, 0u);
+  Events(0x2, 1000);
+  StartAndWait();
+  EXPECT_EQ(Status(), 0x3u);
+  EXPECT_FALSE(model->Converting());  // no software start: the unit waits for its input
+  model->Produce(4);
+  EXPECT_EQ(Request(kAiSamplingCount).SamplingCount, 0u);
+  model->ExternalTrigger();
+  EXPECT_FALSE(KsIsPending(&wait));  // start event 2
+  EXPECT_EQ(Status(), 0x1u);
+  model->Produce(4);
+  EXPECT_EQ(Request(kAiSamplingCount).SamplingCount, 4u);
+}
+
 TEST_F(EcuAcquisitionTest, ARunThatEndedByItselfDoesNotBlockTheNextStart) {
   Configure(1);
   EXPECT_EQ(Request(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 3; }).Result, 0u);

@@ -197,6 +197,18 @@ int EcuBoardModel::Produce(int scans) {
   return produced;
 }
 
+void EcuBoardModel::ExternalTrigger() {
+  bool raise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (armed_ && routes_[0] == 144) converting_ = true;
+    status_[3] |= 0x10000;
+    raise = Summary() != 0;
+    if (raise) ++interrupts_;
+  }
+  if (raise) ks::RaiseInterrupt(vector_);
+}
+
 void EcuBoardModel::SetSignal(std::function<std::uint16_t(int, std::uint32_t)> signal) {
   std::lock_guard<std::mutex> lock(mutex_);
   signal_ = std::move(signal);

@@ -49,6 +49,9 @@ class EcuBoardModel : public ks::PortSpace {
   // Converts `scans` scans into the FIFO while the unit converts, then asserts the FIFO
   // interrupt when the driver enabled it. Answers the scans converted.
   int Produce(int scans);
+  // An edge on the external trigger input (source 144): it starts an armed unit routed to it
+  // and raises the transfer group's start bit.
+  void ExternalTrigger();
 
   // What the board has been told.
   std::uint16_t Route(int destination) const;
