@@ -378,8 +378,9 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   std::int16_t traceBuffers[16][wv::graph::kTraceBufferPoints] = {};
   HPEN xorPen = nullptr;
   COLORREF xorPenColour = 0xFF0000;
-  WvGraphScaleBlock graphScale{};
-  WvYRangeRecord savedRanges[16] = {};
+  // Aligned so that the doubles of the packed block lie on their natural boundaries.
+  alignas(8) WvGraphScaleBlock graphScale{};
+  alignas(8) WvYRangeRecord savedRanges[16] = {};
   WvSingleAxisRange singleAxis;
   WvGraphViewSettings viewSettings;
   std::unique_ptr<CWvLineCursorSet> cursors;

@@ -1,0 +1,135 @@
+// The graph engine through the real recorder: its view paints the waveform job with a synthetic
+// 16-channel record in the program's sample memory, and the view's redraws page and scroll it.
+#include <gtest/gtest.h>
+
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/wave_graph.h"
+
+namespace {
+
+namespace job = wv::job;
+using namespace wv::graph;
+
+const char* const kNames[16] = {"心電図", "筋電図", "発汗量", "呼吸",   "脈波", "皮膚温", "血圧", "眼電図",
+                                "脳波1",  "脳波2",  "加速度", "角速度", "握力", "刺激",   "音声", "予備"};
+
+// A stand-in for the wave job's bar (its own part comes later): a strip stacked at the top of
+// the view through the graph engine, as every job bar places itself.
+CWnd* MakeWaveBar(CWnd* view, int stackSlot) {
+  RECT viewRect{};
+  ::GetWindowRect(view->m_hWnd, &viewRect);
+  const RECT placed = g_pWaveGraph->StackBarRect(stackSlot, RECT{0, 0, 100, 40}, 0);
+  auto* bar = new CWnd;
+  bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE,
+              CRect(placed.left - viewRect.left, placed.top - viewRect.top, placed.right - viewRect.left,
+                    placed.bottom - viewRect.top),
+              view, 1);
+  return bar;
+}
+
+std::int16_t Wave(int channel, int frame) {
+  return static_cast<std::int16_t>((frame * (channel + 1) * 7) % 20000 - 10000);
+}
+
+class ThroughTheView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    ASSERT_TRUE(run.Start());
+    view = run.View();
+    wv::bars::SetBarFactory(wv::bars::kWaveBar, MakeWaveBar);
+    LoadRecord(40000);                                              // 40 s at 1 kHz on all 16 channels
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 波形表示
+    run.Driver().PumpUntilIdle();
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+  }
+  void TearDown() override {
+    view->SendMessage(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
+    run.Driver().PumpUntilIdle();
+    wv::bars::SetBarFactory(wv::bars::kWaveBar, nullptr);
+  }
+  void LoadRecord(int frames) {
+    WvWaveHeader& h = g_pRecCondition->LiveHeader();
+    for (int c = 0; c < 16; ++c) {
+      h.inputFlags[c] = 1;
+      g_pRecCondition->SetChannelName(c, kNames[c]);
+      g_pRecCondition->SetChannelUnit(c, "mV");
+    }
+    h.samplingPeriodMs = wv::RatePeriodMs(15);
+    h.samplesPerChannel = frames;
+    h.recordLengthSec = frames / 1000.0;
+    g_pRecCondition->Live().timeAxisIndex = wv::kDefaultTimeAxisIndex;  // 10 s a screen
+    g_pRecCondition->ApplyAfterChange();
+    // Every pane's range holds its wave (the program's calibration is the one it read).
+    for (int c = 0; c < 16; ++c) {
+      g_pGraphScale->ranges[c].minimum = g_pRecCondition->RawToValue(c, -12000);
+      g_pGraphScale->ranges[c].maximum = g_pRecCondition->RawToValue(c, 12000);
+    }
+    for (int f = 0; f < frames; ++f) {
+      for (int c = 0; c < 16; ++c) g_pSampleMem->buffer[static_cast<std::int64_t>(f) * 16 + c] = Wave(c, f);
+    }
+  }
+  // The view's redraw with a display command, as the bars issue it.
+  void Redraw(int command) {
+    view->RedrawWithJobCode(job::kRedraw, command);
+    run.Driver().PumpUntilIdle();
+  }
+  COLORREF WindowPixel(int x, int y) {
+    HDC dc = ::GetDC(view->m_hWnd);
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(view->m_hWnd, dc);
+    return c;
+  }
+  bool TraceNear(int channel, int sample, int value) {
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(channel);
+    const int x = pane.DeviceX(sample - g_pWaveGraph->windowStart), y = pane.DeviceY(value);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (WindowPixel(x + dx, y + dy) == GetDefaultChannelColor(channel)) return true;
+    return false;
+  }
+
+  RecorderRun run;
+  CSigmontProView* view = nullptr;
+};
+
+TEST_F(ThroughTheView, SixteenPanesUnderTheBarWithTheirTraces) {
+  Redraw(kScrollStart);
+  EXPECT_EQ(g_pWaveGraph->displayOrder.count, 16);
+  const RECT f = g_pWaveGraph->frameRect;
+  EXPECT_EQ(f.top, 40 + 28);  // under the 40-px bar and the event band
+  for (int c = 0; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(c);
+    EXPECT_EQ(WindowPixel(pane.deviceLeft + 5, pane.deviceTop), RGB(0, 0, 0));  // the pane's box
+    for (int sample : {1234, 5000, 8765}) EXPECT_TRUE(TraceNear(c, sample, Wave(c, sample))) << sample;
+  }
+  run.Shot("graph-through-view-16-panes");
+}
+
+TEST_F(ThroughTheView, PagesAndLinesMoveTheWindowAndClampAtTheEnd) {
+  Redraw(kScrollStart);
+  Redraw(kScrollPageForward);
+  EXPECT_EQ(g_pWaveGraph->windowStart, 10000);
+  EXPECT_TRUE(TraceNear(3, 15000, Wave(3, 15000)));
+  Redraw(kScrollFifthForward);
+  EXPECT_EQ(g_pWaveGraph->windowStart, 12000);
+  EXPECT_TRUE(TraceNear(3, 21000, Wave(3, 21000)));
+  Redraw(kScrollEnd);
+  EXPECT_EQ(g_pWaveGraph->windowEnd, 39999);
+  EXPECT_EQ(g_pWaveGraph->windowStart, 29999);
+  EXPECT_TRUE(TraceNear(7, 39000, Wave(7, 39000)));
+  // At the end a page forward is refused and the picture stays.
+  Redraw(kScrollPageForward);
+  EXPECT_EQ(g_pWaveGraph->windowStart, 29999);
+  EXPECT_TRUE(TraceNear(7, 39000, Wave(7, 39000)));
+  EXPECT_GE(g_pWaveGraph->ScrollPosFromStart(), 9999);  // the bar at its end
+}
+
+}  // namespace
