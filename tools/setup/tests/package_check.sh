@@ -27,6 +27,11 @@ stop() {
   wait "$pid" 2>/dev/null
 }
 trap 'stop "$setup_pid"; stop "$xvfb_pid"' EXIT
+# One key to the program's window; tried twice, as the X server may be slow under load.
+key() {
+  timeout 5 xdotool key --window "$window" "$1" || { sleep 0.5 && timeout 5 xdotool key --window "$window" "$1"; } ||
+    fail "xdotool key $1"
+}
 fail() {
   echo "FAILED: $*"
   [ -s "$out/setup.err" ] && { echo "--- setup.err"; tail -20 "$out/setup.err"; }
@@ -52,16 +57,16 @@ sleep 1
 installed="$out/root/drive_c/Program Files/VoDozedu"
 desktop="$out/home/Desktop/Sigmont Pro.desktop"
 menu="$out/home/.local/share/applications/Sigmont Pro.desktop"
-timeout 5 xdotool key --window "$window" Return || fail "xdotool"
+key Return
 until [ -f "$menu" ]; do
   [ "$SECONDS" -lt "$limit" ] && kill -0 "$setup_pid" 2>/dev/null || fail "the installation did not end"
   sleep 0.1
 done
 sleep 0.5
 command -v import >/dev/null && import -window root "$out/completed.png" 2>/dev/null
-timeout 5 xdotool key --window "$window" Return || fail "xdotool"  # the completion box
+key Return  # the completion box
 sleep 0.5
-timeout 5 xdotool key --window "$window" Escape || fail "xdotool"  # 終了
+key Escape  # 終了
 for i in $(seq 50); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$setup_pid" 2>/dev/null && fail "SetUp did not end on 終了"
 wait "$setup_pid"
