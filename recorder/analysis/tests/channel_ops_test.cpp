@@ -143,6 +143,30 @@ TEST(Smoothing, MovingAverageOfRampAndConstant) {
   for (int i = 0; i < 60; ++i) EXPECT_EQ(y[i], -1234) << i;
 }
 
+// A long record with a long kernel runs in parts on several threads and with vector code;
+// every output equals the plain sum in the same order of operations, bit for bit, at the
+// mirrored ends and at the seams between the parts.
+TEST(Smoothing, LongRunsEqualThePlainSumBitForBit) {
+  const int n = 60011, h = 400;
+  std::vector<std::int16_t> x(n), y(n);
+  std::uint32_t seed = 3;
+  for (auto& v : x) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<std::int16_t>(static_cast<int>(seed >> 16) - 32768);
+  }
+  std::vector<double> kernel(2 * h + 1);
+  for (int k = -h; k <= h; ++k) kernel[k + h] = std::exp(-0.5 * (k / 90.0) * (k / 90.0)) / (90.0 * 2.5066) * 1.7;
+  ASSERT_TRUE(an::MirrorConvolveSymmetric(x.data(), n, kernel.data(), h, y.data()));
+  auto at = [&](int i) { return static_cast<double>(x[i < 0 ? -i : (i >= n ? 2 * (n - 1) - i : i)]); };
+  const double* w = kernel.data() + h;
+  for (int i = 0; i < n; ++i) {
+    double acc = w[0] * at(i);
+    for (int k = 1; k <= h; ++k) acc += w[k] * (at(i - k) + at(i + k));
+    const std::int16_t want = acc >= 32767.0 ? 32767 : (acc <= -32768.0 ? -32768 : static_cast<std::int16_t>(acc));
+    ASSERT_EQ(y[i], want) << "sample " << i;
+  }
+}
+
 TEST(Smoothing, ShortRecordsAreRefusedAndOvershootSaturates) {
   std::vector<std::int16_t> x(8, 100), y(8, 7);
   std::vector<double> w(9);
