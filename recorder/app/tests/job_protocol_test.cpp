@@ -213,6 +213,40 @@ TEST_F(JobProtocol, ADialogRegisteredByItsPartRunsInsteadOfTheAnswer) {
   EXPECT_TRUE(run.Driver().MessageBoxesShown().empty());
 }
 
+TEST_F(JobProtocol, TicksAndEventKeysActOnlyWhileARecordingRuns) {
+  wv::bars::SetBarFactory(wv::bars::kMeasureBar, MakeBar);
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  CWvADRecordFunc& engine = run.Doc()->recordEngine;
+  WvWaveHeader& live = run.Doc()->conditions.LiveHeader();
+  const int marks = live.eventMarkCount;
+  auto tickPosted = [&] {
+    MSG msg;
+    return ::PeekMessage(&msg, view->m_hWnd, job::kMsgRecordTick, job::kMsgRecordTick, PM_REMOVE) != FALSE;
+  };
+  // Timer 1 in the analog job while the engine is not running posts no tick.
+  engine.tickReady = 1;
+  engine.state = wv::rec::kStateIdle;
+  view->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_FALSE(tickPosted());
+  engine.state = wv::rec::kStateRunning;
+  view->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_TRUE(tickPosted());
+  engine.tickReady = 0;  // not ready: nothing
+  view->SendMessage(WM_TIMER, 1, 0);
+  EXPECT_FALSE(tickPosted());
+  view->SendMessage(WM_TIMER, 2, 0);  // another timer: nothing
+  EXPECT_FALSE(tickPosted());
+  // F1 to F8 while the bar is not running give no event mark.
+  engine.state = wv::rec::kStateIdle;
+  ::SetFocus(view->m_hWnd);
+  run.Driver().PressKey(VK_F3);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(live.eventMarkCount, marks);
+  Send(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
+  run.Driver().PumpUntilIdle();
+}
+
 TEST_F(JobProtocol, ACloseRequestBeforeTheViewIsPublishedIsDropped) {
   CSigmontProView* published = g_pView;
   g_pView = nullptr;
