@@ -84,20 +84,14 @@ TEST(RecorderBadInput, RefusedSampleMemoryEndsTheProgramAndKeepsTheStoredSetting
                                     "SerialPortNo", 7);
   ASSERT_EQ(wv::Registry::Instance().Flush(), ERROR_SUCCESS);
   const std::string stored = ReadFile(SettingsStoreFile());
-  MEMORYSTATUSEX tight{};
-  tight.dwLength = sizeof tight;
-  tight.ullTotalPhys = 64ull << 20;
-  tight.ullAvailPhys = 60ull << 20;  // less than the 50 MB left to the system and the 20 MB minimum
-  wv::SetMemoryStatusOverride(&tight);
   {
-    RecorderRun run;
+    RecorderRun run(60ull << 20);  // less than the 50 MB left to the system and the 20 MB minimum
     run.Driver().ExpectMessageBoxContaining("ソフトで必要なメモリ容量を確保できないため起動出来ません。", IDOK);
     run.Start();
     EXPECT_TRUE(run.Driver().QuitReceived());
     EXPECT_FALSE(run.app->m_pMainWnd && ::IsWindow(run.app->m_pMainWnd->m_hWnd));
     run.Finish();
   }
-  wv::SetMemoryStatusOverride(nullptr);
   // Nothing of the failed run went into the store.
   EXPECT_EQ(ReadFile(SettingsStoreFile()), stored);
   wv::Registry::Instance().Reload();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/base/registry.h"
+#include "platform/base/systime.h"
 #include "platform/screen/screen.h"
 #include "recorder/core/published.h"
 
@@ -11,10 +12,19 @@ constexpr char kTitle[] = "SigmontPro";
 constexpr char kProfileKey[] = "Software\\VoDozedu\\SigmontPro\\";
 }  // namespace
 
-RecorderRun::RecorderRun()
-    : driver(std::make_unique<wv::uitest::UiDriver>(true, [](const std::string& m) { ADD_FAILURE() << m; })) {}
+RecorderRun::RecorderRun(std::uint64_t availableMemory)
+    : driver(std::make_unique<wv::uitest::UiDriver>(true, [](const std::string& m) { ADD_FAILURE() << m; })) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  status.ullTotalPhys = availableMemory + (64ull << 20);
+  status.ullAvailPhys = availableMemory;
+  wv::SetMemoryStatusOverride(&status);
+}
 
-RecorderRun::~RecorderRun() { Finish(); }
+RecorderRun::~RecorderRun() {
+  Finish();
+  wv::SetMemoryStatusOverride(nullptr);
+}
 
 bool RecorderRun::Start() {
   // What the framework's main() does before InitInstance: the title from string 57344.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,10 @@
 
 class RecorderRun {
  public:
-  RecorderRun();
+  // The machine reports `availableMemory` bytes of free physical memory while the run lives
+  // (the sample memory takes what is left after the system's share, at most 640 MB).
+  explicit RecorderRun(std::uint64_t availableMemory = kDefaultAvailableMemory);
+  static constexpr std::uint64_t kDefaultAvailableMemory = 120ull << 20;
   ~RecorderRun();
   // InitInstance and the first pumping; false when the program refused to start.
   bool Start();

@@ -69,7 +69,8 @@ TEST_F(RecorderStart, ComesUpMaximisedWithItsMenuAndAnEmptyWhiteScreen) {
   EXPECT_EQ(doc->jobState.jobKind, wv::kJobNone);
   EXPECT_EQ(doc->jobState.jobCode, wv::job::kRedraw);
   EXPECT_EQ(doc->jobState.jobSubCode, wv::job::kStartSubCode);
-  EXPECT_GT(doc->sampleMemory.bufferBytes, 0);
+  EXPECT_EQ(doc->sampleMemory.bufferBytes,
+            static_cast<std::int64_t>(RecorderRun::kDefaultAvailableMemory) - (50 << 20));
   EXPECT_EQ(doc->recordEngine.boardPresent, 1);
   EXPECT_STRNE(doc->recordEngine.deviceName, wv::rec::kNoBoardName);
   EXPECT_NE(::GetFileAttributes(doc->dataFile.tempFolder.c_str()), INVALID_FILE_ATTRIBUTES);
