@@ -8,11 +8,14 @@
 
 namespace {
 
+// A machine with 1 GB free: the sample memory takes its full 640 MB, as on a user's machine.
+constexpr std::uint64_t kMachineMemory = 1ull << 30;
+
 void StartUpToFirstFrame(benchmark::State& state) {
   wv::ScriptedMessageBoxes boxes;
   ResetSettingsStore();
   for (auto _ : state) {
-    RecorderRun run;
+    RecorderRun run(kMachineMemory);
     if (!run.Start()) state.SkipWithError("the recorder did not start");
     state.PauseTiming();
     run.CloseWithAltF4();
@@ -26,7 +29,7 @@ void ShutDown(benchmark::State& state) {
   ResetSettingsStore();
   for (auto _ : state) {
     state.PauseTiming();
-    RecorderRun run;
+    RecorderRun run(kMachineMemory);
     if (!run.Start()) state.SkipWithError("the recorder did not start");
     state.ResumeTiming();
     run.CloseWithAltF4();
