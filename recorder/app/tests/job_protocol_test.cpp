@@ -167,6 +167,22 @@ TEST_F(JobProtocol, DrawNowRunsTheCodeAtOnceAndZeroChangesNothing) {
   EXPECT_EQ(js->jobCode, 208);
 }
 
+TEST_F(JobProtocol, APaintWithAnEmptyClipBoxDrawsNothingAndKeepsThePendingCode) {
+  js->jobKind = wv::kJobWaveDisplay;
+  js->jobCode = 77;
+  js->jobSubCode = 5;
+  CClientDC dc(view);
+  dc.IntersectClipRect(10, 10, 10, 10);
+  view->PaintJob(&dc);
+  EXPECT_EQ(js->jobCode, 77);
+  EXPECT_EQ(js->jobSubCode, 5);
+  CClientDC whole(view);
+  view->PaintJob(&whole);  // a real paint leaves the idle redraw of the job
+  EXPECT_EQ(js->jobCode, job::kRedraw);
+  EXPECT_EQ(js->jobSubCode, job::kIdleSubCode);
+  js->jobKind = wv::kJobNone;
+}
+
 TEST_F(JobProtocol, MessageBoxesForOtherPartsLeaveTheAnswerInTheAnswerWord) {
   int& answer = run.Doc()->answerWord;
   answer = 0;
