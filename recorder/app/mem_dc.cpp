@@ -30,7 +30,7 @@ BOOL CWvMemDC::CreateForWindow(CWnd* window) {
     DeleteDC();
     return FALSE;
   }
-  oldBitmap_ = SelectObject(&bitmap);
+  oldBitmap_ = ::SelectObject(m_hDC, bitmap.m_hObject);
   size_ = CSize(width, height);
   FillSolidRect(CRect(0, 0, width, height), kWhite);
   return TRUE;
@@ -44,13 +44,13 @@ bool CWvMemDC::FollowClientSize(CWnd* window) {
   CClientDC dc(window);
   const int width = std::max<int>(client.Width(), size_.cx);
   const int height = std::max<int>(client.Height(), size_.cy);
-  SelectObject(oldBitmap_);
+  ::SelectObject(m_hDC, oldBitmap_);
   bitmap.DeleteObject();
   if (!bitmap.CreateCompatibleBitmap(&dc, width, height)) {
     size_ = CSize(0, 0);
     return false;
   }
-  SelectObject(&bitmap);
+  ::SelectObject(m_hDC, bitmap.m_hObject);
   size_ = CSize(width, height);
   FillSolidRect(CRect(0, 0, width, height), kWhite);
   clearFlag = 1;
@@ -59,7 +59,7 @@ bool CWvMemDC::FollowClientSize(CWnd* window) {
 
 void CWvMemDC::Release() {
   if (m_hDC) {
-    if (oldBitmap_) SelectObject(oldBitmap_);
+    if (oldBitmap_) ::SelectObject(m_hDC, oldBitmap_);
     DeleteDC();
   }
   oldBitmap_ = nullptr;

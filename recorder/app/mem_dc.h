@@ -33,6 +33,8 @@ class CWvMemDC : public CDC {
   CWnd* view = nullptr;
 
  private:
-  CBitmap* oldBitmap_ = nullptr;
+  // The memory context's first bitmap, by handle: a wrapper object the framework hands out for
+  // it lives only until the next idle time.
+  HGDIOBJ oldBitmap_ = nullptr;
   CSize size_{0, 0};
 };

@@ -44,6 +44,9 @@ bool RecorderRun::Start() {
 
 void RecorderRun::CloseWithAltF4() {
   ASSERT_NE(app->m_pMainWnd, nullptr);
+  // The program's message loop has had idle time, which frees the framework's temporary objects.
+  app->OnIdle(0);
+  app->OnIdle(1);
   ::SetForegroundWindow(FrameHwnd());
   driver->PressKey(VK_F4, wv::uitest::kAlt);
   driver->PumpUntilIdle();

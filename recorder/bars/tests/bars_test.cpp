@@ -144,6 +144,7 @@ TEST_F(Bars, PopupMenuShowsUnderItsButtonWithTheFirstFiveTextItemsGreyedByFlag) 
   for (int i = 0; i < 6; ++i) EXPECT_EQ((states[i] & MF_GRAYED) != 0, greyed[i]) << i;
   EXPECT_EQ(list.openMenu, nullptr);
   EXPECT_EQ(button.GetState() & BST_PUSHED, 0u);
+  button.DestroyWindow();
 }
 
 TEST_F(Bars, ButtonRowSharesTheBarWidth) {
@@ -164,6 +165,7 @@ TEST_F(Bars, ButtonRowSharesTheBarWidth) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.Height(), 30);
   }
+  for (auto& button : buttons) button->DestroyWindow();
 }
 
 }  // namespace
