@@ -48,6 +48,13 @@ ULONG BrdPutAiBufferSamples(PLEGACY_BOARD board, ULONG count, const USHORT* samp
   if (!board->AiRingAllocated || board->AiMemorySize == 0) return board->AiRingWrite;
   ULONG size = board->AiMemorySize;
   ULONG write = board->AiRingWrite;
+  // First-in-first-out memory stops storing when it is full: samples that would reach the
+  // read position are dropped whole and flagged, so the unread ones stay readable. (The
+  // write position never catches up with the read position: equal positions mean empty.)
+  if (board->AiMemoryType == 0 && (ULONGLONG)BrdGetAiBufferCount(board) + count >= size) {
+    board->AiRingOverrun = 1;
+    return write;
+  }
   for (ULONG i = 0; i < count; ++i) {
     board->AiRing[write] = samples[i];
     if (write + 1 >= size) {

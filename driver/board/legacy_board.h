@@ -79,6 +79,9 @@ struct LEGACY_BOARD {
   // Demo board.
   USHORT DemoTable[DEMO_ROWS][DEMO_CHANNELS];
   USHORT DemoRow[DEMO_CHANNELS];
+  // Nanoseconds of a 10 ms tick not yet spent on a whole sampling step; carried to the
+  // next tick so that clocks that do not divide the tick keep their average rate.
+  ULONGLONG DemoAiCarryNs, DemoAoCarryNs;
 
   // Analog output.
   USHORT AoResolution, AoMaxChannels, AoChannels;

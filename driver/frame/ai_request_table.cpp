@@ -54,7 +54,7 @@ const VSA_IOCTL_ENTRY VsaAiIoctls[] = {
     VSA_ROW(0x222244u, VsaKindAi, Ai, nullptr),                                // ReqAiGetStopTriggerTransferCount
     VSA_ROW(0x222248u, VsaKindAi, Ai, ReqAiCalibration),                       // ReqAiCalibration
     VSA_ROW(0x22224Cu, VsaKindAi, Ai, ReqAiCalibrationRom),                    // ReqAiCalibrationRom
-    {IOCTL_VSA_AI_BM_RELEASE, VsaKindBmRelease, {.Any = nullptr}, 0, 0, 1},    // release of the bus-master input
+    {IOCTL_VSA_AI_BM_RELEASE, VsaKindBmRelease, {}, 0, 0, 1},                  // release of the bus-master input
     VSA_ROW(0x222258u, VsaKindAi, Ai, ReqAiScanClock),                         // ReqAiScanClock
     VSA_ROW(0x22225Cu, VsaKindAi, Ai, ReqAiGetMinSamplingClock),               // ReqAiGetMinSamplingClock
     VSA_ROW(0x222260u, VsaKindAi, Ai, ReqAiExtClockSetting),                   // ReqAiExtClockSetting

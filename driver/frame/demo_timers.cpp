@@ -12,6 +12,20 @@ ULONG DrvDemoStepsPerTick(ULONG clockUs) {
   return clockUs > DEMO_TICK_US ? 1 : DEMO_TICK_US / clockUs;
 }
 
+ULONG DrvDemoStepsThisTick(ULONG clockUs, ULONG clockNs, ULONGLONG* carryNs) {
+  const ULONGLONG tickNs = static_cast<ULONGLONG>(DEMO_TICK_US) * 1000;
+  ULONGLONG periodNs = static_cast<ULONGLONG>(clockUs) * 1000 + clockNs;
+  if (periodNs == 0) periodNs = 1000;
+  if (clockUs >= DEMO_TICK_US && periodNs > tickNs) {
+    *carryNs = 0;  // the timer itself runs at the clock: one step per tick
+    return 1;
+  }
+  ULONGLONG due = *carryNs + tickNs;
+  ULONGLONG steps = due / periodNs;
+  *carryNs = due - steps * periodNs;
+  return static_cast<ULONG>(steps);
+}
+
 namespace {
 
 void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs) {
@@ -24,10 +38,12 @@ void StartDemoTimer(PKTIMER timer, PKDPC dpc, ULONG clockUs) {
 }  // namespace
 
 void DrvStartDemoAiTimer(PDEVICE_EXTENSION extension, ULONG clockUs) {
+  if (extension->LegacyBoard) extension->LegacyBoard->DemoAiCarryNs = 0;
   StartDemoTimer(&extension->DemoAiTimer, &extension->DemoAiDpc, clockUs);
 }
 
 void DrvStartDemoAoTimer(PDEVICE_EXTENSION extension, ULONG clockUs) {
+  if (extension->LegacyBoard) extension->LegacyBoard->DemoAoCarryNs = 0;
   StartDemoTimer(&extension->DemoAoTimer, &extension->DemoAoDpc, clockUs);
 }
 
@@ -133,7 +149,9 @@ void DrvDemoAiTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument
   KeAcquireSpinLockAtDpcLevel(&extension->DeviceLock);
   PLEGACY_BOARD board = extension->LegacyBoard;
   if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAiStatus(board) & AI_STATUS_RUNNING)) {
-    ULONG steps = DrvDemoStepsPerTick(BrdGetAiSamplingClock(board));
+    ULONG us = 0, ns = 0;
+    BrdGetAiSamplingClockEx(board, &us, &ns);
+    ULONG steps = DrvDemoStepsThisTick(us, ns, &board->DemoAiCarryNs);
     for (ULONG step = 0; step < steps; ++step)
       if (!DemoAiStep(extension, board, &outcome)) break;
   }
@@ -221,7 +239,7 @@ void DrvDemoAoTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument
   PLEGACY_BOARD board = extension->LegacyBoard;
   if (board != nullptr && BrdIsDemoBoard(board) && (BrdGetAoStatus(board) & AO_STATUS_RUNNING) &&
       board->AoRingAllocated) {
-    ULONG steps = DrvDemoStepsPerTick(BrdGetAoSamplingClock(board));
+    ULONG steps = DrvDemoStepsThisTick(BrdGetAoSamplingClock(board), board->AoClockNs, &board->DemoAoCarryNs);
     for (ULONG step = 0; step < steps; ++step)
       if (!DemoAoStep(extension, board, &outcome)) break;
   }

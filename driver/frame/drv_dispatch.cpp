@@ -180,7 +180,7 @@ NTSTATUS DispatchWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_ENT
     return STATUS_PENDING;
   }
 
-  if (entry.Handler.Any) {
+  if (DrvHasHandler(&entry)) {
     switch (entry.Kind) {
       case VsaKindAiWait: entry.Handler.Ai(extension, blocks.ai); break;
       case VsaKindAoWait: entry.Handler.Ao(extension, blocks.ao); break;
@@ -209,7 +209,7 @@ NTSTATUS DispatchTimerWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCT
     return Complete(irp, slot ? STATUS_DEVICE_BUSY : STATUS_INVALID_PARAMETER, 0);
   }
   *slot = irp;
-  NTSTATUS answer = entry.Handler.Any ? entry.Handler.Tm(extension, blocks.tm) : STATUS_SUCCESS;
+  NTSTATUS answer = DrvHasHandler(&entry) ? entry.Handler.Tm(extension, blocks.tm) : STATUS_SUCCESS;
   bool cancelled = false;
   if (answer == STATUS_SUCCESS) {
     *slot = nullptr;
@@ -231,7 +231,7 @@ NTSTATUS DispatchModuleWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOC
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
   irp->IoStatus.Information = entry.ReplyBytes;
   NTSTATUS answer = STATUS_SUCCESS;
-  if (entry.Handler.Any)
+  if (DrvHasHandler(&entry))
     answer = entry.Handler.ModuleWait(extension, buffer, irp);
   else
     WriteResult(buffer, entry.ResultOffset, NotSupported(extension));
@@ -246,7 +246,7 @@ NTSTATUS DispatchBlock(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_EN
   switch (entry.Kind) {
     case VsaKindAi:
       irp->IoStatus.Information = DrvCopyInAiBlock(blocks.ai, irp);
-      if (entry.Handler.Any)
+      if (DrvHasHandler(&entry))
         answer = entry.Handler.Ai(extension, blocks.ai);
       else
         blocks.ai->Result = static_cast<ULONG>(NotSupported(extension));
@@ -254,7 +254,7 @@ NTSTATUS DispatchBlock(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_EN
       break;
     case VsaKindAo:
       irp->IoStatus.Information = DrvCopyInAoBlock(blocks.ao, irp);
-      if (entry.Handler.Any)
+      if (DrvHasHandler(&entry))
         answer = entry.Handler.Ao(extension, blocks.ao);
       else
         blocks.ao->Result = static_cast<ULONG>(NotSupported(extension));
@@ -262,7 +262,7 @@ NTSTATUS DispatchBlock(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_EN
       break;
     case VsaKindCnt:
       irp->IoStatus.Information = DrvCopyInCntBlock(blocks.cnt, irp);
-      if (entry.Handler.Any)
+      if (DrvHasHandler(&entry))
         answer = entry.Handler.Cnt(extension, blocks.cnt);
       else
         blocks.cnt->Result = static_cast<ULONG>(NotSupported(extension));
@@ -270,7 +270,7 @@ NTSTATUS DispatchBlock(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_EN
       break;
     default:
       irp->IoStatus.Information = DrvCopyInTmBlock(blocks.tm, irp);
-      if (entry.Handler.Any)
+      if (DrvHasHandler(&entry))
         answer = entry.Handler.Tm(extension, blocks.tm);
       else
         blocks.tm->Result = static_cast<ULONG>(NotSupported(extension));
@@ -286,7 +286,7 @@ NTSTATUS DispatchBlock(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_EN
 NTSTATUS DispatchSystemBuffer(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOCTL_ENTRY& entry) {
   PVOID buffer = irp->AssociatedIrp.SystemBuffer;
   NTSTATUS answer = STATUS_SUCCESS;
-  if (entry.Handler.Any)
+  if (DrvHasHandler(&entry))
     answer = entry.Handler.Device(extension, buffer);
   else
     WriteResult(buffer, entry.ResultOffset, NotSupported(extension));
@@ -331,7 +331,7 @@ NTSTATUS DrvDispatch(PDEVICE_OBJECT deviceObject, PIRP irp) {
       // The bus-master engine is not part of this build: there is nothing to release.
       return Complete(irp, STATUS_SUCCESS, 0);
     case VsaKindDirect:
-      if (entry->Handler.Any) {
+      if (DrvHasHandler(entry)) {
         irp->IoStatus.Information = 0;
         entry->Handler.Direct(extension, irp);
         return STATUS_PENDING;

@@ -8,7 +8,7 @@ namespace {
 #define DEVICE_ROW(code, handler, reply, result) \
   { (code), VsaKindDevice, {.Device = (handler)}, (reply), (result), 0 }
 #define MODULE_ROW(code, reply, result) \
-  { (code), VsaKindModule, {.Any = nullptr}, (reply), (result), 0 }
+  { (code), VsaKindModule, {}, (reply), (result), 0 }
 
 const VSA_IOCTL_ENTRY VsaIoctls[] = {
     // Device family.
@@ -63,7 +63,7 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(0x2223ACu, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223B0u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223B4u, VsaKindAo, Ao, nullptr),
-    {IOCTL_VSA_AO_BM_RELEASE, VsaKindBmRelease, {.Any = nullptr}, 0, 0, 2},
+    {IOCTL_VSA_AO_BM_RELEASE, VsaKindBmRelease, {}, 0, 0, 2},
     VSA_ROW(0x2223C0u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223C4u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223CCu, VsaKindAo, Ao, nullptr),
@@ -136,7 +136,7 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     MODULE_ROW(0x224070u, 12, 8),
     MODULE_ROW(0x224074u, 8, 4),
     MODULE_ROW(0x224078u, 104, 100),
-    {IOCTL_VSA_MOD_WAIT, VsaKindModuleWait, {.Any = nullptr}, 8, 4, 0},
+    {IOCTL_VSA_MOD_WAIT, VsaKindModuleWait, {}, 8, 4, 0},
     MODULE_ROW(IOCTL_VSA_MOD_DATA_COPY, 163864, 0x28014),
 };
 
@@ -152,10 +152,55 @@ const VSA_IOCTL_ENTRY* DrvIoctlAt(ULONG index) {
   return index < VsaAiIoctlCount ? &VsaAiIoctls[index] : nullptr;
 }
 
-const VSA_IOCTL_ENTRY* DrvFindIoctl(ULONG code) {
-  for (ULONG i = 0; i < DrvIoctlCount(); ++i) {
-    const VSA_IOCTL_ENTRY* entry = DrvIoctlAt(i);
-    if (entry->Code == code) return entry;
+namespace {
+
+constexpr ULONG kFunctionCodes = 0x1000;  // bits 2..13 of a control code
+constexpr ULONG kVsaDeviceType = 0x22;
+
+ULONG FunctionOf(ULONG code) { return (code >> 2) & (kFunctionCodes - 1); }
+
+// Every served code of device type 0x22 by its function code, built once.
+struct FunctionIndex {
+  const VSA_IOCTL_ENTRY* rows[kFunctionCodes] = {};
+  FunctionIndex() {
+    for (ULONG i = 0; i < DrvIoctlCount(); ++i) {
+      const VSA_IOCTL_ENTRY* entry = DrvIoctlAt(i);
+      rows[FunctionOf(entry->Code)] = entry;
+    }
   }
-  return nullptr;
+};
+
+const FunctionIndex& Index() {
+  static const FunctionIndex index;
+  return index;
+}
+
+}  // namespace
+
+const VSA_IOCTL_ENTRY* DrvFindIoctl(ULONG code) {
+  if ((code >> 16) != kVsaDeviceType) return nullptr;
+  const VSA_IOCTL_ENTRY* entry = Index().rows[FunctionOf(code)];
+  // The method and access bits must match too.
+  return entry && entry->Code == code ? entry : nullptr;
+}
+
+BOOLEAN DrvHasHandler(const VSA_IOCTL_ENTRY* entry) {
+  const VSA_HANDLER& h = entry->Handler;
+  switch (entry->Kind) {
+    case VsaKindDevice:
+    case VsaKindDigital:
+    case VsaKindModule: return h.Device != nullptr;
+    case VsaKindAi:
+    case VsaKindAiWait: return h.Ai != nullptr;
+    case VsaKindAo:
+    case VsaKindAoWait: return h.Ao != nullptr;
+    case VsaKindCnt:
+    case VsaKindCntWait: return h.Cnt != nullptr;
+    case VsaKindTm:
+    case VsaKindTmWait: return h.Tm != nullptr;
+    case VsaKindDirect: return h.Direct != nullptr;
+    case VsaKindModuleWait: return h.ModuleWait != nullptr;
+    case VsaKindBmRelease: return FALSE;
+  }
+  return FALSE;
 }

@@ -26,8 +26,10 @@ typedef enum _VSA_REQUEST_KIND {
 
 typedef NTSTATUS (*PVSA_MODULE_WAIT_HANDLER)(PDEVICE_EXTENSION, PVOID systemBuffer, PIRP);
 
-typedef union _VSA_HANDLER {
-  PVOID Any;
+// The handler of a row: the one member its kind calls is set, the others stay null. (A
+// struct, not a union: the dispatch asks whether the kind's member is there, and reading a
+// member other than the one written is not defined for a union.)
+typedef struct _VSA_HANDLER {
   PVSA_DEVICE_HANDLER Device;  // device, digital and module requests
   PVSA_AI_HANDLER Ai;
   PVSA_AO_HANDLER Ao;
@@ -46,8 +48,11 @@ typedef struct _VSA_IOCTL_ENTRY {
   USHORT Direction;    // bus-master release: 1 input, 2 output
 } VSA_IOCTL_ENTRY;
 
-// The row of a control code, or null when the code is not served.
+// The row of a control code, or null when the code is not served. Rows are indexed by
+// their function code: the lookup costs the same for every code.
 const VSA_IOCTL_ENTRY* DrvFindIoctl(ULONG code);
+// TRUE when the row carries the handler its kind calls (FALSE: a function this build lacks).
+BOOLEAN DrvHasHandler(const VSA_IOCTL_ENTRY* entry);
 // Number of served codes.
 ULONG DrvIoctlCount();
 // Row by index (0 .. DrvIoctlCount() - 1).

@@ -20,6 +20,15 @@ constexpr LONG KVSA_ERR_DEVICE_IO = 10006;          // the driver did not take t
 constexpr LONG KVSA_ERR_NO_COUNTER = 10007;         // no board with a counter the timer library can read
 constexpr LONG KVSA_ERR_NOT_SUPPORTED = 10010;      // the library has no such function for this board
 
+// Data counts are frames (samplings), not values. A frame holds one value per channel in use,
+// in the order of the channel sequence, so a buffer for n frames needs n x channels LONGs:
+//   VsaGetAiSamplingCount(id, &count)   count = frames stored and not yet fetched
+//   VsaGetAiSamplingData(id, &count, data)
+//                                       in: count = frames wanted; data must hold
+//                                       count x channels values. out: count = frames written.
+//   VsaGetAiStopTriggerCount, VsaGetAiRepeatCount and the output counts count frames too.
+// Passing the number of values as the count overruns the buffer by the channel count.
+
 // Fields filled by VsaQueryDeviceName: 64 bytes each, at most 63 characters and the terminator.
 constexpr int KVSA_NAME_FIELD = 64;
 // VsaGetErrorString writes at most this many bytes, terminator included.

@@ -76,6 +76,8 @@ class TimerLibrary {
   // library's error code (or 10010 once TimExit ran) when it fails.
   LONG ReadCount(DWORD* count, State* readIn);
   DWORD ElapsedMicroseconds(State readIn, DWORD startCount, DWORD currentCount) const;
+  // The time one count of the time base stands for, rounded up to whole microseconds.
+  DWORD OneCountMicroseconds(State readIn) const;
   static bool IsValidId(short id) { return static_cast<WORD>(id) < kSlotCount; }
 
   // Worker lifecycle, with the slot lock held.

@@ -138,4 +138,8 @@ DWORD TimerLibrary::ElapsedMicroseconds(State readIn, DWORD startCount, DWORD cu
   return readIn == kBoardTimer ? BoardElapsedMicroseconds(counts, countPeriodNs_) : SystemElapsedMicroseconds(counts);
 }
 
+DWORD TimerLibrary::OneCountMicroseconds(State readIn) const {
+  return readIn == kBoardTimer ? (countPeriodNs_ + 999u) / 1000u : SystemElapsedMicroseconds(1);
+}
+
 }  // namespace ticoraw

@@ -26,7 +26,10 @@ LONG TimerLibrary::Wait(DWORD microseconds) {
     // TimExit from another thread ends the wait; ReadCount then answers "not initialised".
     DWORD currentCount = 0;
     if (LONG result = ReadCount(&currentCount, &readIn); result != TIM_SUCCESS) return result;
-    if (ElapsedMicroseconds(readIn, startCount, currentCount) >= microseconds) return TIM_SUCCESS;
+    // The start count was read at an unknown moment within its count: only the elapsed
+    // time less one count has surely passed, and the wait never ends before that.
+    const ULONGLONG surely = static_cast<ULONGLONG>(ElapsedMicroseconds(readIn, startCount, currentCount));
+    if (surely >= microseconds + static_cast<ULONGLONG>(OneCountMicroseconds(readIn))) return TIM_SUCCESS;
     if (measureMode_ == TIM_MODE_NORMAL_PRECISION) Sleep(0);
   }
 }

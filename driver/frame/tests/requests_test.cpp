@@ -1,5 +1,7 @@
 // Request dispatch, block copying for both caller widths and the device requests.
+#include <algorithm>
 #include <set>
+#include <thread>
 
 #include "driver/frame/drv_ioctl_table.h"
 #include "driver/frame/tests/frame_fixture.h"
@@ -36,6 +38,36 @@ TEST(ControlCodes, OneTableServes172DistinctCodesOfDeviceType22) {
   EXPECT_EQ(VSA_CTL(0x894, METHOD_IN_DIRECT, FILE_READ_ACCESS | FILE_WRITE_ACCESS), IOCTL_VSA_AI_ATTACH_USER_BUFFER);
   for (ULONG unused : {0x2221DCu, 0x222250u, 0x222360u, 0x2223B8u, 0x2223C8u, 0x22404Cu})
     EXPECT_EQ(DrvFindIoctl(unused), nullptr) << std::hex << unused;
+}
+
+// The lookup is an index by function code: every served code has a function code of its
+// own, a code that differs only in its method, access or device type is not served, and
+// finding the last row costs what finding the first does.
+TEST(ControlCodes, LookupIsIndexedByFunctionCode) {
+  std::set<ULONG> functions;
+  for (ULONG i = 0; i < DrvIoctlCount(); ++i) functions.insert((DrvIoctlAt(i)->Code >> 2) & 0xFFF);
+  EXPECT_EQ(functions.size(), DrvIoctlCount());
+  EXPECT_EQ(DrvFindIoctl(IOCTL_VSA_OPEN | 1), nullptr) << "another method";
+  EXPECT_EQ(DrvFindIoctl(IOCTL_VSA_OPEN | 0x4000), nullptr) << "another access";
+  EXPECT_EQ(DrvFindIoctl((IOCTL_VSA_OPEN & 0xFFFF) | 0x230000), nullptr) << "another device type";
+
+  const ULONG first = DrvIoctlAt(0)->Code, last = DrvIoctlAt(DrvIoctlCount() - 1)->Code;
+  auto cost = [](ULONG code) {
+    using Clock = std::chrono::steady_clock;
+    auto best = Clock::duration::max();
+    for (int round = 0; round < 5; ++round) {
+      auto start = Clock::now();
+      for (int i = 0; i < 20000; ++i) {
+        volatile ULONG c = code;
+        const VSA_IOCTL_ENTRY* volatile found = DrvFindIoctl(c);
+        (void)found;
+      }
+      best = std::min(best, Clock::now() - start);
+    }
+    return static_cast<double>(best.count());
+  };
+  cost(first);  // builds the index
+  EXPECT_LT(cost(last), 4 * cost(first) + 1e5) << "a search through the rows";
 }
 
 // ---- Copying the blocks ----

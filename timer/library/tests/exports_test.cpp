@@ -78,3 +78,13 @@ TEST_F(ExportsTest, DeviceNameThatNoLibraryAcceptsIsRefused) {
 
 }  // namespace
 }  // namespace ticoraw::testing
+
+// The 32-bit build's option alone makes 32-bit code: the 32-bit library has the 4-byte
+// pointers its callers expect.
+TEST(BuildWidth, ThePointerWidthFollowsTheBuild) {
+#ifdef WV_M32_BUILD
+  EXPECT_EQ(sizeof(void*), 4u);
+#else
+  EXPECT_EQ(sizeof(void*), 8u);
+#endif
+}

@@ -178,6 +178,23 @@ TEST_F(StopwatchTest, SystemTimerWaitEndsOnceTheTickHasMovedFarEnough) {
   EXPECT_GE(waitedMilliseconds, 5u);
 }
 
+// The start tick may be read just before the tick moves on: one tick later only a moment
+// has passed, so the wait must go on for a further whole tick.
+TEST_F(StopwatchTest, SystemTimerWaitNeverEndsEarlyWhenItStartsLateInATick) {
+  InitSystemTimer();
+  clock_.AdvanceNanoseconds(999'000);  // 1 us before the next tick
+  auto wait = std::async(std::launch::async, [&] { return library_->Wait(1000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the wait has read its start tick
+  clock_.AdvanceNanoseconds(1'000);                            // the tick moves on after 1 us
+  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(10)), std::future_status::timeout) << "ended after 1 us";
+  clock_.AdvanceNanoseconds(999'000);  // 1000 us since the start: not yet surely passed in ticks
+  clock_.AdvanceMilliseconds(1);
+  const bool ended = wait.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!ended) library_->Exit();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(wait.get(), TIM_SUCCESS);
+}
+
 TEST_F(StopwatchTest, SystemTimerAcceptsWaitsBeyondTheBoardLimit) {
   InitSystemTimer();
   for (DWORD microseconds : {DWORD(1073741824), kLongestSystemWaitMicroseconds}) {

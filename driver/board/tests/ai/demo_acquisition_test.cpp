@@ -270,3 +270,86 @@ TEST_F(DemoAcquisition, OutputTimerConsumesTheRingAndEndsWhenItIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sampling clocks of the recorder whose period does not divide the 10 ms tick, with the
+// samplings one simulated second must bring: the clock's own rate, not 10,000 / whole us.
+struct FractionalClock {
+  ULONG us, ns;
+  ULONG perSecond;
+};
+
+class DemoFractionalRates : public ::testing::TestWithParam<FractionalClock> {
+ protected:
+  DemoDevice dev;
+};
+
+TEST_P(DemoFractionalRates, CarryTheFractionFromTickToTick) {
+  const FractionalClock clock = GetParam();
+  ASSERT_EQ(dev.Set(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 1; }), 0u);
+  ASSERT_EQ(dev.Ai(kAiSamplingClock,
+                   [&](AI_PARAM_BLOCK& b) {
+                     b.SamplingClock = clock.us;
+                     b.SamplingClockNs = clock.ns;
+                   })
+                .Result,
+            0u);
+  ASSERT_EQ(dev.Set(kAiStopTimes, StopNever), 0u);
+  ASSERT_EQ(dev.Set(kAiResetMemory, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  dev.BeginWait();
+  ULONG total = 0;
+  for (int tick = 0; tick < 100; ++tick) {
+    ks::AdvanceClockMs(10);
+    total += static_cast<ULONG>(dev.Fetch(1).size());
+  }
+  EXPECT_EQ(total, clock.perSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecorderRates, DemoFractionalRates,
+                         ::testing::Values(FractionalClock{10, 416, 96006},  // 96 kHz
+                                           FractionalClock{20, 833, 48000},  // 48 kHz
+                                           FractionalClock{41, 666, 24000},  // 24 kHz
+                                           FractionalClock{2083, 333, 480},  // 480 Hz
+                                           FractionalClock{4166, 666, 240},  // 240 Hz
+                                           FractionalClock{8333, 333, 120},  // 120 Hz
+                                           FractionalClock{10, 0, 100000}, FractionalClock{3000, 0, 333}));
+
+// A memory that fills while nobody reads it: first-in-first-out keeps what it holds and
+// stops storing; the ring goes on overwriting its oldest samples.
+TEST_F(DemoAcquisition, AFullFirstInFirstOutMemoryKeepsItsUnreadSamples) {
+  Prepare([](AI_PARAM_BLOCK& b) { b.SamplingClock = 10; });  // 100 kHz x 4: full after 0.66 s
+  dev.BeginWait();
+  ks::AdvanceClockMs(700);
+  ULONG status = dev.Ai(kAiStatus).Status;
+  EXPECT_EQ(status & (AI_STATUS_RUNNING | AI_STATUS_MEMORY_FULL), AI_STATUS_MEMORY_FULL);
+  ULONG count = dev.Ai(kAiSamplingCount).SamplingCount;
+  EXPECT_GE(count, 65535u) << "a full memory of 262,144 samples less at most one frame";
+  EXPECT_LE(count, 65536u);
+  std::vector<ULONG> got = dev.Fetch(4);
+  ASSERT_EQ(got.size(), (size_t)count * 4);
+  for (ULONG scan = 0; scan < count; scan += 997)
+    ASSERT_EQ(got[scan * 4 + 2], Expected(2, scan)) << "the oldest samples are kept, scan " << scan;
+  ks::AdvanceClockMs(100);
+  EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 0u) << "nothing is stored after the memory filled";
+}
+
+TEST_F(DemoAcquisition, ARingMemoryOverwritesItsOldestSamples) {
+  ASSERT_EQ(dev.Set(kAiMemoryType, [](AI_PARAM_BLOCK& b) { b.MemoryType = 1; }), 0u);
+  Prepare([](AI_PARAM_BLOCK& b) { b.SamplingClock = 10; });
+  dev.BeginWait();
+  ks::AdvanceClockMs(700);  // 70,000 scans into a ring of 65,536
+  EXPECT_EQ(dev.Ai(kAiStatus).Status & AI_STATUS_RUNNING, AI_STATUS_RUNNING);
+  const ULONG newest = 1000;
+  std::vector<ULONG> values((size_t)newest * 4);
+  AI_PARAM_BLOCK b = dev.Ai(kAiSamplingData, [&](AI_PARAM_BLOCK& blk) {
+    blk.SamplingTimes = newest;
+    blk.DataBuffer = values.data();
+  });
+  ASSERT_EQ(b.Result, 0u);
+  ASSERT_EQ(b.SamplingTimes, newest);
+  for (ULONG i = 0; i < newest; ++i) ASSERT_EQ(values[i * 4 + 1], Expected(1, 69000 + i)) << "scan " << i;
+}
+
+}  // namespace
