@@ -1,8 +1,6 @@
 // The shared first steps of the analog-input handlers and their synchronised calls.
 #include "driver/frame/ai_common.h"
 
-#include <cstring>
-
 namespace {
 
 bool AiBusyFor(const AiChecks& checks, bool isSet) {
@@ -102,9 +100,6 @@ BOOLEAN AiCallerRangeValid(PVOID destination, ULONGLONG count) {
 BOOLEAN AiCopyToCaller(PVOID destination, const ULONG* values, ULONG count, ULONG offsetValues) {
   if (count == 0) return TRUE;
   if (!AiCallerRangeValid(destination, static_cast<ULONGLONG>(offsetValues) + count)) return FALSE;
-  // Caller memory may be paged out: touching it above APC level is a bug check.
-  if (KeGetCurrentIrql() > APC_LEVEL)
-    KeBugCheckEx(IRQL_NOT_LESS_OR_EQUAL, reinterpret_cast<ULONG_PTR>(destination), KeGetCurrentIrql(), 1, 0);
-  std::memcpy(static_cast<ULONG*>(destination) + offsetValues, values, static_cast<SIZE_T>(count) * sizeof(ULONG));
-  return TRUE;
+  return DrvCopyToCaller(static_cast<ULONG*>(destination) + offsetValues, values,
+                         static_cast<SIZE_T>(count) * sizeof(ULONG));
 }

@@ -185,10 +185,11 @@ BOOLEAN AiCopyToCaller(PVOID destination, const ULONG* values, ULONG count, ULON
 
 // The fetch of sampling data from a driver ring, for both board generations. `ring` gives,
 // each called under the device lock: Snapshot(&fill, &write, &size, &wrapped),
-// SetReadPos(position), Take(n, out) (n samples from the read position, advancing it), and
+// ReadPos(), SetReadPos(position), Take(n, out) (n samples from the read position, advancing it), and
 // Consumed(channels) (after a first-in-first-out fetch: the data-count state of what is left).
 // Memory type 1 (`newest`) delivers the newest samplings and leaves the read position at 0;
-// memory type 0 consumes the oldest. Answers the Result.
+// memory type 0 consumes the oldest. Answers the Result. Caller memory that cannot take the
+// samples answers the bad-buffer code and leaves a first-in-first-out ring unread.
 template <typename Ring>
 ULONG AiFetchFromRing(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT channels, bool newest, Ring& ring) {
   constexpr ULONG kPiece = 1024;  // samples moved to the caller per lock hold
@@ -216,20 +217,26 @@ ULONG AiFetchFromRing(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, USHORT
     ring.SetReadPos(start);
     KeReleaseSpinLock(&extension->DeviceLock, irql);
   }
+  KeAcquireSpinLock(&extension->DeviceLock, &irql);
+  const ULONG unread = ring.ReadPos();
+  KeReleaseSpinLock(&extension->DeviceLock, irql);
   ULONG piece[kPiece];
-  for (ULONG done = 0; done < total;) {
+  bool copied = true;
+  for (ULONG done = 0; done < total && copied;) {
     const ULONG n = total - done < kPiece ? total - done : kPiece;
     KeAcquireSpinLock(&extension->DeviceLock, &irql);
     ring.Take(n, piece);
     KeReleaseSpinLock(&extension->DeviceLock, irql);
-    AiCopyToCaller(block->DataBuffer, piece, n, done);
+    copied = AiCopyToCaller(block->DataBuffer, piece, n, done);
     done += n;
   }
   KeAcquireSpinLock(&extension->DeviceLock, &irql);
   if (newest)
     ring.SetReadPos(0);
+  else if (!copied)
+    ring.SetReadPos(unread);
   else
     ring.Consumed(channels);
   KeReleaseSpinLock(&extension->DeviceLock, irql);
-  return result;
+  return copied ? result : AI_ERR_DATA_BUFFER;
 }

@@ -68,6 +68,7 @@ struct LegacyRing {
     *size = BrdGetAiMemorySize(board);
     *wrapped = (BrdGetAiStatus(board) & AI_STATUS_MEMORY_FULL) != 0;
   }
+  ULONG ReadPos() const { return BrdGetAiBufferReadPos(board); }
   void SetReadPos(ULONG position) { BrdSetAiBufferReadPos(board, position); }
   void Take(ULONG n, ULONG* out) { BrdTakeAiBufferSamples(board, n, out); }
   void Consumed(USHORT channels) { ClearDataCountBelow(board, BrdGetAiBufferCount(board), channels); }
@@ -107,14 +108,15 @@ BOOLEAN SyncRewindPointer(PVOID context) {
   return TRUE;
 }
 
-void CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
+BOOLEAN CopyBoardToCaller(PLEGACY_BOARD board, PVOID destination, ULONG total) {
   ULONG piece[kCopyPiece];
   for (ULONG done = 0; done < total;) {
     ULONG n = total - done < kCopyPiece ? total - done : kCopyPiece;
     BrdReadAiSamples(board, n, piece);
-    AiCopyToCaller(destination, piece, n, done);
+    if (!AiCopyToCaller(destination, piece, n, done)) return FALSE;
     done += n;
   }
+  return TRUE;
 }
 
 ULONG FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM_BLOCK block, USHORT channels) {
@@ -137,8 +139,9 @@ ULONG FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM
       return AI_ERR_DATA_BUFFER;
     }
     block->SamplingTimes = samplings;
-    CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
+    const BOOLEAN copied = CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
     if (!AiSynchronize(extension, SyncRewindPointer, nullptr)) return AI_ERR_DATA_END;
+    if (!copied) return AI_ERR_DATA_BUFFER;
     return result;
   }
   if (samplings > stored / channels) {
@@ -147,7 +150,7 @@ ULONG FetchFromBoard(PDEVICE_EXTENSION extension, PLEGACY_BOARD board, PAI_PARAM
   }
   if (!AiCallerRangeValid(block->DataBuffer, static_cast<ULONGLONG>(samplings) * channels)) return AI_ERR_DATA_BUFFER;
   block->SamplingTimes = samplings;
-  CopyBoardToCaller(board, block->DataBuffer, samplings * channels);
+  if (!CopyBoardToCaller(board, block->DataBuffer, samplings * channels)) return AI_ERR_DATA_BUFFER;
   ClearDataCountBelow(board, stored - samplings * channels, channels);
   return result;
 }
@@ -177,7 +180,7 @@ ULONG LegacySingle(const AiCall& call, PLEGACY_BOARD board) {
   ULONG value = 0;
   AiSynchronize(call.extension, SyncSingleConvert, &channel, &value);
   if (BrdGetConvertError(board) == 1) return AI_ERR_SINGLE_TIMEOUT;
-  AiCopyToCaller(block->DataBuffer, &value, 1);
+  if (!AiCopyToCaller(block->DataBuffer, &value, 1)) return AI_ERR_SINGLE_BUFFER;
   block->Range = BrdGetAiRange(board, channel);
   block->Resolution = BrdGetAiResolution(board);
   return VSA_OK;
@@ -203,7 +206,7 @@ ULONG LegacyMulti(const AiCall& call, PLEGACY_BOARD board) {
   if (!AiCallerRangeValid(block->DataBuffer, count)) return AI_ERR_MULTI_BUFFER;
   ULONG values[LEGACY_CHANNEL_SLOTS] = {};
   if (!AiSynchronize(call.extension, SyncMultiConvert, &count, values)) return AI_ERR_MULTI_FAILED;
-  AiCopyToCaller(block->DataBuffer, values, count);
+  if (!AiCopyToCaller(block->DataBuffer, values, count)) return AI_ERR_MULTI_BUFFER;
   BrdCopyAiRanges(board, count, block->Ranges);
   block->Resolution = BrdGetAiResolution(board);
   return result;

@@ -17,6 +17,7 @@ struct EcuRing {
     *size = board->aiRingSize;
     *wrapped = (board->aiStatus & kEcuAiMemoryFull) != 0;
   }
+  ULONG ReadPos() const { return board->aiRingRead; }
   void SetReadPos(ULONG position) { board->aiRingRead = position; }
   void Take(ULONG n, ULONG* out) { BrdEcbReadAiBuffer(board, n, out); }
   void Consumed(USHORT channels) {
@@ -72,7 +73,10 @@ ULONG FetchFromBoard(const AiCall& call, ECU_BOARD* board, USHORT channels) {
   for (ULONG done = 0; done < samplings * channels;) {
     const ULONG n = samplings * channels - done < kCopyPiece ? samplings * channels - done : kCopyPiece;
     for (ULONG i = 0; i < n; ++i) piece[i] = BrdEcbReadAiDataWord(board);
-    AiCopyToCaller(block->DataBuffer, piece, n, done);
+    if (!AiCopyToCaller(block->DataBuffer, piece, n, done)) {
+      result = AI_ERR_DATA_BUFFER;
+      break;
+    }
     done += n;
   }
   if (!EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
@@ -171,7 +175,7 @@ ULONG EcuSingle(const AiCall& call, ECU_BOARD* board) {
     }
     if (!found) return AI_ERR_SINGLE_SEQUENCE;
   }
-  AiCopyToCaller(block->DataBuffer, &value, 1);
+  if (!AiCopyToCaller(block->DataBuffer, &value, 1)) return AI_ERR_SINGLE_BUFFER;
   block->Range = board->aiRange[channel];
   block->Resolution = board->aiResolution;
   return VSA_OK;
@@ -201,7 +205,7 @@ ULONG EcuMulti(const AiCall& call, ECU_BOARD* board) {
       return AI_ERR_MULTI_WRITE;
     if (BrdEcbGetImmediateTimeout(board) == 1) return AI_ERR_MULTI_FAILED;
   }
-  AiCopyToCaller(block->DataBuffer, values, count);
+  if (!AiCopyToCaller(block->DataBuffer, values, count)) return AI_ERR_MULTI_BUFFER;
   for (USHORT c = 0; c < count; ++c) block->Ranges[c] = board->aiRange[c];
   block->Resolution = board->aiResolution;
   return result;

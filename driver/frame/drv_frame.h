@@ -36,6 +36,16 @@ ULONG DrvAoBlockSize(PIRP irp);
 ULONG DrvCntBlockSize(PIRP irp);
 ULONG DrvTmBlockSize(PIRP irp);
 
+// ---- Caller memory ----
+// The one way handlers touch memory that a block's pointer field names (DataBuffer,
+// PresetBuffer, ...): the range must be user memory of the calling process, and the copy
+// runs under a guard, so an address that is null, in the kernel half, wrapping, unmapped or
+// read-only answers FALSE instead of faulting. Only at PASSIVE or APC level (caller memory
+// may be paged out), never under a spin lock. FALSE from DrvCopyToCaller may leave a leading
+// part written; the request then answers its family's bad-buffer code.
+BOOLEAN DrvCopyToCaller(PVOID callerDestination, const void* source, SIZE_T bytes);
+BOOLEAN DrvCopyFromCaller(PVOID destination, const void* callerSource, SIZE_T bytes);
+
 // ---- Device requests ----
 NTSTATUS ReqOpen(PDEVICE_EXTENSION extension, PVOID systemBuffer);
 NTSTATUS ReqClose(PDEVICE_EXTENSION extension, PVOID systemBuffer);

@@ -6,32 +6,16 @@
 #include <thread>
 
 #include "driver/frame/drv_frame.h"
+#include "outside/kvsa/board_configs.h"
 #include "outside/kvsa/board_table.h"
+#include "platform/base/mbcs.h"
 #include "platform/base/registry.h"
 #include "platform/kernel/kernel_host.h"
+#include "platform/kernel/kernel_sharing.h"
 #include "platform/kernel/pnp_harness.h"
 
 namespace kvsa {
 namespace {
-
-// An older board that is not the demo board needs a port range and an interrupt line to
-// start; each gets its own.
-ks::BoardConfig ConfigFor(const std::u16string& description, size_t index) {
-  ks::BoardConfig config;
-  config.description = description;
-  char16_t instance[8] = u"0000";
-  instance[2] = static_cast<char16_t>(u'0' + index / 10 % 10);
-  instance[3] = static_cast<char16_t>(u'0' + index % 10);
-  config.instance = instance;
-  if (description.rfind(u"VSA Demo Device", 0) == 0) return config;
-  config.hardwareId = u"ISA\\VSA_BOARD";
-  config.withResources = true;
-  config.ports = {{static_cast<ULONG>(0x300 + 0x20 * index), 0x20}};
-  ks::InterruptResource interrupt;
-  interrupt.vector = static_cast<ULONG>(0x61 + index);
-  config.interrupts = {interrupt};
-  return config;
-}
 
 void ShutDownAtExit();
 
@@ -39,12 +23,22 @@ class BoardHost {
  public:
   void EnsureUp() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!virtualClock_) {
+      // Real time: the one kernel host of the platform root serves every program.
+      ks::KernelHostLaunch launch;
+      const char* program = std::getenv("WV_KERNEL_HOST");
+      launch.program = program && *program ? program : WV_KERNEL_HOST_PROGRAM;
+      for (const std::u16string& description : descriptions_) {
+        launch.arguments.push_back("--board");
+        launch.arguments.push_back(wv::mbcs::Utf16ToUtf8(description));
+      }
+      ks::UseSharedKernelHost(launch);
+      return;
+    }
+    ks::UseInProcessKernel();
     if (harness_) return;
-    ks::UseRealTimeClock(!virtualClock_);
     harness_ = std::make_unique<ks::PnpHarness>(DriverEntry, VSA_SETUP_CLASS_TEXT);
-    std::vector<ks::BoardConfig> boards;
-    for (size_t i = 0; i < descriptions_.size(); ++i) boards.push_back(ConfigFor(descriptions_[i], i));
-    harness_->AddAndStart(boards);
+    harness_->AddAndStart(BoardConfigs(descriptions_));
     wv::Registry::Instance().Flush();
     // The boards go away at exit before the kernel stand-in's and the settings store's own
     // state does (exit handlers run in reverse order): their removal deletes their entries.
@@ -63,7 +57,6 @@ class BoardHost {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!harness_) return;
     harness_.reset();
-    ks::UseRealTimeClock(false);
     ks::JoinSystemThreads();
     wv::Registry::Instance().Flush();
   }
@@ -72,7 +65,7 @@ class BoardHost {
   std::mutex mutex_;
   std::unique_ptr<ks::PnpHarness> harness_;
   std::vector<std::u16string> descriptions_{u"VSA Demo Device"};
-  bool virtualClock_ = false;
+  bool virtualClock_ = false;  // false: the shared kernel host on the real-time clock
 };
 
 BoardHost& Host() {

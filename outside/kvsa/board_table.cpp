@@ -76,7 +76,9 @@ LONG CloseBoard(SHORT id) {
   }
   if (!board) return KVSA_ERR_INVALID_ID;
   std::lock_guard<std::mutex> lock(board->mutex);
-  StopAiRun(*board);
+  // Only a run this program started is stopped: another program may be recording on the
+  // same board through the same driver.
+  if (!board->ended || board->waiting) StopAiRun(*board);
   LONG result = SendClose(*board);
   KsCloseHandle(board->handle);
   board->closed = true;

@@ -7,30 +7,135 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
+#include "platform/kernel/kernel_client.h"
 #include "platform/kernel/ks_internal.h"
+#include "platform/kernel/user_request.h"
 
 namespace {
 
-// One request in flight: the request itself, its system buffer and the caller's buffers.
-struct Request {
-  PIRP irp = nullptr;
-  std::vector<UCHAR> systemBuffer;
-  MDL mdl{};
-  void* outBuffer = nullptr;
-  ULONG outLength = 0;
-  bool buffered = true;
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool done = false;
-  NTSTATUS status = STATUS_PENDING;
-  ULONG_PTR information = 0;
-  ~Request() {
-    if (irp) IoFreeIrp(irp);
-  }
-};
+using ks::internal::UserRequest;
+using Request = UserRequest;
 
-ULONG ErrorOf(NTSTATUS status) {
+BOOL Fail(ULONG error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+}  // namespace
+
+namespace ks::internal {
+
+namespace {
+
+// Requests still pending when their handle closes stay allocated until they complete.
+void KeepForLateCompletion(const std::shared_ptr<UserRequest>& request) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<UserRequest>> orphans;
+  std::lock_guard<std::mutex> lock(mutex);
+  orphans.erase(std::remove_if(orphans.begin(), orphans.end(),
+                               [](const std::shared_ptr<UserRequest>& orphan) {
+                                 std::lock_guard<std::mutex> orphanLock(orphan->mutex);
+                                 return orphan->done;
+                               }),
+                orphans.end());
+  orphans.push_back(request);
+}
+
+}  // namespace
+
+UserRequest::~UserRequest() {
+  if (irp) IoFreeIrp(irp);
+}
+
+void UserRequest::Finish(NTSTATUS finalStatus, ULONG_PTR finalInformation) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (done) return;
+  status = finalStatus;
+  information = finalInformation;
+  done = true;
+  changed.notify_all();
+}
+
+void UserRequest::WaitDone() {
+  std::unique_lock<std::mutex> lock(mutex);
+  changed.wait(lock, [&] { return done; });
+}
+
+bool UserRequest::WaitDoneFor(unsigned milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex);
+  return changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return done; });
+}
+
+BOOL AnswerIssuedRequest(const std::shared_ptr<UserRequest>& request, KS_OVERLAPPED* overlapped, ULONG* bytesReturned) {
+  if (overlapped) {
+    std::unique_lock<std::mutex> lock(request->mutex);
+    if (!request->done) {
+      lock.unlock();
+      delete overlapped->State;
+      overlapped->State = new KsOverlappedState{request};
+      overlapped->Internal = static_cast<ULONG_PTR>(STATUS_PENDING);
+      SetLastError(ERROR_IO_PENDING);
+      return FALSE;
+    }
+  }
+  request->WaitDone();
+  ForgetPending(request);
+  if (overlapped) {
+    overlapped->Internal = static_cast<ULONG_PTR>(static_cast<ULONG>(request->status));
+    overlapped->InternalHigh = request->information;
+  }
+  if (bytesReturned) *bytesReturned = static_cast<ULONG>(request->information);
+  if (NT_SUCCESS(request->status)) return TRUE;
+  SetLastError(ErrorOfStatus(request->status));
+  return FALSE;
+}
+
+void TrackPending(KS_HANDLE handle, const std::shared_ptr<UserRequest>& request) {
+  std::lock_guard<std::mutex> lock(handle->mutex);
+  {
+    std::lock_guard<std::mutex> requestLock(request->mutex);
+    request->owner = handle;
+  }
+  handle->pending.push_back(request);
+}
+
+void ForgetPending(const std::shared_ptr<UserRequest>& request) {
+  KsDeviceHandle* owner;
+  {
+    std::lock_guard<std::mutex> lock(request->mutex);
+    owner = request->owner;
+  }
+  if (!owner) return;
+  std::lock_guard<std::mutex> lock(owner->mutex);
+  {
+    std::lock_guard<std::mutex> requestLock(request->mutex);
+    request->owner = nullptr;
+  }
+  owner->pending.erase(std::remove(owner->pending.begin(), owner->pending.end(), request), owner->pending.end());
+}
+
+void DetachPending(KS_HANDLE handle) {
+  // Closing a handle cancels its requests; they end as cancelled. A driver that never
+  // completes one leaves it to complete later, unobserved.
+  constexpr unsigned kCancelPatienceMs = 5000;
+  std::vector<std::shared_ptr<UserRequest>> pending;
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    pending = handle->pending;
+  }
+  for (auto& request : pending) request->WaitDoneFor(kCancelPatienceMs);
+  std::lock_guard<std::mutex> lock(handle->mutex);
+  for (auto& request : handle->pending) {
+    std::lock_guard<std::mutex> requestLock(request->mutex);
+    request->owner = nullptr;
+    if (!request->done) KeepForLateCompletion(request);
+  }
+  handle->pending.clear();
+}
+
+ULONG ErrorOfStatus(NTSTATUS status) {
   switch (status) {
     case STATUS_SUCCESS: return ERROR_SUCCESS;
     case STATUS_CANCELLED: return ERROR_OPERATION_ABORTED;
@@ -46,24 +151,9 @@ ULONG ErrorOf(NTSTATUS status) {
   }
 }
 
-BOOL Fail(ULONG error) {
-  SetLastError(error);
-  return FALSE;
-}
+}  // namespace ks::internal
 
-}  // namespace
-
-struct KsDeviceHandle {
-  std::u16string link;
-  ULONG processId = 0;
-  bool is32bit = false;
-  std::mutex mutex;
-  std::vector<std::shared_ptr<Request>> pending;
-};
-
-struct KsOverlappedState {
-  std::shared_ptr<Request> request;
-};
+using ks::internal::ErrorOfStatus;
 
 namespace {
 
@@ -88,13 +178,11 @@ std::shared_ptr<Request> NewRequest(KS_HANDLE handle, PDEVICE_OBJECT device, UCH
     ULONG_PTR information = irp->IoStatus.Information;
     if (raw->buffered && raw->outBuffer && NT_SUCCESS(irp->IoStatus.Status)) {
       size_t bytes = std::min<size_t>({information, raw->outLength, raw->systemBuffer.size()});
-      std::memcpy(raw->outBuffer, raw->systemBuffer.data(), bytes);
+      if (bytes) std::memcpy(raw->outBuffer, raw->systemBuffer.data(), bytes);
     }
-    std::lock_guard<std::mutex> lock(raw->mutex);
-    raw->status = irp->IoStatus.Status;
-    raw->information = std::min<ULONG_PTR>(information, raw->outLength);
-    raw->done = true;
-    raw->changed.notify_all();
+    const ULONG_PTR reported = std::min<ULONG_PTR>(information, raw->outLength);
+    if (raw->notify) raw->notify(irp->IoStatus.Status, reported);
+    raw->Finish(irp->IoStatus.Status, reported);
   };
   return request;
 }
@@ -108,31 +196,17 @@ NTSTATUS Issue(KS_HANDLE handle, PDEVICE_OBJECT device, const std::shared_ptr<Re
   return status;
 }
 
-void WaitDone(Request& request) {
-  std::unique_lock<std::mutex> lock(request.mutex);
-  request.changed.wait(lock, [&] { return request.done; });
-}
-
-// Requests still pending when their handle closes stay allocated until the process ends.
-void KeepForLateCompletion(const std::shared_ptr<Request>& request) {
-  static std::mutex mutex;
-  static std::vector<std::shared_ptr<Request>> orphans;
-  std::lock_guard<std::mutex> lock(mutex);
-  orphans.push_back(request);
-}
-
-void Forget(KS_HANDLE handle, const std::shared_ptr<Request>& request) {
-  std::lock_guard<std::mutex> lock(handle->mutex);
-  handle->pending.erase(std::remove(handle->pending.begin(), handle->pending.end(), request), handle->pending.end());
-}
+void WaitDone(Request& request) { request.WaitDone(); }
 
 }  // namespace
 
 std::vector<std::u16string> KsListDeviceInterfaces(const GUID& interfaceClass) {
+  if (ks::remote::Active()) return ks::remote::ListInterfaces(interfaceClass);
   return ks::internal::EnabledInterfaces(interfaceClass);
 }
 
 std::u16string KsGetInterfaceDeviceDescription(const std::u16string& symbolicLink) {
+  if (ks::remote::Active()) return ks::remote::Describe(symbolicLink);
   PDEVICE_OBJECT pdo = ks::internal::FindEnabledInterface(symbolicLink);
   if (!pdo) return {};
   WCHAR text[256] = {};
@@ -144,6 +218,8 @@ std::u16string KsGetInterfaceDeviceDescription(const std::u16string& symbolicLin
 }
 
 KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool is32bitProcess) {
+  // Through the shared host the driver sees this process's real id.
+  if (ks::remote::Active()) return ks::remote::Create(symbolicLink, is32bitProcess);
   auto* handle = new KsDeviceHandle;
   handle->link = symbolicLink;
   handle->processId = processId;
@@ -159,7 +235,7 @@ KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool
   WaitDone(*request);
   if (!NT_SUCCESS(request->status)) {
     delete handle;
-    SetLastError(ErrorOf(request->status));
+    SetLastError(ErrorOfStatus(request->status));
     return nullptr;
   }
   return handle;
@@ -167,10 +243,21 @@ KS_HANDLE KsCreateFile(const std::u16string& symbolicLink, ULONG processId, bool
 
 BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength, void* outBuffer,
                        ULONG outLength, ULONG* bytesReturned, KS_OVERLAPPED* overlapped) {
+  if (handle && handle->remote)
+    return ks::remote::Control(handle, ioControlCode, inBuffer, inLength, outBuffer, outLength, bytesReturned,
+                               overlapped);
+  return ks::internal::DeviceIoControlNotify(handle, ioControlCode, inBuffer, inLength, outBuffer, outLength,
+                                             bytesReturned, overlapped, nullptr);
+}
+
+BOOL ks::internal::DeviceIoControlNotify(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength,
+                                         void* outBuffer, ULONG outLength, ULONG* bytesReturned,
+                                         KS_OVERLAPPED* overlapped, std::function<void(NTSTATUS, ULONG_PTR)> notify) {
   if (!handle) return Fail(ERROR_INVALID_HANDLE);
   PDEVICE_OBJECT device = DeviceOf(handle);
   if (!device) return Fail(ERROR_DEVICE_NOT_CONNECTED);
   auto request = NewRequest(handle, device, IRP_MJ_DEVICE_CONTROL);
+  request->notify = std::move(notify);
   PIRP irp = request->irp;
   PIO_STACK_LOCATION next = IoGetNextIrpStackLocation(irp);
   next->Parameters.DeviceIoControl.IoControlCode = ioControlCode;
@@ -200,31 +287,9 @@ BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuff
     request->buffered = false;
     request->outLength = outLength;
   }
-  {
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    handle->pending.push_back(request);
-  }
+  ks::internal::TrackPending(handle, request);
   Issue(handle, device, request);
-
-  if (overlapped) {
-    std::unique_lock<std::mutex> lock(request->mutex);
-    if (!request->done) {
-      lock.unlock();
-      delete overlapped->State;
-      overlapped->State = new KsOverlappedState{request};
-      overlapped->Internal = static_cast<ULONG_PTR>(STATUS_PENDING);
-      return Fail(ERROR_IO_PENDING);
-    }
-  }
-  WaitDone(*request);
-  Forget(handle, request);
-  if (overlapped) {
-    overlapped->Internal = static_cast<ULONG_PTR>(static_cast<ULONG>(request->status));
-    overlapped->InternalHigh = request->information;
-  }
-  if (bytesReturned) *bytesReturned = static_cast<ULONG>(request->information);
-  if (!NT_SUCCESS(request->status)) return Fail(ErrorOf(request->status));
-  return TRUE;
+  return ks::internal::AnswerIssuedRequest(request, overlapped, bytesReturned);
 }
 
 BOOL KsIsPending(const KS_OVERLAPPED* overlapped) {
@@ -234,11 +299,11 @@ BOOL KsIsPending(const KS_OVERLAPPED* overlapped) {
   return request.done ? FALSE : TRUE;
 }
 
-BOOL KsGetOverlappedResult(KS_HANDLE handle, KS_OVERLAPPED* overlapped, ULONG* bytesTransferred, BOOL wait) {
+BOOL KsGetOverlappedResult(KS_HANDLE, KS_OVERLAPPED* overlapped, ULONG* bytesTransferred, BOOL wait) {
   if (!overlapped->State) {
     if (bytesTransferred) *bytesTransferred = static_cast<ULONG>(overlapped->InternalHigh);
     NTSTATUS status = static_cast<NTSTATUS>(overlapped->Internal);
-    return NT_SUCCESS(status) ? TRUE : Fail(ErrorOf(status));
+    return NT_SUCCESS(status) ? TRUE : Fail(ErrorOfStatus(status));
   }
   std::shared_ptr<Request> request = overlapped->State->request;
   if (wait) {
@@ -247,17 +312,18 @@ BOOL KsGetOverlappedResult(KS_HANDLE handle, KS_OVERLAPPED* overlapped, ULONG* b
     std::lock_guard<std::mutex> lock(request->mutex);
     if (!request->done) return Fail(ERROR_IO_INCOMPLETE);
   }
-  Forget(handle, request);
+  ks::internal::ForgetPending(request);
   delete overlapped->State;
   overlapped->State = nullptr;
   overlapped->Internal = static_cast<ULONG_PTR>(static_cast<ULONG>(request->status));
   overlapped->InternalHigh = request->information;
   if (bytesTransferred) *bytesTransferred = static_cast<ULONG>(request->information);
-  return NT_SUCCESS(request->status) ? TRUE : Fail(ErrorOf(request->status));
+  return NT_SUCCESS(request->status) ? TRUE : Fail(ErrorOfStatus(request->status));
 }
 
 BOOL KsCancelIo(KS_HANDLE handle) {
   if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  if (handle->remote) return ks::remote::Cancel(handle);
   std::vector<std::shared_ptr<Request>> pending;
   {
     std::lock_guard<std::mutex> lock(handle->mutex);
@@ -276,20 +342,13 @@ BOOL KsCancelIo(KS_HANDLE handle) {
 
 BOOL KsCloseHandle(KS_HANDLE handle) {
   if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  if (handle->remote) return ks::remote::Close(handle);
   KsCancelIo(handle);
+  ks::internal::DetachPending(handle);
   if (PDEVICE_OBJECT device = DeviceOf(handle)) {
     auto request = NewRequest(handle, device, IRP_MJ_CLOSE);
     Issue(handle, device, request);
     WaitDone(*request);
-  }
-  // Requests the driver never completed keep their memory until they do; a request that
-  // completes after the handle is gone is not looked at again.
-  {
-    std::lock_guard<std::mutex> lock(handle->mutex);
-    for (auto& request : handle->pending) {
-      std::lock_guard<std::mutex> requestLock(request->mutex);
-      if (!request->done) KeepForLateCompletion(request);
-    }
   }
   delete handle;
   return TRUE;

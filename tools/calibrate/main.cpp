@@ -2,6 +2,7 @@
 #include <string>
 
 #include "tools/calibrate/calibration_launcher.h"
+#include "tools/calibrate/standin_install.h"
 
 int main(int argc, char** argv) {
   std::string commandLine;
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  // Out of the box the emulated system folder has no calibration program yet.
+  InstallCalibrationProgram(KVSACALF_BUILD_FILE);
   RunCalibrationLauncher(commandLine);
   return 0;
 }

@@ -12,6 +12,7 @@ namespace {
 const GUID kEchoInterface = {0x1F2E3D4C, 0x5B6A, 0x7988, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
 constexpr ULONG kEcho = CTL_CODE(0x22, 0x900, METHOD_BUFFERED, FILE_ANY_ACCESS);
 constexpr ULONG kPend = CTL_CODE(0x22, 0x901, METHOD_BUFFERED, FILE_ANY_ACCESS);
+constexpr ULONG kClaimEight = CTL_CODE(0x22, 0x902, METHOD_BUFFERED, FILE_ANY_ACCESS);  // touches no buffer
 
 struct EchoExtension {
   PDEVICE_OBJECT lower;
@@ -53,6 +54,12 @@ NTSTATUS EchoDispatch(PDEVICE_OBJECT device, PIRP irp) {
       extension->pended = irp;
       IoSetCancelRoutine(irp, EchoCancel);
       return STATUS_PENDING;
+    }
+    if (location->Parameters.DeviceIoControl.IoControlCode == kClaimEight) {
+      irp->IoStatus.Status = STATUS_SUCCESS;
+      irp->IoStatus.Information = 8;
+      IoCompleteRequest(irp, IO_NO_INCREMENT);
+      return STATUS_SUCCESS;
     }
     // Answers eight bytes whatever the caller's output size: the I/O manager must clip.
     auto* buffer = static_cast<UCHAR*>(irp->AssociatedIrp.SystemBuffer);
@@ -159,6 +166,34 @@ TEST_F(EchoFixture, CancelIoCompletesThePendedRequestAsAborted) {
   EXPECT_FALSE(KsGetOverlappedResult(handle, &overlapped, &returned, TRUE));
   EXPECT_EQ(KsGetLastError(), ERROR_OPERATION_ABORTED);
   EXPECT_EQ(Extension()->pended, nullptr);
+  KsCloseHandle(handle);
+}
+
+// Closing a handle cancels what it has pending, as Windows does: the results can still be
+// collected afterwards, without the handle.
+TEST_F(EchoFixture, ClosingAHandleEndsItsPendingRequests) {
+  KS_HANDLE handle = KsCreateFile(Link(), 7);
+  KS_OVERLAPPED overlapped;
+  EXPECT_FALSE(KsDeviceIoControl(handle, kPend, nullptr, 0, nullptr, 0, nullptr, &overlapped));
+  ASSERT_TRUE(KsIsPending(&overlapped));
+  EXPECT_TRUE(KsCloseHandle(handle));
+  EXPECT_FALSE(KsIsPending(&overlapped));
+  ULONG returned = 1;
+  EXPECT_FALSE(KsGetOverlappedResult(nullptr, &overlapped, &returned, TRUE));
+  EXPECT_EQ(KsGetLastError(), ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(overlapped.State, nullptr);
+  EXPECT_EQ(Extension()->pended, nullptr);
+}
+
+// A request without buffers whose driver claims bytes anyway copies nothing.
+TEST_F(EchoFixture, BuffersOfLengthZeroGetNothing) {
+  KS_HANDLE handle = KsCreateFile(Link(), 7);
+  UCHAR untouched = 0x5A;
+  ULONG returned = 1;
+  EXPECT_TRUE(KsDeviceIoControl(handle, kClaimEight, nullptr, 0, &untouched, 0, &returned, nullptr));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(untouched, 0x5A);
   KsCloseHandle(handle);
 }
 

@@ -1,5 +1,8 @@
 // Analog-input requests on the demo board: configuration answers, triggers and levels,
 // counts and data, conversions on demand and the 32-bit caller layout.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 
 #include "driver/board/demo_board.h"
@@ -186,6 +189,44 @@ TEST(AiData, AnUnusableCallerBufferConsumesNothing) {
   ASSERT_EQ(dev.Set(kAiStop, Nothing), 0u);
   b = dev.Ai(kAiSingle, [](AI_PARAM_BLOCK& blk) { blk.DataBuffer = reinterpret_cast<PVOID>(~(ULONG_PTR)0 - 2); });
   EXPECT_EQ(b.Result, 21424u);
+}
+
+// Memory that passes the range check but cannot be written (read-only, or not mapped): the
+// guarded copy answers the request's bad-buffer code, nothing faults, and a fetch leaves
+// the samples in the memory for the next one.
+TEST(AiData, MemoryThatCannotBeWrittenAnswersTheBadBufferCode) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* readOnly = mmap(nullptr, static_cast<size_t>(page) * 2, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(readOnly, MAP_FAILED);
+  void* unmapped = static_cast<char*>(readOnly) + page;
+  ASSERT_EQ(munmap(unmapped, static_cast<size_t>(page)), 0);
+
+  DemoDevice dev;
+  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  dev.BeginWait();
+  ks::AdvanceClockMs(10);
+  for (void* bad : {readOnly, unmapped}) {
+    AI_PARAM_BLOCK b = dev.Ai(kAiSamplingData, [&](AI_PARAM_BLOCK& blk) {
+      blk.SamplingTimes = 5;
+      blk.DataBuffer = bad;
+    });
+    EXPECT_EQ(b.Result, 21585u);
+    EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 10u) << "the samples stay unread";
+  }
+  std::vector<ULONG> got = dev.Fetch(1);
+  EXPECT_EQ(got.size(), 10u);
+  ASSERT_EQ(dev.Set(kAiStop, Nothing), 0u);
+  for (void* bad : {readOnly, unmapped}) {
+    EXPECT_EQ(dev.Ai(kAiSingle, [&](AI_PARAM_BLOCK& blk) { blk.DataBuffer = bad; }).Result, 21424u);
+    EXPECT_EQ(dev.Ai(kAiMulti,
+                     [&](AI_PARAM_BLOCK& blk) {
+                       blk.Channels = 2;
+                       blk.DataBuffer = bad;
+                     })
+                  .Result,
+              21443u);
+  }
+  munmap(readOnly, static_cast<size_t>(page));
 }
 
 TEST(AiConversion, SingleAndMultipleOnDemand) {

@@ -1,0 +1,374 @@
+// One kernel for every program: this test program and the helper programs it starts all use
+// the library on the real-time clock, so they share the kernel host of this test's platform
+// root, which the first of them starts.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/board/demo_board.h"
+#include "driver/kvsa_types.h"
+#include "outside/kvsa/kvsa.h"
+#include "outside/kvsa/kvsa_standin.h"
+#include "platform/base/files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr SHORT kChannels = 4;
+constexpr LONG kNoProcessSlot = 20100;  // the driver's answer to a 17th process
+
+// A helper program with its standard input and output on pipes.
+struct Program {
+  pid_t pid = -1;
+  int input = -1;   // its standard input (closing it ends a "hold")
+  int output = -1;  // its standard output
+
+  static Program Start(const std::vector<std::string>& words) {
+    Program program;
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return program;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&program.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) program.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    program.input = in[1];
+    program.output = out[0];
+    return program;
+  }
+
+  // One line of its output ("" when it ended or said nothing within the patience).
+  std::string ReadLine(int patienceMs = 20000) {
+    std::string line;
+    char c;
+    while (true) {
+      pollfd ready{output, POLLIN, 0};
+      if (poll(&ready, 1, patienceMs) <= 0 || read(output, &c, 1) != 1 || c == '\n') break;
+      line += c;
+    }
+    return line;
+  }
+
+  int Wait() {
+    if (input >= 0) close(input);
+    input = -1;
+    int status = -1;
+    waitpid(pid, &status, 0);
+    close(output);
+    return status;
+  }
+};
+
+Program Client(const char* command) { return Program::Start({KVSA_TEST_CLIENT, command}); }
+
+// What channel c of frame f reads on the demo board, re-centred.
+LONG ExpectedCentred(int channel, long frame) { return DemoShapes[channel % 4][frame % DEMO_ROWS] - 2048; }
+
+class SharedKernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { VsaStandInConfigure(nullptr, 0, FALSE); }  // real time: the shared host
+
+  static SHORT OpenFirstBoard() {
+    char name[KVSA_NAME_FIELD] = {};
+    char model[KVSA_NAME_FIELD] = {};
+    EXPECT_EQ(VsaQueryDeviceName(0, name, model), 0);
+    EXPECT_STREQ(name, "VSA000");
+    SHORT id = 0;
+    EXPECT_EQ(VsaInit(name, &id), 0);
+    return id;
+  }
+
+  static void StartRecording(SHORT id) {
+    ASSERT_EQ(VsaSetAiChannels(id, kChannels), 0);
+    for (SHORT i = 0; i < kChannels; ++i) ASSERT_EQ(VsaSetAiChannelSequence(id, i, i), 0);
+    ASSERT_EQ(VsaSetAiSamplingClock(id, 1000.0f), 0);
+    ASSERT_EQ(VsaSetAiStopTimes(id, 2147483647), 0);
+    ASSERT_EQ(VsaResetAiStatus(id), 0);
+    ASSERT_EQ(VsaResetAiMemory(id), 0);
+    ASSERT_EQ(VsaStartAi(id), 0);
+  }
+
+  // One tick of the recorder: status, count, then the frames stored (re-centred).
+  static void Tick(SHORT id, std::vector<LONG>* frames) {
+    LONG status = 0, count = 0;
+    EXPECT_EQ(VsaGetAiStatus(id, &status), 0);
+    EXPECT_EQ(status & 1, 1) << "sampling runs";
+    EXPECT_EQ(VsaGetAiSamplingCount(id, &count), 0);
+    if (count <= 0) return;
+    std::vector<LONG> data(static_cast<size_t>(count) * kChannels);
+    LONG fetched = count;
+    EXPECT_EQ(VsaGetAiSamplingData(id, &fetched, data.data()), 0);
+    EXPECT_EQ(fetched, count);
+    for (LONG value : data) frames->push_back(value - 32768);
+  }
+
+  // The host of this platform root, found by its command line.
+  static pid_t HostProcess() {
+    const std::string root = "--root" + std::string(1, '\0') + wv::PlatformRoot() + std::string(1, '\0');
+    DIR* processes = opendir("/proc");
+    pid_t found = -1;
+    while (dirent* entry = processes ? readdir(processes) : nullptr) {
+      std::ifstream file(std::string("/proc/") + entry->d_name + "/cmdline");
+      std::stringstream text;
+      text << file.rdbuf();
+      const std::string line = text.str();
+      if (line.find("vsa-kernel-host") != std::string::npos && line.find(root) != std::string::npos)
+        found = static_cast<pid_t>(std::atoi(entry->d_name));
+    }
+    if (processes) closedir(processes);
+    return found;
+  }
+};
+
+TEST_F(SharedKernelTest, RecordingGoesOnWhileTheCalibrationProgramOpensTheBoardAndExits) {
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);
+  std::vector<LONG> frames;
+  for (int tick = 0; tick < 10; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Tick(id, &frames);
+  }
+  const size_t before = frames.size();
+
+  // The calibration program opens the same board, tells which it is, closes it and ends.
+  std::remove((wv::PlatformRoot() + "/kvsacalf-started.txt").c_str());
+  Program calibration = Program::Start({KVSACALF_FILE, "VSA000"});
+  ASSERT_GT(calibration.pid, 0);
+  int status = -1;
+  while (waitpid(calibration.pid, &status, WNOHANG) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Tick(id, &frames);
+  }
+  close(calibration.input);
+  close(calibration.output);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ifstream log(wv::PlatformRoot() + "/kvsacalf-started.txt");
+  std::stringstream noted;
+  noted << log.rdbuf();
+  EXPECT_NE(noted.str().find("board: VSA000 Demo Device"), std::string::npos) << noted.str();
+
+  const size_t during = frames.size();
+  for (int tick = 0; tick < 10; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Tick(id, &frames);
+  }
+  EXPECT_GT(frames.size(), during) << "recording goes on after the other program ended";
+  EXPECT_GT(during, before);
+  ASSERT_EQ(frames.size() % kChannels, 0u);
+  for (size_t f = 0; f < frames.size() / kChannels; ++f)
+    for (int c = 0; c < kChannels; ++c)
+      ASSERT_EQ(frames[f * kChannels + c], ExpectedCentred(c, static_cast<long>(f))) << "frame " << f;
+
+  // The board is still listed and opens under the same id.
+  char name[KVSA_NAME_FIELD] = {}, model[KVSA_NAME_FIELD] = {};
+  ASSERT_EQ(VsaQueryDeviceName(0, name, model), 0);
+  EXPECT_STREQ(name, "VSA000");
+  SHORT again = 0;
+  EXPECT_EQ(VsaInit(name, &again), 0);
+  EXPECT_EQ(again, id);
+  EXPECT_EQ(VsaStopAi(id), 0);
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
+TEST_F(SharedKernelTest, ASeventeenthProcessIsRefusedAndAKilledOneGivesItsSlotBack) {
+  std::vector<Program> holders;
+  holders.push_back(Client("acquire"));  // killed mid-acquisition below
+  for (int i = 1; i < 16; ++i) holders.push_back(Client("hold"));
+  for (Program& holder : holders) ASSERT_EQ(holder.ReadLine(), "open 0");
+
+  Program seventeenth = Client("open-exit");
+  EXPECT_EQ(seventeenth.ReadLine(), "open " + std::to_string(kNoProcessSlot));
+  seventeenth.Wait();
+
+  kill(holders[0].pid, SIGKILL);
+  holders[0].Wait();
+  // The host closes the dead program's handles as soon as its connection drops.
+  std::string answer;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Program late = Client("open-exit");
+    answer = late.ReadLine();
+    late.Wait();
+    if (answer == "open 0") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(answer, "open 0");
+
+  for (size_t i = 1; i < holders.size(); ++i) {
+    close(holders[i].input);
+    holders[i].input = -1;
+    EXPECT_EQ(holders[i].ReadLine(), "exit 0");
+    holders[i].Wait();
+  }
+}
+
+TEST_F(SharedKernelTest, CallerMemoryThatCannotBeWrittenAnswersTheBadBufferCode) {
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const long page = sysconf(_SC_PAGESIZE);
+  void* readOnly = mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(readOnly, MAP_FAILED);
+  LONG count = 2;
+  EXPECT_EQ(VsaGetAiSamplingData(id, &count, static_cast<LONG*>(readOnly)), 21585);
+  count = 2;
+  EXPECT_EQ(VsaGetAiSamplingData(id, &count, reinterpret_cast<LONG*>(~static_cast<uintptr_t>(0) - 64)), 21585);
+  munmap(readOnly, static_cast<size_t>(page));
+  // The host lives on, and the samples are still there.
+  std::vector<LONG> frames;
+  Tick(id, &frames);
+  ASSERT_GE(frames.size(), 2u * kChannels);
+  for (int c = 0; c < kChannels; ++c) EXPECT_EQ(frames[c], ExpectedCentred(c, 0));
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
+TEST_F(SharedKernelTest, WhenTheHostDiesCallsFailClearlyAndANewHostServesTheNextOpen) {
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);  // a wait pends in the host
+  pid_t host = HostProcess();
+  ASSERT_GT(host, 0);
+  ASSERT_EQ(kill(host, SIGKILL), 0);
+  LONG status = 0;
+  LONG result = 0;
+  for (int attempt = 0; attempt < 200 && result == 0; ++attempt) {
+    result = VsaGetAiStatus(id, &status);
+    if (result == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(result, KVSA_ERR_DEVICE_IO);
+  LONG count = 0;
+  EXPECT_EQ(VsaGetAiSamplingCount(id, &count), KVSA_ERR_DEVICE_IO);
+  EXPECT_EQ(VsaExit(id), 0);
+
+  SHORT reopened = OpenFirstBoard();
+  EXPECT_NE(HostProcess(), host);
+  EXPECT_EQ(VsaGetAiStatus(reopened, &status), 0);
+  EXPECT_EQ(VsaExit(reopened), 0);
+}
+
+// Medians of microsecond samples.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A plain ping-pong between two processes over the same kind of socket, with a message the
+// size of an analog-input request's block: the floor a round trip to the host stands on.
+std::vector<double> SocketPingPong(int rounds, size_t bytes) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return {};
+  pid_t echo = fork();
+  if (echo == 0) {
+    close(pair[0]);
+    std::vector<char> buffer(bytes);
+    for (ssize_t got; (got = read(pair[1], buffer.data(), buffer.size())) > 0;)
+      if (write(pair[1], buffer.data(), static_cast<size_t>(got)) != got) break;
+    _exit(0);
+  }
+  close(pair[1]);
+  std::vector<char> message(bytes, 7);
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    if (write(pair[0], message.data(), bytes) != static_cast<ssize_t>(bytes) ||
+        read(pair[0], message.data(), bytes) != static_cast<ssize_t>(bytes))
+      break;
+    times.push_back(MicrosecondsSince(start));
+  }
+  close(pair[0]);
+  waitpid(echo, nullptr, 0);
+  return times;
+}
+
+}  // namespace
+
+// The device-control round trip through the host beside a plain two-process ping-pong, in
+// the same run, and what one recorder tick costs (status, count, fetch). The goals are a
+// round trip within 1.5 times the ping-pong at the median and a tick under 100 us; the test
+// holds looser bounds so that a loaded machine or a sanitizer build does not fail it.
+TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
+  constexpr int kRounds = 2000;
+  std::vector<double> pingPong = SocketPingPong(kRounds, sizeof(AI_PARAM_BLOCK) + 48);
+  ASSERT_EQ(pingPong.size(), static_cast<size_t>(kRounds));
+
+  SHORT id = OpenFirstBoard();
+  LONG status = 0;
+  std::vector<double> roundTrip;
+  for (int i = 0; i < kRounds; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+    roundTrip.push_back(MicrosecondsSince(start));
+  }
+
+  StartRecording(id);
+  std::vector<double> ticks;
+  std::vector<LONG> frames;
+  for (int tick = 0; tick < 50; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto start = std::chrono::steady_clock::now();
+    Tick(id, &frames);
+    ticks.push_back(MicrosecondsSince(start));
+  }
+  EXPECT_EQ(VsaExit(id), 0);
+
+  const double pingMedian = Median(pingPong), tripMedian = Median(roundTrip), tickMedian = Median(ticks);
+  const double tickWorst = *std::max_element(ticks.begin(), ticks.end());
+  std::printf("socket ping-pong median %.1f us; device-control round trip median %.1f us (%.2fx); "
+              "recorder tick median %.1f us, worst %.1f us\n",
+              pingMedian, tripMedian, tripMedian / pingMedian, tickMedian, tickWorst);
+  RecordProperty("ping_pong_median_us", std::to_string(pingMedian));
+  RecordProperty("round_trip_median_us", std::to_string(tripMedian));
+  RecordProperty("tick_median_us", std::to_string(tickMedian));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr double kSlowdown = 10.0;  // the sanitizers slow the work on both sides, not the sockets
+#else
+  constexpr double kSlowdown = 1.0;
+#endif
+  EXPECT_LT(tripMedian, kSlowdown * (3.0 * pingMedian + 5.0));
+  EXPECT_LT(tickMedian, kSlowdown * 1000.0);
+  EXPECT_GT(frames.size(), 0u);
+}
+
+// The library keeps no thread of its own once its last board is closed: the connection to
+// the host, and with it its reader, ends with the last VsaExit.
+TEST_F(SharedKernelTest, NoThreadOfTheLibraryOutlivesTheLastExit) {
+  auto threads = [] {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+      while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') ++count;
+      closedir(tasks);
+    }
+    return count;
+  };
+  const int before = threads();
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(threads(), before) << "the reader of completions runs while a board is open";
+  EXPECT_EQ(VsaExit(id), 0);
+  EXPECT_EQ(threads(), before);
+}
