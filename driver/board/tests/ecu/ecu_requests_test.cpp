@@ -153,5 +153,28 @@ TEST_F(EcuDirectBoardTest, StartThroughTheBoardsOwnMemoryWritesItsWordsAndStopEn
   EXPECT_EQ(Board()->aiTotalCount, 1u);
 }
 
+TEST_F(EcuDirectBoardTest, ControlFilterOfAllChannelsWritesBothIndexes) {
+  DEVICE_PARAM_BLOCK block{};
+  block.Direction = 0;
+  block.FilterTarget = 0xFFFF;
+  block.FilterValue = 128;
+  ports.ClearLog();
+  EXPECT_EQ(Device(handle, IOCTL_VSA_CONTROL_FILTER, block).Result, 0);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+  for (const auto& a : ports.Log())
+    if (a.write) writes.push_back({a.port - 0x300, a.value});
+  // Terminal unit (+0x28) setting 2 with (1, code 2) and (2, code 2).
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{0x28, 2}, {0x2C, 1}, {0x2E, 2},
+                                                                         {0x28, 2}, {0x2C, 2}, {0x2E, 2}};
+  EXPECT_EQ(writes, expected);
+  block.Direction = 1;
+  EXPECT_EQ(Device(handle, IOCTL_VSA_CONTROL_FILTER, block).FilterValue, 128u);
+  block.Direction = 0;
+  block.FilterValue = 50000;  // a value of type 30 only
+  EXPECT_EQ(Device(handle, IOCTL_VSA_CONTROL_FILTER, block).Result, VSA_ERR_FILTER_VALUE);
+  block.FilterTarget = 0;  // single channels are type 30's
+  EXPECT_EQ(Device(handle, IOCTL_VSA_CONTROL_FILTER, block).Result, VSA_ERR_FILTER_TARGET);
+}
+
 }  // namespace
 }  // namespace ecu_test
