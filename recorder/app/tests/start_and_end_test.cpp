@@ -133,6 +133,32 @@ TEST_F(RecorderStart, MinimumSizeOf1176By720HoldsWhenTheUserSizesTheWindow) {
   run.Shot("recorder_restored");
 }
 
+TEST_F(RecorderStart, MovingTheWindowRefreshesTheCaptionOnlyOnceTheEnginesRun) {
+  CFrameWnd* frame = run.Frame();
+  CString started;
+  frame->GetWindowText(started);
+  frame->ShowWindow(SW_RESTORE);
+  run.Driver().PumpUntilIdle();
+  // Before the start-up finished nothing follows a move or a size.
+  CWvJobState& js = run.Doc()->jobState;
+  js.initialisedFlag = 0;
+  frame->SetWindowText("x");
+  run.View()->MemDC().clearFlag = 0;
+  frame->MoveWindow(20, 20, 1200, 800);
+  run.View()->ResizeJobBars();
+  run.Driver().PumpUntilIdle();
+  CString text;
+  frame->GetWindowText(text);
+  EXPECT_STREQ(text, "x");
+  EXPECT_EQ(run.View()->MemDC().clearFlag, 0);
+  // Once they run, a move in job kind 0 puts the recorder's caption back.
+  js.initialisedFlag = 1;
+  frame->MoveWindow(40, 40, 1200, 800);
+  run.Driver().PumpUntilIdle();
+  frame->GetWindowText(text);
+  EXPECT_STREQ(text, started);
+}
+
 TEST_F(RecorderStart, OffscreenPictureFollowsAClientAreaLargerThanItWasMadeFor) {
   // Made while the window was small, the picture must still cover the maximised client area.
   CSigmontProView* view = run.View();
