@@ -54,10 +54,10 @@ class ThroughTheView : public ::testing::Test {
     run.Driver().PumpUntilIdle();
     wv::bars::SetBarFactory(wv::bars::kWaveBar, nullptr);
   }
-  void LoadRecord(int frames) {
+  void LoadRecord(int frames, int channels = 16) {
     WvWaveHeader& h = g_pRecCondition->LiveHeader();
     for (int c = 0; c < 16; ++c) {
-      h.inputFlags[c] = 1;
+      h.inputFlags[c] = c < channels ? 1 : 0;
       g_pRecCondition->SetChannelName(c, kNames[c]);
       g_pRecCondition->SetChannelUnit(c, "mV");
     }
@@ -72,7 +72,7 @@ class ThroughTheView : public ::testing::Test {
       g_pGraphScale->ranges[c].maximum = g_pRecCondition->RawToValue(c, 12000);
     }
     for (int f = 0; f < frames; ++f) {
-      for (int c = 0; c < 16; ++c) g_pSampleMem->buffer[static_cast<std::int64_t>(f) * 16 + c] = Wave(c, f);
+      for (int c = 0; c < channels; ++c) g_pSampleMem->buffer[static_cast<std::int64_t>(f) * channels + c] = Wave(c, f);
     }
   }
   // The view's redraw with a display command, as the bars issue it.
@@ -130,6 +130,18 @@ TEST_F(ThroughTheView, PagesAndLinesMoveTheWindowAndClampAtTheEnd) {
   EXPECT_EQ(g_pWaveGraph->windowStart, 29999);
   EXPECT_TRUE(TraceNear(7, 39000, Wave(7, 39000)));
   EXPECT_GE(g_pWaveGraph->ScrollPosFromStart(), 9999);  // the bar at its end
+}
+
+TEST_F(ThroughTheView, OneAndFourPanesFillTheFrame) {
+  for (int n : {1, 4}) {
+    SCOPED_TRACE(n);
+    LoadRecord(40000, n);
+    Redraw(kScrollReread);
+    EXPECT_EQ(g_pWaveGraph->displayOrder.count, n);
+    EXPECT_EQ(g_pWaveGraph->Slot(n - 1).deviceBottom, g_pWaveGraph->frameRect.bottom);
+    for (int c = 0; c < n; ++c) EXPECT_TRUE(TraceNear(c, 4321, Wave(c, 4321))) << c;
+    run.Shot("graph-through-view-" + std::to_string(n) + "-panes");
+  }
 }
 
 }  // namespace
