@@ -10,6 +10,7 @@
 #include "recorder/analysis/analysis_core_host.h"
 #include "recorder/analysis/analysis_settings_store.h"
 #include "recorder/analysis/channel_edit_core_host.h"
+#include "recorder/app/graph_peer_hooks.h"
 #include "recorder/app/settings_guard.h"
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
@@ -86,6 +87,7 @@ void CSigmontProView::StartEngines() {
   detector.SetRrDefaults();
 
   wv::bars::SetViewRedraw(RedrawPublishedView);
+  RegisterGraphPeerHooks();
   if (doc->recordEngine.StartUp() == 0) {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
     return;

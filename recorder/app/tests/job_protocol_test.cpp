@@ -259,6 +259,15 @@ TEST_F(JobProtocol, TicksAndEventKeysActOnlyWhileARecordingRuns) {
   run.Driver().PressKey(VK_F3);
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(live.eventMarkCount, marks);
+  // While it runs, F3 marks an event of type 3 at the current recording position.
+  engine.state = wv::rec::kStateRunning;
+  engine.recordedCount = 1234;
+  run.Driver().PressKey(VK_F3);
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(live.eventMarkCount, marks + 1);
+  EXPECT_EQ(live.eventMarks[marks].type, 3);
+  EXPECT_EQ(live.eventMarks[marks].position, 1234);
+  engine.state = wv::rec::kStateIdle;
   Send(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
   run.Driver().PumpUntilIdle();
 }
