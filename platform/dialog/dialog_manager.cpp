@@ -22,6 +22,7 @@ namespace {
 LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 void RegisterDialogClass() {
+  InstallDialogMessageBox();
   static std::once_flag once;
   std::call_once(once, [] {
     InitCommonControls();
@@ -171,9 +172,9 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
     // Dialogs have the 3-D look: a framed edit or list gets the sunken client edge in place
     // of the black line.
     DWORD itemStyle = item.style, itemExStyle = item.exStyle;
-    if ((itemStyle & WS_BORDER) && (mbcs::EqualsNoCase(item.className, WC_EDIT) ||
-                                    mbcs::EqualsNoCase(item.className, WC_LISTBOX) ||
-                                    mbcs::EqualsNoCase(item.className, WC_LISTVIEW))) {
+    if ((itemStyle & WS_BORDER) &&
+        (mbcs::EqualsNoCase(item.className, WC_EDIT) || mbcs::EqualsNoCase(item.className, WC_LISTBOX) ||
+         mbcs::EqualsNoCase(item.className, WC_LISTVIEW))) {
       itemStyle &= ~WS_BORDER;
       itemExStyle |= WS_EX_CLIENTEDGE;
     }

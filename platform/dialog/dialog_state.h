@@ -28,6 +28,9 @@ void AttachData(HWND dialog, std::shared_ptr<DialogData> data);
 std::shared_ptr<DialogData> DataOf(HWND dialog);
 void DetachData(HWND dialog);
 
+// Makes message boxes dialogs ("#32770" with "Button" children).
+void InstallDialogMessageBox();
+
 // Dialog base units of a font (nullptr: the default GUI font): average width and height.
 SIZE BaseUnitsOf(HFONT font);
 

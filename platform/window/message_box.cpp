@@ -37,7 +37,11 @@ HFONT BoxFont() {
   return font;
 }
 
-const char* ButtonText(int id) {
+MessageBoxBuilder builder = nullptr;
+
+}  // namespace
+
+const char* MessageBoxButtonText(int id) {
   switch (id) {
     case IDOK: return "OK";
     case IDCANCEL: return "キャンセル";
@@ -50,7 +54,7 @@ const char* ButtonText(int id) {
   }
 }
 
-std::vector<int> ButtonsOf(UINT type) {
+std::vector<int> MessageBoxButtons(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
@@ -60,6 +64,8 @@ std::vector<int> ButtonsOf(UINT type) {
     default: return {IDOK};
   }
 }
+
+namespace {
 
 BoxState* StateOf(HWND box) { return reinterpret_cast<BoxState*>(GetWindowLongPtr(box, GWLP_USERDATA)); }
 
@@ -237,13 +243,16 @@ void RegisterClasses() {
 
 }  // namespace
 
+void SetMessageBoxBuilder(MessageBoxBuilder b) { builder = b; }
+
 int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT type) {
+  if (builder) return builder(owner, text, caption, type);
   RegisterClasses();
   while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   BoxState state;
   state.text = text ? text : "";
   state.type = type;
-  state.buttons = ButtonsOf(type);
+  state.buttons = MessageBoxButtons(type);
   state.hasCancel = std::find(state.buttons.begin(), state.buttons.end(), IDCANCEL) != state.buttons.end();
 
   const int iconSpace = (type & MB_ICONMASK) ? 32 + kMargin : 0;
@@ -271,9 +280,9 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   HWND defaultButton = nullptr;
   const int def = wv::DefaultButton(type);
   for (int id : state.buttons) {
-    HWND b =
-        CreateWindowEx(0, kButtonClass, ButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by, kButtonWidth,
-                       kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, nullptr);
+    HWND b = CreateWindowEx(0, kButtonClass, MessageBoxButtonText(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP, bx, by,
+                            kButtonWidth, kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)),
+                            nullptr, nullptr);
     if (id == def) defaultButton = b;
     bx += kButtonWidth + kGap;
   }

@@ -106,10 +106,17 @@ HWND OpenPopupMenuWindow();
 
 // ---- Message boxes ----
 // Shows a modal message box window owned by `owner` and returns the button pressed. The
-// buttons are child windows with the ids IDOK, IDCANCEL, IDYES, ...; the box's class is
-// "#32770" and its caption is the given caption.
+// buttons are child windows with the ids IDOK, IDCANCEL, IDYES, ...; its caption is the given
+// caption. Built by the dialog kit where it is linked (see SetMessageBoxBuilder).
 int ShowMessageBoxWindow(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 // Installs ShowMessageBoxWindow as the base layer's message-box presenter.
 void InstallMessageBoxWindow();
+// The buttons of a message-box type (MB_OKCANCEL ...) in order, and each one's text.
+std::vector<int> MessageBoxButtons(UINT type);
+const char* MessageBoxButtonText(int id);
+// Where the dialog kit is linked it builds the box as a dialog ("#32770" with "Button"
+// children, as Windows does); ShowMessageBoxWindow then hands every box to it.
+using MessageBoxBuilder = int (*)(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
+void SetMessageBoxBuilder(MessageBoxBuilder builder);
 
 }  // namespace wv::win

@@ -1,7 +1,9 @@
 // The dialog's focus rules as Windows keeps them: where the focus goes when a dialog is
 // shown, the selected text of the first edit, the default push button following the focus,
 // and the dialog units of the Japanese dialog font.
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/dialog/tests/dialog_fixture.h"
 #include "platform/screen/screen.h"
@@ -154,6 +156,39 @@ TEST_F(DialogFocusTest, JapaneseDialogFontGivesSixByTwelveBaseUnits) {
   EXPECT_EQ(LOWORD(units), 6);
   EXPECT_EQ(HIWORD(units), 12);
   DestroyWindow(dialog);
+}
+
+}  // namespace
+}  // namespace wv::dlgtest
+
+namespace wv::dlgtest {
+namespace {
+
+using MessageBoxDialogTest = DialogTest;
+
+TEST_F(MessageBoxDialogTest, MessageBoxIsADialogWithButtonChildrenFoundByItsCaption) {
+  HWND found = nullptr;
+  std::vector<std::string> classes;
+  int focus = 0;
+  Steps({Do([&] {
+    found = FindWindow("#32770", "記録の確認");
+    ASSERT_NE(found, nullptr);
+    for (HWND c = GetWindow(found, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32] = {};
+      GetClassName(c, cls, sizeof cls);
+      if (GetDlgCtrlID(c) == IDYES || GetDlgCtrlID(c) == IDNO) classes.push_back(cls);
+    }
+    focus = FocusId();
+    EXPECT_TRUE(screen::SaveWindowScreenshot(found, ShotPath("message_box_dialog")));
+    ClickCentre(GetDlgItem(found, IDNO));
+  })});
+  const int answer =
+      win::ShowMessageBoxWindow(nullptr, "記録を保存しますか？", "記録の確認", MB_YESNO | MB_ICONQUESTION);
+  EXPECT_NE(found, nullptr);
+  EXPECT_EQ(classes, (std::vector<std::string>{"Button", "Button"}));
+  EXPECT_EQ(focus, IDYES);  // the default button has the focus
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_FALSE(IsWindow(found));
 }
 
 }  // namespace
