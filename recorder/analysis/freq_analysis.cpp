@@ -228,8 +228,8 @@ void CWvAnalysisFunc::Fft(int windowIndex, const double* array) {
   } else {
     std::memcpy(m_fftRe, array, sizeof(double) * points);
   }
-  std::memset(m_fftIm, 0, sizeof(double) * points);
-  m_fft.Forward(m_fftRe, m_fftIm);
+  // Every segment is real: bins 0..N/2 through the real-input transform.
+  m_fft.RealForward(m_fftRe, m_fftRe, m_fftIm);
 }
 
 void CWvAnalysisFunc::ComputeFftSpectrum(const double* array, double* spectrum) {

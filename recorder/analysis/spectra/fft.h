@@ -24,6 +24,9 @@ class WvFftTables {
 
   // Forward transform in place: X_k = sum_j x_j e^(-i 2pi jk/N), natural order on return.
   void Forward(double* re, double* im) const;
+  // The same transform of n real values x, by an n/2-point complex transform and a split
+  // step: bins 0..n/2 into re and im (x may be re itself; re and im need n values).
+  void RealForward(const double* x, double* re, double* im) const;
 
  private:
   int m_points = 0;

@@ -43,6 +43,73 @@ void BM_Fft2048(benchmark::State& state) {
 }
 BENCHMARK(BM_Fft2048);
 
+// The transforms the analyses run, all on real segments, at each size beside FFTW's complex
+// and real-input transforms when FFTW is at hand.
+void BM_RealFft(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  wv::analysis::WvFftTables fft;
+  fft.Build(n);
+  const auto input = Noise(n, 1);
+  std::vector<double> re(n), im(n);
+  for (auto _ : state) {
+    fft.RealForward(input.data(), re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+}
+BENCHMARK(BM_RealFft)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048);
+
+void BM_ComplexFft(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  wv::analysis::WvFftTables fft;
+  fft.Build(n);
+  const auto input = Noise(n, 1);
+  std::vector<double> re(n), im(n);
+  for (auto _ : state) {
+    std::memcpy(re.data(), input.data(), sizeof(double) * n);
+    std::memset(im.data(), 0, sizeof(double) * n);
+    fft.Forward(re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+}
+BENCHMARK(BM_ComplexFft)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048);
+
+#if WV_HAVE_FFTW
+void BM_FftwComplex(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto* buffer = fftw_alloc_complex(n);
+  fftw_plan plan = fftw_plan_dft_1d(n, buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);
+  const auto input = Noise(n, 1);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      buffer[i][0] = input[i];
+      buffer[i][1] = 0.0;
+    }
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(buffer);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(buffer);
+}
+BENCHMARK(BM_FftwComplex)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048);
+
+void BM_FftwReal(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double* in = fftw_alloc_real(n);
+  auto* out = fftw_alloc_complex(n / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+  const auto input = Noise(n, 1);
+  for (auto _ : state) {
+    std::memcpy(in, input.data(), sizeof(double) * n);
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(out);
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(in);
+  fftw_free(out);
+}
+BENCHMARK(BM_FftwReal)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048);
+#endif
+
 #if WV_HAVE_FFTW
 void BM_Fftw2048(benchmark::State& state) {
   auto* buffer = fftw_alloc_complex(2048);

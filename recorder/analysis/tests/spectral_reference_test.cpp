@@ -4,7 +4,9 @@
 // grown through the stages of a transform, nothing more.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "recorder/analysis/spectra/analysis_window.h"
@@ -198,3 +200,42 @@ TEST(GaborReference, KernelPowerFactorAndLinePowersMatchTheFormulas) {
 
 }  // namespace
 }  // namespace wv::analysis
+
+namespace {
+
+// The real-input transform gives the bins of the complex one. Both use the recorder's 2 pi of
+// 6.283185308, so neither is the exact transform and the two paths round that constant's error
+// differently: each stays as close to the exact transform as the complex one does.
+TEST(Fft, RealInputTransformMatchesTheComplexOne) {
+  std::mt19937 random(5);
+  std::normal_distribution<double> value(0.0, 1000.0);
+  for (int n : {4, 8, 256, 512, 1024, 2048}) {
+    wv::analysis::WvFftTables fft;
+    ASSERT_TRUE(fft.Build(n));
+    std::vector<double> x(n), re(n), im(n, 0.0), rre(n), rim(n);
+    for (double& v : x) v = value(random);
+    re = x;
+    fft.Forward(re.data(), im.data());
+    fft.RealForward(x.data(), rre.data(), rim.data());
+    double largest = 0.0, complexError = 0.0, realError = 0.0;
+    for (int k = 0; k <= n / 2; ++k) {
+      double er = 0.0, ei = 0.0;  // the exact transform: angles reduced before the cosine
+      for (int j = 0; j < n; ++j) {
+        const double a = -2.0 * M_PI * static_cast<double>((static_cast<long long>(j) * k) % n) / n;
+        er += x[j] * std::cos(a);
+        ei += x[j] * std::sin(a);
+      }
+      largest = std::max(largest, std::hypot(er, ei));
+      complexError = std::max(complexError, std::hypot(re[k] - er, im[k] - ei));
+      realError = std::max(realError, std::hypot(rre[k] - er, rim[k] - ei));
+    }
+    EXPECT_LE(complexError, 2e-9 * largest) << n << " points";
+    EXPECT_LE(realError, std::max(2.0 * complexError, 1e-12 * largest)) << n << " points";
+    // In place, as the frequency analysis calls it.
+    std::vector<double> inPlace = x, inPlaceIm(n);
+    fft.RealForward(inPlace.data(), inPlace.data(), inPlaceIm.data());
+    for (int k = 0; k <= n / 2; ++k) EXPECT_EQ(inPlace[k], rre[k]) << k;
+  }
+}
+
+}  // namespace
