@@ -355,25 +355,36 @@ void WriteECGRDetectJudgeParaSection() { WriteDetector(kJudge, JudgeTable()); }
 void ReadFindCheckECGRRParaSection() { ReadDetector(kRrCheck, RrCheckTable()); }
 void WriteFindCheckECGRRParaSection() { WriteDetector(kRrCheck, RrCheckTable()); }
 
+namespace {
+const WvSettingsSectionIo kSections[] = {
+    {kFilter, ReadFilterSection, WriteFilterSection, [] { return wv::store::DescribeSection(FilterTable()); }},
+    {kFreqGraph, ReadFreqGraphSection, WriteFreqGraphSection,
+     [] { return wv::store::DescribeSection(FreqGraphTable()); }},
+    {kFreqPara, ReadFreqAnalysisParaSection, WriteFreqAnalysisParaSection,
+     [] { return wv::store::DescribeSection(FreqParaTable()); }},
+    {kTransGraph, ReadTransFuncGraphSection, WriteTransFuncGraphSection,
+     [] { return wv::store::DescribeSection(TransGraphTable()); }},
+    {kGabor, ReadGaborWaveletSection, WriteGaborWaveletSection,
+     [] { return wv::store::DescribeSection(GaborTable()); }},
+    {kAmpMax, ReadMaxValue100PerNorSection, WriteMaxValue100PerNorSection,
+     [] { return wv::store::DescribeSection(AmpMaxTable()); }},
+    {kWaveEdit, ReadWaveEditParaSection, WriteWaveEditParaSection,
+     [] { return wv::store::DescribeSection(WaveEditTable()); }},
+    {kJudge, ReadECGRDetectJudgeParaSection, WriteECGRDetectJudgeParaSection,
+     [] { return wv::store::DescribeSection(JudgeTable()); }},
+    {kRrCheck, ReadFindCheckECGRRParaSection, WriteFindCheckECGRRParaSection,
+     [] { return wv::store::DescribeSection(RrCheckTable()); }},
+};
+}  // namespace
+
 void RegisterAnalysisSettingsStore() {
-  static const WvSettingsSectionIo kSections[] = {
-      {kFilter, ReadFilterSection, WriteFilterSection, [] { return wv::store::DescribeSection(FilterTable()); }},
-      {kFreqGraph, ReadFreqGraphSection, WriteFreqGraphSection,
-       [] { return wv::store::DescribeSection(FreqGraphTable()); }},
-      {kFreqPara, ReadFreqAnalysisParaSection, WriteFreqAnalysisParaSection,
-       [] { return wv::store::DescribeSection(FreqParaTable()); }},
-      {kTransGraph, ReadTransFuncGraphSection, WriteTransFuncGraphSection,
-       [] { return wv::store::DescribeSection(TransGraphTable()); }},
-      {kGabor, ReadGaborWaveletSection, WriteGaborWaveletSection,
-       [] { return wv::store::DescribeSection(GaborTable()); }},
-      {kAmpMax, ReadMaxValue100PerNorSection, WriteMaxValue100PerNorSection,
-       [] { return wv::store::DescribeSection(AmpMaxTable()); }},
-      {kWaveEdit, ReadWaveEditParaSection, WriteWaveEditParaSection,
-       [] { return wv::store::DescribeSection(WaveEditTable()); }},
-      {kJudge, ReadECGRDetectJudgeParaSection, WriteECGRDetectJudgeParaSection,
-       [] { return wv::store::DescribeSection(JudgeTable()); }},
-      {kRrCheck, ReadFindCheckECGRRParaSection, WriteFindCheckECGRRParaSection,
-       [] { return wv::store::DescribeSection(RrCheckTable()); }},
-  };
   RegisterAnalysisSettingsSections(kSections, static_cast<int>(std::size(kSections)));
+}
+
+void ReadAnalysisSettingsSections() {
+  for (const WvSettingsSectionIo& io : kSections) io.read();
+}
+
+void WriteAnalysisSettingsSections() {
+  for (const WvSettingsSectionIo& io : kSections) io.write();
 }

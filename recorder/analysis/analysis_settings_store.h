@@ -25,3 +25,6 @@ void WriteFindCheckECGRRParaSection();
 
 // Hands the nine sections to the settings store (at start-up, before it reads).
 void RegisterAnalysisSettingsStore();
+// The nine readers, or the nine writers, in their order.
+void ReadAnalysisSettingsSections();
+void WriteAnalysisSettingsSections();

@@ -14,29 +14,8 @@
 
 namespace {
 
-void ReadAll() {
-  ReadFilterSection();
-  ReadFreqGraphSection();
-  ReadFreqAnalysisParaSection();
-  ReadTransFuncGraphSection();
-  ReadGaborWaveletSection();
-  ReadMaxValue100PerNorSection();
-  ReadWaveEditParaSection();
-  ReadECGRDetectJudgeParaSection();
-  ReadFindCheckECGRRParaSection();
-}
-
-void WriteAll() {
-  WriteFilterSection();
-  WriteFreqGraphSection();
-  WriteFreqAnalysisParaSection();
-  WriteTransFuncGraphSection();
-  WriteGaborWaveletSection();
-  WriteMaxValue100PerNorSection();
-  WriteWaveEditParaSection();
-  WriteECGRDetectJudgeParaSection();
-  WriteFindCheckECGRRParaSection();
-}
+void ReadAll() { ReadAnalysisSettingsSections(); }
+void WriteAll() { WriteAnalysisSettingsSections(); }
 
 class AnalysisSections : public ::testing::Test {
  protected:

@@ -38,28 +38,10 @@ class AnalysisStoreFiles : public ::testing::Test {
     g_pAnalysis = analysis.get();
     g_pRPointDetect = detector.get();
   }
-  static void ReadAll() {
-    ReadFilterSection();
-    ReadFreqGraphSection();
-    ReadFreqAnalysisParaSection();
-    ReadTransFuncGraphSection();
-    ReadGaborWaveletSection();
-    ReadMaxValue100PerNorSection();
-    ReadWaveEditParaSection();
-    ReadECGRDetectJudgeParaSection();
-    ReadFindCheckECGRRParaSection();
-  }
+  static void ReadAll() { ReadAnalysisSettingsSections(); }
   std::string WriteAll() {
     Clear();
-    WriteFilterSection();
-    WriteFreqGraphSection();
-    WriteFreqAnalysisParaSection();
-    WriteTransFuncGraphSection();
-    WriteGaborWaveletSection();
-    WriteMaxValue100PerNorSection();
-    WriteWaveEditParaSection();
-    WriteECGRDetectJudgeParaSection();
-    WriteFindCheckECGRRParaSection();
+    WriteAnalysisSettingsSections();
     return wv::testing::DumpProfileSections(store.Profile(), kAnalysisSections);
   }
   void ChangeEveryValue() {

@@ -29,20 +29,6 @@ std::vector<double> Noise(int n, unsigned seed) {
   return v;
 }
 
-void BM_Fft2048(benchmark::State& state) {
-  wv::analysis::WvFftTables fft;
-  fft.Build(2048);
-  const auto input = Noise(2048, 1);
-  std::vector<double> re(2048), im(2048);
-  for (auto _ : state) {
-    std::memcpy(re.data(), input.data(), sizeof(double) * 2048);
-    std::memset(im.data(), 0, sizeof(double) * 2048);
-    fft.Forward(re.data(), im.data());
-    benchmark::DoNotOptimize(re.data());
-  }
-}
-BENCHMARK(BM_Fft2048);
-
 // The transforms the analyses run, all on real segments, at each size beside FFTW's complex
 // and real-input transforms when FFTW is at hand.
 void BM_RealFft(benchmark::State& state) {
@@ -108,25 +94,6 @@ void BM_FftwReal(benchmark::State& state) {
   fftw_free(out);
 }
 BENCHMARK(BM_FftwReal)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048);
-#endif
-
-#if WV_HAVE_FFTW
-void BM_Fftw2048(benchmark::State& state) {
-  auto* buffer = fftw_alloc_complex(2048);
-  fftw_plan plan = fftw_plan_dft_1d(2048, buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);
-  const auto input = Noise(2048, 1);
-  for (auto _ : state) {
-    for (int i = 0; i < 2048; ++i) {
-      buffer[i][0] = input[i];
-      buffer[i][1] = 0.0;
-    }
-    fftw_execute(plan);
-    benchmark::DoNotOptimize(buffer);
-  }
-  fftw_destroy_plan(plan);
-  fftw_free(buffer);
-}
-BENCHMARK(BM_Fftw2048);
 #endif
 
 // 200 intervals of 10 s at 1 kHz, 1024 points, Hann, automatic overlap (10 segments each).
