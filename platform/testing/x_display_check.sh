@@ -4,7 +4,8 @@
 #   limit       seconds for the whole check
 #   x_logs      files in $out whose tails a failure shows (the X server's log is added)
 # then call x_start_display with the tools the check needs besides Xvfb; it exits 77 (skipped)
-# when one is missing. Set app_pid to the program's process; it is ended with the check.
+# when one is missing. Set app_pid to the program's process and hand it to x_track; it is ended
+# with the check, also when the check itself is killed (the watchdog ends what it tracked).
 
 xvfb_pid=
 app_pid=
@@ -38,6 +39,9 @@ fail() {
   exit 1
 }
 
+# Remembers a process the watchdog ends if the check is killed before its clean-up.
+x_track() { echo "$1" >>"$out/pids"; }
+
 time_left() { [ "$SECONDS" -lt "$limit" ]; }
 # Runs an input tool command with its own time-out.
 xdo() { timeout 5 xdotool "$@" || fail "xdotool $*"; }
@@ -54,17 +58,26 @@ x_start_display() {
   rm -f "$out"/display "$out"/xvfb.log
   trap x_cleanup EXIT
   trap 'echo "FAILED: stopped (time-out or signal)"; exit 1' INT TERM
-  # Whatever hangs, the check ends after its time limit.
+  : >"$out/pids"
+  # Whatever hangs, the check ends after its time limit; a check killed from outside (no clean-up
+  # of its own) leaves nothing running: the watchdog ends the processes it tracked.
+  local parent=$$ end=$((SECONDS + limit))
   (
-    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-    sleep "$limit" &
-    sleeper=$!
-    wait "$sleeper" && kill -TERM $$
+    trap 'exit 0' TERM
+    while kill -0 "$parent" 2>/dev/null; do
+      if [ "$SECONDS" -ge "$end" ]; then
+        kill -TERM "$parent"
+        exit 0
+      fi
+      sleep 0.5
+    done
+    while read -r pid; do kill -KILL "$pid" 2>/dev/null; done <"$out/pids"
   ) >/dev/null 2>&1 </dev/null &
   watchdog_pid=$!
   # The server picks a free display number itself and writes it once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
   xvfb_pid=$!
+  x_track "$xvfb_pid"
   until [ -s "$out/display" ]; do
     time_left && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
     sleep 0.1

@@ -19,6 +19,7 @@ rm -f "$out"/layout.txt "$out"/demo.out "$out"/demo.err "$out"/display.png "$out
 env -u WV_HEADLESS WV_DIALOG_LAYOUT="$out/layout.txt" WV_DIALOG_SCREENSHOT="$out/screen.png" \
   "$demo" >"$out/demo.out" 2>"$out/demo.err" &
 app_pid=$!
+x_track "$app_pid"
 
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -1)
 [ -n "$window" ] || fail "the program's window was not mapped"

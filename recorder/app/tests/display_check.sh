@@ -19,6 +19,7 @@ rm -f "$out"/recorder.out "$out"/recorder.err
 env -u WV_HEADLESS WV_NO_SETUP=1 WV_BUILD_DIR="$build" bash "$repo/scripts/run-recorder.sh" \
   >"$out/recorder.out" 2>"$out/recorder.err" &
 app_pid=$!
+x_track "$app_pid"
 
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -1)
 [ -n "$window" ] || fail "the recorder's window was not mapped"
