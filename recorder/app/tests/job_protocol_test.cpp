@@ -78,6 +78,9 @@ TEST_F(JobProtocol, AJobOpensItsBarsAtThePaintGreysTheMenuAndEndsThroughMessage1
   EXPECT_EQ(js->jobKind, wv::kJobAnalogRecording);
   EXPECT_TRUE(g_pJobBar->Has(wv::bars::kMeasureBar));
   for (int position = 0; position < 5; ++position) EXPECT_TRUE(MenuBarGreyed(position)) << position;
+  // The message loop's idle-time update of the menu leaves the greyed popups as they are.
+  run.app->OnIdle(0);
+  for (int position = 0; position < 5; ++position) EXPECT_TRUE(MenuBarGreyed(position)) << position;
   // After the paint the pending pair is the idle redraw.
   EXPECT_EQ(js->jobCode, job::kRedraw);
   EXPECT_EQ(js->jobSubCode, job::kIdleSubCode);
