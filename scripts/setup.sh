@@ -12,6 +12,7 @@ packages=(
   libpng-dev                                      # screenshots
   libfreetype-dev:i386 libfontconfig-dev:i386     # the same for the 32-bit build (SetUp and
   libpng-dev:i386 libsdl2-dev:i386                #   the layers under it)
+  libicu-dev:i386                                 #   (the controls' Japanese collation)
   libcairo2-dev                                   # printed pages as PDF
   libicu-dev                                      # the Japanese collation of sorted lists
   poppler-utils                                   # tests read printed PDFs back (skipped without)
