@@ -1,8 +1,11 @@
 #include "recorder/analysis/rpoint_detect_func.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/ecg/rr_statistics.h"
@@ -101,6 +104,42 @@ bool CWvRPointDetectFunc::FilterEcg() {
   return m_analysis->MovingAverage(n, work, detection);
 }
 
+namespace {
+
+an::WvRDetectCounts DetectCounts(const CWvRPointDetectFunc& d) {
+  an::WvRDetectCounts counts;
+  counts.derivativeWindow = d.m_derivativeSamples;
+  counts.widthMin = d.m_widthMinSamples;
+  counts.widthMax = d.m_widthMaxSamples;
+  counts.rrMin = d.m_rrMinSamples;
+  counts.bandDivisor = d.m_para.bandDivisor;
+  return counts;
+}
+
+// One block searched on its own: its place, its thresholds and its candidate R points.
+struct BlockSearch {
+  int start = 0, length = 0;
+  an::WvRThresholds thresholds;
+  std::vector<std::int32_t> candidates;
+};
+
+// Runs search(b) for b = 0..count-1 on the processors; every call touches only its own block.
+template <typename Search>
+void SearchBlocksInParallel(int count, Search search) {
+  const int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(count, 16));
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int b = next++; b < count; b = next++) search(b);
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(workers) - 1);
+  for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
 int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
   m_state = 0;
   m_list.count = 0;
@@ -111,11 +150,34 @@ int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
   const bool filtered = FilterEcg();
   PrepareBlocks();
   if (monitor) monitor->SetTitle("Ｒ点検出実行中");
-  if (filtered) {
-    for (int b = 0; b < m_blockCount && m_list.count < an::kMaxRPoints; ++b) {
-      if (LoadBlock(b) <= 0) break;
-      ComputeThresholds();
-      m_lastBlockPoints = FindCandidates();
+  if (filtered && m_blockCount > 0) {
+    // The blocks are searched side by side (what LoadBlock, ComputeThresholds and
+    // FindCandidates do for one block, with the same kernels); their R points are then
+    // accepted block by block in order, which is where a block depends on the one before.
+    const std::int16_t* detection = m_host->WorkArea(2);
+    const std::int16_t* ecg = m_host->WorkArea(6);
+    const int n = m_host->SamplesPerChannel();
+    const an::WvRDetectCounts counts = DetectCounts(*this);
+    std::vector<BlockSearch> searches(static_cast<size_t>(m_blockCount));
+    SearchBlocksInParallel(m_blockCount, [&](int b) {
+      BlockSearch& s = searches[static_cast<size_t>(b)];
+      PlaceBlock(b, s.start, s.length);
+      if (s.length <= 0) return;
+      s.thresholds = an::ComputeBlockThresholds(detection + s.start, s.length, m_para.levelNumber, m_para.sdGain);
+      an::FindBlockRCandidates(detection + s.start, s.length, s.thresholds, counts, ecg, n, s.start, s.candidates);
+    });
+    an::WvRPointSink sink{m_list.points, 0, an::kMaxRPoints};
+    for (int b = 0; b < m_blockCount && sink.count < sink.capacity; ++b) {
+      const BlockSearch& s = searches[static_cast<size_t>(b)];
+      m_blockStart = s.start;
+      if (s.length <= 0) break;
+      m_thresholds = s.thresholds;
+      const int before = sink.count;
+      for (std::int32_t r : s.candidates) {
+        if (sink.count >= sink.capacity) break;
+        an::AcceptRPoint(r, counts.rrMin, sink);
+      }
+      m_lastBlockPoints = sink.count - before;
       if (monitor) {
         const int position = std::min(b + 1, 100);
         if (position > monitor->LastPercent()) {
@@ -124,39 +186,31 @@ int CWvRPointDetectFunc::DetectRPoints(an::WvAnalysisMonitor* monitor) {
         }
       }
     }
+    m_list.count = sink.count;
   }
   m_block = nullptr;
   m_blockLength = 0;
   return PublishRPoints();
 }
 
-int CWvRPointDetectFunc::LoadBlock(int block) {
+void CWvRPointDetectFunc::PlaceBlock(int block, int& start, int& length) const {
   const int n = m_host ? m_host->SamplesPerChannel() : 0;
   const double dt = PeriodMs();
-  m_blockStart = SecondsToSamples(m_rangeStartSec, dt) + block * SecondsToSamples(m_para.stepSec, dt);
-  int length = block == m_blockCount - 1 ? SecondsToSamples(m_para.lastBlockSec, dt) : m_blockSamples;
+  start = SecondsToSamples(m_rangeStartSec, dt) + block * SecondsToSamples(m_para.stepSec, dt);
+  length = block == m_blockCount - 1 ? SecondsToSamples(m_para.lastBlockSec, dt) : m_blockSamples;
   // A block never reads past the detection signal.
-  length = std::max(0, std::min(length, n - m_blockStart));
-  m_block = length > 0 ? m_host->WorkArea(2) + m_blockStart : nullptr;
-  m_blockLength = length;
-  return length;
+  length = std::max(0, std::min(length, n - start));
+}
+
+int CWvRPointDetectFunc::LoadBlock(int block) {
+  PlaceBlock(block, m_blockStart, m_blockLength);
+  m_block = m_blockLength > 0 ? m_host->WorkArea(2) + m_blockStart : nullptr;
+  return m_blockLength;
 }
 
 void CWvRPointDetectFunc::ComputeThresholds() {
   m_thresholds = an::ComputeBlockThresholds(m_block, m_blockLength, m_para.levelNumber, m_para.sdGain);
 }
-
-namespace {
-an::WvRDetectCounts DetectCounts(const CWvRPointDetectFunc& d) {
-  an::WvRDetectCounts counts;
-  counts.derivativeWindow = d.m_derivativeSamples;
-  counts.widthMin = d.m_widthMinSamples;
-  counts.widthMax = d.m_widthMaxSamples;
-  counts.rrMin = d.m_rrMinSamples;
-  counts.bandDivisor = d.m_para.bandDivisor;
-  return counts;
-}
-}  // namespace
 
 int CWvRPointDetectFunc::FindCandidates() {
   if (!m_block) return 0;

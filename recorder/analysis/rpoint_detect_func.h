@@ -84,6 +84,7 @@ class CWvRPointDetectFunc {
   // its thresholds, the search for peak/valley pairs, and the check of one pair (peak p,
   // valley q) that appends its R point to the list at `index` when accepted.
   int LoadBlock(int block);
+  void PlaceBlock(int block, int& start, int& length) const;  // where LoadBlock finds a block
   void ComputeThresholds();
   int FindCandidates();
   bool ValidateCandidate(int index, int p, int q);

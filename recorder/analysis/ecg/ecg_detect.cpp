@@ -45,20 +45,29 @@ bool ValidateRPair(const std::int16_t* d, int p, int q, const WvRThresholds& th,
   return inside <= w / divisor;
 }
 
-bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart, int rrMin, WvRPointSink& sink) {
-  if (sink.count >= sink.capacity) return false;
+int RPointBetween(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart) {
   const int from = std::clamp(blockStart + std::min(p, q), 0, ecgCount - 1);
   const int to = std::clamp(blockStart + std::max(p, q), 0, ecgCount - 1);
   int r = from;
   for (int k = from + 1; k <= to; ++k) {
     if (ecg[k] > ecg[r]) r = k;
   }
+  return r;
+}
+
+bool AcceptRPoint(int r, int rrMin, WvRPointSink& sink) {
+  if (sink.count >= sink.capacity) return false;
   const bool first = sink.count == 0;
   if (first || (r != sink.points[sink.count - 1] && static_cast<long long>(r) - sink.points[sink.count - 1] >= rrMin)) {
     sink.points[sink.count++] = r;
     return true;
   }
   return false;
+}
+
+bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart, int rrMin, WvRPointSink& sink) {
+  if (sink.count >= sink.capacity) return false;
+  return AcceptRPoint(RPointBetween(p, q, ecg, ecgCount, blockStart), rrMin, sink);
 }
 
 void AmplifiedDifference(std::int16_t* a, int n, int gain) {
@@ -102,17 +111,21 @@ WvRThresholds ComputeBlockThresholds(const std::int16_t* d, int m, int levelNumb
   return th;
 }
 
-int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
-                     const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink) {
+namespace {
+
+// The peak/valley search of one block: calls onPair(p, q) for every pair that passes
+// ValidateRPair, while more(...) holds.
+template <typename OnPair, typename More>
+void SearchPairs(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts, OnPair onPair,
+                 More more) {
   const int h = counts.derivativeWindow / 2;
-  if (h < 1 || m < 2 * h + 2) return 0;
-  const int before = sink.count;
+  if (h < 1 || m < 2 * h + 2) return;
   int peaks = 0, valleys = 0;
   bool armed = false;
   int candidate = 0, peakPos = 0, valleyPos = 0;
   WvTrendSlope trend(d, h, h);
   int previous = trend.Sign();
-  for (int i = h + 1; i <= m - h - 1 && sink.count < sink.capacity; ++i) {
+  for (int i = h + 1; i <= m - h - 1 && more(); ++i) {
     trend.Advance();
     const int sign = trend.Sign();
     const int lo = std::max(i - h, 0), hi = i + h;
@@ -137,13 +150,30 @@ int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, cons
       peaks = 1;
       candidate = peakPos;
     } else if (valleys > 0) {
-      if (ValidateRPair(d, candidate, valleyPos, th, counts))
-        AppendRPoint(candidate, valleyPos, ecg, ecgCount, blockStart, counts.rrMin, sink);
+      if (ValidateRPair(d, candidate, valleyPos, th, counts)) onPair(candidate, valleyPos);
       peaks = valleys = 0;
       armed = false;
     }
   }
+}
+
+}  // namespace
+
+int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                     const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink) {
+  const int before = sink.count;
+  SearchPairs(
+      d, m, th, counts, [&](int p, int q) { AppendRPoint(p, q, ecg, ecgCount, blockStart, counts.rrMin, sink); },
+      [&] { return sink.count < sink.capacity; });
   return sink.count - before;
+}
+
+void FindBlockRCandidates(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                          const std::int16_t* ecg, int ecgCount, int blockStart, std::vector<std::int32_t>& out) {
+  out.clear();
+  SearchPairs(
+      d, m, th, counts, [&](int p, int q) { out.push_back(RPointBetween(p, q, ecg, ecgCount, blockStart)); },
+      [] { return true; });
 }
 
 }  // namespace wv::analysis

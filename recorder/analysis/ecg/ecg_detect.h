@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace wv::analysis {
 
@@ -84,9 +85,13 @@ struct WvRPointSink {
 // the samples between them inside the band.
 bool ValidateRPair(const std::int16_t* d, int p, int q, const WvRThresholds& th, const WvRDetectCounts& counts);
 
-// The R point of an accepted pair: the largest raw ECG sample between block start + p and
-// block start + q (the first when equal); appended to the sink unless it repeats the last
-// point or lies closer to it than the RR minimum. Returns whether it was appended.
+// The R point of a pair: the largest raw ECG sample between block start + p and block
+// start + q (the first when equal).
+int RPointBetween(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart);
+// Appends R point r to the sink unless the sink is full, r repeats the last point or lies
+// closer to it than the RR minimum. Returns whether it was appended.
+bool AcceptRPoint(int r, int rrMin, WvRPointSink& sink);
+// Both for one accepted pair.
 bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int blockStart, int rrMin, WvRPointSink& sink);
 
 // Searches one block of m samples of the detection signal d (block start `blockStart` in
@@ -94,5 +99,11 @@ bool AppendRPoint(int p, int q, const std::int16_t* ecg, int ecgCount, int block
 // ECG sample between peak and valley) to the sink. Returns the points accepted.
 int FindBlockRPoints(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
                      const std::int16_t* ecg, int ecgCount, int blockStart, WvRPointSink& sink);
+
+// The same search without the list: the R points of every validated pair, in order, before
+// the RR-minimum and repeat checks that AcceptRPoint makes. Blocks searched this way on
+// several threads and then accepted in order give FindBlockRPoints' list.
+void FindBlockRCandidates(const std::int16_t* d, int m, const WvRThresholds& th, const WvRDetectCounts& counts,
+                          const std::int16_t* ecg, int ecgCount, int blockStart, std::vector<std::int32_t>& out);
 
 }  // namespace wv::analysis

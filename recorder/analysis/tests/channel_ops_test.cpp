@@ -167,6 +167,29 @@ TEST(Smoothing, LongRunsEqualThePlainSumBitForBit) {
   }
 }
 
+// A run long enough to be split over the processors gives the sequential moving average at
+// every sample, the seams between the parts and the mirrored ends included.
+TEST(Smoothing, LongMovingAverageEqualsTheSequentialOne) {
+  const int n = 5'000'003;
+  std::vector<std::int16_t> x(n), y(n);
+  std::uint32_t seed = 9;
+  for (auto& v : x) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<std::int16_t>(static_cast<int>(seed >> 16) - 32768);
+  }
+  for (int points : {9, 51}) {
+    ASSERT_TRUE(an::MovingAverageRun(x.data(), n, points, y.data()));
+    const int h = points / 2;
+    auto at = [&](int i) { return static_cast<long long>(x[i < 0 ? -i : (i >= n ? 2 * (n - 1) - i : i)]); };
+    long long sum = 0;
+    for (int k = -h; k < points - h; ++k) sum += at(k);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(y[i], static_cast<std::int16_t>(sum / points)) << points << " points, sample " << i;
+      sum += at(i - h + points) - at(i - h);
+    }
+  }
+}
+
 TEST(Smoothing, ShortRecordsAreRefusedAndOvershootSaturates) {
   std::vector<std::int16_t> x(8, 100), y(8, 7);
   std::vector<double> w(9);

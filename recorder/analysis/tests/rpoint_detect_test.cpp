@@ -199,6 +199,31 @@ TEST(RDetect, BlockStepsRunByHand) {
   EXPECT_EQ(f.det->LoadBlock(7), 0);      // past the record
 }
 
+// The detection searches its blocks side by side; running the block steps one block after
+// the other gives the same list, on a noisy record with artefacts where blocks disagree.
+TEST(RDetect, BlocksSearchedSideBySideGiveTheSequentialList) {
+  const int n = 120000;
+  Detector f(n);
+  EcgOptions o;
+  o.noise = 300;
+  o.drift = 500;
+  o.spikesAt = {20500, 20650, 55555, 89990};
+  f.rec->Channel(kEcgChannel) = MakeEcg(n, BeatTrain(n), o);
+  f.det->m_rangeStartSec = 3;
+  f.det->m_rangeEndSec = 118;
+  f.det->DetectRPoints(nullptr);
+  const std::vector<std::int32_t> parallel(f.det->m_list.points, f.det->m_list.points + f.det->m_list.count);
+  const int lastBlock = f.det->m_lastBlockPoints;
+  ASSERT_GT(parallel.size(), 100u);
+  f.det->m_list.count = 0;
+  for (int b = 0; b < f.det->m_blockCount && f.det->LoadBlock(b) > 0; ++b) {
+    f.det->ComputeThresholds();
+    f.det->m_lastBlockPoints = f.det->FindCandidates();
+  }
+  EXPECT_EQ(std::vector<std::int32_t>(f.det->m_list.points, f.det->m_list.points + f.det->m_list.count), parallel);
+  EXPECT_EQ(f.det->m_lastBlockPoints, lastBlock);
+}
+
 TEST(RDetect, NoiseDriftMissingBeatAndArtefacts) {
   const int n = 90000;
   Detector f(n);
