@@ -193,6 +193,19 @@ TEST_F(ReportTest, ProcessorValuesNeedNoTerminatorAndAMissingVendorEndsTheList) 
   EXPECT_TRUE(ProcessorLines(HKEY_CURRENT_USER, "Software\\NoSuchKey\\%d").empty());
 }
 
+TEST(FileListTest, A32BitSystemListsTheControlInTheSystemFolderAndNoSecondCopies) {
+  const auto basic = BasicFiles(false);
+  ASSERT_EQ(basic.size(), 3u);
+  EXPECT_EQ(basic[0], (std::pair<std::string, std::string>{"C:\\Windows\\System32", "TICORAW.dll"}));
+  EXPECT_EQ(basic[1], (std::pair<std::string, std::string>{"C:\\Windows\\System32", "BqxTimer.ocx"}));
+  EXPECT_EQ(basic[2].second, "");  // the program's own path stands alone
+  EXPECT_EQ(BasicFiles(true).size(), 4u);
+  EXPECT_EQ(OptionFiles(false).size(), 5u);
+  const auto options = OptionFiles(true);
+  ASSERT_EQ(options.size(), 10u);
+  EXPECT_EQ(options[7], (std::pair<std::string, std::string>{"C:\\Windows", "SysWow64\\kvsa.dll"}));
+}
+
 TEST(InitFailureTextTest, AFullErrorTextIsKeptWhole) {
   const std::string text(255, 'e');
   EXPECT_EQ(InitFailureText(10051, text.c_str()), "TimInit ret = 10051: [" + text + "]");
