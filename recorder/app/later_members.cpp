@@ -42,16 +42,3 @@ CWvClipboardBitmapFunc::~CWvClipboardBitmapFunc() {
   if (globalBlock) std::free(globalBlock);
   globalBlock = nullptr;
 }
-
-void CWvDataFileFunc::PrepareFolders() {
-  char windows[MAX_PATH] = {};
-  ::GetWindowsDirectory(windows, MAX_PATH);
-  const std::string drive = std::string(1, windows[0] ? windows[0] : 'C') + ":";
-  const std::string programFiles = drive + "\\Program Files";
-  const DWORD attributes = ::GetFileAttributes(programFiles.c_str());
-  const bool hasProgramFiles = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  systemFolder = (hasProgramFiles ? programFiles : drive) + "\\VoDozedu";
-  tempFolder = systemFolder + "\\WvTmpData";
-  for (const std::string& folder : {systemFolder, tempFolder})
-    if (::GetFileAttributes(folder.c_str()) == INVALID_FILE_ATTRIBUTES) ::CreateDirectory(folder.c_str(), nullptr);
-}

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "recorder/acquisition/serial_port_settings.h"
+#include "recorder/files/data_file_func.h"
+#include "recorder/files/index_data.h"
 
 // The perspiration meter's serial port, embedded in the acquisition thread object.
 class CWvSerialPortFunc {
@@ -56,20 +58,4 @@ class CWvClipboardBitmapFunc {
   int bitmapFlag = 0;
   void* bitmapHandle = nullptr;
   void* globalBlock = nullptr;
-};
-
-// The data-file object; at start-up it makes the program's folders.
-class CWvDataFileFunc {
- public:
-  // "\VoDozedu" under "\Program Files" of the Windows drive (or under the drive's root when it
-  // has no such folder) and "\WvTmpData" inside it, each created when missing.
-  void PrepareFolders();
-  std::string systemFolder;
-  std::string tempFolder;
-};
-
-class CWvIndexDataFunc {
- public:
-  void Reset() { firstWord = 0; }
-  std::int32_t firstWord = 0;
 };

@@ -16,6 +16,7 @@
 #include "recorder/app/sigmont_view.h"
 #include "recorder/app/view_graph_calls.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
@@ -27,6 +28,10 @@ constexpr DWORD kPrintDialogFlags = 0x14000C;
 constexpr char kPerspirationUnit[] = "mg/min";
 
 void DeletePrintDialog(void* dialog) { delete static_cast<CPrintDialog*>(dialog); }
+
+int RunDataFileOperation(int operation, CWnd*) {
+  return g_pDataFile ? static_cast<int>(g_pDataFile->RunFileOperation(operation)) : -1;
+}
 
 void RedrawPublishedView(std::int64_t code, std::int64_t sub) {
   if (g_pView) g_pView->RedrawWithJobCode(code, sub);
@@ -111,6 +116,7 @@ void CSigmontProView::StartEngines() {
   doc->analysis.InitFilterCutoffTables();
   detector.SetDefaults();
   doc->dataFile.PrepareFolders();
+  wv::bars::SetFileOperationRunner(RunDataFileOperation);
   memDC_.SetCaption("", "", FALSE);
 }
 

@@ -26,7 +26,8 @@ TEST(RecorderDocument, MembersAreValueInitialisedAndOnlyTheDocumentIsPublishedBe
   EXPECT_EQ(doc->recordEngine.fileLoaded, 0);
   EXPECT_EQ(doc->recordEngine.deviceName[0], '\0');
   EXPECT_EQ(doc->jobBars.busy, 0);
-  EXPECT_EQ(doc->indexData.firstWord, 0);
+  EXPECT_EQ(doc->indexData.block.rowCount, 0);
+  EXPECT_EQ(doc->indexData.block.reservedWord, 2);
   EXPECT_EQ(doc->threadObject.running, 0);
   EXPECT_EQ(doc->fileMapping.mapped, 0);
   EXPECT_EQ(doc->bmpCapture.pixels, nullptr);

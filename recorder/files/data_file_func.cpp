@@ -1,0 +1,225 @@
+#include "recorder/files/data_file_func.h"
+
+#include <optional>
+
+#include "platform/afx/afxwin.h"
+#include "platform/base/files.h"
+#include "platform/base/msgbox.h"
+#include "platform/commdlg/commdlg.h"
+#include "recorder/core/message_helpers.h"
+#include "recorder/core/published.h"
+#include "recorder/files/index_data.h"
+#include "recorder/files/settings_file_io.h"
+#include "recorder/files/wave_file_io.h"
+
+namespace {
+using namespace wv::files;
+
+constexpr std::size_t kFolderPathKeep = 259;
+
+struct ChosenFile {
+  std::string path;
+  std::string title;
+};
+
+std::optional<ChosenFile> AskFile(CWvFileTypeTable& table, int type, bool save) {
+  CWvFileTypeEntry& entry = table.Entry(type);
+  if (save) entry.lastFileTitle = table.GetCurrentFileName();
+  CFileDialog dialog(save ? FALSE : TRUE, entry.defaultExtension.c_str(), entry.lastFileTitle.c_str(),
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, entry.filter.c_str(), nullptr);
+  dialog.m_ofn.lpstrInitialDir = entry.initialDirectory.c_str();
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  ChosenFile chosen{std::string(dialog.GetPathName()), std::string(dialog.GetFileTitle())};
+  if (!save && !CheckFileExists(chosen.path, AfxGetMainWnd())) return std::nullopt;
+  return chosen;
+}
+
+// Runs `body` on the file opened with `flags`; a file error is reported and gives false.
+template <class File, class Body>
+bool WithFile(const std::string& path, UINT flags, Body body) {
+  CWaitCursor wait;
+  try {
+    File file(path.c_str(), flags);
+    const bool done = body(file);
+    file.Close();
+    return done;
+  } catch (CFileException* e) {
+    ReportFileException(e, AfxGetMainWnd());
+    return false;
+  }
+}
+
+constexpr UINT kReadBinary = CFile::modeRead | CFile::typeBinary;
+constexpr UINT kWriteBinary = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
+constexpr UINT kReadText = CFile::modeRead | CFile::typeText;
+constexpr UINT kWriteText = CFile::modeCreate | CFile::modeWrite | CFile::typeText;
+
+bool Exists(const std::string& path) {
+  WIN32_FIND_DATA data{};
+  HANDLE found = ::FindFirstFile(path.c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(found);
+  return true;
+}
+
+// Stores the folder when it exists or could be made; empty otherwise.
+bool PrepareFolder(const std::string& path, std::string& stored) {
+  stored.clear();
+  if (!Exists(path) && !::CreateDirectory(path.c_str(), nullptr)) return false;
+  stored = path.substr(0, kFolderPathKeep);
+  return true;
+}
+
+// Read and save of a block file of the table's entry `type`.
+int ReadBlockFile(CWvFileTypeTable& table, int type, bool (*read)(CFile&)) {
+  const auto chosen = AskFile(table, type, false);
+  if (!chosen) return -1;
+  if (!WithFile<CFile>(chosen->path, kReadBinary, read)) return -1;
+  table.Remember(type, chosen->path, chosen->title);
+  table.currentType = type;
+  return 0;
+}
+
+int SaveBlockFile(CWvFileTypeTable& table, int type, void (*write)(CFile&)) {
+  const auto chosen = AskFile(table, type, true);
+  if (!chosen) return -1;
+  if (!WithFile<CFile>(chosen->path, kWriteBinary, [&](CFile& f) { return write(f), true; })) return -1;
+  table.Remember(type, chosen->path, chosen->title);
+  return IDOK;
+}
+}  // namespace
+
+std::string wv::files::OperationNotAvailableText(int operation) {
+  return "ファイル操作(" + std::to_string(operation) + ")は、このバージョンではまだ使用できません。";
+}
+
+int CheckFileExists(const std::string& path, CWnd* window) {
+  if (Exists(path)) return 1;
+  if (window) window->SetFocus();
+  AfxMessageBox(kMissingFileText, MB_OK | MB_ICONERROR);
+  return 0;
+}
+
+CWvDataFileFunc::CWvDataFileFunc() { fileTypes.Build(); }
+
+int CWvDataFileFunc::PrepareFolders() {
+  tempFolder.clear();
+  char windows[MAX_PATH] = {};
+  ::GetWindowsDirectory(windows, MAX_PATH);
+  const std::string drive = std::string(1, windows[0] ? windows[0] : 'C') + ":";
+  const std::string programFiles = drive + "\\Program Files";
+  const std::string base = Exists(programFiles) ? programFiles : drive;
+  if (!PrepareFolder(base + "\\VoDozedu", systemFolder)) return 0;
+  return PrepareFolder(systemFolder + "\\WvTmpData", tempFolder) ? 1 : 0;
+}
+
+int CWvDataFileFunc::ReadWaveFile() {
+  const auto chosen = AskFile(fileTypes, kWaveFile, false);
+  if (!chosen) return -1;
+  WaveLoadReport report;
+  const bool opened = WithFile<CFile>(chosen->path, kReadBinary, [&](CFile& f) {
+    report = LoadWave(f);
+    return true;
+  });
+  if (!opened || report.outcome == WaveLoad::kRefused || report.outcome == WaveLoad::kNoMemory) return -1;
+  fileTypes.Remember(kWaveFile, chosen->path, chosen->title);
+  fileTypes.currentType = kWaveFile;
+  return 0;
+}
+
+int CWvDataFileFunc::SaveWaveFile() {
+  const auto chosen = AskFile(fileTypes, kWaveFile, true);
+  if (!chosen) return -1;
+  if (!WithFile<CFile>(chosen->path, kWriteBinary, [](CFile& f) { return SaveWave(f), true; })) return -1;
+  fileTypes.Remember(kWaveFile, chosen->path, chosen->title);
+  return 0;
+}
+
+int CWvDataFileFunc::SaveThinnedWaveFile() {
+  const auto chosen = AskFile(fileTypes, kWaveFile, true);
+  if (!chosen) return -1;
+  if (!WithFile<CFile>(chosen->path, kWriteBinary, [](CFile& f) { return SaveThinnedWave(f), true; })) return -1;
+  fileTypes.Remember(kWaveFile, chosen->path, chosen->title);
+  return IDOK;
+}
+
+int CWvDataFileFunc::ReadRecordItemFile() { return ReadBlockFile(fileTypes, kRecordItemsFile, ReadRecordItems); }
+int CWvDataFileFunc::SaveRecordItemFile() { return SaveBlockFile(fileTypes, kRecordItemsFile, WriteRecordItems); }
+int CWvDataFileFunc::ReadCalibrationFile() { return ReadBlockFile(fileTypes, kCalibrationFile, ReadCalibrations); }
+int CWvDataFileFunc::SaveCalibrationFile() { return SaveBlockFile(fileTypes, kCalibrationFile, WriteCalibrations); }
+int CWvDataFileFunc::ReadGraphScaleFile() { return ReadBlockFile(fileTypes, kGraphScaleFile, ReadGraphScales); }
+int CWvDataFileFunc::SaveGraphScaleFile() { return SaveBlockFile(fileTypes, kGraphScaleFile, WriteGraphScales); }
+
+int CWvDataFileFunc::ReadIndexDataFile() {
+  const auto chosen = AskFile(fileTypes, kIndexDataFile, false);
+  if (!chosen) return 0;
+  return WithFile<CFile>(chosen->path, kReadBinary, ReadIndexData) ? 1 : 0;
+}
+
+int CWvDataFileFunc::SaveIndexDataFile() {
+  const auto chosen = AskFile(fileTypes, kIndexDataFile, true);
+  if (!chosen) return -1;
+  return WithFile<CFile>(chosen->path, kWriteBinary, [](CFile& f) { return WriteIndexData(f), true; }) ? IDOK : -1;
+}
+
+void CWvDataFileFunc::ReadEventCommentFile() {
+  const auto chosen = AskFile(fileTypes, kEventCommentFile, false);
+  if (!chosen) return;
+  if (WithFile<CStdioFile>(chosen->path, kReadText, [](CStdioFile& f) { return ReadEventComments(f), true; }))
+    fileTypes.Remember(kEventCommentFile, chosen->path, chosen->title);
+}
+
+void CWvDataFileFunc::SaveEventCommentFile() {
+  const auto chosen = AskFile(fileTypes, kEventCommentFile, true);
+  if (!chosen) return;
+  if (WithFile<CStdioFile>(chosen->path, kWriteText, [](CStdioFile& f) { return WriteEventComments(f), true; }))
+    fileTypes.Remember(kEventCommentFile, chosen->path, chosen->title);
+}
+
+void CWvDataFileFunc::ReadChannelNameFile() {
+  const auto chosen = AskFile(fileTypes, kCsvFile, false);
+  if (!chosen) return;
+  const bool complete = WithFile<CStdioFile>(chosen->path, kReadText,
+                                             [](CStdioFile& f) { return ReadChannelNames(f) == kChannelNameLines; });
+  if (complete) fileTypes.Remember(kCsvFile, chosen->path, chosen->title);
+}
+
+int CWvDataFileFunc::SaveChannelNameFile() {
+  const auto chosen = AskFile(fileTypes, kCsvFile, true);
+  if (!chosen) return -1;
+  if (!WithFile<CStdioFile>(chosen->path, kWriteText, [](CStdioFile& f) { return WriteChannelNames(f), true; }))
+    return -1;
+  fileTypes.Remember(kCsvFile, chosen->path, chosen->title);
+  return IDOK;
+}
+
+std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
+  switch (operation) {
+    case kOpReadWave: return ReadWaveFile();
+    case kOpSaveWave: return SaveWaveFile();
+    case kOpReadRecordItems: return ReadRecordItemFile();
+    case kOpSaveRecordItems: return SaveRecordItemFile();
+    case kOpReadCalibrations: return ReadCalibrationFile();
+    case kOpSaveCalibrations: return SaveCalibrationFile();
+    case kOpReadGraphScales: return ReadGraphScaleFile();
+    case kOpSaveGraphScales: return SaveGraphScaleFile();
+    case kOpSaveThinnedWave: return SaveThinnedWaveFile();
+    case kOpReadChannelNames: ReadChannelNameFile(); return kNoOutcome;
+    case kOpSaveChannelNames: return SaveChannelNameFile();
+    case 8:
+    case 25: return kNoOutcome;
+    // The text exports and the two imports come with their own parts of the program.
+    case kOpWaveText:
+    case kOpPowerSpectrumText:
+    case kOpPowerLineText:
+    case kOpTransferFunctionText:
+    case kOpGaborText:
+    case kOpRRIntervalText:
+    case kOpDatasetImport:
+    case kOpBinImport:
+    case kOpMaxAmplitudeText:
+      AfxMessageBox(OperationNotAvailableText(operation).c_str(), MB_OK | MB_ICONINFORMATION);
+      return operation == kOpRRIntervalText || operation == kOpDatasetImport ? kNoOutcome : -1;
+    default: return -1;
+  }
+}

@@ -1,0 +1,79 @@
+// The data-file object: the one object through which the recorder reads and writes its files.
+// It owns the file-type table, makes the program's folders at start-up and maps the operation
+// codes of the work bars onto the operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "recorder/files/file_type_table.h"
+
+class CWnd;
+
+namespace wv::files {
+enum FileOperation : int {
+  kOpReadWave = 0,
+  kOpSaveWave = 1,
+  kOpReadRecordItems = 2,
+  kOpSaveRecordItems = 3,
+  kOpReadCalibrations = 4,
+  kOpSaveCalibrations = 5,
+  kOpReadGraphScales = 6,
+  kOpSaveGraphScales = 7,
+  kOpWaveText = 9,
+  kOpPowerSpectrumText = 10,
+  kOpPowerLineText = 11,
+  kOpTransferFunctionText = 12,
+  kOpGaborText = 13,
+  kOpRRIntervalText = 14,
+  kOpSaveThinnedWave = 15,
+  kOpDatasetImport = 18,
+  kOpBinImport = 21,
+  kOpMaxAmplitudeText = 22,
+  kOpReadChannelNames = 23,
+  kOpSaveChannelNames = 24,
+  kLastFileOperation = 25,
+};
+inline constexpr std::int64_t kNoOutcome = 6;
+inline constexpr const char* kMissingFileText = "読み込み指定ファイルがありません。";
+// The box of an operation whose exporter or importer this build does not have yet.
+std::string OperationNotAvailableText(int operation);
+}  // namespace wv::files
+
+class CWvDataFileFunc {
+ public:
+  CWvDataFileFunc();
+
+  // The system folder ("\VoDozedu" under the Windows drive's "\Program Files", or its root
+  // without one) and "\WvTmpData" in it, each created when missing; 1 when both exist.
+  int PrepareFolders();
+  std::int64_t RunFileOperation(int operation);
+
+  int ReadWaveFile();
+  int SaveWaveFile();
+  int SaveThinnedWaveFile();
+  int ReadRecordItemFile();
+  int SaveRecordItemFile();
+  int ReadCalibrationFile();
+  int SaveCalibrationFile();
+  int ReadGraphScaleFile();
+  int SaveGraphScaleFile();
+  int ReadIndexDataFile();
+  int SaveIndexDataFile();
+  void ReadEventCommentFile();
+  void SaveEventCommentFile();
+  void ReadChannelNameFile();
+  int SaveChannelNameFile();
+
+  std::string GetCurrentFileName() const { return fileTypes.GetCurrentFileName(); }
+
+  CWvFileTypeTable fileTypes;
+  int exportMode = 0;      // text export: 0 all samples, 1 displayed points, 2 thinned
+  int thinningNumber = 9;  // 0..99999
+  std::string systemFolder;
+  std::string tempFolder;
+};
+
+// 1 when the path names an existing file or folder; else the missing-file box (after the focus
+// went to `window`) and 0.
+int CheckFileExists(const std::string& path, CWnd* window);

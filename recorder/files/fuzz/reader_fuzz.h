@@ -1,0 +1,61 @@
+// The harness the file readers' fuzz targets share: a small published recorder made once, the
+// input written to a file on the emulated drive and opened as the reader opens it, message
+// boxes answered with their default button.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/base/msgbox.h"
+#include "recorder/core/published.h"
+#include "recorder/core/testing/published_core.h"
+#include "recorder/files/index_data.h"
+
+namespace wv::files::fuzz {
+
+inline constexpr std::int64_t kMemoryBytes = 512 * 1024;
+
+struct Recorder {
+  Recorder() {
+    if (core.Publish(kMemoryBytes) != 1) std::abort();
+    core.MakeRecord({0, 2, 5}, 1000, 15);
+    g_pIndexData = &indexData;
+    indexData.Reset();
+  }
+  WvPublishedCore core;
+  CWvIndexDataFunc indexData;
+};
+
+inline Recorder& TheRecorder() {
+  static wv::ScriptedMessageBoxes boxes([](const std::string&) {});
+  static Recorder recorder;
+  return recorder;
+}
+
+// Writes the input to a file and runs `read` on it opened with `flags`; file errors end the
+// input as they end the operation.
+template <class File, class Read>
+void RunOnFile(const std::uint8_t* data, std::size_t size, UINT flags, Read read) {
+  static const std::string path = [] {
+    const std::string folder = *wv::ToLinuxPath("C:\\fuzz");
+    std::filesystem::create_directories(folder);
+    return std::string("C:\\fuzz\\input.bin");
+  }();
+  {
+    std::ofstream out(*wv::ToLinuxPath(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  try {
+    File file(path.c_str(), flags);
+    read(file);
+    file.Close();
+  } catch (CFileException* e) {
+    e->Delete();
+  }
+}
+
+}  // namespace wv::files::fuzz

@@ -1,0 +1,37 @@
+// The core's small recorder with the data-file object and the index data published, scripted
+// message boxes and file dialogs, and helpers for files on the emulated C: drive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/base/msgbox.h"
+#include "recorder/core/testing/published_core.h"
+#include "recorder/files/data_file_func.h"
+#include "recorder/files/index_data.h"
+#include "recorder/files/tests/byte_image.h"
+
+class FilesFixture : public ::testing::Test, public WvPublishedCore {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Windows path under C:\data and its file's bytes.
+  static std::string WinPath(const std::string& name) { return "C:\\data\\" + name; }
+  static void WriteFile(const std::string& name, const std::string& bytes);
+  static std::string ReadFile(const std::string& name);
+  // The next file dialog picks this file (or is cancelled with nullopt).
+  static void Pick(const std::string& name);
+  std::string LiveHeaderBytes() const;
+
+  // A waveform file image: 2 channels (0 and 3) at 1 ms, `frames` frames of v = c*100 + f,
+  // experiment texts in Shift-JIS and two event comments, laid out by offsets.
+  static ByteImage WaveImage(int frames, int channels = 2);
+
+  std::unique_ptr<wv::ScriptedMessageBoxes> boxes;
+  CWvDataFileFunc dataFile;
+  CWvIndexDataFunc indexData;
+  std::int64_t memoryBytes = 4 * 1024 * 1024;
+};
