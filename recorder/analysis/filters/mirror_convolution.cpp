@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "recorder/analysis/cpu_features.h"
 #include "recorder/analysis/sample_convert.h"
 
 namespace wv::analysis {
@@ -29,17 +30,17 @@ inline double PairSum(const double* c, const double* w, int h) {
 
 // Sixteen consecutive outputs at once with the same order of operations as PairSum: the
 // loads of neighbouring outputs are contiguous, four doubles to a vector, and each weight is
-// loaded once for sixteen outputs. Built twice, for processors with AVX2 and for any x86-64,
-// chosen when the program loads; neither build fuses a multiplication with its addition, so
-// both give PairSum's results bit for bit.
+// loaded once for sixteen outputs. Built twice, for processors with AVX2 and for any x86-64;
+// neither build fuses a multiplication with its addition, so both give PairSum's results bit
+// for bit.
 constexpr int kLanes = 16;
 typedef double DoubleQuad __attribute__((vector_size(32)));
 // The same, at any double's address.
 typedef double UnalignedQuad __attribute__((vector_size(32), aligned(8), may_alias));
 #define WV_LOAD_QUAD(p) (*reinterpret_cast<const UnalignedQuad*>(p))
 
-__attribute__((target_clones("avx2", "default"))) void ConvolveRun(const double* run, int count, const double* w, int h,
-                                                                   std::int16_t* y) {
+__attribute__((always_inline)) inline void ConvolveRunBody(const double* run, int count, const double* w, int h,
+                                                           std::int16_t* y) {
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
     const double* c = run + i + h;
@@ -65,6 +66,23 @@ __attribute__((target_clones("avx2", "default"))) void ConvolveRun(const double*
   for (; i < count; ++i) y[i] = TruncToInt16(PairSum(run + i + h, w, h));
 }
 #undef WV_LOAD_QUAD
+
+__attribute__((target("avx2"))) void ConvolveRunAvx2(const double* run, int count, const double* w, int h,
+                                                     std::int16_t* y) {
+  ConvolveRunBody(run, count, w, h, y);
+}
+
+void ConvolveRunPlain(const double* run, int count, const double* w, int h, std::int16_t* y) {
+  ConvolveRunBody(run, count, w, h, y);
+}
+
+void ConvolveRun(const double* run, int count, const double* w, int h, std::int16_t* y) {
+  if (HasAvx2()) {
+    ConvolveRunAvx2(run, count, w, h, y);
+  } else {
+    ConvolveRunPlain(run, count, w, h, y);
+  }
+}
 
 // Outputs first .. last-1, block by block through one run buffer.
 void ConvolveRange(const std::int16_t* x, int n, const double* w, int h, std::int16_t* y, int first, int last) {

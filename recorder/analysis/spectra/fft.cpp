@@ -1,5 +1,7 @@
 #include "recorder/analysis/spectra/fft.h"
 
+#include "recorder/analysis/cpu_features.h"
+
 #include <cmath>
 #include <utility>
 
@@ -34,13 +36,11 @@ namespace {
 
 // The radix-2 transform of n points in place, with twiddle k of the n-point transform at
 // cosine[k * stride] and sine[k * stride] and bit reversal i <-> bitReverse[i * stride]
-// (tables built for n * stride points serve every n that divides them). Built for processors
-// with AVX2 and for any x86-64, chosen when the program loads; neither build fuses a
-// multiplication with its addition, so both give the same results.
-__attribute__((target_clones("avx2", "default"))) void Transform(double* __restrict re, double* __restrict im, int n,
-                                                                 int stride, const double* __restrict cosine,
-                                                                 const double* __restrict sine,
-                                                                 const int* __restrict bitReverse) {
+// (tables built for n * stride points serve every n that divides them).
+__attribute__((always_inline)) inline void TransformBody(double* __restrict re, double* __restrict im, int n,
+                                                         int stride, const double* __restrict cosine,
+                                                         const double* __restrict sine,
+                                                         const int* __restrict bitReverse) {
   // Stage s: 2^s groups of butterflies of half-size h; twiddle index steps by 2^s.
   for (int s = 0, h = n / 2; h >= 1; ++s, h >>= 1) {
     const int twiddleStep = (1 << s) * stride;
@@ -96,6 +96,27 @@ __attribute__((target_clones("avx2", "default"))) void Transform(double* __restr
       std::swap(re[i], re[r]);
       std::swap(im[i], im[r]);
     }
+  }
+}
+
+// The transform built for processors with AVX2 and for any x86-64; neither build fuses a
+// multiplication with its addition, so both give the same results.
+__attribute__((target("avx2"))) void TransformAvx2(double* re, double* im, int n, int stride, const double* cosine,
+                                                   const double* sine, const int* bitReverse) {
+  TransformBody(re, im, n, stride, cosine, sine, bitReverse);
+}
+
+void TransformPlain(double* re, double* im, int n, int stride, const double* cosine, const double* sine,
+                    const int* bitReverse) {
+  TransformBody(re, im, n, stride, cosine, sine, bitReverse);
+}
+
+void Transform(double* re, double* im, int n, int stride, const double* cosine, const double* sine,
+               const int* bitReverse) {
+  if (HasAvx2()) {
+    TransformAvx2(re, im, n, stride, cosine, sine, bitReverse);
+  } else {
+    TransformPlain(re, im, n, stride, cosine, sine, bitReverse);
   }
 }
 
