@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
+#include "platform/window/menu_bar.h"
 #include "platform/window/nonclient.h"
 #include "platform/window/scroll_bar_parts.h"
 #include "platform/window/window_state.h"
@@ -30,11 +31,33 @@ bool OpenMenuByMnemonic(HWND hwnd, unsigned ch) {
     GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
     const char* amp = std::strchr(text, '&');
     if (amp && amp[1] && std::toupper(static_cast<unsigned char>(amp[1])) == static_cast<int>(std::toupper(ch))) {
-      TrackMenuBar(top, i);
+      TrackMenuBarFromKeyboard(top, i);
       return true;
     }
   }
   return false;
+}
+
+// The system menu below the caption icon, its items enabled by the window's state; the
+// choice comes back as WM_SYSCOMMAND.
+void ShowSystemMenu(HWND hwnd) {
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  if (!menu) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  const bool zoomed = IsZoomed(hwnd), iconic = IsIconic(hwnd);
+  const auto enable = [&](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  enable(SC_RESTORE, zoomed || iconic);
+  enable(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !zoomed);
+  enable(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !iconic);
+  RECT wr, client;
+  GetWindowRect(hwnd, &wr);
+  GetClientRect(hwnd, &client);
+  POINT below{0, 0};
+  ClientToScreen(hwnd, &below);
+  const int frame = below.x - wr.left;
+  const UINT id = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, wr.left + frame,
+                                                   wr.top + frame + GetSystemMetrics(SM_CYCAPTION), 0, hwnd, nullptr));
+  if (id && IsWindow(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, id, 0);
 }
 
 LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
@@ -52,7 +75,7 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       if (lParam)
         OpenMenuByMnemonic(hwnd, static_cast<unsigned>(lParam));
       else if (GetMenu(hwnd))
-        TrackMenuBar(hwnd, 0);
+        TrackMenuBarFromKeyboard(hwnd, 0);
       return 0;
     default: return 0;
   }
@@ -99,6 +122,7 @@ LRESULT OnNonClientButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case HTCLOSE: PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
     case HTMAXBUTTON: PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam); return 0;
     case HTMINBUTTON: PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam); return 0;
+    case HTSYSMENU: ShowSystemMenu(hwnd); return 0;
     case HTVSCROLL:
     case HTHSCROLL:
       BeginScrollTracking(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, wParam == HTVSCROLL,
@@ -118,6 +142,7 @@ LRESULT OnNonClientButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnNonClientDoubleClick(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (wParam == HTVSCROLL || wParam == HTHSCROLL) return OnNonClientButtonDown(hwnd, wParam, lParam);
+  if (wParam == HTSYSMENU) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);  // a double click on the icon closes
   if (wParam == HTCAPTION && (GetWindowLong(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
     PostMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
   return 0;
@@ -136,7 +161,10 @@ LRESULT OnSystemKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SYSCHAR:
-      if (wParam != ' ') OpenMenuByMnemonic(hwnd, static_cast<unsigned>(wParam));
+      if (wParam != ' ')
+        OpenMenuByMnemonic(hwnd, static_cast<unsigned>(wParam));
+      else if (GetWindowLong(TopLevelAncestor(hwnd), GWL_STYLE) & WS_SYSMENU)
+        ShowSystemMenu(TopLevelAncestor(hwnd));  // Alt+Space
       return 0;
     default: return 0;
   }
@@ -170,6 +198,20 @@ LRESULT OnActivation(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     default: return 0;
   }
+}
+
+// The window's own icon (shown in its caption); WM_SETICON answers the previous one.
+LRESULT OnIconMessage(HWND hwnd, UINT msg, LPARAM lParam) {
+  std::lock_guard lock(WindowLock());
+  auto w = FindWindowObject(hwnd);
+  if (!w) return 0;
+  HICON old = w->icon;
+  if (msg == WM_SETICON) {
+    w->icon = reinterpret_cast<HICON>(lParam);
+    w->ncDirty = true;
+    BumpScreenVersion();
+  }
+  return reinterpret_cast<LRESULT>(old);
 }
 
 // WM_WINDOWPOSCHANGED becomes WM_MOVE and WM_SIZE.
@@ -230,6 +272,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
     case WM_NCACTIVATE: return OnActivation(hwnd, msg, wParam, lParam);
     case WM_SETCURSOR: return FALSE;
+    case WM_SETICON:
+    case WM_GETICON: return OnIconMessage(hwnd, msg, lParam);
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORDLG:

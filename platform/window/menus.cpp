@@ -8,6 +8,7 @@
 
 #include "platform/base/mbcs.h"
 #include "platform/gdi/raster_dc.h"
+#include "platform/window/menu_bar.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 
@@ -146,7 +147,8 @@ struct Tracking {
   // Menu bar tracking.
   HWND barWindow = nullptr;
   int barIndex = -1;
-  int switchTo = -1;  // another bar popup to open after this one closes
+  int switchTo = -1;        // another bar popup to open after this one closes
+  bool byKeyboard = false;  // opened from the keyboard: popups open with their first item selected
 };
 Tracking* tracking = nullptr;  // the menu loop of the UI thread
 
@@ -379,6 +381,7 @@ void RunPopup(Tracking& t, HMENU menu, POINT at, UINT flags) {
   y = std::clamp<int>(y, 0, std::max<int>(0, screen.cy - size.cy));
   t.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, y, size.cx, size.cy, t.owner,
                            nullptr, nullptr, nullptr);
+  if (t.byKeyboard) MoveSelection(t, 1);  // the first item that is not a separator
   ShowWindow(t.popup, SW_SHOWNA);
   SetWindowPos(t.popup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetCapture(t.popup);
@@ -456,7 +459,9 @@ int MenuBarItemAt(HWND hwnd, POINT windowPoint) {
   return -1;
 }
 
-void TrackMenuBar(HWND hwnd, int index) {
+namespace {
+
+void TrackBar(HWND hwnd, int index, bool byKeyboard) {
   if (tracking) return;
   HMENU bar = GetMenu(hwnd);
   if (!bar) return;
@@ -464,6 +469,7 @@ void TrackMenuBar(HWND hwnd, int index) {
   Tracking t;
   t.owner = hwnd;
   t.barWindow = hwnd;
+  t.byKeyboard = byKeyboard;
   tracking = &t;
   SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
   while (index >= 0) {
@@ -507,6 +513,11 @@ void TrackMenuBar(HWND hwnd, int index) {
     if (t.chosen) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(t.chosen, 0), 0);
   }
 }
+
+}  // namespace
+
+void TrackMenuBar(HWND hwnd, int index) { TrackBar(hwnd, index, false); }
+void TrackMenuBarFromKeyboard(HWND hwnd, int index) { TrackBar(hwnd, index, true); }
 
 bool MenuHasCommand(HMENU menu, UINT id, bool* enabled) {
   std::lock_guard lock(menuMutex);

@@ -11,10 +11,14 @@ namespace wv::win {
 namespace {
 
 constexpr int kCaptionButton = 21;
+constexpr int kSmallIcon = 16;
+
+enum class CaptionGlyph { Close, Maximize, Restore, Minimize };
 
 struct NcLayout {
   int frame = 0;
   RECT caption{};  // window coordinates, empty without a caption
+  RECT icon{};     // the small icon that opens the system menu
   RECT close{}, maximize{}, minimize{};
   RECT menu{};
 };
@@ -37,6 +41,11 @@ NcLayout Layout(const Window& w) {
     const int h = (w.exStyle & WS_EX_TOOLWINDOW) ? 17 : 23;
     l.caption = RECT{l.frame, y, width - l.frame, y + h};
     if (w.style & WS_SYSMENU) {
+      // Frames show their icon at the left; dialogs with the modal frame and tool windows do not.
+      if (!(w.exStyle & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW))) {
+        const int top = y + (h - kSmallIcon) / 2;
+        l.icon = RECT{l.caption.left + 2, top, l.caption.left + 2 + kSmallIcon, top + kSmallIcon};
+      }
       int right = l.caption.right - 2;
       const int top = y + (h - (h - 4)) / 2, bottom = top + h - 4;
       l.close = RECT{right - kCaptionButton, top, right, bottom};
@@ -69,30 +78,37 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c, int width = 1) {
   DeleteObject(p);
 }
 
-void CaptionButton(HDC dc, const RECT& r, int kind, bool enabled) {
+// A box outline with the thick top line of a window's caption.
+void WindowOutline(HDC dc, int left, int top, int right, int bottom, COLORREF ink) {
+  HPEN p = CreatePen(PS_SOLID, 1, ink);
+  HGDIOBJ old = SelectObject(dc, p);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, left, top, right, bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, old);
+  DeleteObject(p);
+  Line(dc, left, top + 1, right, top + 1, ink);
+}
+
+void CaptionButton(HDC dc, const RECT& r, CaptionGlyph kind, bool enabled) {
   Fill(dc, r, GetSysColor(COLOR_BTNFACE));
   RECT e = r;
   DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
   const COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   switch (kind) {
-    case 0:  // close
+    case CaptionGlyph::Close:
       Line(dc, cx - 4, cy - 4, cx + 5, cy + 5, ink, 2);
       Line(dc, cx + 4, cy - 4, cx - 5, cy + 5, ink, 2);
       break;
-    case 1: {  // maximise
-      HPEN p = CreatePen(PS_SOLID, 1, ink);
-      HGDIOBJ old = SelectObject(dc, p);
-      SelectObject(dc, GetStockObject(NULL_BRUSH));
-      Rectangle(dc, cx - 5, cy - 5, cx + 5, cy + 4);
-      Line(dc, cx - 5, cy - 4, cx + 5, cy - 4, ink);
-      SelectObject(dc, old);
-      DeleteObject(p);
+    case CaptionGlyph::Maximize: WindowOutline(dc, cx - 5, cy - 5, cx + 5, cy + 4, ink); break;
+    case CaptionGlyph::Restore:
+      // Two windows, the front one lower left.
+      WindowOutline(dc, cx - 2, cy - 6, cx + 6, cy + 1, ink);
+      Fill(dc, RECT{cx - 5, cy - 3, cx + 3, cy + 4}, GetSysColor(COLOR_BTNFACE));
+      WindowOutline(dc, cx - 5, cy - 3, cx + 3, cy + 4, ink);
       break;
-    }
-    default:  // minimise
-      Line(dc, cx - 4, cy + 3, cx + 3, cy + 3, ink, 2);
-      break;
+    case CaptionGlyph::Minimize: Line(dc, cx - 4, cy + 3, cx + 3, cy + 3, ink, 2); break;
   }
 }
 
@@ -129,15 +145,22 @@ void PaintNonClient(Window& w) {
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    if (!IsRectEmpty(&l.icon)) {
+      HICON icon = w.icon ? w.icon : w.cls->icon ? w.cls->icon : LoadIcon(nullptr, IDI_APPLICATION);
+      DrawIconEx(dc, l.icon.left, l.icon.top, icon, kSmallIcon, kSmallIcon, 0, nullptr, DI_NORMAL);
+    }
     RECT tr = l.caption;
-    tr.left += 6;
+    tr.left = (IsRectEmpty(&l.icon) ? tr.left : l.icon.right) + 4;
     tr.right = (l.minimize.left ? l.minimize.left : l.close.left ? l.close.left : tr.right) - 4;
     DrawText(dc, w.text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
     DeleteObject(font);
-    if (!IsRectEmpty(&l.close)) CaptionButton(dc, l.close, 0, !(w.cls->style & CS_NOCLOSE));
-    if (!IsRectEmpty(&l.maximize)) CaptionButton(dc, l.maximize, 1, (w.style & WS_MAXIMIZEBOX) != 0);
-    if (!IsRectEmpty(&l.minimize)) CaptionButton(dc, l.minimize, 2, (w.style & WS_MINIMIZEBOX) != 0);
+    if (!IsRectEmpty(&l.close)) CaptionButton(dc, l.close, CaptionGlyph::Close, !(w.cls->style & CS_NOCLOSE));
+    if (!IsRectEmpty(&l.maximize))
+      CaptionButton(dc, l.maximize, (w.style & WS_MAXIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Maximize,
+                    (w.style & WS_MAXIMIZEBOX) != 0);
+    if (!IsRectEmpty(&l.minimize))
+      CaptionButton(dc, l.minimize, CaptionGlyph::Minimize, (w.style & WS_MINIMIZEBOX) != 0);
   }
   if (!IsRectEmpty(&l.menu)) {
     SelectClipRgn(dc, nullptr);
@@ -174,6 +197,7 @@ LRESULT NonClientHitTest(HWND hwnd, POINT screen) {
   const POINT p{screen.x - wr.left, screen.y - wr.top};
   if (PtInRect(&w->client, p)) return HTCLIENT;
   const NcLayout l = Layout(*w);
+  if (PtInRect(&l.icon, p)) return HTSYSMENU;
   if (PtInRect(&l.close, p)) return HTCLOSE;
   if (PtInRect(&l.maximize, p)) return HTMAXBUTTON;
   if (PtInRect(&l.minimize, p)) return HTMINBUTTON;

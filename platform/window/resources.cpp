@@ -1,4 +1,5 @@
 // Menus, accelerator tables and icons by resource id, and the plain cursors and icons.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -126,17 +127,31 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
 
 BOOL DestroyIcon(HICON) { return TRUE; }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT) {
+  const int cx = width > 0 ? width : 32, cy = height > 0 ? height : 32;
   const auto value = reinterpret_cast<std::uintptr_t>(icon);
   const UINT id = static_cast<UINT>(value & 0xFFFF);
   if (auto pic = IconPicture(id)) {
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ h = gdi::CreateBitmapOver(pic);
     HGDIOBJ old = SelectObject(mem, h);
-    StretchBlt(dc, x, y, 32, 32, mem, 0, 0, pic->Width(), pic->Height(), SRCCOPY);
+    StretchBlt(dc, x, y, cx, cy, mem, 0, 0, pic->Width(), pic->Height(), SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(h);
+    return TRUE;
+  }
+  if (id == 32512) {
+    // The application icon: a small window with its caption.
+    RECT frame{x + cx / 8, y + cy / 8, x + cx - cx / 8, y + cy - cy / 8};
+    FillRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT title{frame.left + 1, frame.top + 1, frame.right - 1, frame.top + std::max(2, cy / 5)};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 160));
+    FillRect(dc, &title, blue);
+    DeleteObject(blue);
     return TRUE;
   }
   // The system icons as simple drawings: a coloured disc with its sign.
@@ -160,12 +175,12 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   HBRUSH b = CreateSolidBrush(fill);
   HGDIOBJ oldBrush = SelectObject(dc, b);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-  Ellipse(dc, x, y, x + 32, y + 32);
+  Ellipse(dc, x, y, x + cx, y + cy);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(b);
   LOGFONT lf{};
-  lf.lfHeight = -22;
+  lf.lfHeight = -std::max(6, 22 * cy / 32);
   lf.lfWeight = FW_BOLD;
   lf.lfCharSet = SHIFTJIS_CHARSET;
   std::strcpy(lf.lfFaceName, "MS UI Gothic");
@@ -173,7 +188,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   HGDIOBJ oldFont = SelectObject(dc, f);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = SetTextColor(dc, id == 32515 ? RGB(0, 0, 0) : RGB(255, 255, 255));
-  RECT r{x, y, x + 32, y + 32};
+  RECT r{x, y, x + cx, y + cy};
   DrawText(dc, sign, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);

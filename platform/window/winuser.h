@@ -837,6 +837,9 @@ int ShowCursor(BOOL show);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+constexpr UINT DI_NORMAL = 0x0003;
+// Draws the icon scaled to width x height (0: the icon's own 32 x 32).
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree, UINT flags);
 
 // ---- Menus ----
 HMENU CreateMenu();
