@@ -126,13 +126,17 @@ void DetachPending(KS_HANDLE handle) {
     pending = handle->pending;
   }
   for (auto& request : pending) request->WaitDoneFor(kCancelPatienceMs);
-  std::lock_guard<std::mutex> lock(handle->mutex);
-  for (auto& request : handle->pending) {
-    std::lock_guard<std::mutex> requestLock(request->mutex);
-    request->owner = nullptr;
-    if (!request->done) KeepForLateCompletion(request);
+  std::vector<std::shared_ptr<UserRequest>> unfinished;
+  {
+    std::lock_guard<std::mutex> lock(handle->mutex);
+    for (auto& request : handle->pending) {
+      std::lock_guard<std::mutex> requestLock(request->mutex);
+      request->owner = nullptr;
+      if (!request->done) unfinished.push_back(request);
+    }
+    handle->pending.clear();
   }
-  handle->pending.clear();
+  for (auto& request : unfinished) KeepForLateCompletion(request);
 }
 
 ULONG ErrorOfStatus(NTSTATUS status) {
