@@ -103,7 +103,9 @@ class Connection {
     std::unique_lock<std::mutex> lock(mutex_);
     if (callFd_ >= 0 && !dead_) return number_;
     lock.unlock();
-    Drop();  // a dead connection's leftovers
+    // One thread connects; the others wait for its connection.
+    std::lock_guard<std::mutex> connecting(connectMutex_);
+    DropConnected();  // a dead connection's leftovers
     lock.lock();
     if (callFd_ >= 0 && !dead_) return number_;
     const KernelHostLaunch launch = launch_;
@@ -140,11 +142,12 @@ class Connection {
   // Ends the connection once this program holds no handle (completions already sent are
   // still delivered; what could never complete ends with "device not connected").
   void ReleaseIfIdle() {
+    std::lock_guard<std::mutex> connecting(connectMutex_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (handles_ != 0) return;
     }
-    Drop();
+    DropConnected();
   }
 
   void HandleOpened() {
@@ -253,7 +256,8 @@ class Connection {
     inFlight_.clear();
   }
 
-  void Drop() {
+  // Ends the connection (the caller holds connectMutex_).
+  void DropConnected() {
     std::thread reader;
     int callFd, eventFd;
     {
@@ -280,6 +284,7 @@ class Connection {
   }
 
  private:
+  std::mutex connectMutex_;  // held while connecting or disconnecting, before mutex_
   std::mutex mutex_;
   std::mutex callMutex_;
   bool shared_ = false;
