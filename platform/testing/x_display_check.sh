@@ -84,3 +84,28 @@ x_start_display() {
   done
   export DISPLAY=":$(head -1 "$out/display")"
 }
+
+# Finds the first visible window of a program (process $1), activates it and sets $window.
+x_find_window() {
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$1" | head -1)
+  [ -n "$window" ] || fail "${2:-the program}'s window was not mapped"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+}
+
+# One key to $window; tried twice, as the X server may be slow under load.
+x_key() {
+  timeout 5 xdotool key --window "$window" "$1" || { sleep 0.5 && timeout 5 xdotool key --window "$window" "$1"; } ||
+    fail "xdotool key $1"
+}
+
+# Waits up to 5 s for $app_pid to end (failing with the given text otherwise) and reaps it.
+x_wait_app_exit() {
+  local i
+  for i in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1"
+  wait "$app_pid"
+  app_pid=
+}

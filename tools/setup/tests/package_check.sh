@@ -10,67 +10,34 @@ package=$1
 out=$2
 shift 2
 limit=40
+x_logs=(setup.err)
+source "$(dirname "${BASH_SOURCE[0]}")/../../../platform/testing/x_display_check.sh"
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 rm -rf "$out"
+x_start_display
 mkdir -p "$out/root" "$out/home"
-
-xvfb_pid= setup_pid=
-stop() {
-  local pid=$1 i
-  [ -n "$pid" ] || return
-  kill "$pid" 2>/dev/null || return
-  for i in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-trap 'stop "$setup_pid"; stop "$xvfb_pid"' EXIT
-# One key to the program's window; tried twice, as the X server may be slow under load.
-key() {
-  timeout 5 xdotool key --window "$window" "$1" || { sleep 0.5 && timeout 5 xdotool key --window "$window" "$1"; } ||
-    fail "xdotool key $1"
-}
-fail() {
-  echo "FAILED: $*"
-  [ -s "$out/setup.err" ] && { echo "--- setup.err"; tail -20 "$out/setup.err"; }
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-until [ -s "$out/display" ]; do
-  [ "$SECONDS" -lt "$limit" ] && kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server did not start"
-  sleep 0.1
-done
-export DISPLAY=":$(head -1 "$out/display")"
 
 (cd "$package" && exec env -u WV_HEADLESS -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$out/home" \
   WV_PLATFORM_ROOT="$out/root" "$@" >"$out/setup.out" 2>"$out/setup.err") &
-setup_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$setup_pid" | head -1)
-[ -n "$window" ] || fail "SetUp's window was not mapped"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+app_pid=$!
+x_track "$app_pid"
+x_find_window "$app_pid" SetUp
 sleep 1
 
 installed="$out/root/drive_c/Program Files/VoDozedu"
 desktop="$out/home/Desktop/Sigmont Pro.desktop"
 menu="$out/home/.local/share/applications/Sigmont Pro.desktop"
-key Return
+x_key Return
 until [ -f "$menu" ]; do
-  [ "$SECONDS" -lt "$limit" ] && kill -0 "$setup_pid" 2>/dev/null || fail "the installation did not end"
+  time_left && kill -0 "$app_pid" 2>/dev/null || fail "the installation did not end"
   sleep 0.1
 done
 sleep 0.5
 command -v import >/dev/null && import -window root "$out/completed.png" 2>/dev/null
-key Return  # the completion box
+x_key Return  # the completion box
 sleep 0.5
-key Escape  # 終了
-for i in $(seq 50); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$setup_pid" 2>/dev/null && fail "SetUp did not end on 終了"
-wait "$setup_pid"
-setup_pid=
+x_key Escape  # 終了
+x_wait_app_exit "SetUp did not end on 終了"
 
 cmp -s "$package/SigmontPro.exe" "$installed/SigmontPro.exe" || fail "SigmontPro.exe was not installed"
 cmp -s "$package/kvsa.dll" "$installed/kvsa.dll" || fail "kvsa.dll was not installed"
