@@ -291,6 +291,65 @@ ULONG BrdGetAoBufferWritePos(const LEGACY_BOARD* board);
 ULONG BrdPutAoBufferSample(PLEGACY_BOARD board, USHORT value);
 ULONG BrdTakeAoBufferSamples(PLEGACY_BOARD board, ULONG count, ULONG* values);
 
+// ---- Analog output settings, run and FIFO, immediate output (legacy_ao_settings.cpp) ----
+USHORT BrdGetAoResolution(const LEGACY_BOARD* board);
+USHORT BrdGetAoMaxChannels(const LEGACY_BOARD* board);
+void BrdSetAoChannelCount(PLEGACY_BOARD board, USHORT count);
+USHORT BrdIsAoRangeSupported(const LEGACY_BOARD* board, USHORT code);
+void BrdSetAoRange(PLEGACY_BOARD board, USHORT channel, USHORT code);
+ULONG BrdSetAoRangeAll(PLEGACY_BOARD board, USHORT code);
+USHORT BrdGetAoRange(const LEGACY_BOARD* board, USHORT channel);
+void BrdCopyAoRanges(const LEGACY_BOARD* board, USHORT count, USHORT* ranges);
+USHORT BrdIsAoClockValid(const LEGACY_BOARD* board, ULONG us);
+ULONG BrdGetAoMinClock(const LEGACY_BOARD* board);
+void BrdSetAoSamplingClock(PLEGACY_BOARD board, ULONG us);
+void BrdSetAoSamplingClockEx(PLEGACY_BOARD board, ULONG us, ULONG ns);
+void BrdGetAoSamplingClockEx(const LEGACY_BOARD* board, ULONG* us, ULONG* ns);
+void BrdSetAoStartTrigger(PLEGACY_BOARD board, USHORT code);
+USHORT BrdGetAoStartTrigger(const LEGACY_BOARD* board);
+void BrdSetAoStopTrigger(PLEGACY_BOARD board, USHORT code);
+USHORT BrdGetAoStopTrigger(const LEGACY_BOARD* board);
+USHORT BrdIsAoTriggerValid(const LEGACY_BOARD* board, USHORT code);
+USHORT BrdIsAoClockTypeValid(const LEGACY_BOARD* board, USHORT code);
+void BrdSetAoClockType(PLEGACY_BOARD board, USHORT code);
+USHORT BrdGetAoClockType(const LEGACY_BOARD* board);
+USHORT BrdAcceptAnyCode(ULONG code);
+void BrdSetAoMemoryType(PLEGACY_BOARD board, USHORT type);
+void BrdSetAoRepeatTimes(PLEGACY_BOARD board, ULONG times);
+void BrdSetAoEventMask(PLEGACY_BOARD board, ULONG mask);
+void BrdSetAoEventSamples(PLEGACY_BOARD board, ULONG samples);
+void BrdSetAoMemorySize(PLEGACY_BOARD board, ULONG size);
+void BrdSetAoOutputMode(PLEGACY_BOARD board, USHORT valuesPerLoad);
+USHORT BrdGetAoOutputMode(const LEGACY_BOARD* board);
+void BrdClearAoOutputCount(PLEGACY_BOARD board);
+void BrdApplyAoSetup(PLEGACY_BOARD board);
+void BrdStartAoClock(PLEGACY_BOARD board);
+void BrdClearAoFifo(PLEGACY_BOARD board);
+ULONG BrdWriteAoSamples(PLEGACY_BOARD board, ULONG count, const ULONG* values);
+USHORT BrdIsAoFifoBoard(const LEGACY_BOARD* board);
+USHORT BrdGetAoFifoFlag(const LEGACY_BOARD* board);
+void BrdSetAoDigitalBit(PLEGACY_BOARD board, USHORT bit);
+void BrdClearAoDigitalBit(PLEGACY_BOARD board, USHORT bit);
+// Results: 0 done, 1 a wait ran out or the board has no output (the single output also
+// leaves it in ConvertError). The demo board outputs nothing and answers 0.
+ULONG BrdAoSingleOutput(PLEGACY_BOARD board, USHORT channel, USHORT value);
+ULONG BrdAoMultiOutput(PLEGACY_BOARD board, USHORT count, const ULONG* values);
+ULONG BrdClearAoBuffer(PLEGACY_BOARD board);
+USHORT BrdIsAoBufferAllocated(const LEGACY_BOARD* board);
+
+// ---- Digital I/O and the trims of types 200/201 (legacy_digital_trim.cpp) ----
+USHORT BrdGetDiBits(const LEGACY_BOARD* board);
+USHORT BrdGetDoBits(const LEGACY_BOARD* board);
+USHORT BrdReadDiBit(const LEGACY_BOARD* board, USHORT bit);
+UCHAR BrdReadDiPort(const LEGACY_BOARD* board, USHORT port);
+void BrdWriteDoBit(PLEGACY_BOARD board, USHORT bit, USHORT value);
+void BrdWriteDoPort(PLEGACY_BOARD board, USHORT port, USHORT value);
+ULONG BrdGetAiTrim(const LEGACY_BOARD* board, USHORT range, USHORT selector, USHORT* value);
+// 0 done; 1 when a step found the board busy for 99,999 reads (the move ends there).
+ULONG BrdSetAiTrim(PLEGACY_BOARD board, USHORT range, USHORT selector, USHORT value);
+// 0 done; 1 when the board stayed busy for 999 reads (nothing sent).
+ULONG BrdRecallAiTrim(PLEGACY_BOARD board, USHORT* first, USHORT* second);
+
 // ---- Demo board ----
 void BrdFillDemoShape(PLEGACY_BOARD board, USHORT channel, USHORT shape);
 USHORT BrdNextDemoSample(PLEGACY_BOARD board, USHORT channel);

@@ -1,16 +1,6 @@
 // The shared first steps of the analog-input handlers and their synchronised calls.
 #include "driver/frame/ai_common.h"
 
-namespace {
-
-bool AiBusyFor(const AiChecks& checks, bool isSet) {
-  return checks.busy == AiBusy::Always || (checks.busy == AiBusy::OnSet && isSet);
-}
-
-USHORT CapabilityFor(const AiChecks& checks, bool isSet) { return isSet ? checks.setCapability : checks.getCapability; }
-
-}  // namespace
-
 BOOLEAN AiIsRunning(const LEGACY_BOARD* board) { return (BrdGetAiStatus(board) & AI_STATUS_RUNNING) != 0; }
 
 BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension) {
@@ -30,24 +20,24 @@ NTSTATUS AiServe(PDEVICE_EXTENSION extension, PAI_PARAM_BLOCK block, const AiChe
     block->Result = extension->DeviceErrorState;
   } else if (extension->BoardGeneration == VSA_GENERATION_ECU) {
     ECU_BOARD* board = extension->EcuBoard;
-    const USHORT capability = CapabilityFor(ecuChecks, isSet);
+    const USHORT capability = ecuChecks.CapabilityFor(isSet);
     if (board == nullptr || ecu == nullptr) {
       block->Result = VSA_ERR_NOT_SUPPORTED;
     } else if (capability != kAiNoCapability && BrdEcbGetCapability(board, capability) == 0) {
       block->Result = VSA_ERR_NOT_SUPPORTED;
-    } else if (AiBusyFor(ecuChecks, isSet) && (BrdEcbGetAiStatus(board) & kEcuAiRunning)) {
+    } else if (ecuChecks.BusyFor(isSet) && (BrdEcbGetAiStatus(board) & kEcuAiRunning)) {
       block->Result = VSA_ERR_RUNNING;
     } else {
       block->Result = ecu(call, board);
     }
   } else {
     PLEGACY_BOARD board = extension->LegacyBoard;
-    const USHORT capability = CapabilityFor(legacyChecks, isSet);
+    const USHORT capability = legacyChecks.CapabilityFor(isSet);
     if (board == nullptr || legacy == nullptr) {
       block->Result = VSA_ERR_NOT_SUPPORTED;
     } else if (capability != kAiNoCapability && BrdGetCapability(board, capability) == 0) {
       block->Result = VSA_ERR_NOT_SUPPORTED;
-    } else if (AiBusyFor(legacyChecks, isSet) && AiIsRunning(board)) {
+    } else if (legacyChecks.BusyFor(isSet) && AiIsRunning(board)) {
       block->Result = VSA_ERR_RUNNING;
     } else {
       block->Result = legacy(call, board);

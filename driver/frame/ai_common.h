@@ -2,6 +2,8 @@
 // synchronised call with its argument slots, and the result codes.
 #pragma once
 
+#include <type_traits>
+
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/legacy_board.h"
 #include "driver/frame/drv_frame.h"
@@ -68,6 +70,14 @@ constexpr ULONG kAiRingIntMask = 0xC08Au;
 #define AI_ERR_CHANNEL_RANGES 21880
 #define AI_ERR_SCAN_CLOCK 22240
 #define AI_ERR_SCAN_CLOCK_WRITE 22241
+#define AI_ERR_TRIM_RANGE 22200
+#define AI_ERR_TRIM_SELECTOR 22201
+#define AI_ERR_TRIM_VALUE 22202
+#define AI_ERR_TRIM_WRITE 22204
+#define AI_ERR_TRIM_ROM_RANGE 22220
+#define AI_ERR_TRIM_ROM_SELECTOR 22221
+#define AI_ERR_TRIM_ROM_READ 22222
+#define AI_ERR_TRIM_ROM_WRITE 22223
 #define AI_ERR_EVENT_INFO 0xFFFFFFFFu
 
 // Capability codes of the analog-input requests. A request with a get direction asks the
@@ -125,6 +135,8 @@ struct AiChecks {
   USHORT setCapability;  // kAiNoCapability: none asked
   USHORT getCapability;
   AiBusy busy;
+  USHORT CapabilityFor(bool isSet) const { return isSet ? setCapability : getCapability; }
+  bool BusyFor(bool isSet) const { return busy == AiBusy::Always || (busy == AiBusy::OnSet && isSet); }
 };
 constexpr AiChecks AiSetGet(AiCapability set, AiBusy busy) { return {set, static_cast<USHORT>(set + 1), busy}; }
 constexpr AiChecks AiOneCode(USHORT code, AiBusy busy) { return {code, code, busy}; }
@@ -168,6 +180,36 @@ BOOLEAN AiHasInterrupt(const DEVICE_EXTENSION* extension);
 // synchronised with the interrupt service routine. The arguments go through SyncArgs.
 BOOLEAN AiSynchronize(PDEVICE_EXTENSION extension, PKSYNCHRONIZE_ROUTINE routine, PVOID arg0, PVOID arg1 = nullptr,
                       PVOID arg2 = nullptr);
+
+// Runs `work(board)` on the board object that `BoardField` of the extension names,
+// synchronised with the interrupt service routine under the device lock; the work's answer
+// is the call's.
+template <auto BoardField, typename Work>
+BOOLEAN SynchronizeOnBoard(PDEVICE_EXTENSION extension, Work&& work) {
+  using WorkType = std::remove_reference_t<Work>;
+  PKSYNCHRONIZE_ROUTINE routine = [](PVOID context) -> BOOLEAN {
+    auto* device = static_cast<PDEVICE_EXTENSION>(context);
+    return (*static_cast<WorkType*>(device->SyncArgs[0]))(device->*BoardField) ? TRUE : FALSE;
+  };
+  return AiSynchronize(extension, routine, &work);
+}
+
+// The same on the older board (directly under the device lock when no interrupt is connected).
+template <typename Work>
+BOOLEAN LegacySynchronize(PDEVICE_EXTENSION extension, Work&& work) {
+  return SynchronizeOnBoard<&DEVICE_EXTENSION::LegacyBoard>(extension, work);
+}
+
+// A value read from the older board in step with the interrupt service routine.
+template <typename Read>
+auto LegacyReadInStep(PDEVICE_EXTENSION extension, Read read) {
+  decltype(read(extension->LegacyBoard)) value{};
+  LegacySynchronize(extension, [&](PLEGACY_BOARD board) {
+    value = read(board);
+    return true;
+  });
+  return value;
+}
 
 // Argument slot i of a synchronised routine as a pointer of the given type.
 #define AI_SYNC_ARG(extension, i, type) (static_cast<type*>((extension)->SyncArgs[i]))

@@ -34,12 +34,7 @@
 // routine, under the device lock; the work's answer is the call's.
 template <typename Work>
 BOOLEAN EcuSynchronize(PDEVICE_EXTENSION extension, Work&& work) {
-  using WorkType = std::remove_reference_t<Work>;
-  PKSYNCHRONIZE_ROUTINE routine = [](PVOID context) -> BOOLEAN {
-    auto* device = static_cast<PDEVICE_EXTENSION>(context);
-    return (*static_cast<WorkType*>(device->SyncArgs[0]))(device->EcuBoard) ? TRUE : FALSE;
-  };
-  return AiSynchronize(extension, routine, &work);
+  return SynchronizeOnBoard<&DEVICE_EXTENSION::EcuBoard>(extension, work);
 }
 
 // Configuration (ai_ecu_config.cpp).

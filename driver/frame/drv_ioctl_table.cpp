@@ -1,6 +1,7 @@
 // The control-code table: every code the driver serves and its handler.
 #include "driver/frame/drv_ioctl_table.h"
 
+#include "driver/frame/ao_requests.h"
 #include "driver/frame/drv_frame.h"
 
 namespace {
@@ -26,33 +27,34 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     DEVICE_ROW(IOCTL_VSA_DEVICE_INFO, ReqGetDeviceInfo, 208, 204),
     DEVICE_ROW(IOCTL_VSA_BOARD_WORD, ReqGetBoardWord, 4, 4),  // no result field
 
-    // Analog output.
-    VSA_ROW(0x222324u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222328u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22232Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222330u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222334u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222338u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22233Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222340u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222344u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222348u, VsaKindAo, Ao, nullptr),
+    // Analog output: the older boards' requests; a row without a handler is a request
+    // that only the event-control boards or the bus-master output serve.
+    VSA_ROW(0x222324u, VsaKindAo, Ao, ReqAoChannels),
+    VSA_ROW(0x222328u, VsaKindAo, Ao, ReqAoRange),
+    VSA_ROW(0x22232Cu, VsaKindAo, Ao, ReqAoSetRangeAll),
+    VSA_ROW(0x222330u, VsaKindAo, Ao, ReqAoMemoryType),
+    VSA_ROW(0x222334u, VsaKindAo, Ao, ReqAoRepeatTimes),
+    VSA_ROW(0x222338u, VsaKindAo, Ao, ReqAoClockType),
+    VSA_ROW(0x22233Cu, VsaKindAo, Ao, ReqAoSamplingClock),
+    VSA_ROW(0x222340u, VsaKindAo, Ao, ReqAoStartTrigger),
+    VSA_ROW(0x222344u, VsaKindAo, Ao, ReqAoStopTrigger),
+    VSA_ROW(0x222348u, VsaKindAo, Ao, ReqAoSetSamplingData),
     VSA_ROW(0x22234Cu, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x222350u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222354u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222358u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22235Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222364u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222368u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22236Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222370u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222374u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222378u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22237Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222380u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222384u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222388u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22238Cu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222354u, VsaKindAo, Ao, ReqAoStart),
+    VSA_ROW(0x222358u, VsaKindAo, Ao, ReqAoSingle),
+    VSA_ROW(0x22235Cu, VsaKindAo, Ao, ReqAoMulti),
+    VSA_ROW(0x222364u, VsaKindAo, Ao, ReqAoStop),
+    VSA_ROW(0x222368u, VsaKindAo, Ao, ReqAoEnable),
+    VSA_ROW(0x22236Cu, VsaKindAo, Ao, ReqAoGetStatus),
+    VSA_ROW(0x222370u, VsaKindAo, Ao, ReqAoGetSamplingCount),
+    VSA_ROW(0x222374u, VsaKindAo, Ao, ReqAoGetRepeatCount),
+    VSA_ROW(0x222378u, VsaKindAo, Ao, ReqAoResetStatus),
+    VSA_ROW(0x22237Cu, VsaKindAo, Ao, ReqAoResetMemory),
+    VSA_ROW(0x222380u, VsaKindAo, Ao, ReqAoGetMaxChannels),
+    VSA_ROW(0x222384u, VsaKindAo, Ao, ReqAoGetResolution),
+    VSA_ROW(0x222388u, VsaKindAo, Ao, ReqAoMemorySize),
+    VSA_ROW(0x22238Cu, VsaKindAo, Ao, ReqAoGetChannelRanges),
     VSA_ROW(0x222390u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x222394u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x222398u, VsaKindAo, Ao, nullptr),
@@ -64,16 +66,16 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(0x2223B0u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223B4u, VsaKindAo, Ao, nullptr),
     {IOCTL_VSA_AO_BM_RELEASE, VsaKindBmRelease, {}, 0, 0, 2},
-    VSA_ROW(0x2223C0u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x2223C0u, VsaKindAo, Ao, ReqAoGetMinSamplingClock),
     VSA_ROW(0x2223C4u, VsaKindAo, Ao, nullptr),
     VSA_ROW(0x2223CCu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(IOCTL_VSA_AO_AWAIT_EVENT, VsaKindAoWait, Ao, nullptr),
-    VSA_ROW(IOCTL_VSA_AO_EVENT_INFO, VsaKindAo, Ao, nullptr),
+    VSA_ROW(IOCTL_VSA_AO_AWAIT_EVENT, VsaKindAoWait, Ao, ReqAoAwaitEvent),
+    VSA_ROW(IOCTL_VSA_AO_EVENT_INFO, VsaKindAo, Ao, ReqAoGetEventInfo),
     VSA_ROW(IOCTL_VSA_AO_ATTACH_USER_BUFFER, VsaKindDirect, Direct, nullptr),
 
     // Digital I/O.
-    {0x2224B0u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
-    {0x2224B4u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+    {0x2224B0u, VsaKindDigital, {.Device = ReqDigitalBit}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+    {0x2224B4u, VsaKindDigital, {.Device = ReqDigitalByte}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
     {0x2224B8u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
 
     // Counter.
