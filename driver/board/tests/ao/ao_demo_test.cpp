@@ -346,3 +346,81 @@ TEST_F(AoTest, AnEventControlBoardAnswersTheOlderBoardsRequestsAsMissing) {
 
 }  // namespace
 }  // namespace ao_test
+
+namespace ao_test {
+namespace {
+
+// More output events than waits: the next wait finds the caller behind and ends the output.
+TEST_F(AoDemo, AWaitThatFallsBehindEndsTheOutputAsAnOverrun) {
+  Configure(1, 0);
+  Board()->AoEventMask = AO_EVENT_DATA_COUNT;
+  Board()->AoEventSamples = 0;  // the data-count event at the first output step
+  std::vector<LONG> values = Ramp(20);
+  ASSERT_EQ(Load(values, 10), 0u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  ASSERT_TRUE(BeginWait());
+  ks::AdvanceClockMs(10);  // the data-count event and the end of a repetition: two events
+  ASSERT_FALSE(WaitPending());
+  EXPECT_FALSE(BeginWait());  // answered at once
+  const ULONG status = Status();
+  EXPECT_EQ(status & AO_STATUS_RUNNING, 0u);
+  EXPECT_EQ(status & AO_STATUS_OVERRUN, AO_STATUS_OVERRUN);
+  AO_PARAM_BLOCK info = Get(kAoEventInfo);
+  EXPECT_NE(info.EventFlags & AO_EVENT_END, 0u);
+  EXPECT_EQ(info.EventStopFlag, 1u);
+  EXPECT_EQ(Set(kAoResetStatus, [](AO_PARAM_BLOCK&) {}), 0u);
+  EXPECT_EQ(Status() & AO_STATUS_OVERRUN, 0u);
+}
+
+TEST_F(AoDemo, ClosingWhileTheOutputRunsEndsTheWaitAndFreesTheRing) {
+  Configure(1, 0);
+  std::vector<LONG> values = Ramp(20);
+  ASSERT_EQ(Load(values, 10), 0u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  ASSERT_TRUE(BeginWait());
+  ks::AdvanceClockMs(5);
+  EXPECT_EQ(Close(handle, kPid), 0);
+  EXPECT_FALSE(WaitPending());
+  EXPECT_EQ(Extension(node)->LegacyBoard, nullptr);
+  handle = nullptr;  // closed: the teardown checks that the ring's pool came back
+  ks::AdvanceClockMs(50);
+}
+
+// An output board (type 503): the settings reach its registers, and the first wait after
+// the start loads the first row into the FIFO, arms the interrupts and starts the clock.
+TEST_F(AoTest, TheFirstWaitStartsAnOutputBoard) {
+  OpenBoard(frame_test::LegacyBoard(u"VSA DA-0503A", 0x6D));
+  ports.ClearLog();
+  auto writes = [&](std::uint32_t port) {
+    std::vector<std::uint32_t> values;
+    for (const auto& access : ports.Log())
+      if (access.write && access.port == port) values.push_back(access.value);
+    return values;
+  };
+  ASSERT_EQ(Set(kAoChannels, [](AO_PARAM_BLOCK& b) { b.Channels = 2; }), 0u);
+  EXPECT_EQ(writes(0x304), std::vector<std::uint32_t>{1});  // count - 1
+  ASSERT_EQ(Set(kAoEnable, [](AO_PARAM_BLOCK& b) { b.Channel = 1; }), 0u);
+  ASSERT_EQ(Ao(kAoEnable, [](AO_PARAM_BLOCK& b) { b.Channel = 0; }).Result, 0u);  // disable
+  EXPECT_EQ(writes(0x305), (std::vector<std::uint32_t>{0x02, 0x02}));
+  EXPECT_EQ(Set(kAoStartTrigger, [](AO_PARAM_BLOCK& b) { b.StartTrigger = 1; }), AO_ERR_START_TRIGGER);
+  EXPECT_EQ(Set(kAoSamplingClock, [](AO_PARAM_BLOCK& b) { b.SamplingClock = 19; }), AO_ERR_SAMPLING_CLOCK);
+  ASSERT_EQ(Set(kAoSamplingClock, [](AO_PARAM_BLOCK& b) { b.SamplingClock = 20; }), 0u);
+
+  std::vector<LONG> values = {0x10, 0x11, 0x20, 0x21, 0x30, 0x31};
+  ASSERT_EQ(Load(values, 3), 0u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  ports.ClearLog();
+  ASSERT_TRUE(BeginWait());
+  EXPECT_EQ(writes(0x300), (std::vector<std::uint32_t>{0x10, 0x11}));  // the first row
+  const std::vector<std::uint32_t> commands = writes(0x308);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.back(), 5u);  // the clock's start command comes last
+  EXPECT_EQ(Board()->IntMask, 0x2CC000u);  // a FIFO board
+  EXPECT_EQ(Held(), 2u);
+  EXPECT_EQ(Status() & 0x3u, 0x1u);
+  EXPECT_EQ(Set(kAoStop, [](AO_PARAM_BLOCK&) {}), 0u);
+  EXPECT_FALSE(WaitPending());
+}
+
+}  // namespace
+}  // namespace ao_test
