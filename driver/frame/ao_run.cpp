@@ -9,7 +9,6 @@ namespace {
 
 constexpr ULONG kAoFifoIntMask = 0x2CC000u;   // output board with a FIFO-mode word of 1
 constexpr ULONG kAoPlainIntMask = 0x2EC000u;  // the other output boards
-constexpr ULONG kAoOverrunStatus = 0xA0000u;
 
 bool ExternalTrigger(USHORT code) { return code == 1 || code == 2; }
 
@@ -22,7 +21,7 @@ ULONG LegacyStart(const AoCall& call, PLEGACY_BOARD board) {
       result = AO_ERR_START_NO_DATA;
       return true;
     }
-    BrdUpdateAoStatus(b, 1, AI_STATUS_ERRORS);
+    BrdUpdateAoStatus(b, 1, AO_STATUS_ERRORS);
     // The previous run's end is history: left set, the first wait would answer at once
     // and the output would never begin.
     BrdSetAoEnded(b, 0);
@@ -77,8 +76,8 @@ ULONG LegacyRepeatCount(const AoCall& call, PLEGACY_BOARD) {
 
 ULONG LegacyResetStatus(const AoCall& call, PLEGACY_BOARD) {
   LegacySynchronize(call.extension, [](PLEGACY_BOARD b) {
-    BrdUpdateAoStatus(b, 1, kAoOverrunStatus);
-    BrdUpdateAoStatus(b, 1, 0x40000u);
+    BrdUpdateAoStatus(b, 1, AO_STATUS_OVERRUN);
+    BrdUpdateAoStatus(b, 1, AO_STATUS_ERRORS & ~AO_STATUS_OVERRUN);
     return true;
   });
   return VSA_OK;

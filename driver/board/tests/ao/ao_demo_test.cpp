@@ -327,6 +327,37 @@ TEST_F(AoTest, AThirtyTwoBitCallerGetsItsOwnLayout) {
   EXPECT_EQ(resolution, 12u);
 }
 
+// A 32-bit caller's data pointer is 4 bytes wide at its own offset; the driver widens it and
+// reads the caller's values through it.
+TEST_F(AoTest, AThirtyTwoBitCallerLoadsThroughItsOwnPointerField) {
+  node = AddAndStart(frame_test::DemoBoard());
+  handle = Handle(node, kPid, true);
+  ASSERT_EQ(Open(handle, kPid), 0);
+  auto* low =
+      static_cast<LONG*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
+  ASSERT_NE(low, MAP_FAILED);
+  for (int i = 0; i < 6; ++i) low[i] = 100 + i;
+  auto send = [&](USHORT direction, ULONG samplings, ULONG pointer) {
+    std::vector<UCHAR> block(VSA_AO_BLOCK32_SIZE, 0);
+    std::memcpy(&block[offsetof(AO_PARAM_BLOCK32, Direction)], &direction, sizeof direction);
+    std::memcpy(&block[offsetof(AO_PARAM_BLOCK32, SamplingTimes)], &samplings, sizeof samplings);
+    std::memcpy(&block[offsetof(AO_PARAM_BLOCK32, DataBuffer)], &pointer, sizeof pointer);
+    ULONG bytes = 0;
+    EXPECT_TRUE(KsDeviceIoControl(handle, kAoSamplingData, block.data(), VSA_AO_BLOCK32_SIZE, block.data(),
+                                  VSA_AO_BLOCK32_SIZE, &bytes, nullptr));
+    ULONG result = 0, held = 0;
+    std::memcpy(&result, &block[0x42C], 4);
+    std::memcpy(&held, &block[offsetof(AO_PARAM_BLOCK32, SamplingTimes)], 4);
+    return std::make_pair(result, held);
+  };
+  const ULONG address = static_cast<ULONG>(reinterpret_cast<ULONG_PTR>(low));
+  EXPECT_EQ(send(0, 6, address).first, 0u);
+  EXPECT_EQ(send(1, 0, 0).second, 6u);
+  EXPECT_EQ(Board()->AoRing[5], 105u);
+  EXPECT_EQ(send(0, 1, 0x80001000u).first, static_cast<ULONG>(AO_ERR_DATA_BUFFER));  // widened into the kernel half
+  munmap(low, 4096);
+}
+
 // The device error state answers every request; an event-control board answers the
 // functions whose half this build lacks as missing.
 TEST_F(AoTest, AnEventControlBoardAnswersTheOlderBoardsRequestsAsMissing) {
@@ -414,7 +445,7 @@ TEST_F(AoTest, TheFirstWaitStartsAnOutputBoard) {
   EXPECT_EQ(writes(0x300), (std::vector<std::uint32_t>{0x10, 0x11}));  // the first row
   const std::vector<std::uint32_t> commands = writes(0x308);
   ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.back(), 5u);  // the clock's start command comes last
+  EXPECT_EQ(commands.back(), 5u);          // the clock's start command comes last
   EXPECT_EQ(Board()->IntMask, 0x2CC000u);  // a FIFO board
   EXPECT_EQ(Held(), 2u);
   EXPECT_EQ(Status() & 0x3u, 0x1u);
