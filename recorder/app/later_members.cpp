@@ -6,20 +6,6 @@
 #include "platform/base/systime.h"
 #include "platform/base/threads.h"
 
-void CWvSerialPortFunc::SetDefaults() {
-  settings = WvSerialPortSettings{};
-  baudRate = 19200;
-}
-
-void CWvSerialPortFunc::ClosePort() {
-  if (portHandle) {
-    portHandle = nullptr;
-    ::Sleep(100);
-  }
-  portHandle = nullptr;
-  openFlag = 0;
-}
-
 void CWvThreadFunc::StopThread() {
   running = 0;
   thread = nullptr;

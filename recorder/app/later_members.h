@@ -6,23 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "recorder/acquisition/serial_port_settings.h"
+#include "recorder/acquisition/serial_port_func.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
-
-// The perspiration meter's serial port, embedded in the acquisition thread object.
-class CWvSerialPortFunc {
- public:
-  // Port defaults of the meter: COM3, 19200 baud, 8 data bits, no parity, 1 stop bit.
-  void SetDefaults();
-  // Closes the port when open (then a 100 ms pause); the handle becomes null, the flag 0.
-  void ClosePort();
-
-  WvSerialPortSettings settings;
-  void* portHandle = nullptr;
-  int openFlag = 0;
-  int baudRate = 19200;
-};
 
 // The acquisition worker thread of a perspiration recording.
 class CWvThreadFunc {
