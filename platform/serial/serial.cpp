@@ -298,6 +298,18 @@ std::shared_ptr<SerialPortObject> PortOf(HANDLE handle) {
   return port;
 }
 
+// Runs `call` on the port and the record a call needs (ERROR_INVALID_PARAMETER without one).
+template <class T, class F>
+BOOL WithPortAnd(HANDLE handle, T* record, F&& call) {
+  auto port = PortOf(handle);
+  if (!port) return FALSE;
+  if (record == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return call(*port, *record);
+}
+
 }  // namespace
 
 namespace wv {
@@ -411,45 +423,25 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LP
 }
 
 BOOL GetCommState(HANDLE handle, LPDCB dcb) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  if (dcb == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return port->GetState(dcb);
+  return WithPortAnd(handle, dcb, [](SerialPortObject& port, DCB& d) { return port.GetState(&d); });
 }
 
 BOOL SetCommState(HANDLE handle, LPDCB dcb) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  if (dcb == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return port->SetState(*dcb);
+  return WithPortAnd(handle, dcb, [](SerialPortObject& port, DCB& d) { return port.SetState(d); });
 }
 
 BOOL GetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  if (timeouts == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  *timeouts = port->Timeouts();
-  return TRUE;
+  return WithPortAnd(handle, timeouts, [](SerialPortObject& port, COMMTIMEOUTS& t) {
+    t = port.Timeouts();
+    return TRUE;
+  });
 }
 
 BOOL SetCommTimeouts(HANDLE handle, LPCOMMTIMEOUTS timeouts) {
-  auto port = PortOf(handle);
-  if (!port) return FALSE;
-  if (timeouts == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  port->SetTimeouts(*timeouts);
-  return TRUE;
+  return WithPortAnd(handle, timeouts, [](SerialPortObject& port, COMMTIMEOUTS& t) {
+    port.SetTimeouts(t);
+    return TRUE;
+  });
 }
 
 BOOL SetupComm(HANDLE handle, DWORD inQueue, DWORD outQueue) {
