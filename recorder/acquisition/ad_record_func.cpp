@@ -235,11 +235,10 @@ void CWvADRecordFunc::ShowBoardError(long code) {
 void CWvADRecordFunc::ResetStatus() {
   stopRequest = 0;
   state = kStateIdle;
-  mode = kModeNone;
-  tickReady = 0;
   penPositioned = 0;
   fileLoaded = 0;
   recordedCount = 0;
+  endCount = 0;
   sweepPosition = 0;
   newSecondFlag = 0;
   lastWholeSecond = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/cstring.h"
+#include "platform/base/wintypes.h"
 #include "recorder/acquisition/analog_input_range.h"
 
 namespace wv::rec {
@@ -27,6 +28,18 @@ enum RangeCode : int {
 // Recording state and mode words.
 enum RecordState : int { kStateIdle = 0, kStateRunning = 1, kStateStopped = 2 };
 enum RecordMode : int { kModeNone = 0, kModeMonitor = 1, kModeRecording = 2 };
+// Bits of the board's analog-input status word.
+inline constexpr LONG kAiStatusRunning = 0x01;
+inline constexpr LONG kAiStatusBacklog = 0x10;  // 500 or more frames waiting
+// A tick's idle polling ends after this many passes or this long, whichever comes first.
+inline constexpr int kMaxIdlePasses = 10000;
+inline constexpr long long kMaxIdlePollNanoseconds = 1000000;
+// The wait for a stopped board before a triggered restart.
+inline constexpr int kStopWaitPasses = 100000;
+inline constexpr long long kStopWaitNanoseconds = 1000000000;
+inline constexpr unsigned kRecordTimerId = 1;
+inline constexpr unsigned kRecordTimerMs = 1;
+extern const char kBoardNotStoppingText[];
 }  // namespace wv::rec
 
 class CWvADRecordFunc {
@@ -54,6 +67,28 @@ class CWvADRecordFunc {
   void ShowBoardError(long code);
   // Clears the state words and counters of a recording.
   void ResetStatus();
+
+  // ---- The analog recording run -----------------------------------------------------------
+  // The measure bar's start button: the board runs, the screen shows it, nothing is stored.
+  int StartMonitor();
+  // The record button without a trigger: the running board's frames are stored from now on.
+  void BeginRecording();
+  // The record button with a start trigger: the board is stopped and started again armed.
+  void RestartWithTrigger();
+  // Starts a configured board for the perspiration recording; state 1 or 2 by kind.
+  int StartAi(int kind);
+  // Stops the board, fixes the end count and posts the end of the recording to the view.
+  void StopRecording(HWND window);
+  // One timer tick: fetches what the board holds, draws it and (recording) stores it.
+  void OnMonitorTick(HWND window, HDC dc);
+  void OnRecordTick(HWND window, HDC dc);
+  // Elapsed whole seconds of `frames`; 1 when a new second began.
+  int UpdateElapsedTime(int frames);
+  void SplitRecordTime();
+  void ClearRecordBuffers();
+  void ClearDisplayCounters();
+  // Frames a finished recording keeps: whole seconds plus one frame, never past `recorded`.
+  static int WholeSecondsEndCount(int endCount, int recorded, double periodMs);
   CString GetRangeText() const;
   CString GetMaxChannelText() const;
 
@@ -83,6 +118,14 @@ class CWvADRecordFunc {
   int fileLoaded = 0;
   // Count range and span of the board, the plain data the conditions model converts with.
   WvAnalogInputRange analogRange;
+
+ private:
+  // The loop shared by both ticks; `store` keeps the frames in the sample memory.
+  void RunTick(HWND window, HDC dc, bool store);
+  void DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels);
+  void RestartSweep(HDC dc, bool recording);
+  void StampRecordStart();
+  int ConfiguredRecordLength() const;
 };
 
 // Start-up time axis: the live set's time-axis index becomes 32.

@@ -77,8 +77,13 @@ void CSigmontProView::InvalidateCleared() {
 // ---- User messages ----
 
 LRESULT CSigmontProView::OnRecordTick(WPARAM, LPARAM) {
-  // One acquisition step per tick comes with the recording runs; without a running recording
-  // there is nothing to fetch.
+  if (!g_pADRecord || !g_pJobState || g_pJobState->jobKind != wv::kJobAnalogRecording) return 0;
+  CClientDC dc(this);
+  if (g_pADRecord->mode == wv::rec::kModeMonitor)
+    g_pADRecord->OnMonitorTick(m_hWnd, dc.GetSafeHdc());
+  else
+    g_pADRecord->OnRecordTick(m_hWnd, dc.GetSafeHdc());
+  if (g_pJobBar) g_pJobBar->UpdateDispBar(job::kReadoutRecordTime);
   return 0;
 }
 

@@ -1,0 +1,338 @@
+// The analog recording run on the user-interface thread: monitor, record, the timer ticks that
+// fetch the board's frames into the sample memory and the live picture, and the stop.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/afx/afx_wnd.h"
+#include "platform/base/msgbox.h"
+#include "platform/base/systime.h"
+#include "platform/window/winuser.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/graph_scale_block.h"
+#include "recorder/display/wave_graph.h"
+
+namespace wv::rec {
+const char kBoardNotStoppingText[] = "ADボードが停止しません。収録を中止しました。";
+}  // namespace wv::rec
+
+namespace {
+
+using namespace wv::rec;
+
+constexpr int kRawMidScale = 32768;
+
+WvWaveHeader* LiveHeader() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
+
+double LivePeriodMs() {
+  const WvWaveHeader* h = LiveHeader();
+  return h ? h->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
+}
+
+int LiveChannels() {
+  const WvWaveHeader* h = LiveHeader();
+  return h ? std::clamp(h->activeChannelCount, 1, kMaxChannels) : 1;
+}
+
+long long NowNanoseconds() { return static_cast<long long>(wv::MonotonicNanoseconds()); }
+
+bool PaneClipping() { return g_pGraphScale && g_pGraphScale->paneClipping == 1; }
+
+void SetRecordTimer() {
+  if (g_pViewWnd && g_pViewWnd->m_hWnd) ::SetTimer(g_pViewWnd->m_hWnd, kRecordTimerId, kRecordTimerMs, nullptr);
+}
+
+}  // namespace
+
+int CWvADRecordFunc::StartMonitor() {
+  mode = kModeMonitor;
+  if (!ConfigureAi(0)) return 0;
+  if (g_pWaveGraph) g_pWaveGraph->ResetLiveWindow(1);
+  tickReady = 1;
+  ResetStatus();
+  if (WvWaveHeader* h = LiveHeader()) {
+    h->eventMarkCount = 0;
+    std::memset(h->eventMarks, 0, sizeof h->eventMarks);
+  }
+  const WvAnalogIoLibrary& io = AnalogIo();
+  io.ResetAiStatus(boardId);
+  io.ResetAiMemory(boardId);
+  if (const LONG result = io.StartAi(boardId); result != 0) {
+    ShowBoardError(result);
+    return 0;
+  }
+  state = kStateRunning;
+  SetRecordTimer();
+  return 1;
+}
+
+void CWvADRecordFunc::StampRecordStart() {
+  WvWaveHeader* h = LiveHeader();
+  if (!h) return;
+  const auto now = wv::WallClockSeconds();
+  h->startDate = static_cast<std::int32_t>(now & 0xFFFFFFFF);
+  h->startTime = static_cast<std::int32_t>(now & 0xFFFFFFFF);
+  if (h->samplingPeriodMs <= 0.0) h->samplingPeriodMs = 1.0;
+  h->samplesPerChannel = ConfiguredRecordLength();
+}
+
+int CWvADRecordFunc::ConfiguredRecordLength() const {
+  const WvWaveHeader* h = LiveHeader();
+  if (!h || h->samplingPeriodMs <= 0.0) return 0;
+  const double frames = std::floor(h->recordLengthSec * 1000.0 / h->samplingPeriodMs) + 1.0;
+  return static_cast<int>(std::clamp(frames, 1.0, 2147483646.0));
+}
+
+void CWvADRecordFunc::BeginRecording() {
+  StampRecordStart();
+  mode = kModeRecording;
+  penPositioned = 0;
+  sweepPosition = 0;
+  if (g_pWaveGraph && g_pViewWnd && g_pViewWnd->m_hWnd) {
+    HDC dc = ::GetDC(g_pViewWnd->m_hWnd);
+    g_pWaveGraph->DrawFrameAxes(dc);
+    ::ReleaseDC(g_pViewWnd->m_hWnd, dc);
+  }
+}
+
+void CWvADRecordFunc::RestartWithTrigger() {
+  HWND window = g_pViewWnd ? g_pViewWnd->m_hWnd : nullptr;
+  tickReady = 0;
+  penPositioned = 0;
+  sweepPosition = 0;
+  if (g_pWaveGraph && window) {
+    HDC dc = ::GetDC(window);
+    g_pWaveGraph->DrawFrameAxes(dc);
+    ::ReleaseDC(window, dc);
+  }
+  const WvAnalogIoLibrary& io = AnalogIo();
+  io.StopAi(boardId);
+  // The board may take a moment to stop; one that never does must not hold the program.
+  LONG status = 0;
+  LONG result = 0;
+  const long long deadline = NowNanoseconds() + kStopWaitNanoseconds;
+  bool stopped = false;
+  for (int pass = 0; pass < kStopWaitPasses; ++pass) {
+    result = io.GetAiStatus(boardId, &status);
+    if (result != 0 || (status & kAiStatusRunning) == 0) {
+      stopped = true;
+      break;
+    }
+    if (NowNanoseconds() >= deadline) break;
+  }
+  io.ResetAiStatus(boardId);
+  io.ResetAiMemory(boardId);
+  if (result != 0) {
+    StopRecording(window);
+    return;
+  }
+  if (!stopped) {
+    errorText = kBoardNotStoppingText;
+    AfxMessageBox(errorText, MB_OK | MB_ICONERROR);
+    StopRecording(window);
+    return;
+  }
+  StampRecordStart();
+  mode = kModeRecording;
+  if (!ConfigureAi(startTriggerKind)) {
+    StopRecording(window);
+    return;
+  }
+  if (const LONG started = io.StartAi(boardId); started == 0) {
+    tickReady = 1;
+  } else {
+    ShowBoardError(started);
+    StopRecording(window);
+  }
+}
+
+int CWvADRecordFunc::StartAi(int kind) {
+  const WvAnalogIoLibrary& io = AnalogIo();
+  io.ResetAiStatus(boardId);
+  io.ResetAiMemory(boardId);
+  if (const LONG result = io.StartAi(boardId); result != 0) {
+    ShowBoardError(result);
+    return 0;
+  }
+  state = (kind == 1 || kind == 2) ? kind : kStateIdle;
+  SetRecordTimer();
+  return 1;
+}
+
+int CWvADRecordFunc::WholeSecondsEndCount(int endCount, int recorded, double periodMs) {
+  if (periodMs <= 0.0) return 0;
+  const int perSecond = static_cast<int>(std::floor(1000.0 / periodMs));
+  int end = endCount;
+  // Periods of a second or longer keep every frame: a whole second is at most one frame.
+  if (perSecond > 0) end = perSecond * (endCount / perSecond) + 1;
+  end = std::min(end, std::max(recorded, 0));
+  if (end * periodMs / 1000.0 < 1.0) end = 0;
+  return end;
+}
+
+void CWvADRecordFunc::StopRecording(HWND window) {
+  if (window) ::KillTimer(window, kRecordTimerId);
+  tickReady = 0;
+  AnalogIo().StopAi(boardId);
+  state = kStateStopped;
+  endCount = WholeSecondsEndCount(endCount, recordedCount, LivePeriodMs());
+  if (window) ::PostMessage(window, wv::job::kMsgJobOperation, wv::job::kOpMeasureJob, wv::job::kRecordingEnded);
+}
+
+void CWvADRecordFunc::DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels) {
+  if (!g_pWaveGraph) return;
+  int frame[kMaxChannels] = {};
+  for (int j = 0; j < channels; ++j) frame[j] = static_cast<int>(firstFrame[j]);
+  CWvWaveGraphFunc& g = *g_pWaveGraph;
+  const CWvDisplayChannelOrder& order = g.displayOrder;
+  const int x = std::min(sweepX, g.samplesPerScreen);
+  if (penPositioned == 0) {
+    if (PaneClipping())
+      g.PositionTracePens2(x, order.count, order.order, order.position, frame);
+    else
+      g.PositionTracePens(x, order.count, order.order, order.position, frame);
+  } else if (dc) {
+    if (PaneClipping())
+      g.DrawTraceSegments2(dc, x, order.count, order.order, order.position, frame);
+    else
+      g.DrawTraceSegments(dc, x, order.count, order.order, order.position, frame);
+  }
+  penPositioned = 1;
+}
+
+void CWvADRecordFunc::RestartSweep(HDC dc, bool) {
+  penPositioned = 0;
+  sweepPosition = 0;
+  if (g_pWaveGraph && dc) g_pWaveGraph->DrawFrameAxes(dc);
+}
+
+void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
+  tickReady = 0;
+  const WvAnalogIoLibrary& io = AnalogIo();
+  const int channels = LiveChannels();
+  // The transfer area bounds one fetch; a larger backlog comes in over the next passes.
+  const int transferFrames = wv::kTransferAreaValues / channels;
+  LONG* transfer = g_pSampleMem && g_pSampleMem->transferArea ? g_pSampleMem->transferArea.get() : nullptr;
+  std::int16_t* samples = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
+  const long long bufferFrames = g_pSampleMem ? g_pSampleMem->bufferValues / channels : 0;
+  const int framesPerScreen = g_pWaveGraph ? g_pWaveGraph->samplesPerScreen : 0;
+  const int length = store && LiveHeader() ? LiveHeader()->samplesPerChannel : 0;
+
+  int p = sweepPosition;
+  int r = recordedCount;
+  int fetched = 0;
+  int idle = 0;
+  const long long idleDeadline = NowNanoseconds() + kMaxIdlePollNanoseconds;
+  for (;;) {
+    LONG status = 0;
+    LONG waiting = 0;
+    io.GetAiStatus(boardId, &status);
+    const LONG countResult = io.GetAiSamplingCount(boardId, &waiting);
+    if (countResult != 0 || waiting <= 0 || !transfer) {
+      if (++idle > kMaxIdlePasses || NowNanoseconds() >= idleDeadline) break;
+    } else {
+      LONG n = std::min<LONG>(waiting, transferFrames);
+      io.GetAiSamplingData(boardId, &n, transfer);
+      n = std::clamp<LONG>(n, 0, transferFrames);
+      if (n > 0) {
+        int kept = n;
+        if (store) {
+          kept = r + n > length ? std::max(length - r, 0) : n;
+          kept = static_cast<int>(std::min<long long>(kept, std::max<long long>(bufferFrames - r, 0)));
+        }
+        const int shown = store ? kept : n;
+        const long long values = static_cast<long long>(n) * channels;
+        for (long long i = 0; i < values; ++i) transfer[i] -= kRawMidScale;
+        if (store && samples && kept > 0) {
+          std::int16_t* out = samples + static_cast<long long>(r) * channels;
+          const long long keptValues = static_cast<long long>(kept) * channels;
+          for (long long i = 0; i < keptValues; ++i) out[i] = static_cast<std::int16_t>(transfer[i] & 0xFFFF);
+        }
+        fetched += shown;
+        p += shown;
+        if (shown > 0) DrawBlock(dc, std::min(p, framesPerScreen), transfer, channels);
+        if (store) r += n;
+      }
+    }
+    if (stopRequest == 1 || (store && r >= length)) {
+      io.StopAi(boardId);
+      break;
+    }
+    if (fetched >= framesPerTick) break;
+    if (framesPerScreen > 0 && p >= framesPerScreen) {
+      RestartSweep(dc, store);
+      p = 0;
+    }
+    if ((status & kAiStatusRunning) == 0) break;
+  }
+  if (store) {
+    recordedCount = r;
+    UpdateElapsedTime(r);
+  }
+  sweepPosition = p;
+  tickReady = 1;
+  if (store && (r >= length || stopRequest == 1)) {
+    endCount = std::min(r, length);
+    StopRecording(window);
+  } else if (!store && stopRequest == 1) {
+    StopRecording(window);
+  }
+}
+
+void CWvADRecordFunc::OnMonitorTick(HWND window, HDC dc) { RunTick(window, dc, false); }
+
+void CWvADRecordFunc::OnRecordTick(HWND window, HDC dc) { RunTick(window, dc, true); }
+
+int CWvADRecordFunc::UpdateElapsedTime(int frames) {
+  const int t = static_cast<int>(std::floor(frames * LivePeriodMs()));
+  const int s = t / 1000;
+  if (s <= lastWholeSecond) {
+    newSecondFlag = 0;
+    return 0;
+  }
+  lastWholeSecond = s;
+  newSecondFlag = 1;
+  elapsedHours = s / 3600;
+  elapsedMinutes = (s - 3600 * elapsedHours) / 60;
+  elapsedSeconds = s - 3600 * elapsedHours - 60 * elapsedMinutes;
+  return 1;
+}
+
+void CWvADRecordFunc::SplitRecordTime() {
+  const double t = LiveHeader() ? LiveHeader()->recordLengthSec : 0.0;
+  const long long m = static_cast<long long>(std::floor(t * 1000.0));
+  const long long s = m / 1000;
+  lengthHours = static_cast<int>(s / 3600);
+  lengthMinutes = static_cast<int>((s - 3600LL * lengthHours) / 60);
+  lengthSeconds = static_cast<int>(s - 3600LL * lengthHours - 60LL * lengthMinutes);
+  lengthMilliseconds = static_cast<int>(m - 1000 * s);
+  lengthMicroseconds = static_cast<int>(std::floor((t * 1000.0 - static_cast<double>(m)) * 1000.0));
+}
+
+void CWvADRecordFunc::ClearRecordBuffers() {
+  HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  ResetStatus();
+  if (g_pSampleMem) {
+    if (g_pSampleMem->transferArea)
+      std::memset(g_pSampleMem->transferArea.get(), 0, sizeof(std::int32_t) * wv::kTransferAreaValues);
+    if (g_pSampleMem->buffer) std::memset(g_pSampleMem->buffer, 0, static_cast<std::size_t>(g_pSampleMem->bufferBytes));
+  }
+  if (g_pWaveGraph) {
+    g_pWaveGraph->ClearTraceCache();
+    g_pWaveGraph->decimationFlag = 0;
+  }
+  ::SetCursor(previous);
+}
+
+void CWvADRecordFunc::ClearDisplayCounters() {
+  ResetStatus();
+  if (g_pWaveGraph) {
+    g_pWaveGraph->ClearTraceCache();
+    g_pWaveGraph->decimationFlag = 0;
+  }
+}

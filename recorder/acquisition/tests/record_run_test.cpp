@@ -1,0 +1,263 @@
+// The analog recording run on a scripted board: what one tick fetches and keeps, how it ends,
+// the stop with its whole-seconds rule and the triggered restart of a board that will not stop.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "platform/base/systime.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/core/tests/core_fixture.h"
+
+namespace {
+
+// A board whose status word and waiting frames follow a script, pass by pass; every frame it
+// delivers carries its running number so that a lost or repeated frame shows.
+struct Board {
+  int channels = 1;
+  LONG status = wv::rec::kAiStatusRunning;
+  std::deque<LONG> arrivals;  // frames that arrive before each count call (then none)
+  LONG waiting = 0;
+  long long nextFrame = 0;
+  std::vector<LONG> requested;
+  int countCalls = 0;
+  int statusCalls = 0;
+  int stopCalls = 0;
+  int startCalls = 0;
+  int statusPollsUntilStopped = -1;  // -1: never stops
+  wv::FakeClock* clock = nullptr;
+  std::uint64_t nanosecondsPerCountCall = 0;
+};
+Board* board = nullptr;
+
+WvAnalogIoLibrary BoardLibrary() {
+  WvAnalogIoLibrary io = KvsaLibrary();
+  io.GetErrorString = [](LONG, LPSTR text) -> LONG {
+    text[0] = '\0';
+    return 0;
+  };
+  io.GetAiStatus = [](SHORT, LONG* status) -> LONG {
+    ++board->statusCalls;
+    if (board->statusPollsUntilStopped >= 0 && board->statusCalls > board->statusPollsUntilStopped) board->status = 0;
+    *status = board->status;
+    return 0;
+  };
+  io.GetAiSamplingCount = [](SHORT, LONG* count) -> LONG {
+    ++board->countCalls;
+    if (board->clock) board->clock->AdvanceNanoseconds(board->nanosecondsPerCountCall);
+    if (!board->arrivals.empty()) {
+      board->waiting += board->arrivals.front();
+      board->arrivals.pop_front();
+    }
+    *count = board->waiting;
+    return 0;
+  };
+  io.GetAiSamplingData = [](SHORT, LONG* count, LONG* data) -> LONG {
+    board->requested.push_back(*count);
+    const LONG n = std::min(*count, board->waiting);
+    for (LONG f = 0; f < n; ++f, ++board->nextFrame)
+      for (int j = 0; j < board->channels; ++j)
+        data[f * board->channels + j] = 32768 + static_cast<LONG>((board->nextFrame * 16 + j) % 30000);
+    board->waiting -= n;
+    *count = n;
+    return 0;
+  };
+  io.StopAi = [](SHORT) -> LONG {
+    ++board->stopCalls;
+    return 0;
+  };
+  io.StartAi = [](SHORT) -> LONG {
+    ++board->startCalls;
+    return 0;
+  };
+  io.ResetAiStatus = [](SHORT) -> LONG { return 0; };
+  io.ResetAiMemory = [](SHORT) -> LONG { return 0; };
+  for (auto* set : {&io.SetAiInputMethod, &io.SetAiMemoryType, &io.SetAiRangeAll, &io.SetAiClockType})
+    *set = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiSamplingClock = [](SHORT, float) -> LONG { return 0; };
+  io.SetAiStartTrigger = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiStopTrigger = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiChannels = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiChannelSequence = [](SHORT, SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiStopTimes = [](SHORT, LONG) -> LONG { return 0; };
+  io.SetAiRepeatTimes = [](SHORT, LONG) -> LONG { return 0; };
+  io.GetAiMaxChannels = [](SHORT, SHORT* n) -> LONG {
+    *n = 16;
+    return 0;
+  };
+  return io;
+}
+
+class RecordRun : public CoreFixture {
+ protected:
+  void SetUp() override {
+    bufferBytes = 8 * 1024 * 1024;
+    CoreFixture::SetUp();
+    board = &b;
+    io = BoardLibrary();
+    SetAnalogIoLibrary(&io);
+  }
+  void TearDown() override {
+    SetAnalogIoLibrary(nullptr);
+    board = nullptr;
+    CoreFixture::TearDown();
+  }
+  // Channels 0..channels-1 at a rate entry, the record time in seconds, configured and recording.
+  void Record(int channels, int clock, double seconds) {
+    std::vector<int> list;
+    for (int c = 0; c < channels; ++c) list.push_back(c);
+    MakeRecord(list, 0, clock);
+    Live().recordLengthSec = seconds;
+    b.channels = channels;
+    ASSERT_EQ(engine.ConfigureAi(0), 1);
+    engine.ResetStatus();
+    engine.state = wv::rec::kStateRunning;
+    engine.BeginRecording();
+    ASSERT_EQ(engine.mode, wv::rec::kModeRecording);
+  }
+  // The stored frames are the board's frames 0.. in order, none lost, none twice.
+  void ExpectFramesInOrder(int frames) {
+    const int w = b.channels;
+    for (int f = 0; f < frames; ++f)
+      for (int j = 0; j < w; ++j)
+        ASSERT_EQ(mem->buffer[static_cast<long long>(f) * w + j], static_cast<std::int16_t>((f * 16LL + j) % 30000))
+            << "frame " << f << " slot " << j;
+  }
+  Board b;
+  WvAnalogIoLibrary io{};
+  CWvADRecordFunc engine;
+};
+
+TEST_F(RecordRun, AFetchNeverAsksForMoreThanTheTransferAreaHolds) {
+  Record(16, 22, 60.0);  // 10 kHz, 16 channels
+  engine.framesPerTick = 100000;
+  b.arrivals = {90000};  // a backlog of 1,440,000 values
+  engine.OnRecordTick(nullptr, nullptr);
+  ASSERT_FALSE(b.requested.empty());
+  for (LONG n : b.requested) EXPECT_LE(n * 16, wv::kTransferAreaValues);
+  EXPECT_EQ(engine.recordedCount, 90000);
+  ExpectFramesInOrder(90000);
+}
+
+TEST_F(RecordRun, TheRunningBitKeepsTheTickFetchingWhateverElseTheStatusSays) {
+  struct Case {
+    LONG status;
+    int recorded;
+  };
+  // 0x11: running with a backlog; the tick goes on until its 100 ms quota came in.
+  // 0: the board no longer runs; the tick leaves after one pass.
+  for (const Case c : {Case{0x11, 10000}, Case{0x01, 10000}, Case{0x00, 2500}}) {
+    b = Board{};
+    Record(4, 30, 60.0);  // 100 kHz: 10,000 frames per tick
+    b.status = c.status;
+    b.arrivals = {2500, 2500, 2500, 2500, 2500};
+    engine.OnRecordTick(nullptr, nullptr);
+    EXPECT_EQ(engine.recordedCount, c.recorded) << c.status;
+    ExpectFramesInOrder(engine.recordedCount);
+  }
+}
+
+TEST_F(RecordRun, IdlePollingEndsAfterTenThousandPassesOrOneMillisecond) {
+  Record(1, 15, 60.0);
+  wv::FakeClock clock;
+  b.clock = &clock;
+  // A clock that stands still: the pass count ends the tick.
+  engine.OnRecordTick(nullptr, nullptr);
+  EXPECT_EQ(b.countCalls, wv::rec::kMaxIdlePasses + 1);
+  EXPECT_EQ(engine.tickReady, 1);
+  // Each pass taking a microsecond: one millisecond ends it first.
+  b.countCalls = 0;
+  b.nanosecondsPerCountCall = 1000;
+  engine.OnRecordTick(nullptr, nullptr);
+  EXPECT_EQ(b.countCalls, 1000);
+}
+
+TEST_F(RecordRun, AFetchPastTheRecordLengthKeepsTheLengthAndStopsTheBoard) {
+  Record(2, 15, 2.0);  // 1 kHz, 2 s: 2001 frames
+  EXPECT_EQ(Live().samplesPerChannel, 2001);
+  b.arrivals = {100};
+  for (int tick = 0; tick < 19; ++tick) {
+    b.arrivals.push_back(100);
+    engine.OnRecordTick(nullptr, nullptr);
+  }
+  EXPECT_EQ(engine.recordedCount, 1900);
+  EXPECT_EQ(engine.state, wv::rec::kStateRunning);
+  b.arrivals = {150};
+  engine.OnRecordTick(nullptr, nullptr);
+  EXPECT_EQ(engine.state, wv::rec::kStateStopped);
+  EXPECT_EQ(engine.endCount, 2001);
+  EXPECT_GE(b.stopCalls, 1);
+  EXPECT_EQ(engine.elapsedSeconds, 2);
+  ExpectFramesInOrder(2001);
+  // Nothing of the frames past the length was written.
+  EXPECT_EQ(mem->buffer[2001 * 2], 0);
+}
+
+TEST_F(RecordRun, TheStopKeepsWholeSecondsPlusOneFrameAndNeverMoreThanWasRecorded) {
+  struct Case {
+    double periodMs;
+    int endCount, recorded, expected;
+  };
+  const Case cases[] = {
+      {1.0, 999, 999, 0},                                 // under one second
+      {1.0, 2500, 2500, 2001},                            // whole seconds plus one frame
+      {10.0, 1050, 1050, 1001}, {1.0, 2000, 2000, 2000},  // the extra frame was never recorded
+      {1.0, 2001, 2001, 2001},  {2000.0, 5, 5, 5},        // under one frame per second: every frame is a whole second
+      {0.0, 100, 100, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CWvADRecordFunc::WholeSecondsEndCount(c.endCount, c.recorded, c.periodMs), c.expected)
+        << c.periodMs << " " << c.endCount;
+  // Through the stop button: the stop request ends the next tick.
+  Record(1, 15, 60.0);
+  b.arrivals = {1000, 1000, 500};
+  for (int tick = 0; tick < 3; ++tick) engine.OnRecordTick(nullptr, nullptr);
+  EXPECT_EQ(engine.recordedCount, 2500);
+  engine.stopRequest = 1;
+  engine.OnRecordTick(nullptr, nullptr);
+  EXPECT_EQ(engine.state, wv::rec::kStateStopped);
+  EXPECT_EQ(engine.endCount, 2001);
+}
+
+TEST_F(RecordRun, ATriggeredRestartReportsABoardThatDoesNotStop) {
+  Record(1, 15, 10.0);
+  boxes->Expect(wv::rec::kBoardNotStoppingText, IDOK);
+  b.statusPollsUntilStopped = -1;
+  engine.startTriggerKind = 1;
+  engine.RestartWithTrigger();
+  EXPECT_EQ(engine.state, wv::rec::kStateStopped);
+  EXPECT_EQ(engine.tickReady, 0);
+  EXPECT_EQ(b.startCalls, 0);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  // A board that stops after a few polls is armed again and the ticks go on.
+  b = Board{};
+  b.statusPollsUntilStopped = 3;
+  engine.state = wv::rec::kStateRunning;
+  engine.RestartWithTrigger();
+  EXPECT_EQ(b.startCalls, 1);
+  EXPECT_EQ(engine.tickReady, 1);
+  EXPECT_EQ(engine.mode, wv::rec::kModeRecording);
+  EXPECT_EQ(Live().samplesPerChannel, 10001);
+  EXPECT_EQ(boxes->Shown().size(), 1u);
+}
+
+TEST_F(RecordRun, ElapsedTimeAndRecordTimeSplit) {
+  MakeRecord({0}, 0, 15);
+  EXPECT_EQ(engine.UpdateElapsedTime(999), 0);
+  EXPECT_EQ(engine.UpdateElapsedTime(3723000), 1);
+  EXPECT_EQ(engine.elapsedHours, 1);
+  EXPECT_EQ(engine.elapsedMinutes, 2);
+  EXPECT_EQ(engine.elapsedSeconds, 3);
+  EXPECT_EQ(engine.UpdateElapsedTime(3723500), 0);
+  Live().recordLengthSec = 3723.0125;
+  engine.SplitRecordTime();
+  EXPECT_EQ(engine.lengthHours, 1);
+  EXPECT_EQ(engine.lengthMinutes, 2);
+  EXPECT_EQ(engine.lengthSeconds, 3);
+  EXPECT_EQ(engine.lengthMilliseconds, 12);
+  EXPECT_NEAR(engine.lengthMicroseconds, 500, 1);
+}
+
+}  // namespace
