@@ -9,6 +9,7 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -83,7 +84,7 @@ LRESULT CSigmontProView::OnRecordTick(WPARAM, LPARAM) {
     g_pADRecord->OnMonitorTick(m_hWnd, dc.GetSafeHdc());
   else
     g_pADRecord->OnRecordTick(m_hWnd, dc.GetSafeHdc());
-  if (g_pJobBar) g_pJobBar->UpdateDispBar(job::kReadoutRecordTime);
+  if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutRecordTime);
   return 0;
 }
 

@@ -92,6 +92,7 @@ void CSigmontProView::StartEngines() {
   detector.SetRrDefaults();
 
   wv::bars::SetViewRedraw(RedrawPublishedView);
+  wv::bars::RegisterRecordingBars();
   RegisterGraphPeerHooks();
   if (doc->recordEngine.StartUp() == 0) {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);

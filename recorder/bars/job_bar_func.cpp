@@ -4,7 +4,9 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/main_menu.h"
+#include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -72,6 +74,7 @@ void wv::bars::SetBarFactory(int slot, BarFactory factory) {
   if (slot > 0 && slot < kSlotCount) factories[slot] = factory;
 }
 void wv::bars::SetViewRedraw(ViewRedraw redraw) { redrawView = redraw; }
+void wv::bars::RedrawView(std::int64_t code, std::int64_t displayCommand) { Redraw(code, displayCommand); }
 
 CWvJobBarFunc::~CWvJobBarFunc() {
   for (int slot = 1; slot < kSlotCount; ++slot) DestroySlot(slot);
@@ -225,6 +228,8 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd*
         break;
       }
       if (!Has(kDispBar)) OpenDispBar(1, view);
+      if (auto* readout = static_cast<CWvDispBarDlg*>(Bar(kDispBar)))
+        for (int i = 0; i < kReadoutChannelBoxes; ++i) readout->channelEdits[i].EnableWindow(FALSE);
       GraphLayoutSequence(dc);
       break;
     case job::kCloseRecording:
@@ -233,9 +238,14 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd*
       DestroyDispBar(1);
       break;
     case job::kRecordingEnded:
-      if (Has(kMeasureBar) && g_pWaveGraph && dc) {
-        g_pWaveGraph->ClearClientArea(HandleOf(dc));
-        g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+      if (auto* bar = static_cast<CJobBarMeasureDlg*>(Bar(kMeasureBar))) {
+        bar->eventKeys = 0;
+        bar->ApplyPattern(kPatternIdle);
+        if (g_pWaveGraph && dc) {
+          g_pWaveGraph->ClearClientArea(HandleOf(dc));
+          g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+        }
+        bar->AskSaveRecording();
       }
       break;
     case job::kRedraw:
@@ -446,8 +456,23 @@ void CWvJobBarFunc::PrintCurrentJob() {
   busy = 0;
 }
 
-void CWvJobBarFunc::UpdateDispBar(std::int64_t) {
-  // The readout bar writes its texts itself once it exists; without it nothing happens.
+void CWvJobBarFunc::UpdateDispBar(std::int64_t code) {
+  auto* bar = static_cast<CWvDispBarDlg*>(Bar(kDispBar));
+  if (!bar || !::IsWindow(bar->m_hWnd)) return;
+  switch (code) {
+    case kReadoutRecordTime: bar->ShowRecordTime(); break;
+    case kReadoutSetTime: bar->ShowSetTime(); break;
+    case kReadoutClear: bar->ClearReadouts(); break;
+    case kReadoutClearHeadings:
+    case kReadoutClearHeadings2: bar->ClearHeadings(); break;
+    case kReadoutClearChannels: bar->ClearChannelBoxes(); break;
+    default: break;  // the cursor and analysis readouts come with their jobs
+  }
+}
+
+void wv::bars::RegisterRecordingBars() {
+  SetBarFactory(kMeasureBar, &CreateMeasureBar);
+  SetBarFactory(kDispBar, &CreateReadoutBar);
 }
 
 int CWvJobBarFunc::RunFileOperation(std::int64_t operation, CWnd* view) {

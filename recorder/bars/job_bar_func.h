@@ -46,6 +46,10 @@ using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
 
 void SetBarFactory(int slot, BarFactory factory);
 void SetViewRedraw(ViewRedraw redraw);
+// The analog recording job's bars: the recording job bar and the readout bar.
+void RegisterRecordingBars();
+// The view's immediate redraw through the registered function (nothing without one).
+void RedrawView(std::int64_t code, std::int64_t displayCommand);
 
 }  // namespace wv::bars
 

@@ -39,6 +39,7 @@ const char* DialogName(DialogKind kind) {
     case kFileOperations: return "ファイル操作";
     case kPrinting: return "印刷";
     case kBitmapSave: return "ビットマップ保存";
+    case kEventCommentDialog: return "ｲﾍﾞﾝﾄ登録";
     default: return "この処理";
   }
 }

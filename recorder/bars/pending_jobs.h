@@ -21,6 +21,7 @@ enum DialogKind : int {
   kFileOperations,
   kPrinting,
   kBitmapSave,
+  kEventCommentDialog,
   kDialogKindCount,
 };
 

@@ -1,0 +1,257 @@
+#include "recorder/bars/measure_bar.h"
+
+#include <algorithm>
+
+#include "platform/base/msgbox.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/popup_menu_list.h"
+#include "recorder/bars/readout_bar.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/wave_graph.h"
+
+namespace wv::bars {
+const char kSaveQuestion[] = "波形収録が完了しました。\n\n収録波形を保存しますか？";
+const char kNoWaveData[] = "波形データがありません。";
+}  // namespace wv::bars
+
+namespace {
+
+using namespace wv::bars;
+namespace job = wv::job;
+
+constexpr UINT kButtonIds[kMeasureButtonCount] = {
+    IDC_MEASURE_MONITOR, IDC_MEASURE_START,   IDC_MEASURE_SPARE1,     IDC_MEASURE_SPARE2,
+    IDC_MEASURE_STOP,    IDC_MEASURE_SPARE3,  IDC_MEASURE_SPARE4,     IDC_MEASURE_SAVE,
+    IDC_MEASURE_EVENT,   IDC_MEASURE_DISPLAY, IDC_MEASURE_CONDITIONS, IDC_MEASURE_END,
+};
+constexpr const char* kCaptions[kMeasureButtonCount] = {
+    "モニター", "開始", "", "", "中止", "", "", "波形保存", "ｲﾍﾞﾝﾄ登録", "表示条件", "収録条件", "終了",
+};
+// Enable patterns in bar order: idle, monitor, recording.
+constexpr bool kPatterns[3][kMeasureButtonCount] = {
+    {true, false, false, false, false, false, false, true, true, true, true, true},
+    {false, true, false, false, true, false, false, false, false, false, false, false},
+    {false, false, false, false, true, false, false, false, false, false, false, false},
+};
+// Time-axis entries the bar keeps: at least one minute per screen, never the whole record.
+constexpr int kOneMinuteTimeAxis = 38;
+constexpr int kWholeRecordTimeAxis = 81;
+
+WvWaveHeader* LiveHeader() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
+
+void Redraw(std::int64_t code, std::int64_t sub) { wv::bars::RedrawView(code, sub); }
+
+void RebuildDisplayOrder() {
+  if (!g_pRecCondition || !g_pWaveGraph) return;
+  g_pRecCondition->BuildActiveChannelMap();
+  g_pWaveGraph->LoadDisplayFlags();
+  g_pWaveGraph->BuildOrderAllChannels();
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CJobBarMeasureDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_MEASURE_MONITOR, &CJobBarMeasureDlg::OnMonitor)
+ON_BN_CLICKED(IDC_MEASURE_START, &CJobBarMeasureDlg::OnStart)
+ON_BN_CLICKED(IDC_MEASURE_STOP, &CJobBarMeasureDlg::OnStop)
+ON_BN_CLICKED(IDC_MEASURE_SPARE3, &CJobBarMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_SPARE4, &CJobBarMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_SAVE, &CJobBarMeasureDlg::OnSave)
+ON_BN_CLICKED(IDC_MEASURE_EVENT, &CJobBarMeasureDlg::OnEventRegistration)
+ON_BN_CLICKED(IDC_MEASURE_DISPLAY, &CJobBarMeasureDlg::OnDisplayConditions)
+ON_BN_CLICKED(IDC_MEASURE_CONDITIONS, &CJobBarMeasureDlg::OnRecordingConditions)
+ON_BN_CLICKED(IDC_MEASURE_END, &CJobBarMeasureDlg::OnEnd)
+END_MESSAGE_MAP()
+
+CJobBarMeasureDlg::CJobBarMeasureDlg(CWnd* parent) : CDialog(IDD_MEASURE_BAR, parent) {}
+
+CJobBarMeasureDlg::~CJobBarMeasureDlg() {
+  if (g_pRecCondition) g_pRecCondition->SaveToSet(2);
+}
+
+BOOL CJobBarMeasureDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (int i = 0; i < kMeasureButtonCount; ++i) {
+    buttons[i].SubclassDlgItem(kButtonIds[i], this);
+    buttonPointers[i] = &buttons[i];
+  }
+  if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
+  if (g_pGraphSettings && g_pWaveGraph) g_pWaveGraph->viewSettings.displayMode = 0;
+  RebuildDisplayOrder();
+  if (g_pRecCondition) {
+    int& axis = g_pRecCondition->Live().timeAxisIndex;
+    if (axis < kOneMinuteTimeAxis || axis == kWholeRecordTimeAxis) axis = kOneMinuteTimeAxis;
+  }
+  return TRUE;
+}
+
+void CJobBarMeasureDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (!show) return;
+  if (g_pWaveGraph) {
+    for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
+    g_pWaveGraph->sidePanelRect = RECT{};
+  }
+  PlaceBar();
+  SetButtonCaptions();
+}
+
+void CJobBarMeasureDlg::PlaceBar() {
+  if (!g_pWaveGraph) return;
+  CRect own;
+  GetWindowRect(&own);
+  const CRect place(g_pWaveGraph->StackBarRect(stackSlot, own, 2));
+  MoveWindow(&place, TRUE);
+  CWnd* row[kMeasureButtonCount];
+  for (int i = 0; i < kMeasureButtonCount; ++i) row[i] = buttonPointers[i];
+  LayoutButtonRow(place, 0, row);
+}
+
+void CJobBarMeasureDlg::SetButtonCaptions() {
+  for (int i = 0; i < kMeasureButtonCount; ++i) {
+    if (!buttonPointers[i]) continue;
+    buttonPointers[i]->SetWindowText("");
+    buttonPointers[i]->SetWindowText(kCaptions[i]);
+  }
+  ApplyPattern(kPatternIdle);
+}
+
+void CJobBarMeasureDlg::ApplyPattern(int pattern) {
+  pattern = std::clamp(pattern, 0, 2);
+  for (int i = 0; i < kMeasureButtonCount; ++i)
+    if (buttonPointers[i]) buttonPointers[i]->EnableWindow(kPatterns[pattern][i] ? TRUE : FALSE);
+}
+
+bool CJobBarMeasureDlg::HoldsRecording() const {
+  const WvWaveHeader* h = LiveHeader();
+  return g_pADRecord && h && g_pADRecord->state == wv::rec::kStateStopped &&
+         g_pADRecord->endCount * h->samplingPeriodMs / 1000.0 > 1.0;
+}
+
+void CJobBarMeasureDlg::OnMonitor() {
+  if (!g_pADRecord || g_pADRecord->boardPresent == 0) {
+    if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgShowMessage, job::kBoxError, job::kStringNoBoard);
+    return;
+  }
+  if (HoldsRecording()) {
+    if (g_pViewWnd) g_pViewWnd->SetFocus();
+    CString question;
+    question.LoadString(job::kStringMonitorQuestion);
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  }
+  if (CWnd* readout = g_pJobBar ? g_pJobBar->Bar(kDispBar) : nullptr)
+    static_cast<CWvDispBarDlg*>(readout)->ClearReadouts();
+  ApplyPattern(kPatternMonitor);
+  g_pADRecord->startTriggerKind = 0;
+  if (!g_pADRecord->StartMonitor()) ApplyPattern(kPatternIdle);
+}
+
+void CJobBarMeasureDlg::OnStart() {
+  if (!g_pADRecord) return;
+  g_pADRecord->mode = wv::rec::kModeNone;
+  ApplyPattern(kPatternRecording);
+  eventKeys = 1;
+  if (g_pViewWnd) g_pViewWnd->SetFocus();
+  g_pADRecord->BeginRecording();
+}
+
+void CJobBarMeasureDlg::OnStop() {
+  if (!g_pADRecord || g_pADRecord->state != wv::rec::kStateRunning) return;
+  g_pADRecord->stopRequest = 1;
+  eventKeys = 0;
+  ApplyPattern(kPatternIdle);
+}
+
+void CJobBarMeasureDlg::OnSave() { SaveRecording(); }
+
+void CJobBarMeasureDlg::OnEventRegistration() {
+  if (!g_pADRecord || g_pADRecord->state == wv::rec::kStateRunning) return;
+  busyKind = kBusyEvent;
+  if (g_pJobState) {
+    g_pJobState->jobCode = job::kRedraw;
+    g_pJobState->jobSubCode = 2;
+  }
+  eventKeys = 0;
+  ApplyPattern(kPatternIdle);
+  wv::bars::RunDialog(wv::bars::kEventCommentDialog, g_pViewWnd);
+  if (g_pADRecord->state == wv::rec::kStateIdle && g_pWaveGraph)
+    g_pWaveGraph->ResetLiveWindow(1);
+  else if (g_pADRecord->state == wv::rec::kStateStopped)
+    Redraw(job::kRedraw, 1);
+}
+
+void CJobBarMeasureDlg::OnDisplayConditions() {
+  if (!g_pADRecord || g_pADRecord->state == wv::rec::kStateRunning) return;
+  const int lockable[] = {0, 9, 10, 11};
+  for (int i : lockable) buttonPointers[i]->EnableWindow(FALSE);
+  busyKind = kBusyDisplay;
+  if (g_pJobState) {
+    g_pJobState->jobCode = job::kRedraw;
+    g_pJobState->jobSubCode = 2;
+  }
+  wv::bars::RunDialog(wv::bars::kRecordScaleDialog, g_pViewWnd);
+  if (g_pADRecord->endCount == 0) Redraw(job::kRedraw, 2);
+  for (int i : lockable) buttonPointers[i]->EnableWindow(TRUE);
+  busyKind = kBusyNone;
+}
+
+void CJobBarMeasureDlg::OnRecordingConditions() {
+  if (!g_pADRecord || g_pADRecord->state == wv::rec::kStateRunning) return;
+  busyKind = kBusyConditions;
+  if (g_pRecCondition) g_pRecCondition->TakeChannelSnapshot();
+  wv::bars::RunDialog(wv::bars::kRecConditionSheet, g_pViewWnd);
+  if (g_pADRecord->endCount == 0) {
+    RebuildDisplayOrder();
+    Redraw(job::kRedraw, 2);
+  }
+  busyKind = kBusyNone;
+}
+
+void CJobBarMeasureDlg::OnEnd() {
+  if (g_pADRecord && g_pADRecord->state == wv::rec::kStateRunning) return;
+  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
+}
+
+void CJobBarMeasureDlg::AskSaveRecording() {
+  if (!HoldsRecording()) return;
+  if (g_pViewWnd) g_pViewWnd->SetFocus();
+  if (AfxMessageBox(kSaveQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) SaveRecording();
+}
+
+void CJobBarMeasureDlg::SaveRecording() {
+  WvWaveHeader* h = LiveHeader();
+  if (!g_pADRecord || !h) return;
+  const double seconds = g_pADRecord->endCount * h->samplingPeriodMs / 1000.0;
+  if (seconds < 1.0) {
+    AfxMessageBox(kNoWaveData, MB_OK | MB_ICONERROR);
+    return;
+  }
+  h->slotCount = std::clamp(g_pADRecord->maxChannels, 0, wv::rec::kMaxChannels);
+  h->recordLengthSec = std::max(seconds, 0.0);
+  h->samplesPerChannel = g_pADRecord->endCount;
+  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, 1);
+  int result = 0;
+  if (g_pJobState) {
+    result = g_pJobState->fileOperationResult;
+    g_pJobState->fileOperationResult = 0;
+  }
+  if (result != -1) Redraw(job::kRedraw, 3);
+}
+
+CWnd* CreateMeasureBar(CWnd* view, int stackSlot) {
+  auto* bar = new CJobBarMeasureDlg(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(IDD_MEASURE_BAR, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}

@@ -1,0 +1,59 @@
+// The readout bar under the job bar: eighteen read-only boxes for the recording times during an
+// analog recording (and the cursor readouts of the other jobs).
+#pragma once
+
+#include "platform/controls/afx_controls.h"
+#include "platform/dialog/afx_dialog.h"
+
+namespace wv::bars {
+inline constexpr int kReadoutChannelBoxes = 16;
+inline constexpr int kReadoutMinHeight = 48;
+inline constexpr int kReadoutMaxHeight = 50;
+// Readout codes of CWvJobBarFunc::UpdateDispBar.
+enum ReadoutCode : std::int64_t {
+  kReadoutRecordTime = 236,
+  kReadoutSetTime = 237,
+  kReadoutClear = 238,
+  kReadoutClearHeadings = 250,
+  kReadoutClearChannels = 251,
+  kReadoutClearHeadings2 = 258,
+};
+}  // namespace wv::bars
+
+class CWvDispBarDlg : public CDialog {
+ public:
+  CWvDispBarDlg(int stackSlot, CWnd* parent);
+
+  void BindEdits();
+  void PlaceBar();
+  void LayoutReadoutBoxes(const CRect& barRect);
+  void ClearRecordTime();
+  void ShowRecordTime();
+  void ShowSetTime();
+  void ClearReadouts();
+  void ClearHeadings();
+  void ClearChannelBoxes();
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  CString headText1, headText2;
+  CString channelTexts[wv::bars::kReadoutChannelBoxes];
+  CEdit head1, head2;
+  CEdit channelEdits[wv::bars::kReadoutChannelBoxes];
+  // The sixteen channel boxes, then the two headings.
+  CWnd* boxes[wv::bars::kReadoutChannelBoxes + 2] = {};
+  int stackSlot = 0;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void SetBox(int index, const CString& text);
+};
+
+CWnd* CreateReadoutBar(CWnd* view, int stackSlot);

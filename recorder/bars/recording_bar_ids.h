@@ -1,0 +1,23 @@
+// Resource ids of the analog recording job's bars (the recorder's resource script uses them).
+#pragma once
+
+#define IDD_MEASURE_BAR 362
+#define IDC_MEASURE_MONITOR 1113
+#define IDC_MEASURE_START 1114
+#define IDC_MEASURE_SPARE1 1115
+#define IDC_MEASURE_SPARE2 1116
+#define IDC_MEASURE_STOP 1117
+#define IDC_MEASURE_SPARE3 1118
+#define IDC_MEASURE_SPARE4 1120
+#define IDC_MEASURE_SAVE 1121
+#define IDC_MEASURE_EVENT 1122
+#define IDC_MEASURE_DISPLAY 1123
+#define IDC_MEASURE_CONDITIONS 1124
+#define IDC_MEASURE_END 1125
+
+#define IDD_READOUT_BAR 372
+#define IDC_READOUT_HEAD1 1811
+#define IDC_READOUT_HEAD2 1812
+#define IDC_READOUT_CH1 1813
+#define IDC_READOUT_CH9 1821
+#define IDC_READOUT_CH16 1828
