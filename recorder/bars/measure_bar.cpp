@@ -150,7 +150,15 @@ void CJobBarMeasureDlg::OnMonitor() {
     static_cast<CWvDispBarDlg*>(readout)->ClearReadouts();
   ApplyPattern(kPatternMonitor);
   g_pADRecord->startTriggerKind = 0;
-  if (!g_pADRecord->StartMonitor()) ApplyPattern(kPatternIdle);
+  if (!g_pADRecord->StartMonitor()) {
+    ApplyPattern(kPatternIdle);
+    return;
+  }
+  // The readout bar shows the set record time and a zero record time.
+  if (CWnd* readout = g_pJobBar ? g_pJobBar->Bar(kDispBar) : nullptr) {
+    static_cast<CWvDispBarDlg*>(readout)->ShowSetTime();
+    static_cast<CWvDispBarDlg*>(readout)->ClearRecordTime();
+  }
 }
 
 void CJobBarMeasureDlg::OnStart() {

@@ -43,7 +43,6 @@ struct MenuCase {
 
 TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPartIsThere) {
   const MenuCase cases[] = {
-      {{1, 0}, wv::kJobAnalogRecording, "「アナログ波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
       {{1, 1}, wv::kJobBoardPerspiration, "「発汗波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
       {{1, 2}, wv::kJobSerialPerspiration, "「発汗波形収録(USBシリアル)」は、このバージョンではまだ使用できません。"},
       {{2, 0}, wv::kJobWaveDisplay, "「波形表示」は、このバージョンではまだ使用できません。"},

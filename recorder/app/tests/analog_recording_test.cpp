@@ -1,0 +1,144 @@
+// An analog recording as a user makes it, through the running recorder, the analog I/O library,
+// the driver and the demo board on the real-time clock: the menu command, the recording
+// conditions, monitor, record, F1 to F8 for event marks, the stop, the save question, the .WAD
+// written and read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <time.h>
+#include <filesystem>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/testing/demo_waveform_check.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/measure_bar.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+
+namespace {
+
+namespace job = wv::job;
+constexpr int k10kHz = 22;
+
+class AnalogRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    wv::commdlg::ResetScript();
+    ASSERT_TRUE(run.Start());
+    ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+  }
+  CWnd* Bar(int slot) { return g_pJobBar ? g_pJobBar->Bar(slot) : nullptr; }
+  HWND Button(int id) { return ::GetDlgItem(Bar(wv::bars::kMeasureBar)->m_hWnd, id); }
+  bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
+  // The view's 1 ms timer on the program's clock while the board runs on real time.
+  static long long RealMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  }
+  void RunFor(int ms, const std::function<bool()>& done = {}) {
+    const long long end = RealMilliseconds() + ms;
+    while (RealMilliseconds() < end && !(done && done())) {
+      run.Driver().AdvanceClock(1, 1);
+      ::usleep(300);
+    }
+  }
+  // Channels 0..n-1 at a rate entry and a record time, as the recording-condition sheet sets them.
+  // The recording-condition sheet run from the bar's "収録条件": four channels at 10 kHz, 2 s.
+  static INT_PTR ConditionSheet(CWnd*) {
+    WvWaveHeader& h = g_pRecCondition->LiveHeader();
+    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
+    h.samplingPeriodMs = wv::RatePeriodMs(k10kHz);
+    h.recordLengthSec = 2.0;
+    g_pRecCondition->ApplyAfterChange();
+    return IDOK;
+  }
+  void TearDown() override { wv::bars::SetDialogRunner(wv::bars::kRecConditionSheet, nullptr); }
+  RecorderRun run;
+};
+
+TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
+  ASSERT_NE(Bar(wv::bars::kMeasureBar), nullptr);
+  ASSERT_NE(Bar(wv::bars::kDispBar), nullptr);
+  // Idle pattern: monitor, save, event, display, conditions and end.
+  for (int id : {IDC_MEASURE_MONITOR, IDC_MEASURE_SAVE, IDC_MEASURE_END}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {IDC_MEASURE_START, IDC_MEASURE_STOP, IDC_MEASURE_SPARE1}) EXPECT_FALSE(Enabled(id)) << id;
+  run.Shot("recording_bar_idle");
+
+  const std::vector<int> channels = {0, 1, 2, 3};
+  wv::bars::SetDialogRunner(wv::bars::kRecConditionSheet, &ConditionSheet);
+  run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
+  run.Driver().PumpUntilIdle();
+  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateRunning);
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_START));
+  RunFor(200);
+  EXPECT_GT(g_pADRecord->sweepPosition, 0) << "the monitor draws";
+  CString setTime;
+  Bar(wv::bars::kDispBar)->GetDlgItemText(IDC_READOUT_HEAD1, setTime);
+  EXPECT_STREQ(setTime, "設定:  0H: 0M: 2S");
+  EXPECT_EQ(g_pADRecord->recordedCount, 0) << "the monitor stores nothing";
+
+  run.Driver().ClickControl(Button(IDC_MEASURE_START));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  EXPECT_FALSE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_TRUE(Enabled(IDC_MEASURE_STOP));
+  // F1 to F8 while the recording runs: each mark sits at the frames recorded when it was pressed.
+  std::vector<int> pressedAt;
+  for (int key = 0; key < 8; ++key) {
+    RunFor(120);
+    pressedAt.push_back(g_pADRecord->recordedCount);
+    run.Driver().PressKey(VK_F1 + key);
+    run.Driver().PumpUntilIdle();
+  }
+  run.Shot("recording_live");
+  // The record time ends the recording; the bar asks whether to save it: yes, into a .WAD.
+  const std::string wad = "C:\\data\\demo.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  RunFor(6000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  const int length = 2 * 10000 + 1;
+  EXPECT_EQ(g_pADRecord->endCount, length);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR)) << "idle pattern after the end";
+  ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));
+
+  // Read it back into an emptied memory.
+  g_pADRecord->ClearRecordBuffers();
+  g_pRecCondition->LiveHeader().eventMarkCount = 0;
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(h.samplesPerChannel, length);
+  EXPECT_EQ(h.activeChannelCount, 4);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 0.1);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, channels));
+  ASSERT_EQ(h.eventMarkCount, 8);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(h.eventMarks[k].type, k + 1);
+    EXPECT_EQ(h.eventMarks[k].position, pressedAt[k]) << k;
+  }
+}
+
+}  // namespace
