@@ -59,16 +59,8 @@ int CWvADRecordFunc::StartMonitor() {
     h->eventMarkCount = 0;
     std::memset(h->eventMarks, 0, sizeof h->eventMarks);
   }
-  const WvAnalogIoLibrary& io = AnalogIo();
-  io.ResetAiStatus(boardId);
-  io.ResetAiMemory(boardId);
-  if (const LONG result = io.StartAi(boardId); result != 0) {
-    ShowBoardError(result);
-    return 0;
-  }
-  state = kStateRunning;
-  SetRecordTimer();
-  return 1;
+  // Sampling starts as for any run of the board: running state and the 1 ms timer.
+  return StartAi(kStateRunning);
 }
 
 void CWvADRecordFunc::StampRecordStart() {
