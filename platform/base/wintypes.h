@@ -17,6 +17,7 @@
 #define CALLBACK
 #define PASCAL
 #define WINAPIV
+#define STDAPICALLTYPE
 #define AFXAPI
 #define STDMETHODCALLTYPE
 #define _T(x) x

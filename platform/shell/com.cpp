@@ -40,7 +40,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
   if (clsid == CLSID_ShellLink) return wv::shell::CreateShellLink(iid, object);
-  return REGDB_E_CLASSNOTREG;
+  IClassFactory* factory = nullptr;
+  const HRESULT found =
+      CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(found)) return found;
+  const HRESULT created = factory->CreateInstance(nullptr, iid, object);
+  factory->Release();
+  return created;
 }
 
 LPVOID CoTaskMemAlloc(SIZE_T size) { return std::malloc(size == 0 ? 1 : size); }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/base/wintypes.h"
 
@@ -39,6 +41,10 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
+constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
+constexpr HRESULT CO_E_CLASSSTRING = static_cast<HRESULT>(0x800401F3u);
+constexpr HRESULT CO_E_DLLNOTFOUND = static_cast<HRESULT>(0x8004015Fu);
+constexpr HRESULT CO_E_ERRORINDLL = static_cast<HRESULT>(0x800401F9u);
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
@@ -66,17 +72,40 @@ struct IUnknown {
 };
 using LPUNKNOWN = IUnknown*;
 
+constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+struct IClassFactory : IUnknown {
+  virtual HRESULT CreateInstance(LPUNKNOWN outer, REFIID iid, void** object) = 0;
+  virtual HRESULT LockServer(BOOL lock) = 0;
+};
+
+// The entries an in-process server exports.
+using DllGetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID clsid, REFIID iid, LPVOID* object);
+using DllCanUnloadNowFunction = HRESULT(STDAPICALLTYPE*)();
+
 // Per thread: the first call answers S_OK, later ones S_FALSE; each successful call needs its
 // CoUninitialize. A thread initialised in one model gets RPC_E_CHANGED_MODE for the other.
 HRESULT CoInitialize(LPVOID reserved);
 HRESULT CoInitializeEx(LPVOID reserved, DWORD model);
 void CoUninitialize();
-// Only in-process classes of the platform; CO_E_NOTINITIALIZED before CoInitialize.
+// In-process classes: the platform's own, then the servers registered in the settings store
+// (HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32, loaded by LoadLibrary and asked through
+// DllGetClassObject). CO_E_NOTINITIALIZED before CoInitialize.
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID reserved, REFIID iid, LPVOID* object);
+// HKEY_CLASSES_ROOT\<ProgID>\CLSID.
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" both ways.
+HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+int StringFromGUID2(REFGUID guid, LPOLESTR text, int maxChars);
 LPVOID CoTaskMemAlloc(SIZE_T size);
 void CoTaskMemFree(LPVOID block);
 
 namespace wv::com {
+
+// The registry form of a GUID, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+std::string GuidText(REFGUID guid);
+bool ParseGuid(std::string_view text, GUID* guid);
 
 // The number of objects of the platform's classes alive in this process (tests count leaks).
 long LiveObjects();
