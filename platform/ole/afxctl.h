@@ -85,8 +85,8 @@ void AfxOleSetTypeLib(const wv::ole::TypeLibRegistration* typeLib);
 BOOL AfxOleRegisterTypeLib();
 BOOL AfxOleUnregisterTypeLib(REFGUID libId, WORD major, WORD minor);
 
-// The Windows path under which the module's file is registered: its path on the emulated
-// drive, or its bare file name when it lives in the build tree (LoadLibrary finds it there).
+// The Windows path under which the module's file is registered (the path rules map a file
+// outside the emulated drives to Z:); its bare file name when it has no Windows path.
 std::string AfxModuleRegistrationPath();
 
 // Live objects and server locks of the module (DllCanUnloadNow).
