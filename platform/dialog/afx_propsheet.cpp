@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/systime.h"
+
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 
@@ -108,8 +110,11 @@ wv::res::DialogTemplate CPropertySheet::BuildTemplate(bool modal) const {
   item(WC_TABCONTROL, "", AFX_IDC_TAB_CONTROL, margin, margin, cx + 4, cy + tabHeight + 4, 0);
   const int by = t.cy - margin - button;
   item(WC_BUTTON, "OK", IDOK, t.cx - margin - 3 * 50 - 2 * 4, by, 50, button, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
-  item(WC_BUTTON, "キャンセル", IDCANCEL, t.cx - margin - 2 * 50 - 4, by, 50, button, BS_PUSHBUTTON | WS_TABSTOP);
-  item(WC_BUTTON, "適用(&A)", ID_APPLY_NOW, t.cx - margin - 50, by, 50, button,
+  // The sheet's own buttons speak the user interface's language, as the system's do.
+  const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+  item(WC_BUTTON, japanese ? "キャンセル" : "Cancel", IDCANCEL, t.cx - margin - 2 * 50 - 4, by, 50, button,
+       BS_PUSHBUTTON | WS_TABSTOP);
+  item(WC_BUTTON, japanese ? "適用(&A)" : "&Apply", ID_APPLY_NOW, t.cx - margin - 50, by, 50, button,
        BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED);
   return t;
 }
