@@ -1,4 +1,5 @@
 #include "recorder/app/mem_dc.h"
+#include "recorder/files/data_file_func.h"
 
 #include <algorithm>
 
@@ -78,8 +79,11 @@ void CWvMemDC::SetCaption(const CString& jobText, const CString& detailText, BOO
 }
 
 void CWvMemDC::UpdateCaptionWithFile() {
-  // The data-file object names the file read last; until file reading exists nothing is loaded.
-  if (!g_pADRecord || g_pADRecord->fileLoaded != 1) fileName.Empty();
+  // The data-file object names the file read last.
+  if (!g_pADRecord || g_pADRecord->fileLoaded != 1)
+    fileName.Empty();
+  else if (g_pDataFile)
+    fileName = g_pDataFile->GetCurrentFileName().c_str();
   UpdateCaption();
 }
 

@@ -11,12 +11,15 @@
 #include "recorder/analysis/analysis_settings_store.h"
 #include "recorder/analysis/channel_edit_core_host.h"
 #include "recorder/app/graph_peer_hooks.h"
+#include "recorder/app/mem_dc.h"
 #include "recorder/app/settings_guard.h"
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
 #include "recorder/app/view_graph_calls.h"
+#include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
@@ -28,6 +31,13 @@ constexpr DWORD kPrintDialogFlags = 0x14000C;
 constexpr char kPerspirationUnit[] = "mg/min";
 
 void DeletePrintDialog(void* dialog) { delete static_cast<CPrintDialog*>(dialog); }
+
+void SetViewCaption(const char* jobText, const char* detailText, int takeFileName) {
+  if (g_pMemDC) g_pMemDC->SetCaption(jobText, detailText, takeFileName);
+}
+void UpdateViewCaptionWithFile() {
+  if (g_pMemDC) g_pMemDC->UpdateCaptionWithFile();
+}
 
 int RunDataFileOperation(int operation, CWnd*) {
   return g_pDataFile ? static_cast<int>(g_pDataFile->RunFileOperation(operation)) : -1;
@@ -118,6 +128,9 @@ void CSigmontProView::StartEngines() {
   detector.SetDefaults();
   doc->dataFile.PrepareFolders();
   wv::bars::SetFileOperationRunner(RunDataFileOperation);
+  wv::bars::SetWaveBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
+  wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
+  wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
   memDC_.SetCaption("", "", FALSE);
 }
 

@@ -316,6 +316,8 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
     case job::kRedraw:
     case job::kRedrawAfterChange:
       if (Has(kWaveBar)) ScrollGraph(dc, sub);
+      if (CWnd* bar = Bar(kDispPositionBar))
+        bar->SendMessage(kMsgSyncDisplayPosition, code == job::kRedrawAfterChange ? 1 : 0, 0);
       break;
     case job::kPrint:
       if (Has(kWaveBar)) PrintCurrentJob();

@@ -51,6 +51,10 @@ void RegisterRecordingBars();
 // The view's immediate redraw through the registered function (nothing without one).
 void RedrawView(std::int64_t code, std::int64_t displayCommand);
 
+// Sent to the display-position bar after every redraw of the waveform job (wParam 1 after the
+// data changed): the bar moves its thumb to the display window.
+inline constexpr UINT kMsgSyncDisplayPosition = WM_APP + 109;
+
 }  // namespace wv::bars
 
 class CWvJobBarFunc {

@@ -53,8 +53,8 @@ std::string HeaderFault(const WvWaveHeader& h) {
   return {};
 }
 
+// A refused file leaves the loaded record, and the recording engine's view of it, as they were.
 WaveLoadReport Refuse(const std::string& message, WaveLoad outcome = WaveLoad::kRefused) {
-  if (g_pADRecord) g_pADRecord->ResetStatus();
   ShowErrorText(message);
   WaveLoadReport report;
   report.outcome = outcome;

@@ -11,7 +11,7 @@
 #include "recorder/core/testing/published_core.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
-#include "recorder/files/tests/byte_image.h"
+#include "recorder/files/testing/wave_image.h"
 
 class FilesFixture : public ::testing::Test, public WvPublishedCore {
  protected:
@@ -26,9 +26,7 @@ class FilesFixture : public ::testing::Test, public WvPublishedCore {
   static void Pick(const std::string& name);
   std::string LiveHeaderBytes() const;
 
-  // A waveform file image: 2 channels (0 and 3) at 1 ms, `frames` frames of v = c*100 + f,
-  // experiment texts in Shift-JIS and two event comments, laid out by offsets.
-  static ByteImage WaveImage(int frames, int channels = 2);
+  static ByteImage WaveImage(int frames, int channels = 2) { return MakeWaveImage(frames, channels); }
 
   std::unique_ptr<wv::ScriptedMessageBoxes> boxes;
   CWvDataFileFunc dataFile;

@@ -1,0 +1,218 @@
+// The waveform-display job as a user works it: the wave job bar's file menu opens a waveform
+// file through the file dialog, the record is drawn, the display-position bar moves through it,
+// the record is saved under another name and that file opened again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/disp_position_bar.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/testing/wave_image.h"
+
+namespace {
+
+using wv::uitest::UiDriver;
+
+std::string WinPath(const std::string& name) { return "C:\\data\\" + name; }
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::ofstream(*wv::ToLinuxPath(WinPath(name)), std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(*wv::ToLinuxPath(WinPath(name)), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class WaveJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
+    ASSERT_TRUE(run.Start());
+    wv::commdlg::ResetScript();
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kDispPositionBar));
+    bar = g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd;
+    position = g_pJobBar->Bar(wv::bars::kDispPositionBar)->m_hWnd;
+  }
+
+  // Clicks a button of the wave bar and chooses text item n of its popup with the keys (the
+  // Down key stops on greyed items too, as on Windows).
+  void ChooseFromPopup(int button, int n) {
+    const int downs = n + 1;
+    run.Driver().WhenIdle([downs] {
+      if (!wv::win::OpenPopupMenuWindow()) return false;
+      for (int i = 0; i < downs; ++i) {
+        wv::win::InjectKey(VK_DOWN, true);
+        wv::win::InjectKey(VK_DOWN, false);
+      }
+      wv::win::InjectKey(VK_RETURN, true);
+      wv::win::InjectKey(VK_RETURN, false);
+      wv::win::InjectKey(VK_ESCAPE, true);  // closes the popup should Enter have met a greyed item
+      wv::win::InjectKey(VK_ESCAPE, false);
+      return true;
+    });
+    run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[button]));
+    run.Driver().PumpUntilIdle();
+  }
+  void OpenWave(const std::string& name) {
+    wv::commdlg::ExpectFile(WinPath(name));
+    ChooseFromPopup(0, 0);  // ﾌｧｲﾙ > 波形読込
+  }
+  std::string LiveHeader() const {
+    const auto* p = reinterpret_cast<const char*>(&g_pRecCondition->LiveHeader());
+    return std::string(p, p + sizeof(WvWaveHeader));
+  }
+  std::string Samples(std::size_t bytes) const {
+    const auto* p = reinterpret_cast<const char*>(g_pSampleMem->buffer);
+    return std::string(p, p + bytes);
+  }
+  int DarkPixels() {
+    HWND view = run.View()->m_hWnd;
+    CRect client;
+    ::GetClientRect(view, &client);
+    HDC dc = ::GetDC(view);
+    int dark = 0;
+    for (int y = 60; y < client.bottom; y += 5)
+      for (int x = 0; x < client.right; x += 5) dark += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    ::ReleaseDC(view, dc);
+    return dark;
+  }
+  // Clicks the scroll bar of the display-position bar near its right end (the page area).
+  void ClickPageRight() {
+    HWND scroll = UiDriver::FindControl(position, wv::bars::kDispPositionScroll);
+    CRect r;
+    ::GetClientRect(scroll, &r);
+    run.Driver().Click(scroll, POINT{r.right - r.Height() - 3, r.Height() / 2});
+    run.Driver().PumpUntilIdle();
+  }
+  int Thumb() { return ::GetScrollPos(UiDriver::FindControl(position, wv::bars::kDispPositionScroll), SB_CTL); }
+
+  RecorderRun run;
+  HWND bar = nullptr;
+  HWND position = nullptr;
+};
+
+TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
+  const int frames = 200000;  // 200 s at 1 ms: several screens
+  const ByteImage image = MakeWaveImage(frames);
+  WriteFile("rec1.WAD", image.Str());
+  const int emptyPicture = DarkPixels();
+  run.Shot("wave_job_empty");
+
+  OpenWave("rec1.WAD");
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  EXPECT_EQ(LiveHeader(), image.Str().substr(0, sizeof(WvWaveHeader)));
+  EXPECT_TRUE(Samples(4 * frames) == image.Str().substr(sizeof(WvWaveHeader)));
+  EXPECT_EQ(g_pDataFile->GetCurrentFileName(), "rec1");
+  char title[512] = {};
+  ::GetWindowText(run.FrameHwnd(), title, sizeof title);
+  EXPECT_NE(std::string(title).find("file = rec1"), std::string::npos) << title;
+  EXPECT_EQ(g_pWaveGraph->windowStart, 0);
+  EXPECT_GT(g_pWaveGraph->windowEnd, 0);
+  EXPECT_GT(DarkPixels(), emptyPicture + 100);  // the traces of the record
+  EXPECT_EQ(Thumb(), 0);
+  run.Shot("wave_job_opened");
+
+  // The display-position bar: a click in its right page area moves the window by a screen.
+  const int screenEnd = g_pWaveGraph->windowEnd;
+  ClickPageRight();
+  EXPECT_GT(g_pWaveGraph->windowStart, 0);
+  EXPECT_LT(g_pWaveGraph->windowStart, screenEnd);  // a page of the bar is the screen's share of the scroll range
+  EXPECT_GT(Thumb(), 0);
+  // The Right key on the bar moves another screen, and the thumb follows the redraw.
+  const int thumb = Thumb();
+  ::SetFocus(bar);
+  run.Driver().PressKey(VK_RIGHT);
+  run.Driver().PumpUntilIdle();
+  EXPECT_GT(Thumb(), thumb);
+  run.Shot("wave_job_moved");
+
+  // 波形保存 under another name, then open that file.
+  wv::commdlg::ExpectFile(WinPath("copy.WAD"));
+  ChooseFromPopup(0, 3);
+  EXPECT_TRUE(ReadFile("copy.WAD") == image.Str());
+  std::memset(g_pSampleMem->buffer, 0, 4 * frames);
+  OpenWave("copy.WAD");
+  EXPECT_EQ(LiveHeader(), image.Str().substr(0, sizeof(WvWaveHeader)));
+  EXPECT_TRUE(Samples(4 * frames) == image.Str().substr(sizeof(WvWaveHeader)));
+  EXPECT_EQ(g_pDataFile->GetCurrentFileName(), "copy");
+  EXPECT_EQ(g_pWaveGraph->windowStart, 0);  // a new file starts at its beginning
+  EXPECT_EQ(Thumb(), 0);
+
+  // 終了 ends the job and its bars.
+  run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[11]));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
+  EXPECT_FALSE(g_pJobBar->Has(wv::bars::kDispPositionBar));
+}
+
+TEST_F(WaveJob, ARefusedFileLeavesTheRecordOnScreenAsItWas) {
+  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  OpenWave("rec1.WAD");
+  const std::string header = LiveHeader();
+  ByteImage bad = MakeWaveImage(10);
+  bad.I32(1404, 17);
+  WriteFile("bad.WAD", bad.Str());
+  run.Driver().ExpectMessageBoxContaining("チャンネル数", IDOK);
+  OpenWave("bad.WAD");
+  EXPECT_EQ(LiveHeader(), header);
+  EXPECT_EQ(g_pADRecord->fileLoaded, 1);
+  EXPECT_EQ(g_pDataFile->GetCurrentFileName(), "rec1");
+}
+
+// A record without samples: the display-position bar's arithmetic has nothing to divide by.
+TEST_F(WaveJob, ARecordWithoutSamplesKeepsTheThumbAtItsStart) {
+  WriteFile("empty.WAD", MakeWaveImage(0).Str());
+  OpenWave("empty.WAD");
+  ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 0);
+  ClickPageRight();
+  EXPECT_EQ(Thumb(), 0);
+  EXPECT_EQ(g_pWaveGraph->windowStart, 0);
+  ::SetFocus(bar);
+  run.Driver().PressKey(VK_RIGHT);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(Thumb(), 0);
+}
+
+TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyReadingIsOffered) {
+  // Without data only the two readers of the file popup are enabled.
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, n, false), n <= 1) << n;
+  // The meter import (the second item) comes with its own part.
+  run.Driver().ExpectMessageBox(
+      "「<発汗計:KRT-880型式>テキストファイル読込」は、このバージョンではまだ使用できません。", IDOK);
+  ChooseFromPopup(0, 1);
+  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  OpenWave("rec1.WAD");
+  run.Driver().ExpectMessageBox("「画面保存」は、このバージョンではまだ使用できません。", IDOK);
+  ChooseFromPopup(0, 6);
+  run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
+  ChooseFromPopup(2, 5);  // 演算処理
+  run.Driver().ExpectMessageBox("「ｵｰﾄｽｹｰﾙ」は、このバージョンではまだ使用できません。", IDOK);
+  run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[6]));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+}
+
+}  // namespace

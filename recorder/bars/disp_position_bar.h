@@ -1,0 +1,38 @@
+// The display-position bar: one scroll bar above the view that shows and moves the display
+// window's place in the whole record.
+#pragma once
+
+#include "platform/controls/afx_controls.h"
+#include "platform/dialog/afx_dialog.h"
+
+namespace wv::bars {
+inline constexpr UINT kDispPositionDialog = 368;
+inline constexpr int kDispPositionLabel = 1128;
+inline constexpr int kDispPositionScroll = 1772;
+inline constexpr int kDispPositionRange = 10000;
+CWnd* MakeDispPositionBar(CWnd* view, int stackSlot);
+}  // namespace wv::bars
+
+class CJobBarDispPositionDlg : public CDialogEx {
+ public:
+  explicit CJobBarDispPositionDlg(CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  void PlaceBar();
+  void SyncThumb();
+  void SyncThumbAndControls();
+
+  int position = 0;  // 0..10000
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnShowWindow(BOOL show, UINT status);
+  void OnHScroll(UINT code, UINT thumb, CScrollBar* bar);
+  LRESULT OnSyncDisplayPosition(WPARAM afterChange, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CScrollBar* ScrollBar() { return static_cast<CScrollBar*>(GetDlgItem(wv::bars::kDispPositionScroll)); }
+  // Window start for a position, and the position that start really gives.
+  int Convert(int wanted);
+};

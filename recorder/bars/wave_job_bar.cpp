@@ -1,0 +1,334 @@
+#include "recorder/bars/wave_job_bar.h"
+
+#include <algorithm>
+
+#include "platform/base/msgbox.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/message_helpers.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
+#include "recorder/files/index_data.h"
+
+namespace wv::bars {
+namespace {
+WaveBarCaption caption;
+
+constexpr const char* kCaptions[12] = {"ﾌｧｲﾙ",    "解析",    "演算処理", "波形編集", "ｵﾌﾟｼｮﾝ",   "表示時間幅",
+                                       "ｵｰﾄｽｹｰﾙ", "ｻｰﾁｶｰｿﾙ", "2本ｶｰｿﾙ",  "表示条件", "収録条件", "終了"};
+constexpr const char* kJobTitle = "波形表示";
+constexpr const char* kNoDataText = "波形データがありません。";
+constexpr const char* kOneHertzText = "1Hzｻﾝﾌﾟﾘﾝｸﾞ周期は間引き書き込み出来ません。";
+constexpr const char* kTextRangeText = "テキストセーブする範囲エラー";
+constexpr int kWholeRecordAxis = 81;
+constexpr int kSixtySecondsAxis = 38;
+
+// Popup texts by kind (index 0 unused).
+const std::vector<const char*> kPopupTexts[] = {
+    {},
+    {"波形読込", "<発汗計:KRT-880型式>テキストファイル読込", "ファイルCH合成処理", "波形保存", "間引き波形保存",
+     "テキスト保存", "画面保存", "印刷"},
+    {"周波数解析"},
+    {"スムージング演算", "フィルター演算", "微分演算", "積分演算", "定数四則演算", "指標(平均、最大、面積)算出"},
+    {"ｻｰﾁｶｰｿﾙの左側波形削除", "ｻｰﾁｶｰｿﾙの右側波形削除", "2本ｶｰｿﾙ区間の波形削除", "2本ｶｰｿﾙ区間の波形切り取り",
+     "2本ｶｰｿﾙ区間にゼロ値代入", "[発汗波形]負の数値にゼロ値代入", "波形編集(スプライン補間)", "曲線ﾄﾚﾝﾄﾞ除去",
+     "多点直線ﾄﾚﾝﾄﾞ除去(2点間直線式)", "直線ﾄﾚﾝﾄﾞ除去(2点間直線式)"},
+    {"イベントコメント設定", "シングル座標単位登録", "波形編集[許可/禁止]設定", "クリップボード保存 (貼り付け用)",
+     "チャンネルの削除・追加", "CH並び替え・CHｺﾋﾟｰ機能", "チャンネル時間軸補正処理", "リサンプリング波形作成"},
+};
+
+bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
+
+CWnd* View() { return g_pViewWnd; }
+
+void ShowNotYet(const char* name) {
+  CString text;
+  text.Format("「%s」は、このバージョンではまだ使用できません。", name);
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void FocusView() {
+  if (View()) View()->SetFocus();
+}
+
+// Runs a data-file operation as the work bars do (message 1227 with wParam 6); the result the
+// job state keeps is taken and reset.
+int RunFileOperationThroughView(int operation) {
+  if (!View()) return -1;
+  View()->SendMessage(job::kMsgJobOperation, job::kOpFile, operation);
+  int result = -1;
+  if (g_pJobState) {
+    result = g_pJobState->fileOperationResult;
+    g_pJobState->fileOperationResult = 0;
+  }
+  return result;
+}
+}  // namespace
+
+void SetWaveBarCaption(const WaveBarCaption& c) { caption = c; }
+
+bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
+  switch (popup) {
+    case kFilePopup: return withData ? (n != 2 && n != 4) : n <= 1;
+    case kCalculationPopup: return withData && (n == 4 || n == 5);
+    case kOptionsPopup: return n <= 1 || (withData && n == 3);
+    default: return false;  // analysis and wave edit: greyed in every state
+  }
+}
+
+CWnd* MakeWaveJobBar(CWnd* view, int stackSlot) {
+  auto* bar = new CJobBarWaveDlg(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(kWaveBarDialog, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}
+
+}  // namespace wv::bars
+
+using namespace wv::bars;
+
+BEGIN_MESSAGE_MAP(CJobBarWaveDlg, CDialogEx)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CJobBarWaveDlg::CJobBarWaveDlg(CWnd* parent) : CDialogEx(kWaveBarDialog, parent) {
+  if (caption.setCaption) caption.setCaption(kJobTitle, "", 1);
+}
+
+CJobBarWaveDlg::~CJobBarWaveDlg() {
+  if (caption.setCaption) caption.setCaption("", "", 0);
+  popup.Release();
+}
+
+BOOL CJobBarWaveDlg::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  if (g_pJobState && g_pJobState->jobReturnFlag == 1) {
+    g_pJobState->jobReturnFlag = 0;  // another job handed the screen back as it was
+    return TRUE;
+  }
+  if (g_pADRecord) g_pADRecord->ResetStatus();
+  if (g_pRecCondition) {
+    int& axis = g_pRecCondition->Live().timeAxisIndex;
+    if (axis == kWholeRecordAxis) axis = kSixtySecondsAxis;
+    g_pRecCondition->GetSet(2).Reset();
+  }
+  if (g_pWaveGraph) g_pWaveGraph->windowStart = g_pWaveGraph->windowEnd = 0;
+  return TRUE;
+}
+
+void CJobBarWaveDlg::BindButtons() {
+  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(kWaveBarButtonIds[i]);
+}
+
+void CJobBarWaveDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialogEx::OnShowWindow(show, status);
+  if (!show) return;
+  if (g_pWaveGraph)
+    for (int i = 0; i < 10; ++i) g_pWaveGraph->ClearBarRect(i);
+  PlaceBar();
+  for (int i = 0; i < 12; ++i) {
+    if (!buttons[i]) continue;
+    buttons[i]->SetWindowText(kCaptions[i]);
+    buttons[i]->EnableWindow(TRUE);
+  }
+  SetFocus();
+}
+
+void CJobBarWaveDlg::PlaceBar() {
+  if (!g_pWaveGraph) return;
+  CRect own;
+  GetWindowRect(&own);
+  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
+  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  BindButtons();
+  CRect client;
+  GetClientRect(&client);
+  LayoutButtonRow(client, 0, buttons);
+}
+
+void CJobBarWaveDlg::EnableBarButtons(int flag) {
+  BindButtons();
+  for (int i : {0, 1, 2, 3, 4, 7, 8, 11})
+    if (buttons[i]) buttons[i]->EnableWindow(flag ? TRUE : FALSE);
+}
+
+BOOL CJobBarWaveDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) {
+    switch (msg->wParam) {
+      case VK_TAB:
+      case VK_RETURN: return CDialogEx::PreTranslateMessage(msg);
+      case VK_LEFT: wv::bars::RedrawView(wv::job::kRedraw, 27); return TRUE;
+      case VK_RIGHT: wv::bars::RedrawView(wv::job::kRedraw, 23); return TRUE;
+      default: return TRUE;  // the bar takes no other keys
+    }
+  }
+  return CDialogEx::PreTranslateMessage(msg);
+}
+
+BOOL CJobBarWaveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (popup.pendingMenu != kNoPopup) {
+    const int kind = popup.pendingMenu;
+    popup.pendingMenu = kNoPopup;
+    popup.count = 0;
+    if (id >= kPopupFirstCommand && (id - kPopupFirstCommand) % 2 == 0) {
+      RunPopupItem(kind, static_cast<int>(id - kPopupFirstCommand) / 2);
+      return TRUE;
+    }
+  }
+  for (int i = 0; i < 12; ++i) {
+    if (static_cast<int>(id) == kWaveBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
+      RunButton(i);
+      return TRUE;
+    }
+  }
+  return CDialogEx::OnCommand(wParam, lParam);
+}
+
+void CJobBarWaveDlg::ShowPopup(int kind, int buttonIndex) {
+  BindButtons();
+  const auto& texts = kPopupTexts[kind];
+  popup.count = 0;
+  popup.SetFirst(texts[0]);
+  for (std::size_t i = 1; i < texts.size(); ++i) popup.Add(texts[i]);
+  CWnd* button = buttons[buttonIndex];
+  if (popup.openMenu || popup.count == 0 || !button) return;
+  button->SendMessage(BM_SETSTATE, 1, 0);
+  popup.pendingMenu = kind;
+  CRect rect;
+  button->GetWindowRect(&rect);
+  popup.openMenu = std::make_unique<CMenu>();
+  popup.openMenu->CreatePopupMenu();
+  const bool data = WithData();
+  int n = 0;
+  for (int i = 0; i < popup.count; ++i) {
+    const UINT id = kPopupFirstCommand + static_cast<UINT>(i);
+    if (popup.items[i].IsEmpty()) {
+      popup.openMenu->AppendMenu(MF_SEPARATOR, id, static_cast<LPCSTR>(nullptr));
+      continue;
+    }
+    popup.openMenu->AppendMenu(MF_STRING | (IsWavePopupItemEnabled(kind, n++, data) ? 0 : MF_GRAYED), id,
+                               popup.items[i]);
+  }
+  popup.openMenu->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, this);
+  popup.openMenu->DestroyMenu();
+  popup.openMenu.reset();
+  button->SendMessage(BM_SETSTATE, 0, 0);
+}
+
+void CJobBarWaveDlg::RunButton(int index) {
+  switch (index) {
+    case 0: ShowPopup(kFilePopup, 0); return;
+    case 1: ShowPopup(kAnalysisPopup, 1); return;
+    case 2: ShowPopup(kCalculationPopup, 2); return;
+    case 3: ShowPopup(kWaveEditPopup, 3); return;
+    case 4: ShowPopup(kOptionsPopup, 4); return;
+    case 11:
+      if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
+      // Posted: ending the job destroys this bar, which must not happen inside its own handler.
+      if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
+      return;
+    default: break;
+  }
+  if (!WithData()) return;  // the other buttons need a record
+  switch (index) {
+    case 9:
+      if (RunDialog(kRecordScaleDialog, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
+      return;
+    case 10:
+      if (RunDialog(kRecConditionSheet, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
+      return;
+    default: ShowNotYet(kCaptions[index]); return;  // time span, auto-scale, the two cursors
+  }
+}
+
+void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
+  const auto& texts = kPopupTexts[kind];
+  if (n < 0 || n >= static_cast<int>(texts.size())) return;
+  if (kind == kFilePopup) {
+    RunFileItem(n);
+    return;
+  }
+  if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
+  if (kind == kCalculationPopup && n <= 3) {
+    static constexpr int kDialogOps[4] = {7, 10, 8, 9};
+    if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);
+    return;
+  }
+  ShowNotYet(texts[n]);
+}
+
+void CJobBarWaveDlg::RunFileItem(int n) {
+  if (!IsWavePopupItemEnabled(kFilePopup, n, WithData())) return;
+  switch (n) {
+    case 0: ReadWaveFile(); return;
+    case 3:
+      if (!WithData()) {
+        AfxMessageBox(kNoDataText, MB_OK | MB_ICONWARNING);
+        return;
+      }
+      if (g_pDataFile) g_pDataFile->fileTypes.Build();
+      if (g_pDataFile && g_pDataFile->SaveWaveFile() != -1) RedrawView(wv::job::kRedraw, 3);
+      return;
+    case 4: SaveThinned(); return;
+    case 5: SaveText(); return;
+    case 7: RedrawView(wv::job::kPrint, 0); return;
+    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // meter import, synthesis, screen save
+  }
+}
+
+void CJobBarWaveDlg::ReadWaveFile() {
+  if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
+  const int result = g_pDataFile ? g_pDataFile->ReadWaveFile() : -1;
+  if (caption.updateWithFile) caption.updateWithFile();
+  if (g_pJobState) g_pJobState->fileOperationResult = 0;
+  if (result == -1) return;
+  g_pRecCondition->SaveToSet(2);
+  GetTimeAxisSamples();
+  RedrawView(wv::job::kRedrawAfterChange, 2);
+  if (g_pIndexData && g_pDataFile) g_pIndexData->CopyWaveConditions(g_pDataFile->GetCurrentFileName());
+}
+
+void CJobBarWaveDlg::SaveThinned() {
+  FocusView();
+  if (!WithData()) {
+    AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const double period = g_pRecCondition->LiveHeader().samplingPeriodMs;
+  int match = -1;
+  for (int i = 0; i < wv::kRateCount && match < 0; ++i)
+    if (wv::RatePeriodMs(i) == period) match = i;
+  if (match <= 0) {
+    AfxMessageBox(kOneHertzText, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (RunFileOperationThroughView(wv::files::kOpSaveThinnedWave) != -1) RedrawView(wv::job::kRedraw, 3);
+}
+
+void CJobBarWaveDlg::SaveText() {
+  FocusView();
+  // Without the cursors (they come with the cursor overlay) the range is the display window.
+  const int first = g_pWaveGraph ? g_pWaveGraph->windowStart : 0;
+  const int last = g_pWaveGraph ? g_pWaveGraph->windowEnd : 0;
+  const int samples = g_pRecCondition->LiveHeader().samplesPerChannel;
+  if (first >= last || first > samples || last > samples) {
+    AfxMessageBox(kTextRangeText, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (!WithData()) {
+    AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (RunFileOperationThroughView(wv::files::kOpWaveText) != -1) RedrawView(wv::job::kRedraw, 3);
+}

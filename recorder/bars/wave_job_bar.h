@@ -1,0 +1,56 @@
+// The wave job bar: the row of twelve buttons at the top of the waveform-display job, with its
+// five popup menus (file, analysis, calculation, wave edit, options).
+#pragma once
+
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/bars/popup_menu_list.h"
+
+namespace wv::bars {
+// Dialog resource of the bar and its buttons in bar order.
+inline constexpr UINT kWaveBarDialog = 363;
+inline constexpr int kWaveBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+
+enum WavePopup : int { kNoPopup = 0, kFilePopup, kAnalysisPopup, kCalculationPopup, kWaveEditPopup, kOptionsPopup };
+
+// The window caption calls of the view the bar makes (registered by the program).
+struct WaveBarCaption {
+  void (*setCaption)(const char* jobText, const char* detailText, int takeFileName) = nullptr;
+  void (*updateWithFile)() = nullptr;
+};
+void SetWaveBarCaption(const WaveBarCaption& caption);
+
+// Factory of the manager's wave-bar slot.
+CWnd* MakeWaveJobBar(CWnd* view, int stackSlot);
+// Whether item n of a popup is enabled, with or without data.
+bool IsWavePopupItemEnabled(int popup, int n, bool withData);
+}  // namespace wv::bars
+
+class CJobBarWaveDlg : public CDialogEx {
+ public:
+  explicit CJobBarWaveDlg(CWnd* parent);
+  ~CJobBarWaveDlg() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PlaceBar();
+  void EnableBarButtons(int flag);
+
+  int stackSlot = 0;
+  CWnd* buttons[12] = {};
+  CWvPopupMenuList popup;
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void BindButtons();
+  void ShowPopup(int kind, int buttonIndex);
+  void RunPopupItem(int kind, int n);
+  void RunFileItem(int n);
+  void RunButton(int index);
+  void ReadWaveFile();
+  void SaveThinned();
+  void SaveText();
+};
