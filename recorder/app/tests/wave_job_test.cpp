@@ -47,6 +47,10 @@ class WaveJob : public ::testing::Test {
     std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
     ASSERT_TRUE(run.Start());
     wv::commdlg::ResetScript();
+    // The readout bar sits in stack slot 2, under the channel-select bar; while that bar is not
+    // part of the program the readout bar is placed over the top of the screen and covers the
+    // display-position bar, so these tests leave it out.
+    wv::bars::SetBarFactory(wv::bars::kDispBar, nullptr);
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
     run.Driver().PumpUntilIdle();
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
