@@ -34,6 +34,7 @@ void CWvSerialPortFunc::SetDefaults() {
   portHandle = nullptr;
   openFlag = 0;
   frames.Clear();
+  ResetForMeasurement(run);
 }
 
 CString CWvSerialPortFunc::PortNameByIndex(int index) {
@@ -156,7 +157,6 @@ void CWvSerialPortFunc::ClosePort() {
 int CWvSerialPortFunc::WaitForFrame() {
   std::memset(receiveBuffer, 0, sizeof receiveBuffer);
   frames.Clear();
-  char frame[kMeterFrameBytes];
   for (int attempt = 0; attempt < kLinkTries; ++attempt) {
     DWORD errors = 0;
     if (!ClearCommError(portHandle, &errors, &comStat)) return 0;
@@ -165,7 +165,7 @@ int CWvSerialPortFunc::WaitForFrame() {
       DWORD read = 0;
       if (!ReadFile(portHandle, receiveBuffer, std::min<DWORD>(queued, kReceiveBufferBytes), &read, nullptr)) return 0;
       frames.Add(receiveBuffer, read);
-      if (frames.Next(frame)) return 1;
+      if (frames.HasFrame()) return 1;  // left for the worker to take
     }
     if (queued < static_cast<DWORD>(kMeterFrameBytes)) Sleep(100);
   }

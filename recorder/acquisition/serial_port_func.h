@@ -4,6 +4,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/serial/serial.h"
+#include "recorder/acquisition/live_pipeline.h"
 #include "recorder/acquisition/meter_frame.h"
 #include "recorder/acquisition/serial_port_settings.h"
 
@@ -16,14 +17,15 @@ enum class WvFlowKind : int { None = 0, XonXoff = 1 };
 constexpr int kOpenErrorReceive = 1;  // "<<データ受信エラー>> ..."
 constexpr int kOpenErrorPlain = 0;    // "シリアルポートのオープンエラー"
 
-class CWvSerialPortFunc {
+// The port layer over the pipeline layer: one object, embedded in the acquisition worker.
+class CWvSerialPortFunc : public CWvSerialPortMeasuredFunc {
  public:
   CWvSerialPortFunc() = default;
   ~CWvSerialPortFunc();
   CWvSerialPortFunc(const CWvSerialPortFunc&) = delete;
   CWvSerialPortFunc& operator=(const CWvSerialPortFunc&) = delete;
 
-  // COM3, 19200 baud, 8 data bits, 1 stop bit, records cleared, port closed.
+  // COM3, 19200 baud, 8 data bits, 1 stop bit, records cleared, port closed, pipeline reset.
   void SetDefaults();
 
   // The table's name; an index outside 0..9 gives "COM4" and sets the port index to 3.

@@ -6,11 +6,6 @@
 #include "platform/base/systime.h"
 #include "platform/base/threads.h"
 
-void CWvThreadFunc::StopThread() {
-  running = 0;
-  thread = nullptr;
-}
-
 CWvPrintFunc::~CWvPrintFunc() {
   if (printDialog && deletePrintDialog) deletePrintDialog(printDialog);
   printDialog = nullptr;

@@ -6,20 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "recorder/acquisition/serial_port_func.h"
+#include "recorder/acquisition/thread_func.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
-
-// The acquisition worker thread of a perspiration recording.
-class CWvThreadFunc {
- public:
-  // Ends the worker (none runs before perspiration recording exists) and waits for it.
-  void StopThread();
-
-  int running = 0;
-  void* thread = nullptr;
-  CWvSerialPortFunc serialPort;
-};
 
 class CWvPrintFunc {
  public:

@@ -1,0 +1,204 @@
+// The acquisition worker with the meter played on a pseudo-terminal (noise, split and broken
+// frames, NUL bytes, silence, unplugging) and with a scripted analog-input board.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/systime.h"
+#include "platform/serial/testing/pseudo_terminal.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/thread_func.h"
+
+namespace {
+
+using namespace wv::persp;
+using wv::testing::PseudoTerminal;
+
+// Waits (really: the worker runs on its own) until `done`, at most 5 s.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return done();
+}
+
+// A meter frame whose eight channels read `raw` (12-bit) each.
+std::string MeterFrame(int raw0, int raw1) {
+  char text[40];
+  snprintf(text, sizeof text, ":%03X %03X 000 000 000 000 000 000", raw0 & 0xFFF, raw1 & 0xFFF);
+  return std::string(text, 32);
+}
+int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
+
+class MeterWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(meter.ok());
+    meter.LinkAsComPort(6);
+    CWvSerialPortFunc& port = worker.serialPort;
+    port.SetDefaults();
+    port.SetPortName("COM6");
+    ASSERT_EQ(port.OpenPort(0, kOpenErrorReceive), 1);
+    samples.assign(800, -1);
+    WvPipelineRun run;
+    run.channels = 2;
+    run.samplingChoice = 1;  // 2 Hz: N = 5
+    run.periodMs = 500.0;
+    run.spanSec = 60.0;
+    run.recordLength = 100;
+    run.samples = samples.data();
+    port.ResetForMeasurement(run);
+  }
+  void TearDown() override {
+    worker.RequestStop();
+    worker.StopThread();
+  }
+  CWvSerialPortMeasuredFunc& Pipe() { return worker.serialPort; }
+
+  wv::FakeClock clock{0, true};  // the worker's pauses (link check, closing) take no real time
+  PseudoTerminal meter;
+  CWvThreadFunc worker;
+  std::vector<std::int16_t> samples;
+};
+
+TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
+  meter.Send("\r\n" + MeterFrame(1, 2) + "\r\n");
+  ASSERT_TRUE(WaitFor([&] { return Pipe().framesTaken >= 1; }));
+  EXPECT_EQ(Pipe().state.load(), 0);
+  EXPECT_EQ(Pipe().recorded.load(), 0);  // monitoring stores nothing
+
+  Pipe().BeginRecording(100);
+  std::string broken = MeterFrame(0x7FF, 0x7FF);
+  broken.erase(9, 1);  // a byte lost on the line: that frame must not be averaged
+  std::string stream = std::string("\0\0", 2) + "noise\r\n";
+  for (int i = 0; i < 5; ++i) stream += MeterFrame(10 + i, 0x800 + i);
+  stream += broken;  // the next frame's ':' falls inside its 32 bytes
+  for (int i = 0; i < 5; ++i) stream += MeterFrame(20, 0xFFF);
+  stream += "\r\n";
+  // Sent as a burst, then again split at awkward places.
+  meter.Send(stream.substr(0, 45));
+  meter.Send(stream.substr(45, 100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  meter.Send(stream.substr(145));
+  ASSERT_TRUE(WaitFor([&] { return Pipe().recorded >= 2; }));
+  worker.RequestStop();
+  worker.StopThread();
+  EXPECT_EQ(Pipe().state.load(), 2);
+  EXPECT_EQ(worker.serialPort.portHandle, nullptr);  // the worker closed the port
+  EXPECT_EQ(Pipe().recorded.load(), 2);
+  int sum0 = 0, sum1 = 0;
+  for (int i = 0; i < 5; ++i) {
+    sum0 += Scaled(10 + i);
+    sum1 += Scaled(0x800 + i);
+  }
+  EXPECT_EQ(samples[0], sum0 / 5);
+  EXPECT_EQ(samples[1], sum1 / 5);
+  EXPECT_EQ(samples[2], Scaled(20));
+  EXPECT_EQ(samples[3], Scaled(0xFFF));
+  EXPECT_EQ(samples[4], -1);
+  EXPECT_EQ(worker.meterLost.load(), 0);
+}
+
+TEST_F(MeterWorkerTest, AnUnpluggedMeterStopsTheRunAndKeepsWhatWasRecorded) {
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
+  Pipe().BeginRecording(100);
+  std::string stream;
+  for (int i = 0; i < 10; ++i) stream += MeterFrame(100, 200);
+  meter.Send(stream);
+  ASSERT_TRUE(WaitFor([&] { return Pipe().recorded >= 2; }));
+  meter.Unplug();
+  ASSERT_TRUE(WaitFor([&] { return Pipe().state == 2; }));
+  EXPECT_EQ(worker.meterLost.load(), 1);
+  EXPECT_EQ(Pipe().stopRequest.load(), 1);
+  worker.StopThread();
+  EXPECT_EQ(Pipe().recorded.load(), 2);
+  EXPECT_EQ(samples[2], Scaled(100));
+  EXPECT_FALSE(worker.HasWorker());
+}
+
+TEST_F(MeterWorkerTest, ASilentMeterStopsWithinOneReadTimeOut) {
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
+  ASSERT_TRUE(WaitFor([&] { return worker.running == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto start = std::chrono::steady_clock::now();
+  worker.RequestStop();
+  worker.StopThread();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_EQ(Pipe().framesTaken.load(), 0);
+}
+
+TEST_F(MeterWorkerTest, StartingAgainWaitsForTheEarlierWorker) {
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
+  ASSERT_TRUE(WaitFor([&] { return worker.running == 1; }));
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);  // the first is ended and waited for
+  ASSERT_TRUE(worker.HasWorker());
+  worker.RequestStop();
+  worker.StopThread();
+  EXPECT_FALSE(worker.HasWorker());
+  EXPECT_EQ(worker.StartThread(7), 0);  // no worker for other job kinds
+  EXPECT_FALSE(worker.HasWorker());
+}
+
+// ---- The board variant ----
+
+struct BoardScript {
+  std::atomic<long> status = 0x11;  // converting, with 500 or more frames waiting
+  std::atomic<long> next = 0;       // the next frame number
+  int width = 3;
+};
+BoardScript* board = nullptr;
+
+LONG Status(SHORT, LONG* status) {
+  *status = board->status;
+  return 0;
+}
+LONG Count(SHORT, LONG* count) {
+  *count = 600;
+  return 0;
+}
+LONG Data(SHORT, LONG* count, LONG* data) {
+  for (LONG f = 0; f < *count; ++f) {
+    const long n = board->next++;
+    for (int k = 0; k < board->width; ++k) data[f * board->width + k] = 32768 + static_cast<LONG>(n * 10 + k);
+  }
+  return 0;
+}
+
+TEST(BoardWorker, KeepsFetchingWhileTheBoardReportsABacklog) {
+  BoardScript script;
+  board = &script;
+  WvAnalogIoLibrary library = AnalogIo();
+  library.GetAiStatus = &Status;
+  library.GetAiSamplingCount = &Count;
+  library.GetAiSamplingData = &Data;
+  SetAnalogIoLibrary(&library);
+
+  CWvThreadFunc worker;
+  std::vector<std::int16_t> samples(200, -1);
+  WvPipelineRun run;
+  run.channels = 2;
+  run.frameWidth = 3;
+  run.samplingChoice = 3;  // every frame is a value
+  run.periodMs = 100.0;
+  run.spanSec = 60.0;
+  run.recordLength = 50;
+  run.samples = samples.data();
+  worker.serialPort.ResetForMeasurement(run);
+  worker.serialPort.BeginRecording(50);
+  ASSERT_EQ(worker.StartThread(kJobBoard), 1);
+  // The recording ends by itself at its length; the worker then ends.
+  ASSERT_TRUE(WaitFor([&] { return worker.serialPort.state == 2; }));
+  worker.StopThread();
+  EXPECT_EQ(worker.serialPort.recorded.load(), 50);
+  EXPECT_EQ(worker.serialPort.endCount.load(), 50);
+  for (int f = 0; f < 50; ++f) {
+    ASSERT_EQ(samples[2 * f], f * 10) << f;
+    ASSERT_EQ(samples[2 * f + 1], f * 10 + 1) << f;
+  }
+  SetAnalogIoLibrary(nullptr);
+  board = nullptr;
+}
+
+}  // namespace
