@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/window/winuser.h"
+#include "recorder/acquisition/ad_record_func.h"
 
 namespace wv::persp {
 
@@ -19,11 +20,8 @@ int AveragingCount(int samplingChoice) {
 
 int StopEndCount(int recorded, double periodMs) {
   if (periodMs <= 0.0) periodMs = 1.0;
-  const int perSecond = std::max(1, static_cast<int>(std::floor(1000.0 / periodMs)));
-  int end = perSecond * (recorded / perSecond) + 1;
-  end = std::min(end, recorded);  // whole seconds plus one frame, as far as there are frames
-  if (end * periodMs / 1000.0 < 10.0) end = 0;
-  return end;
+  const int end = CWvADRecordFunc::WholeSecondsEndCount(recorded, recorded, periodMs);
+  return end * periodMs / 1000.0 < 10.0 ? 0 : end;  // under 10 seconds nothing is kept
 }
 
 }  // namespace wv::persp

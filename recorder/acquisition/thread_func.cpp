@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/systime.h"
+#include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
 
 using namespace wv::persp;
@@ -115,7 +116,7 @@ UINT CWvThreadFunc::AnalogCollectThreadProc(LPVOID parameter) {
     AnalogIo().GetAiStatus(id, &status);
     if (port.stopRequest != 0 || self->running != 1) break;
     // The running bit: a backlog of 500 frames or more sets a further bit and must not stall us.
-    if ((status & kAiRunningBit) == 0) continue;
+    if ((status & wv::rec::kAiStatusRunning) == 0) continue;
     LONG count = 0;
     if (AnalogIo().GetAiSamplingCount(id, &count) != 0 || count <= 0) continue;
     LONG frames = std::min(count, maxFrames);

@@ -12,7 +12,6 @@ namespace wv::persp {
 inline constexpr int kJobSerial = 2;
 inline constexpr int kJobBoard = 3;
 inline constexpr UINT kWorkerExitCode = 999;
-inline constexpr LONG kAiRunningBit = 0x01;  // the board's status: converting
 }  // namespace wv::persp
 
 class CWvThreadFunc {
