@@ -17,6 +17,7 @@
 #include "recorder/app/sigmont_view.h"
 #include "recorder/app/view_graph_calls.h"
 #include "recorder/bars/disp_position_bar.h"
+#include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -131,6 +132,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetWaveBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
+  wv::bars::RegisterDisplayDialogs();
   memDC_.SetCaption("", "", FALSE);
 }
 

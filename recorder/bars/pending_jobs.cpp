@@ -40,6 +40,7 @@ const char* DialogName(DialogKind kind) {
     case kPrinting: return "印刷";
     case kBitmapSave: return "ビットマップ保存";
     case kEventCommentDialog: return "ｲﾍﾞﾝﾄ登録";
+    case kSingleAxisUnitDialog: return "シングル座標単位登録";
     default: return "この処理";
   }
 }

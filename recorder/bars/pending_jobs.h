@@ -22,6 +22,7 @@ enum DialogKind : int {
   kPrinting,
   kBitmapSave,
   kEventCommentDialog,
+  kSingleAxisUnitDialog,
   kDialogKindCount,
 };
 
