@@ -11,6 +11,7 @@
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/wave_graph.h"
@@ -142,9 +143,7 @@ void CJobBarMeasureDlg::OnMonitor() {
   }
   if (HoldsRecording()) {
     if (g_pViewWnd) g_pViewWnd->SetFocus();
-    CString question;
-    question.LoadString(job::kStringMonitorQuestion);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (AskYesNoById(g_pAnswerWord, job::kStringMonitorQuestion) == IDNO) return;
   }
   if (CWnd* readout = g_pJobBar ? g_pJobBar->Bar(kDispBar) : nullptr)
     static_cast<CWvDispBarDlg*>(readout)->ClearReadouts();

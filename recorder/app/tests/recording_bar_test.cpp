@@ -1,0 +1,159 @@
+// The recording job bar in the running recorder on a scripted board: the buttons that stay
+// disabled, a start that the board refuses, a finished recording that the monitor would discard,
+// and the save rules around one second of data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/commdlg/commdlg.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/measure_bar.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+
+namespace {
+
+namespace job = wv::job;
+
+LONG startResult = 0;
+
+// A board that configures, starts as told and never delivers a frame.
+WvAnalogIoLibrary QuietBoard() {
+  WvAnalogIoLibrary io = KvsaLibrary();
+  io.QueryDeviceName = [](SHORT, LPSTR name, LPSTR kind) -> LONG {
+    std::strcpy(name, "VSA000");
+    std::strcpy(kind, "VSA Demo Device");
+    return 0;
+  };
+  io.GetDeviceType = [](LPSTR, SHORT* type) -> LONG { return *type = 1, 0; };
+  io.Init = [](LPSTR, SHORT* id) -> LONG { return *id = 1, 0; };
+  io.Exit = [](SHORT) -> LONG { return 0; };
+  io.ResetDevice = [](SHORT) -> LONG { return 0; };
+  io.GetErrorString = [](LONG, LPSTR text) -> LONG { return std::strcpy(text, "refused"), 0; };
+  io.GetAiMaxChannels = [](SHORT, SHORT* n) -> LONG { return *n = 16, 0; };
+  io.GetAiResolution = [](SHORT, SHORT* bits) -> LONG { return *bits = 16, 0; };
+  io.GetAiRange = [](SHORT, SHORT, SHORT* range) -> LONG { return *range = 0, 0; };
+  for (auto* set : {&io.SetAiInputMethod, &io.SetAiMemoryType, &io.SetAiRangeAll, &io.SetAiClockType,
+                    &io.SetAiStartTrigger, &io.SetAiStopTrigger, &io.SetAiChannels})
+    *set = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiSamplingClock = [](SHORT, float) -> LONG { return 0; };
+  io.SetAiChannelSequence = [](SHORT, SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiStopTimes = [](SHORT, LONG) -> LONG { return 0; };
+  io.SetAiRepeatTimes = [](SHORT, LONG) -> LONG { return 0; };
+  for (auto* call : {&io.ResetAiStatus, &io.ResetAiMemory, &io.StopAi}) *call = [](SHORT) -> LONG { return 0; };
+  io.StartAi = [](SHORT) -> LONG { return startResult; };
+  io.GetAiStatus = [](SHORT, LONG* status) -> LONG { return *status = 1, 0; };
+  io.GetAiSamplingCount = [](SHORT, LONG* count) -> LONG { return *count = 0, 0; };
+  return io;
+}
+
+class RecordingBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startResult = 0;
+    io = QuietBoard();
+    SetAnalogIoLibrary(&io);
+    ResetSettingsStore();
+    wv::commdlg::ResetScript();
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+    run.Driver().PumpUntilIdle();
+    bar = static_cast<CJobBarMeasureDlg*>(g_pJobBar->Bar(wv::bars::kMeasureBar));
+    ASSERT_NE(bar, nullptr);
+  }
+  void TearDown() override {
+    run.Finish();
+    SetAnalogIoLibrary(nullptr);
+  }
+  HWND Button(int id) { return ::GetDlgItem(bar->m_hWnd, id); }
+  bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
+  void Click(int id) {
+    // Sent as the button would, whether or not it is enabled: the handler guards itself.
+    bar->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Button(id)));
+    run.Driver().PumpUntilIdle();
+  }
+  // A finished recording of `frames` frames at 1 kHz in the engine.
+  void HoldRecording(int frames) {
+    g_pRecCondition->LiveHeader().samplingPeriodMs = 1.0;
+    g_pADRecord->state = wv::rec::kStateStopped;
+    g_pADRecord->endCount = frames;
+    g_pADRecord->recordedCount = frames;
+  }
+  WvAnalogIoLibrary io{};
+  RecorderRun run;
+  CJobBarMeasureDlg* bar = nullptr;
+};
+
+TEST_F(RecordingBar, SpareButtonsStayDisabledAndStopActsOnlyWhileTheBoardRuns) {
+  const int spare[] = {IDC_MEASURE_SPARE1, IDC_MEASURE_SPARE2, IDC_MEASURE_SPARE3, IDC_MEASURE_SPARE4};
+  for (int pattern : {wv::bars::kPatternIdle, wv::bars::kPatternMonitor, wv::bars::kPatternRecording}) {
+    bar->ApplyPattern(pattern);
+    for (int id : spare) EXPECT_FALSE(Enabled(id)) << pattern << " " << id;
+  }
+  bar->ApplyPattern(wv::bars::kPatternIdle);
+  Click(IDC_MEASURE_STOP);
+  EXPECT_EQ(g_pADRecord->stopRequest, 0);
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateRunning);
+  // While it runs, the modal buttons and the end do nothing.
+  Click(IDC_MEASURE_END);
+  EXPECT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
+  EXPECT_NE(g_pJobBar->Bar(wv::bars::kMeasureBar), nullptr);
+  Click(IDC_MEASURE_STOP);
+  EXPECT_EQ(g_pADRecord->stopRequest, 1);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR));
+  // The next tick (the timer's shortest interval is 10 ms) stops the board; a monitor keeps no
+  // data, so nothing is offered for saving.
+  run.Driver().AdvanceClock(20, 1);
+  EXPECT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  EXPECT_EQ(g_pADRecord->endCount, 0);
+}
+
+TEST_F(RecordingBar, ABoardThatRefusesToStartShowsItsErrorAndTheIdleButtonsComeBack) {
+  startResult = 20001;
+  run.Driver().ExpectMessageBox("code=00020001 (refused)", IDOK);
+  Click(IDC_MEASURE_MONITOR);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->state, wv::rec::kStateIdle);
+  EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_FALSE(Enabled(IDC_MEASURE_START));
+  // No timer was set: there is none to kill.
+  EXPECT_FALSE(::KillTimer(run.View()->m_hWnd, wv::rec::kRecordTimerId));
+}
+
+TEST_F(RecordingBar, MonitorAsksBeforeDiscardingARecordingAndNoKeepsIt) {
+  HoldRecording(2001);
+  run.Driver().ExpectMessageBoxContaining("モニターを実行しますか。", IDNO);
+  Click(IDC_MEASURE_MONITOR);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  EXPECT_EQ(g_pADRecord->endCount, 2001);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_FALSE(Enabled(IDC_MEASURE_STOP));
+}
+
+TEST_F(RecordingBar, OneSecondIsNotOfferedAtTheEndButTheSaveButtonSavesIt) {
+  // Under a second: nothing to save.
+  HoldRecording(999);
+  run.Driver().ExpectMessageBox(wv::bars::kNoWaveData, IDOK);
+  Click(IDC_MEASURE_SAVE);
+  // Exactly one second: the end of the recording asks nothing.
+  HoldRecording(1000);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpMeasureJob, job::kRecordingEnded);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  // The save button writes it: the file dialog comes (cancelled here, so no redraw follows).
+  wv::commdlg::ExpectFile(std::nullopt);
+  Click(IDC_MEASURE_SAVE);
+  ASSERT_EQ(wv::commdlg::FileDialogsShown().size(), 1u);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 1000);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 1.0);
+}
+
+}  // namespace
