@@ -280,3 +280,36 @@ TEST_F(TimerControlTest, PropertiesAreSavedWithTheVersionAndOlderDataHasNoNames)
 
 }  // namespace
 }  // namespace bqxtimer::testing
+
+namespace bqxtimer::testing {
+namespace {
+
+TEST_F(TimerControlTest, ShowsItsFaceOnlyAtDesignTimeAndTheServerUnloadsOnlyWhenUnused) {
+  auto canUnload = Export<HRESULT (*)()>("BQXTIMER.OCX", "DllCanUnloadNow");
+  {
+    TestContainer host;
+    ASSERT_TRUE(host.Create(kProgId));
+    EXPECT_EQ(canUnload(), S_FALSE);
+    HWND face = GetWindow(host.Window(), GW_CHILD);
+    ASSERT_NE(face, nullptr);
+    EXPECT_FALSE(IsWindowVisible(face)) << "invisible at run time";
+    host.SetUserMode(false);
+    driver_.PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(face));
+    RECT r{};
+    GetClientRect(face, &r);
+    EXPECT_EQ(r.right - r.left, 28);
+    EXPECT_EQ(r.bottom - r.top, 28);
+    // A container that stretches the control gets it back at the face's size.
+    SetWindowPos(face, nullptr, 0, 0, 80, 50, SWP_NOMOVE | SWP_NOZORDER);
+    InvalidateRect(face, nullptr, TRUE);
+    driver_.PumpUntilIdle();
+    GetClientRect(face, &r);
+    EXPECT_EQ(r.right - r.left, 28);
+    EXPECT_TRUE(driver_.ScreenshotWindow(host.Window(), Shot("bqxtimer_design_time")));
+  }
+  EXPECT_EQ(canUnload(), S_OK);
+}
+
+}  // namespace
+}  // namespace bqxtimer::testing
