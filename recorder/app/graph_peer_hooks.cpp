@@ -26,5 +26,8 @@ void RegisterGraphPeerHooks() {
   link.repaintWithJobCode = [](int code, int sub) {
     if (g_pView) g_pView->RedrawWithJobCode(code, sub);
   };
+  link.updateDispBar = [](int code) {
+    if (g_pJobBar) g_pJobBar->UpdateDispBar(code);
+  };
   SetGraphPeerLink(link);
 }

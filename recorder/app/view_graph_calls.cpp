@@ -3,8 +3,7 @@
 #include "recorder/app/graph_members.h"
 #include "recorder/core/published.h"
 
-// Binding, scrolling and marks are the graph engine's; the cursor overlay and the mouse modes
-// come with the cursors and answer nothing until then.
+// Binding, scrolling, marks, the cursor overlay and the mouse modes are the graph engine's.
 void ViewGraphAttach(CWnd* view) {
   if (g_pWaveGraph && view) g_pWaveGraph->AttachView(view->m_hWnd, g_pGraphDraw);
 }
@@ -20,10 +19,27 @@ void ViewGraphAddEventMarkNow(CDC* dc, int type) {
   if (g_pWaveGraph && dc) g_pWaveGraph->AddEventMarkNow(dc->m_hDC, type);
 }
 int ViewGraphEditMouseMode() { return g_pWaveGraph ? g_pWaveGraph->kept.editMouseMode : 0; }
-void ViewGraphClearCursorsOutsideWindow() {}
-void ViewGraphDrawCursors(CDC*) {}
-void ViewGraphHandleEditMouseDown(CDC*, CPoint) {}
-void ViewGraphBeginCursorDrag(CDC*, CPoint) {}
-void ViewGraphHandleMouseUp(CDC*, CPoint) {}
-void ViewGraphHandleEditMouseMove(CDC*, CPoint, UINT) {}
-void ViewGraphDragCursor(CDC*, UINT, CPoint) {}
+void ViewGraphClearCursorsOutsideWindow() {
+  if (g_pWaveGraph) g_pWaveGraph->ClearCursorsOutsideWindow();
+}
+void ViewGraphDrawCursors(CDC* dc) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->DrawCursors(dc->m_hDC);
+}
+void ViewGraphHandleEditMouseDown(CDC* dc, CPoint point) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->HandleEditMouseDown(dc->m_hDC, point);
+}
+void ViewGraphBeginCursorDrag(CDC* dc, CPoint point) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->BeginCursorDrag(dc->m_hDC, point);
+}
+void ViewGraphHandleMouseUp(CDC* dc, CPoint point) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->HandleMouseUp(dc->m_hDC, point);
+}
+void ViewGraphHandleEditMouseMove(CDC* dc, CPoint point, UINT keys) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->HandleEditMouseMove(dc->m_hDC, point, keys);
+}
+void ViewGraphDragCursor(CDC* dc, UINT keys, CPoint point) {
+  if (g_pWaveGraph && dc) g_pWaveGraph->DragCursor(dc->m_hDC, keys, point.x);
+}
+void ViewGraphHandleDoubleClick(CPoint point) {
+  if (g_pWaveGraph) g_pWaveGraph->HandleDoubleClick(point);
+}

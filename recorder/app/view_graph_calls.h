@@ -15,6 +15,7 @@ void ViewGraphHandleEditMouseDown(CDC* dc, CPoint point);
 void ViewGraphBeginCursorDrag(CDC* dc, CPoint point);
 void ViewGraphHandleMouseUp(CDC* dc, CPoint point);
 void ViewGraphHandleEditMouseMove(CDC* dc, CPoint point, UINT flags);
+void ViewGraphHandleDoubleClick(CPoint point);
 void ViewGraphDragCursor(CDC* dc, UINT flags, CPoint point);
 void ViewGraphAddEventMarkNow(CDC* dc, int type);
 // The plot context bound to the view and set to its defaults at start-up.

@@ -157,7 +157,7 @@ void CSigmontProView::OnMouseMove(UINT flags, CPoint point) {
 
 void CSigmontProView::OnLButtonDblClk(UINT flags, CPoint point) {
   if (!MouseInputOn() || g_pLineCursors->doubleClickEnable != 1) return;
-  // Pasting the ECG replacement wave on a double click comes with R-point editing.
+  ViewGraphHandleDoubleClick(point);
   CView::OnLButtonDblClk(flags, point);
 }
 

@@ -121,6 +121,10 @@ class CWvRecConditionFunc {
   int ReadChannelValues(int channel, int start, int count, int outLength, double* out) const;
   int ReadChannelValuesFrom(int channel, int lead, int start, int count, int outLength, double* out) const;
   int ReadFrameValues(int frame, double* volts, double* values) const;
+  // The readout of the live display at line cursor `cursor`'s screen column, from the graph
+  // engine's point buffers; 0 when those buffers are not of the window on the screen. (Defined
+  // with the graph engine, whose buffers it reads.)
+  int ReadLiveColumnValues(int cursor, double* volts, double* values) const;
   int CountsToValues(int n, const std::int32_t* raw, double* values) const;
   int FindMaxSample(int channel, int start, int end) const;
   double GetMinBetweenCursors(int channel) const;

@@ -33,12 +33,23 @@ struct WvGraphPeerLink {
   void (*copyChannelToWork)(int channel) = nullptr;
   // View: immediate redraw with a job code pair (the bars' redraw path).
   void (*repaintWithJobCode)(int jobCode, int subCode) = nullptr;
-  // Line cursors (their own code): drawn after the traces, erased, redrawn inside the window,
-  // and the edit labels of the readout bar refreshed.
-  void (*drawCursors)(HDC dc) = nullptr;
-  void (*eraseCursors)() = nullptr;
-  void (*redrawCursorsInWindow)() = nullptr;
+  // Readout bar: the labels of its edit boxes refreshed.
   void (*refreshReadoutEditLabels)() = nullptr;
+  // Job bars: the readout bar refreshed with a readout code, cleared, and its R-point count,
+  // one-cursor and two-cursor times shown again; the edit boxes bound and their headings emptied.
+  void (*updateDispBar)(int readoutCode) = nullptr;
+  void (*clearReadouts)() = nullptr;
+  void (*showRPointCount)() = nullptr;
+  void (*showCursorTime)() = nullptr;
+  void (*showTwoCursorTime)() = nullptr;
+  void (*clearEditHeadings)() = nullptr;
+  // R-point detector and the job bars' edit operation: how a replacement wave is pasted
+  // (0 on a click, 1 on a double click; -1 when there is no edit operation) and the paste.
+  int (*ecgReplacementType)() = nullptr;
+  void (*replaceEcgWaveAtPoint)(POINT point) = nullptr;
+  // Analysis engine: its selected graph slot and the displayed value at a spectrum point.
+  int (*analysisSelectedSlot)() = nullptr;
+  double (*analysisValueAt)(int point) = nullptr;
 };
 
 void SetGraphPeerLink(const WvGraphPeerLink& link);

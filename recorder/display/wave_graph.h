@@ -308,6 +308,65 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void ResetSingleAxis() { singleAxis = WvSingleAxisRange{}; }
   int DisplayMode() const { return viewSettings.displayMode; }
 
+  // ---- Line cursors ---------------------------------------------------------------------
+  void ShowSpreadCursors(int on, int n);
+  void ToggleCursors(int n);
+  void CursorsOff();
+  int CursorsOffInDC(HDC dc);
+  int RemoveCursors();
+  int DrawCursors(HDC dc);
+  int DrawLineCursors(HDC dc);
+  int EraseLineCursors(HDC dc);
+  int DrawCursorOff(HDC dc, int i);
+  void SetCursorPosition(HDC dc, int slot, int i, int sample);
+  void EraseCursor(HDC dc, int i);
+  void PlaceSpreadCursors(HDC dc);
+  void ClearCursorsOutsideWindow();
+  int HitTestCursor(POINT point, int& index) const;
+  void AddCursorAtPoint(HDC dc, POINT point);
+  void RemoveCursorAtPoint(HDC dc, POINT point);
+  int BeginCursorDrag(HDC dc, POINT point);
+  int DragCursor(HDC dc, UINT keys, int x);
+  void EndCursorDrag(HDC dc);
+  void ReadCursorValues(int i, int row);
+  void ClearCursorReadouts();
+  void NotifyCursorReadouts();
+  int GetSelectionLength() const;
+  int SpreadCursorPosition(int i, int n) const;
+  int CursorDeviceX(int i) const;
+  int GetArrowY(int i);
+  void ResetMouseState();
+  void ResetCursorState();
+
+  // ---- Mouse dispatch and edit mouse modes ------------------------------------------------
+  void HandleEditMouseDown(HDC dc, POINT point);
+  void HandleEditMouseMove(HDC dc, POINT point, UINT keys);
+  void HandleMouseUp(HDC dc, POINT point);
+  void HandleMouse(HDC dc, POINT point, int event, UINT keys);
+  void HandleDoubleClick(POINT point);
+  void SetEditMode(int k);
+  void ClearEditBar();
+
+  // ---- Single-axis range, auto-scale and zoom ----------------------------------------------
+  void SetSingleAxisRange(double a, double b);
+  void SnapSingleAxisRange(double a, double b, double step);
+  void ApplyOverlayRange();
+  void RaiseYMax();
+  void LowerYMax();
+  void RaiseYMin();
+  void LowerYMin();
+  void ClampVoltRange();
+  void AutoScaleChannels2();
+  void AutoScaleChannels();
+  void GetWindowValueRange(int channel, double& min, double& max) const;
+  void GetAutoRange(int channel, double& min, double& max) const;
+  void InitZoomList();
+  std::string GetZoomText(int i) const;
+  std::string FindZoomText(double value) const;
+  double ParseZoomInput(const std::string& text) const;
+  void ShiftRangesToPanes();
+  std::string GetReferenceText();
+
   // ---- WvGraphEditSeam ------------------------------------------------------------------
   int EditKind() const override { return kept.editKind; }
   int EditChannel() const override { return kept.editChannel; }
@@ -400,6 +459,18 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame,
                     bool clipToPane, bool draw);
   void DrawIndexMark(HDC dc, int offset);
+  // Cursor glyphs: on = 1 draws, 0 draws off (the exclusive-or ones are their own inverse).
+  void DrawCursorGlyphs(HDC dc, int i, bool on);
+  void DrawCursorLine(HDC dc, int x);
+  void DrawCursorMarker(HDC dc, int x, bool on);
+  void DrawCursorArrow(HDC dc, int i, int x);
+  void DrawCursorHandle(HDC dc, int x);
+  void ShowDragPointer();
+  void RefreshReadoutBar();
+  bool SingleAxisUsesLinearTable() const;
+  void GridStepOfUnit(double a, double b, double& step, int& decimals) const;
+  double RawToValue(int channel, int raw) const;
+  int RawRangeInWindow(int channel, int& lo, int& hi) const;
   void DrawLayoutAndAxes(HDC dc, bool clearFrame);
   void AddEventMark(HDC dc, int number, int liveOffset);
   int ChannelsPerFrame() const;
@@ -414,3 +485,7 @@ COLORREF GetDefaultChannelColor(int channel);
 
 // Label decimals of a value at a precision level (0..6).
 void ScaleDigits(int level, double value, int& decimals);
+// Grid step and label decimals of a range: the table of the first two single-axis units and the
+// decade table of the others.
+void GridStepLinear(double a, double b, double& step, int& decimals);
+void GridStepLinear2(double a, double b, double& step, int& decimals);

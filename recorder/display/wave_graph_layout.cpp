@@ -220,7 +220,9 @@ void CWvWaveGraphFunc::DrawWholeGraph(HDC dc, int scrollCode) {
   } else {
     DrawTracesFromMemory(dc, span.offset, span.count);
   }
-  if (GetGraphPeerLink().drawCursors) GetGraphPeerLink().drawCursors(dc);
+  // On the screen the view lays the cursors over the window after copying this picture (an
+  // exclusive-or drawn here as well would cancel them there); a printed page carries them.
+  if (::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) DrawLineCursors(dc);
   DrawEventMarks(dc);
   DrawIndexMarks(dc);
   DrawElapsedTime(dc);
@@ -250,5 +252,8 @@ void CWvWaveGraphFunc::ScrollLive(HDC dc, int scrollCode) {
   } else {
     DrawTracesFromMemory(dc, span.offset, span.count);
   }
+  // On the screen the view lays the cursors over the window after copying this picture (an
+  // exclusive-or drawn here as well would cancel them there); a printed page carries them.
+  if (::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) DrawLineCursors(dc);
   DrawEventMarks(dc);
 }

@@ -48,6 +48,8 @@ COLORREF GetDefaultChannelColor(int channel) {
 
 CWvWaveGraphFunc::CWvWaveGraphFunc() : cursors(std::make_unique<CWvLineCursorSet>()) {
   SetGraphScaleDefaults(graphScale);
+  InitZoomList();
+  ResetCursorState();
 }
 
 CWvWaveGraphFunc::~CWvWaveGraphFunc() {
@@ -134,13 +136,7 @@ void CWvWaveGraphFunc::SetAttachDefaults() {
   axisStep = 1.0;
   axisMinor = 0;
   zoomPercent = 100.0;
-  static const char* const kZoomTexts[10] = {"10%",  "50%",  "100%", "120%", "150%",
-                                             "200%", "300%", "400%", "500%", "1000%"};
-  static constexpr double kZoomValues[10] = {10, 50, 100, 120, 150, 200, 300, 400, 500, 1000};
-  for (int i = 0; i < 10; ++i) {
-    zoomTexts[i] = kZoomTexts[i];
-    zoomValues[i] = kZoomValues[i];
-  }
+  InitZoomList();
   ClearTraceCache();
   traceCache.pointCount = 0;
   traceCache.samplesPerPoint = 0;

@@ -281,3 +281,15 @@ TEST_F(Fixture, MessageBoxWindowIsModalAndAnswersByKeyboard) {
 }
 
 }  // namespace
+
+TEST(SystemCursors, TheHelpPointerLoadsAndBecomesTheCurrentPointer) {
+  const HCURSOR help = LoadCursor(nullptr, IDC_HELP);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, IDC_HELP), help);  // a shared system pointer: the same handle
+  EXPECT_NE(help, LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_NE(help, LoadCursor(nullptr, IDC_HAND));
+  const HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(SetCursor(help), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(GetCursor(), help);
+  SetCursor(before);
+}

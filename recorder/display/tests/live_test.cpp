@@ -10,7 +10,6 @@
 using namespace wv::graph;
 
 namespace {
-int g_cursorDraws = 0;
 int g_writePosition = 0;
 }  // namespace
 
@@ -19,9 +18,7 @@ class Live : public GraphFixture {
   void SetUp() override {
     GraphFixture::SetUp();
     MakeView(1200, 800);
-    g_cursorDraws = 0;
     WvGraphPeerLink peers;
-    peers.drawCursors = [](HDC) { ++g_cursorDraws; };
     peers.liveWritePosition = [] { return g_writePosition; };
     SetGraphPeerLink(peers);
   }
@@ -35,8 +32,15 @@ class Live : public GraphFixture {
 
 TEST_F(Live, ScrollInTheContextRedrawsWithoutCursorsAndRefusesWhatCannotMove) {
   MakeWaveRecord({0}, 30000);
+  // A cursor at sample 500: its marker above the frame belongs to the window's overlay, never to
+  // the off-screen picture (the view lays the cursors over the window after the copy).
+  graph->cursors->cursorsOn = 1;
+  graph->cursors->cursorCount = 1;
+  graph->cursors->cursorPositions[0] = 500;
   graph->DrawWholeGraph(memDc, kScrollStart);
-  EXPECT_EQ(g_cursorDraws, 1);
+  const int cursorX = graph->CursorDeviceX(0);
+  const int frameTop = graph->Slot(kCursorSlot).deviceTop;
+  EXPECT_EQ(InkIn(RECT{cursorX - 3, frameTop - 11, cursorX + 4, frameTop - 2}), 0);
   ClearPicture();
   graph->ScrollInDC(memDc, kScrollNone);
   graph->ScrollInDC(memDc, kScrollPageBack);  // at the record start
@@ -44,7 +48,6 @@ TEST_F(Live, ScrollInTheContextRedrawsWithoutCursorsAndRefusesWhatCannotMove) {
   graph->ScrollInDC(memDc, kScrollPageForward);
   EXPECT_EQ(graph->windowStart, 10000);
   EXPECT_GT(InkIn(graph->frameRect), 1000);
-  EXPECT_EQ(g_cursorDraws, 1);
 }
 
 TEST_F(Live, TheAnalogSweepRedrawClearsTheFrameFirst) {
