@@ -144,4 +144,85 @@ TEST_F(ThroughTheView, OneAndFourPanesFillTheFrame) {
   }
 }
 
+// The pixels of the window in the columns around x (the frame's height and the band above).
+std::vector<COLORREF> ColumnsAround(HWND window, int x) {
+  std::vector<COLORREF> pixels;
+  const RECT f = g_pWaveGraph->frameRect;
+  HDC dc = ::GetDC(window);
+  for (int cx = x - 6; cx <= x + 6; ++cx)
+    for (int y = f.top - 14; y <= f.bottom; ++y) pixels.push_back(::GetPixel(dc, cx, y));
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
+
+TEST_F(ThroughTheView, CursorsAreDraggedWithTheMouseAndErasedToThePicture) {
+  LoadRecord(40000, 4);
+  Redraw(kScrollReread);
+  HWND window = view->m_hWnd;
+  const int x0 = g_pWaveGraph->SpreadCursorPosition(0, 2), x1 = g_pWaveGraph->SpreadCursorPosition(1, 2);
+  const CWvDrawSlot& s = g_pWaveGraph->Slot(kCursorSlot);
+  auto columnOf = [&](int sample) { return s.DeviceX(sample - g_pWaveGraph->windowStart); };
+  const std::vector<COLORREF> before0 = ColumnsAround(window, columnOf(x0));
+  const std::vector<COLORREF> before1 = ColumnsAround(window, columnOf(x1));
+  g_pLineCursors->readoutNotify = 1;
+  g_pWaveGraph->ToggleCursors(2);  // the two-cursor button of the wave bar
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pLineCursors->cursorCount, 2);
+  const int y = (s.deviceTop + s.deviceBottom) / 2;
+  EXPECT_NE(ColumnsAround(window, columnOf(x0)), before0);              // the line inverts the column
+  EXPECT_EQ(WindowPixel(columnOf(x0), s.deviceTop - 5), RGB(0, 0, 0));  // the marker
+  // Drag the first cursor 150 px to the right, as a user would.
+  const int from = g_pWaveGraph->CursorDeviceX(0);
+  run.Driver().Drag(window, POINT{from + 2, y}, POINT{from + 150, y}, 6);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(g_pLineCursors->dragging, 0);
+  const int moved = g_pLineCursors->cursorPositions[0];
+  EXPECT_NEAR(g_pWaveGraph->CursorDeviceX(0), from + 150, 1);
+  EXPECT_EQ(ColumnsAround(window, columnOf(x0)), before0);  // nothing left at the old place
+  // A click with Shift held does not start a drag.
+  run.Driver().Click(window, POINT{g_pWaveGraph->CursorDeviceX(0), y}, wv::uitest::kShift);
+  EXPECT_EQ(g_pLineCursors->dragging, 0);
+  run.Shot("cursors-through-view-dragged");
+  // The readout rows hold the values the screen shows at the cursors: 10 s a screen are drawn
+  // as min/max groups of a few samples, so each value is a sample of the group at the cursor.
+  ASSERT_EQ(g_pWaveGraph->decimationFlag, 1);
+  g_pWaveGraph->ReadCursorValues(0, 0);
+  g_pWaveGraph->ReadCursorValues(1, 1);
+  const int group = 2 * g_pWaveGraph->traceCache.samplesPerPoint + 2;
+  auto shownNear = [&](int channel, double value, int sample) {
+    for (int f = sample - group; f <= sample + group; ++f)
+      if (value == g_pRecCondition->RawToValue(channel, Wave(channel, f))) return true;
+    return false;
+  };
+  for (int k = 0; k < 4; ++k) {
+    const int c = g_pWaveGraph->displayOrder.order[k];
+    EXPECT_TRUE(shownNear(c, g_pLineCursors->readoutRows[0][k], moved)) << k;
+    EXPECT_TRUE(shownNear(c, g_pLineCursors->readoutRows[1][k], x1)) << k;
+  }
+  // A screen of 1 s is drawn sample by sample: the readout is the sample at the cursor.
+  g_pRecCondition->Live().timeAxisIndex = 17;
+  g_pRecCondition->ApplyAfterChange();
+  Redraw(kScrollReread);
+  ASSERT_EQ(g_pWaveGraph->decimationFlag, 0);
+  g_pLineCursors->cursorPositions[0] = g_pWaveGraph->windowStart + 321;
+  g_pWaveGraph->ReadCursorValues(0, 0);
+  for (int k = 0; k < 4; ++k) {
+    const int c = g_pWaveGraph->displayOrder.order[k];
+    EXPECT_EQ(g_pLineCursors->readoutRows[0][k],
+              g_pRecCondition->RawToValue(c, Wave(c, g_pWaveGraph->windowStart + 321)));
+  }
+  g_pRecCondition->Live().timeAxisIndex = wv::kDefaultTimeAxisIndex;
+  g_pRecCondition->ApplyAfterChange();
+  Redraw(kScrollReread);
+  // A repaint keeps them (the overlay is laid again after the copy).
+  Redraw(kScrollKeep);
+  EXPECT_EQ(WindowPixel(g_pWaveGraph->CursorDeviceX(0), s.deviceTop - 5), RGB(0, 0, 0));
+  // The same button again erases both, restoring the picture exactly.
+  const std::vector<COLORREF> plain1 = before1;
+  g_pWaveGraph->ToggleCursors(2);
+  EXPECT_EQ(g_pLineCursors->cursorsOn, 0);
+  EXPECT_EQ(ColumnsAround(window, columnOf(x1)), plain1);
+  EXPECT_EQ(WindowPixel(columnOf(moved), s.deviceTop - 5), RGB(255, 255, 255));
+}
+
 }  // namespace
