@@ -47,8 +47,9 @@ struct Outcome {
 };
 
 // One recording of kSeconds with `channels` channels at a rate entry; `realTime` runs the board
-// on the real-time clock and ticks every millisecond of real time.
-Outcome Record(int channels, int clock, bool realTime) {
+// on the real-time clock and ticks every `tickMs` of real time (the view asks for 1 ms; the
+// window system's shortest timer interval makes it 10 ms in the program).
+Outcome Record(int channels, int clock, bool realTime, int tickMs = 1) {
   Outcome out;
   VsaStandInConfigure(nullptr, 0, realTime ? FALSE : TRUE);
   SetAnalogIoLibrary(nullptr);
@@ -70,11 +71,11 @@ Outcome Record(int channels, int clock, bool realTime) {
   const double wallStart = Seconds(CLOCK_MONOTONIC);
   const double cpuStart = ProcessCpuSeconds();
   long long tick = 0;
-  while (engine.state == wv::rec::kStateRunning && tick < static_cast<long long>(kSeconds * 1000) + 5000) {
+  while (engine.state == wv::rec::kStateRunning && tick * tickMs < static_cast<long long>(kSeconds * 1000) + 5000) {
     ++tick;
     if (realTime) {
       // The view's 1 ms timer: the next tick is due one millisecond after the last was due.
-      const double due = wallStart + tick / 1000.0;
+      const double due = wallStart + tick * tickMs / 1000.0;
       const double now = Seconds(CLOCK_MONOTONIC);
       if (due > now) {
         timespec pause{0, static_cast<long>((due - now) * 1e9)};
@@ -122,6 +123,11 @@ void RealTime100kHz4Channels(benchmark::State& state) {
   for (auto _ : state) Report(state, Record(4, k100kHz, true));
 }
 BENCHMARK(RealTime100kHz4Channels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void RealTime100kHz4ChannelsTimerOf10ms(benchmark::State& state) {
+  for (auto _ : state) Report(state, Record(4, k100kHz, true, 10));
+}
+BENCHMARK(RealTime100kHz4ChannelsTimerOf10ms)->Unit(benchmark::kSecond)->Iterations(1);
 
 void RealTime10kHz16Channels(benchmark::State& state) {
   for (auto _ : state) Report(state, Record(16, k10kHz, true));
