@@ -147,8 +147,9 @@ USHORT BrdEcbClearAiBuffer(PECU_BOARD board);
 ULONG BrdEcbReadAiBuffer(PECU_BOARD board, ULONG n, ULONG* out);
 ULONG BrdEcbGetAiBufferFill(PECU_BOARD board);
 
-// Immediate conversions and memory counts. A conversion that waits in vain sets
-// `immediateTimeout` and answers 0.
+// Immediate conversions and memory counts. Each conversion clears `immediateTimeout` first;
+// one that waits in vain stops the unit, puts the borrowed settings back, sets the flag and
+// answers 0.
 // The types whose immediate conversion this build carries out (not type 30, whose sequence
 // differs, and no board without input).
 USHORT BrdEcbHasImmediateConversion(const ECU_BOARD* board);

@@ -50,22 +50,17 @@ void QuietInterrupts(PECU_BOARD board) {
   BrdEcbWriteAiIntStatus(board, 0xFFFFFFFFu);
 }
 
-bool TimedOut(PECU_BOARD board) {
-  board->immediateTimeout = 1;
-  return false;
-}
-
 // One conversion run: start, software start, wait for the end; false on a time-out.
 bool Convert(PECU_BOARD board) {
   BrdEcbStartAiUnit(board);
-  if (!BrdEcbWaitAiStatusClear(board, kUnitTookStart)) return TimedOut(board);
+  if (!BrdEcbWaitAiStatusClear(board, kUnitTookStart)) return false;
   BrdEcbEcuCommand5(board);
   if (BrdTypeIsEcuDirectRegister(board->typeCode)) {
     ULONG reads = 0;
     while ((BrdEcbReadAiIntStatus(board) & kGroup1Done) == 0)
-      if (++reads >= kEcuWaitLimit) return TimedOut(board);
+      if (++reads >= kEcuWaitLimit) return false;
   } else if (!BrdEcbWaitAiStatusClear(board, kUnitConverting)) {
-    return TimedOut(board);
+    return false;
   }
   BrdEcbWriteEcuIntStatus(board, kGroup6Converted);
   return true;
@@ -100,6 +95,8 @@ bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out
   const bool single = count == 0;
   const USHORT n = single ? 1 : count;
   const SavedInput saved = Save(board);
+  // The flag tells of this conversion only: one that waited in vain must not fail the next.
+  board->immediateTimeout = 0;
   if (direct) {
     BrdEcbSetAiTransferMode(board, 2);
     BrdEcbSetAiMemoryType(board, 0);
@@ -126,11 +123,18 @@ bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out
     }
   }
   QuietInterrupts(board);
-  if (!Convert(board)) return false;  // the temporary settings stay, as the board has them
-  for (USHORT i = 0; i < n; ++i) out[i] = BrdEcbReadAiDataWord(board);
+  const bool converted = Convert(board);
+  if (converted) {
+    for (USHORT i = 0; i < n; ++i) out[i] = BrdEcbReadAiDataWord(board);
+  } else {
+    // A unit that never finished is stopped, so that it cannot convert on the borrowed
+    // routes later; the settings go back as after a conversion.
+    BrdEcbStopAiUnit(board);
+    board->immediateTimeout = 1;
+  }
   if (!direct && single) EcbRegAiSet(type, board->ioBase, kEcuAiUnitMode, 1);
   Restore(board, saved, direct);
-  return true;
+  return converted;
 }
 
 }  // namespace
@@ -146,6 +150,7 @@ USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel) {
 }
 
 ULONG BrdEcbAiMultiConvert(PECU_BOARD board, USHORT n, ULONG* destination) {
+  board->immediateTimeout = 0;
   if (n == 0) return 0;
   ImmediateConvert(board, 0, n, destination);
   return 0;

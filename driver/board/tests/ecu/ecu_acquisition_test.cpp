@@ -5,6 +5,7 @@
 
 #include "driver/board/tests/ai/demo_device.h"
 #include "driver/board/tests/ecu/ecu_device.h"
+#include "driver/frame/ai_common.h"
 
 namespace ecu_test {
 namespace {
@@ -313,6 +314,59 @@ TEST_F(EcuAcquisitionTest, ImmediateConversionOfOneChannelPutsTheSettingsBack) {
   EXPECT_EQ(model->Setting(kAi, 3), std::vector<std::uint32_t>{3999});
   EXPECT_EQ(model->Route(0), 0u);
   EXPECT_EQ(model->Route(4), 4u);
+  EXPECT_EQ(Board()->immediateTimeout, 0u);
+}
+
+// A unit that never takes the start: both conversions fail with their codes, the borrowed
+// routes, clock and channels go back to the board, and the flag of the failure does not
+// fail the conversions after the board recovered.
+TEST_F(EcuAcquisitionTest, AConversionThatTimesOutPutsTheSettingsBackAndDoesNotFailTheNext) {
+  Configure(3);
+  const std::uint16_t routes[3] = {model->Route(0), model->Route(2), model->Route(4)};
+  model->SetAiStuck(true);
+  ULONG value = 0xDEADBEEF;
+  ULONG values[4] = {};
+  auto single = [&] {
+    return Request(kAiSingle,
+                   [&](AI_PARAM_BLOCK& blk) {
+                     blk.Channel = 5;
+                     blk.DataBuffer = &value;
+                   })
+        .Result;
+  };
+  auto multi = [&] {
+    return Request(kAiMulti,
+                   [&](AI_PARAM_BLOCK& blk) {
+                     blk.Channels = 4;
+                     blk.DataBuffer = values;
+                   })
+        .Result;
+  };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    model->ClearLog();
+    EXPECT_EQ(attempt == 0 ? single() : multi(),
+              attempt == 0 ? ULONG{AI_ERR_SINGLE_TIMEOUT} : ULONG{AI_ERR_MULTI_FAILED});
+    EXPECT_EQ(Board()->immediateTimeout, 1u);
+    EXPECT_EQ(model->Route(0), routes[0]);
+    EXPECT_EQ(model->Route(2), routes[1]);
+    EXPECT_EQ(model->Route(4), routes[2]);
+    EXPECT_EQ(model->Setting(kAi, 3), std::vector<std::uint32_t>{3999});  // 100 us again
+    EXPECT_EQ(model->Setting(kAi, 5), std::vector<std::uint32_t>{2});     // three channels again
+    EXPECT_EQ(model->ChannelsInUse(), 3);
+    EXPECT_EQ(Board()->aiChannels, 3u);
+    EXPECT_EQ(Board()->aiClockUs, 100u);
+    if (attempt == 0) EXPECT_EQ(model->Setting(kAi, 12), std::vector<std::uint32_t>{1});
+    EXPECT_FALSE(model->Converting());
+  }
+  EXPECT_EQ(value, 0xDEADBEEFu);  // nothing written to the caller
+  model->SetAiStuck(false);
+  EXPECT_EQ(single(), 0u);
+  EXPECT_EQ(value, 5u * 0x1000);
+  EXPECT_EQ(Board()->immediateTimeout, 0u);
+  model->SetAiStuck(true);
+  EXPECT_NE(single(), 0u);
+  model->SetAiStuck(false);
+  EXPECT_EQ(multi(), 0u);
   EXPECT_EQ(Board()->immediateTimeout, 0u);
 }
 

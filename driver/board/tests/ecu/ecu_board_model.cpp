@@ -59,7 +59,7 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
       fifo_.pop_front();
       return word;
     }
-    case kAiStatus: return (converting_ ? 0x81u : 0) | (romStuck_ ? 0x200u : 0);
+    case kAiStatus: return (converting_ ? 0x81u : 0) | (aiStuck_ ? 0x10u : 0) | (romStuck_ ? 0x200u : 0);
     case kFifoStatus: return fifo_.size() >= static_cast<std::size_t>(channels_) ? 0x2u : 0;
     case kFunctionData:
       if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
@@ -228,6 +228,11 @@ std::uint16_t EcuBoardModel::RomWord(int area, std::uint16_t address) const {
 void EcuBoardModel::SetRomStuck(bool stuck) {
   std::lock_guard<std::mutex> lock(mutex_);
   romStuck_ = stuck;
+}
+
+void EcuBoardModel::SetAiStuck(bool stuck) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aiStuck_ = stuck;
 }
 
 std::uint16_t EcuBoardModel::Route(int destination) const {

@@ -45,6 +45,8 @@ class EcuBoardModel : public ks::PortSpace {
   std::uint16_t RomWord(int area, std::uint16_t address) const;
   // A ROM that never finishes (status bit 9 stays set).
   void SetRomStuck(bool stuck);
+  // An input unit that never takes a start (status bit 4 stays set).
+  void SetAiStuck(bool stuck);
 
   // Converts `scans` scans into the FIFO while the unit converts, then asserts the FIFO
   // interrupt when the driver enabled it. Answers the scans converted.
@@ -103,6 +105,7 @@ class EcuBoardModel : public ks::PortSpace {
   std::map<std::pair<int, std::uint16_t>, std::uint16_t> rom_;
   std::uint16_t romAddress_ = 0;
   bool romStuck_ = false;
+  bool aiStuck_ = false;
 
   // The input unit.
   bool armed_ = false, converting_ = false;
