@@ -27,6 +27,11 @@ ULONG ServeLegacy(const AoCall& call, const AiChecks& checks, AoLegacyHalf legac
 
 }  // namespace
 
+ULONG AoValueRefusal(USHORT resolution, LONG value, ULONG refusal12, ULONG refusal16) {
+  if (resolution == 12) return value < 0 || value > 4095 ? refusal12 : VSA_OK;
+  return value < 0 || value > 65535 ? refusal16 : VSA_OK;
+}
+
 BOOLEAN AoIsRunning(const LEGACY_BOARD* board) { return (BrdGetAoStatus(board) & AO_STATUS_RUNNING) != 0; }
 
 NTSTATUS AoServe(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block, const AiChecks& checks, AoLegacyHalf legacy,

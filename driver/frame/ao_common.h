@@ -59,7 +59,10 @@ enum AoCapability : USHORT {
   kAoCapResetMemory = 335,  // also the memory size of the event-control boards
   kAoCapMemorySizeOlder = 336,
   kAoCapChannelRanges = 338,
+  kAoCapCalibration = 354,     // event-control boards only
+  kAoCapCalibrationRom = 356,  // event-control boards only
   kAoCapMinSamplingClock = 357,
+  kAoCapClockEdge = 358,  // event-control boards only
 };
 
 constexpr AiChecks AoSetGet(AoCapability set, AiBusy busy) { return {set, static_cast<USHORT>(set + 1), busy}; }
@@ -86,6 +89,9 @@ NTSTATUS AoServe(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block, const AiChe
                  const AiChecks& ecuChecks, AoEcuHalf ecu);
 
 BOOLEAN AoIsRunning(const LEGACY_BOARD* board);
+
+// 0 when an output value fits the board's resolution, else the request's code for the width.
+ULONG AoValueRefusal(USHORT resolution, LONG value, ULONG refusal12, ULONG refusal16);
 
 // Reads `count` 32-bit values from the caller's memory named by a block's pointer field.
 // FALSE (with `values` undefined) when the range is not readable user memory.

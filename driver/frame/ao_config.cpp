@@ -1,7 +1,8 @@
 // The analog-output configuration requests: channels, ranges, memory, repetitions, clock,
-// triggers, the output enable mask and the board's limits. Only the older boards serve
-// them in this build; the event-control boards answer them as a missing function.
+// triggers, the output enable mask and the board's limits; the event-control boards'
+// halves are in ao_ecu_config.cpp.
 #include "driver/frame/ao_common.h"
+#include "driver/frame/ao_ecu.h"
 #include "driver/frame/ao_requests.h"
 
 namespace {
@@ -160,61 +161,64 @@ ULONG NothingToDo(const AoCall&, PLEGACY_BOARD) { return VSA_OK; }
 }  // namespace
 
 NTSTATUS ReqAoChannels(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapChannels, AiBusy::OnSet), LegacyChannels);
+  return AoServe(extension, block, AoSetGet(kAoCapChannels, AiBusy::OnSet), LegacyChannels, EcuAoChannels);
 }
 
 NTSTATUS ReqAoRange(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapRange, AiBusy::Always), LegacyRange);
+  return AoServe(extension, block, AoSetGet(kAoCapRange, AiBusy::Always), LegacyRange, EcuAoRange);
 }
 
 NTSTATUS ReqAoSetRangeAll(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapRangeAll, AiBusy::Always), LegacyRangeAll);
+  return AoServe(extension, block, AiOneCode(kAoCapRangeAll, AiBusy::Always), LegacyRangeAll, EcuAoRangeAll);
 }
 
 NTSTATUS ReqAoMemoryType(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapMemoryType, AiBusy::Always), LegacyMemoryType);
+  return AoServe(extension, block, AoSetGet(kAoCapMemoryType, AiBusy::Always), LegacyMemoryType, EcuAoMemoryType);
 }
 
 NTSTATUS ReqAoRepeatTimes(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapRepeatTimes, AiBusy::Always), LegacyRepeatTimes);
+  return AoServe(extension, block, AoSetGet(kAoCapRepeatTimes, AiBusy::Always), LegacyRepeatTimes, EcuAoRepeatTimes);
 }
 
 NTSTATUS ReqAoClockType(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapClockType, AiBusy::Always), LegacyClockType);
+  return AoServe(extension, block, AoSetGet(kAoCapClockType, AiBusy::Always), LegacyClockType, EcuAoClockType);
 }
 
 NTSTATUS ReqAoSamplingClock(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapSamplingClock, AiBusy::Never), LegacySamplingClock);
+  return AoServe(extension, block, AoSetGet(kAoCapSamplingClock, AiBusy::Never), LegacySamplingClock,
+                 EcuAoSamplingClock);
 }
 
 NTSTATUS ReqAoStartTrigger(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapStartTrigger, AiBusy::Always), LegacyStartTrigger);
+  return AoServe(extension, block, AoSetGet(kAoCapStartTrigger, AiBusy::Always), LegacyStartTrigger, EcuAoStartTrigger);
 }
 
 NTSTATUS ReqAoStopTrigger(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapStopTrigger, AiBusy::Always), LegacyStopTrigger);
+  return AoServe(extension, block, AoSetGet(kAoCapStopTrigger, AiBusy::Always), LegacyStopTrigger, EcuAoStopTrigger);
 }
 
 NTSTATUS ReqAoEnable(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapEnable, AiBusy::Never), LegacyEnable);
+  return AoServe(extension, block, AoSetGet(kAoCapEnable, AiBusy::Never), LegacyEnable, EcuAoNothing);
 }
 
 NTSTATUS ReqAoGetMaxChannels(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, {kAiNoCapability, kAiNoCapability, AiBusy::Always}, LegacyMaxChannels);
+  return AoServe(extension, block, {kAiNoCapability, kAiNoCapability, AiBusy::Always}, LegacyMaxChannels,
+                 EcuAoMaxChannels);
 }
 
 NTSTATUS ReqAoGetResolution(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapResolution, AiBusy::Never), LegacyResolution);
+  return AoServe(extension, block, AiOneCode(kAoCapResolution, AiBusy::Never), LegacyResolution, EcuAoResolution);
 }
 
 // The event-control boards ask capability 335 (get only); the older boards 336 and 337.
 NTSTATUS ReqAoMemorySize(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
   return AoServe(extension, block, AoSetGet(kAoCapMemorySizeOlder, AiBusy::Always), LegacyMemorySize,
-                 AiOneCode(kAoCapResetMemory, AiBusy::Always), nullptr);
+                 AiOneCode(kAoCapResetMemory, AiBusy::Always), EcuAoMemorySize);
 }
 
 NTSTATUS ReqAoGetChannelRanges(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapChannelRanges, AiBusy::Never), LegacyChannelRanges);
+  return AoServe(extension, block, AoSetGet(kAoCapChannelRanges, AiBusy::Never), LegacyChannelRanges,
+                 EcuAoChannelRanges);
 }
 
 // Only the read direction asks the board; any other answers 0 without a capability check.
@@ -222,5 +226,24 @@ NTSTATUS ReqAoGetMinSamplingClock(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK b
   if (block->Direction != AO_DIRECTION_READ)
     return AoServe(extension, block, kAiNoChecks, NothingToDo,
                    [](const AoCall&, ECU_BOARD*) -> ULONG { return VSA_OK; });
-  return AoServe(extension, block, AiOneCode(kAoCapMinSamplingClock, AiBusy::Never), LegacyMinSamplingClock);
+  return AoServe(extension, block, AiOneCode(kAoCapMinSamplingClock, AiBusy::Never), LegacyMinSamplingClock,
+                 EcuAoMinSamplingClock);
+}
+
+// Edges, output option and trims exist only on the event-control boards; the older boards
+// answer them as a missing function.
+NTSTATUS ReqAoClockEdge(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
+  return AoServe(extension, block, AoSetGet(kAoCapClockEdge, AiBusy::Never), nullptr, EcuAoClockEdge);
+}
+
+NTSTATUS ReqAoOutputOption(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
+  return AoServe(extension, block, {kAiNoCapability, kAiNoCapability, AiBusy::Always}, nullptr, EcuAoOutputOption);
+}
+
+NTSTATUS ReqAoCalibration(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
+  return AoServe(extension, block, AoSetGet(kAoCapCalibration, AiBusy::Always), nullptr, EcuAoCalibration);
+}
+
+NTSTATUS ReqAoCalibrationRom(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
+  return AoServe(extension, block, AiOneCode(kAoCapCalibrationRom, AiBusy::Always), nullptr, EcuAoCalibrationRom);
 }

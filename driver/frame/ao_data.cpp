@@ -1,16 +1,11 @@
 // Immediate output of one value or one value per channel, and the loading of output data
 // into the driver's ring. Values come from the caller's memory through the guarded copy.
 #include "driver/frame/ao_common.h"
+#include "driver/frame/ao_ecu.h"
 #include "driver/frame/ao_requests.h"
 #include "driver/frame/legacy_interrupt.h"
 
 namespace {
-
-// 0 when the value fits the board's resolution, else the request's code for the width.
-ULONG ValueRefusal(USHORT resolution, LONG value, ULONG refusal12, ULONG refusal16) {
-  if (resolution == 12) return value < 0 || value > 4095 ? refusal12 : VSA_OK;
-  return value < 0 || value > 65535 ? refusal16 : VSA_OK;
-}
 
 ULONG LegacySingle(const AoCall& call, PLEGACY_BOARD board) {
   PAO_PARAM_BLOCK block = call.block;
@@ -18,7 +13,7 @@ ULONG LegacySingle(const AoCall& call, PLEGACY_BOARD board) {
   ULONG raw = 0;
   if (!AoCopyFromCaller(&raw, block->DataBuffer, 1)) return AO_ERR_SINGLE_BUFFER;
   const ULONG refusal =
-      ValueRefusal(BrdGetAoResolution(board), static_cast<LONG>(raw), AO_ERR_SINGLE_VALUE12, AO_ERR_SINGLE_VALUE16);
+      AoValueRefusal(BrdGetAoResolution(board), static_cast<LONG>(raw), AO_ERR_SINGLE_VALUE12, AO_ERR_SINGLE_VALUE16);
   if (refusal != VSA_OK) return refusal;
   const USHORT channel = block->Channel, value = static_cast<USHORT>(raw);
   const ULONG failed =
@@ -35,8 +30,8 @@ ULONG LegacyMulti(const AoCall& call, PLEGACY_BOARD board) {
   if (count > LEGACY_CHANNEL_SLOTS) return AO_ERR_MULTI_BUFFER;
   if (!AoCopyFromCaller(values, block->DataBuffer, count)) return AO_ERR_MULTI_BUFFER;
   for (USHORT i = 0; i < count; ++i) {
-    const ULONG refusal = ValueRefusal(BrdGetAoResolution(board), static_cast<LONG>(values[i]), AO_ERR_MULTI_VALUE12,
-                                       AO_ERR_MULTI_VALUE16);
+    const ULONG refusal = AoValueRefusal(BrdGetAoResolution(board), static_cast<LONG>(values[i]), AO_ERR_MULTI_VALUE12,
+                                         AO_ERR_MULTI_VALUE16);
     if (refusal != VSA_OK) return refusal;  // nothing is output
   }
   const ULONG failed =
@@ -122,11 +117,11 @@ ULONG LegacySamplingData(const AoCall& call, PLEGACY_BOARD board) {
 }  // namespace
 
 NTSTATUS ReqAoSingle(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapSingle, AiBusy::Always), LegacySingle);
+  return AoServe(extension, block, AiOneCode(kAoCapSingle, AiBusy::Always), LegacySingle, EcuAoSingle);
 }
 
 NTSTATUS ReqAoMulti(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapMulti, AiBusy::Always), LegacyMulti);
+  return AoServe(extension, block, AiOneCode(kAoCapMulti, AiBusy::Always), LegacyMulti, EcuAoMulti);
 }
 
 // Loading while output runs is refused in the half, and only in ring memory type.

@@ -22,6 +22,10 @@ NTSTATUS ReqAoGetResolution(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
 NTSTATUS ReqAoMemorySize(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
 NTSTATUS ReqAoGetChannelRanges(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
 NTSTATUS ReqAoGetMinSamplingClock(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
+NTSTATUS ReqAoClockEdge(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
+NTSTATUS ReqAoOutputOption(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
+NTSTATUS ReqAoCalibration(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
+NTSTATUS ReqAoCalibrationRom(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
 
 // Immediate output and data loading (ao_data.cpp).
 NTSTATUS ReqAoSingle(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);

@@ -1,6 +1,7 @@
 // Start, stop, status, counts and resets of analog output, the event wait that starts a
 // prepared output and the event information that follows it.
 #include "driver/frame/ao_common.h"
+#include "driver/frame/ao_ecu.h"
 #include "driver/frame/ao_requests.h"
 #include "driver/frame/demo_timers.h"
 #include "driver/frame/legacy_interrupt.h"
@@ -206,7 +207,7 @@ NTSTATUS ReqAoStop(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
 }
 
 NTSTATUS ReqAoGetStatus(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapStatus, AiBusy::Never), LegacyStatus);
+  return AoServe(extension, block, AiOneCode(kAoCapStatus, AiBusy::Never), LegacyStatus, EcuAoStatus);
 }
 
 NTSTATUS ReqAoGetSamplingCount(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
@@ -214,15 +215,15 @@ NTSTATUS ReqAoGetSamplingCount(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK bloc
 }
 
 NTSTATUS ReqAoGetRepeatCount(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapRepeatCount, AiBusy::Never), LegacyRepeatCount);
+  return AoServe(extension, block, AiOneCode(kAoCapRepeatCount, AiBusy::Never), LegacyRepeatCount, EcuAoRepeatCount);
 }
 
 NTSTATUS ReqAoResetStatus(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapResetStatus, AiBusy::Always), LegacyResetStatus);
+  return AoServe(extension, block, AiOneCode(kAoCapResetStatus, AiBusy::Always), LegacyResetStatus, EcuAoResetStatus);
 }
 
 NTSTATUS ReqAoResetMemory(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapResetMemory, AiBusy::Always), LegacyResetMemory);
+  return AoServe(extension, block, AiOneCode(kAoCapResetMemory, AiBusy::Always), LegacyResetMemory, EcuAoResetMemory);
 }
 
 NTSTATUS ReqAoGetEventInfo(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {

@@ -147,6 +147,24 @@ void InitAo(PECU_BOARD board) {
   board->aoMaxChannels = AoChannelsOf(type);
   board->aoResolution = AoResolutionOf(type);
   const bool range53 = type == 10 || type == 20 || type == 21;
+  std::memset(board->aoRangeAvailable, 0, sizeof board->aoRangeAvailable);
+  if (board->aoMaxChannels != 0) {
+    board->aoRangeAvailable[0] = 1;
+    if (range53)
+      for (USHORT code : {1, 2, 3, 50, 51, 53}) board->aoRangeAvailable[code] = 1;
+  }
+  board->aoMinClockUs = type == 26 ? 150 : 10;
+  board->aoMaxClockUs = 0x6666666;
+  board->aoClockUs = 1000;
+  board->aoClockNs = 0;
+  board->aoChannels = 1;
+  board->aoUnitMode = 1;
+  board->aoWord13 = BrdTypeIsEcuDirectRegister(type) ? 1 : 0;
+  board->aoStopTimes = 1000;
+  board->aoRepeatTimes = 1;
+  board->aoRepeatCount = board->aoTotalCount = 0;
+  board->aoEventSamplingTimes = board->aoEventTransferTimes = 500;
+  std::memset(board->aoTrim, 0, sizeof board->aoTrim);
   for (USHORT channel = 0; channel < board->aoMaxChannels; ++channel) {
     board->aoRange[channel] = range53 ? 53 : 0;
     EcbRegUnitSetWords(type, base, kEcuUnitAo, 8, channel, range53 ? 5 : 0);  // code 53 is register value 5
@@ -370,6 +388,13 @@ void BrdEcbSetAiIntMask(PECU_BOARD board, ULONG mask) {
 ULONG BrdEcbGetAiIntMask(const ECU_BOARD* board) { return board->aiIntMask; }
 void BrdEcbWriteAiIntStatus(PECU_BOARD board, ULONG bits) { EcbRegWriteGroup(Type(board), Base(board), 1, bits); }
 ULONG BrdEcbReadAiIntStatus(const ECU_BOARD* board) { return EcbRegReadGroup(Type(board), Base(board), 1); }
+
+void BrdEcbSetAoIntMask(PECU_BOARD board, ULONG mask) {
+  WriteGroupMask(board, 2, mask);
+  board->aoIntMask = mask;
+}
+ULONG BrdEcbGetAoIntMask(const ECU_BOARD* board) { return board->aoIntMask; }
+void BrdEcbWriteAoIntStatus(PECU_BOARD board, ULONG bits) { EcbRegWriteGroup(Type(board), Base(board), 2, bits); }
 
 void BrdEcbEcuCommand5(PECU_BOARD board) { SendEcuCommand(board, kEcuCmdSoftwareStart); }
 void BrdEcbEcuCommand6(PECU_BOARD board) { SendEcuCommand(board, kEcuCmdSoftwareStop); }

@@ -13,6 +13,8 @@ constexpr int kEcuRangeCodes = 200;
 constexpr int kEcuSequenceSlots = 256;
 constexpr int kEcuConditionSlots = 8;
 constexpr ULONG kEcuEventQueueSlots = 255;
+constexpr int kEcuAoTrimChannels = 16;  // the most output channels of a board
+constexpr int kEcuAoRangeValues = 8;    // output range register values 0-6, 7 unused
 
 // Queued event codes of one unit, in the order of arrival.
 struct ECU_EVENT_QUEUE {
@@ -113,8 +115,18 @@ struct ECU_BOARD {
   USHORT aiExtClockSetting;  // request 0x222260, kept for its get
   USHORT aiBmInDeviceMode;   // request 0x222264, kept for its get
 
-  // Analog output: what input, routing and the running checks use.
+  // Analog output.
   USHORT aoResolution;
+  ULONG aoMinClockUs, aoMaxClockUs;
+  ULONG aoClockUs, aoClockNs;
+  USHORT aoChannels;
+  USHORT aoUnitMode;
+  USHORT aoWord13;
+  USHORT aoRangeAvailable[kEcuRangeCodes];
+  USHORT aoTrim[2][kEcuAoTrimChannels][kEcuAoRangeValues];  // kind, channel, range register value
+  ULONG aoStopTimes, aoRepeatTimes;
+  ULONG aoRepeatCount, aoTotalCount;
+  ULONG aoEventSamplingTimes, aoEventTransferTimes;
   ULONG aoStatus;
   USHORT aoClockType;
   USHORT aoClockEdge;
@@ -195,6 +207,9 @@ void BrdEcbSetAiIntMask(PECU_BOARD board, ULONG mask);
 ULONG BrdEcbGetAiIntMask(const ECU_BOARD* board);
 void BrdEcbWriteAiIntStatus(PECU_BOARD board, ULONG bits);
 ULONG BrdEcbReadAiIntStatus(const ECU_BOARD* board);
+void BrdEcbSetAoIntMask(PECU_BOARD board, ULONG mask);
+ULONG BrdEcbGetAoIntMask(const ECU_BOARD* board);
+void BrdEcbWriteAoIntStatus(PECU_BOARD board, ULONG bits);
 void BrdEcbEcuCommand5(PECU_BOARD board);
 void BrdEcbEcuCommand6(PECU_BOARD board);
 void BrdEcbSetAiEcuControl(PECU_BOARD board, ULONG value);

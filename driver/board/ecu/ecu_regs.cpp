@@ -198,6 +198,23 @@ USHORT EcbRegAiRomRead(USHORT type, ULONG base, USHORT address, USHORT* out) {
 }
 
 void EcbRegAoCommandZero(USHORT type, ULONG base) { EcbRegUnitCommand(type, base, kEcuUnitAo, 0); }
+void EcbRegAoStart(USHORT type, ULONG base) { EcbRegUnitCommand(type, base, kEcuUnitAo, 1); }
+void EcbRegAoStop(USHORT type, ULONG base) { EcbRegUnitCommand(type, base, kEcuUnitAo, 2); }
+void EcbRegAoSet(USHORT type, ULONG base, ULONG setting, ULONG value) {
+  EcbRegUnitSet(type, base, kEcuUnitAo, setting, value);
+}
+void EcbRegAoSetWords(USHORT type, ULONG base, ULONG setting, USHORT word1, USHORT word2) {
+  EcbRegUnitSetWords(type, base, kEcuUnitAo, setting, word1, word2);
+}
+void EcbRegWriteAoData(USHORT type, ULONG base, USHORT word) {
+  if (HasAoUnit(type)) BrdPortOut16(base + (Direct(type) ? 0x10u : 0x08u), word);
+}
+USHORT EcbRegAoRomWrite(USHORT type, ULONG base, USHORT address, USHORT data) {
+  return RomWrite(type, base, kEcuUnitAo, address, data);
+}
+USHORT EcbRegAoRomRead(USHORT type, ULONG base, USHORT address, USHORT* out) {
+  return RomRead(type, base, kEcuUnitAo, address, out);
+}
 ULONG EcbRegReadAoStatus(USHORT type, ULONG base) {
   return HasAoUnit(type) ? BrdPortIn32(base + (Direct(type) ? 0x14u : 0x0Cu)) : 0;
 }

@@ -86,9 +86,16 @@ ULONG EcbRegReadAiFifoStatus(USHORT type, ULONG base);
 USHORT EcbRegAiRomWrite(USHORT type, ULONG base, USHORT address, USHORT data);
 USHORT EcbRegAiRomRead(USHORT type, ULONG base, USHORT address, USHORT* out);
 
-// Analog output (the part the input and routing work needs).
+// Analog output.
 void EcbRegAoCommandZero(USHORT type, ULONG base);
+void EcbRegAoStart(USHORT type, ULONG base);
+void EcbRegAoStop(USHORT type, ULONG base);
+void EcbRegAoSet(USHORT type, ULONG base, ULONG setting, ULONG value);
+void EcbRegAoSetWords(USHORT type, ULONG base, ULONG setting, USHORT word1, USHORT word2);
+void EcbRegWriteAoData(USHORT type, ULONG base, USHORT word);
 ULONG EcbRegReadAoStatus(USHORT type, ULONG base);
+USHORT EcbRegAoRomWrite(USHORT type, ULONG base, USHORT address, USHORT data);
+USHORT EcbRegAoRomRead(USHORT type, ULONG base, USHORT address, USHORT* out);
 
 // Control unit 6.
 void EcbRegControlCommandZero(USHORT type, ULONG base);

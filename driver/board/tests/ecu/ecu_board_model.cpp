@@ -6,11 +6,12 @@ namespace ecu_model {
 namespace {
 
 // Command-port board ports (offsets from the base).
-constexpr std::uint32_t kAiData = 0x00, kAiStatus = 0x04, kInputEnable = 0x14, kFifoStatus = 0x2C;
+constexpr std::uint32_t kAiData = 0x00, kAiStatus = 0x04, kAoData = 0x08, kAoStatus = 0x0C, kInputEnable = 0x14,
+                        kFifoStatus = 0x2C;
 constexpr std::uint32_t kFunctionCommand = 0x30, kFunctionData = 0x34, kFunctionData2 = 0x36;
 constexpr std::uint32_t kEcuCommand = 0x38, kEcuData = 0x3C, kEcuData2 = 0x3E;
 
-constexpr int kUnitAi = 1, kUnitControl = 6;
+constexpr int kUnitAi = 1, kUnitAo = 2, kUnitControl = 6;
 constexpr std::uint32_t kRomCommand = 0x21;
 constexpr std::uint16_t kSoftwareStart = 384;
 
@@ -60,12 +61,17 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
       return word;
     }
     case kAiStatus: return (converting_ ? 0x81u : 0) | (aiStuck_ ? 0x10u : 0) | (romStuck_ ? 0x200u : 0);
+    case kAoStatus: return (aoBusy_ ? 0x80u : 0) | (romStuck_ ? 0x200u : 0);
     case kFifoStatus: return fifo_.size() >= static_cast<std::size_t>(channels_) ? 0x2u : 0;
     case kFunctionData:
       if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
       if (unit_ == kUnitControl && setting_ == 18) return scan_ * channels_;
+      if (unit_ == kUnitControl && setting_ == 12) return static_cast<std::uint32_t>(aoLoaded_.size());
       return 0;
-    case kFunctionData2: return rom_.count(RomKey(romAddress_)) ? rom_.at(RomKey(romAddress_)) : 0xFFFF;
+    case kFunctionData2: {
+      const auto& rom = unit_ == kUnitAo ? aoRom_ : rom_;
+      return rom.count(RomKey(romAddress_)) ? rom.at(RomKey(romAddress_)) : 0xFFFF;
+    }
     case kEcuCommand: return width == 2 ? Summary() : ecuLast_;
     case kEcuData: return selectedGroup_ >= 0 ? status_[selectedGroup_] : 0;
     default: return 0;
@@ -75,12 +81,16 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
 void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t value) {
   switch (offset) {
     case kInputEnable: inputEnable_ = value; break;
+    case kAoData: aoLoaded_.push_back(static_cast<std::uint16_t>(value)); break;
     case kFunctionCommand:
       unit_ = value >> 28;
       setting_ = value & 0x0FFFFFFFu;
       data_.clear();
       if (unit_ == kUnitAi) ApplyAiCommand(setting_);
-      if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();  // input memory reset
+      if (unit_ == kUnitAo && setting_ == 1) aoArmed_ = true;
+      if (unit_ == kUnitAo && (setting_ == 0 || setting_ == 2)) aoArmed_ = aoBusy_ = false;
+      if (unit_ == kUnitControl && setting_ == 8) aoLoaded_.clear();  // output memory reset
+      if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();      // input memory reset
       if (unit_ != 0) settings_[{static_cast<int>(unit_), setting_}] = {};
       break;
     case kFunctionData: FunctionData(value, width == 4 ? 0 : 1); break;
@@ -130,10 +140,11 @@ void EcuBoardModel::EcuCommand(std::uint32_t command) {
 void EcuBoardModel::FunctionData(std::uint32_t value, int slot) {
   data_.push_back(value);
   settings_[{static_cast<int>(unit_), setting_}] = data_;
-  if (unit_ == kUnitAi && setting_ == kRomCommand) {
+  if ((unit_ == kUnitAi || unit_ == kUnitAo) && setting_ == kRomCommand) {
     if (slot == 1) romAddress_ = static_cast<std::uint16_t>(value);
     // Address words with 0x100 alone carry data; 0x300 opens a write sequence, 0 closes it.
-    if (slot == 2 && (romAddress_ & 0x300) == 0x100) rom_[RomKey(romAddress_)] = static_cast<std::uint16_t>(value);
+    auto& rom = unit_ == kUnitAo ? aoRom_ : rom_;
+    if (slot == 2 && (romAddress_ & 0x300) == 0x100) rom[RomKey(romAddress_)] = static_cast<std::uint16_t>(value);
     return;
   }
   if (unit_ != kUnitAi) return;
@@ -152,6 +163,12 @@ void EcuBoardModel::ApplyAiCommand(std::uint32_t setting) {
 // input's own interrupts masked it is an immediate conversion: one scan (with unit mode 0
 // only the last channel in use), at once.
 void EcuBoardModel::SoftwareStart() {
+  if (aoArmed_ && routes_[32] == kSoftwareStart) {
+    aoOutputs_.push_back(aoLoaded_);
+    aoLoaded_.clear();
+    aoArmed_ = false;
+    aoBusy_ = aoStuck_;
+  }
   if (!armed_ || routes_[0] != kSoftwareStart) return;
   if ((enable_[6] & 0xFFFFu) == 0 && enable_[1] == 0) {
     if (unitMode_ == 0) {
@@ -233,6 +250,27 @@ void EcuBoardModel::SetRomStuck(bool stuck) {
 void EcuBoardModel::SetAiStuck(bool stuck) {
   std::lock_guard<std::mutex> lock(mutex_);
   aiStuck_ = stuck;
+}
+
+void EcuBoardModel::SetAoStuck(bool stuck) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aoStuck_ = stuck;
+}
+
+void EcuBoardModel::SetAoRomWord(int area, std::uint16_t address, std::uint16_t word) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aoRom_[{area, static_cast<std::uint16_t>(address & 0xFF)}] = word;
+}
+
+std::uint16_t EcuBoardModel::AoRomWord(int area, std::uint16_t address) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = aoRom_.find({area, static_cast<std::uint16_t>(address & 0xFF)});
+  return it == aoRom_.end() ? 0xFFFF : it->second;
+}
+
+std::vector<std::vector<std::uint16_t>> EcuBoardModel::Outputs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return aoOutputs_;
 }
 
 std::uint16_t EcuBoardModel::Route(int destination) const {

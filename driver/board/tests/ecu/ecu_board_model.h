@@ -47,6 +47,13 @@ class EcuBoardModel : public ks::PortSpace {
   void SetRomStuck(bool stuck);
   // An input unit that never takes a start (status bit 4 stays set).
   void SetAiStuck(bool stuck);
+  // An output unit that never finishes (status bit 7 stays set once started).
+  void SetAoStuck(bool stuck);
+  // The output unit's trim ROM, as the input's.
+  void SetAoRomWord(int area, std::uint16_t address, std::uint16_t word);
+  std::uint16_t AoRomWord(int area, std::uint16_t address) const;
+  // The data words the output unit put out, one entry per software start.
+  std::vector<std::vector<std::uint16_t>> Outputs() const;
 
   // Converts `scans` scans into the FIFO while the unit converts, then asserts the FIFO
   // interrupt when the driver enabled it. Answers the scans converted.
@@ -106,6 +113,13 @@ class EcuBoardModel : public ks::PortSpace {
   std::uint16_t romAddress_ = 0;
   bool romStuck_ = false;
   bool aiStuck_ = false;
+
+  // The output unit: armed by its start command, it puts out the loaded words at a software
+  // start routed to it (destination 32).
+  bool aoStuck_ = false, aoArmed_ = false, aoBusy_ = false;
+  std::vector<std::uint16_t> aoLoaded_;
+  std::vector<std::vector<std::uint16_t>> aoOutputs_;
+  std::map<std::pair<int, std::uint16_t>, std::uint16_t> aoRom_;
 
   // The input unit.
   bool armed_ = false, converting_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/board/ecu/ecu_ai.h"
+#include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/tests/port_recorder.h"
 
@@ -235,6 +236,76 @@ TEST_F(EcuBoardTest, AllowedRoutesByBoardGroup) {
   ECU_BOARD* board = Build(10);
   EXPECT_EQ(BrdEcbGetEcuSignal(board, 34), 352u);  // a default route
   EXPECT_EQ(BrdEcbGetEcuSignal(board, 136), 0u);   // routed twice at construction, last to 0
+}
+
+}  // namespace
+
+namespace {
+
+// Output memory: a direct-register board counts between its read and write positions
+// (control settings 6 and 5) with the wrap at the memory size; a command-port board
+// answers control setting 12; types 507, 508, 510, 511 size their memory by channels.
+TEST_F(EcuBoardTest, OutputMemoryCountsByRegisterModel) {
+  ECU_BOARD* direct = Build(10);
+  BrdEcbSetAoChannels(direct, 2);
+  ports.Queue(0x5C, {100, 40});  // read position, write position
+  EXPECT_EQ(BrdEcbGetAoMemorySampleCount(direct), (40u + 0x10000u - 100u) / 2);
+  ports.Queue(0x5C, {40, 100});
+  EXPECT_EQ(BrdEcbGetAoMemoryDataCount(direct), 60u);
+
+  ECU_BOARD* module = Build(507);
+  BrdEcbSetAoChannels(module, 3);
+  EXPECT_EQ(BrdEcbGetAoMemorySize(module), 256u);
+  BrdEcbSetAoChannels(module, 8);
+  ports.Set(0x34, 300);
+  EXPECT_EQ(BrdEcbGetAoMemorySampleCount(module), 37u);
+  EXPECT_EQ(module->aoMemorySize, 512u);
+
+  ECU_BOARD* inputOnly = Build(12);
+  EXPECT_EQ(BrdEcbGetAoMemoryDataCount(inputOnly), 0u);
+}
+
+// Every output board writes the same register values for its range codes; a code outside
+// the list is kept but writes nothing.
+TEST_F(EcuBoardTest, OutputRangesAreWrittenForEveryChannel) {
+  ECU_BOARD* board = Build(10);
+  ports.Clear();
+  BrdEcbSetAoRangeAll(board, 3);
+  std::vector<PortStep> channels = WritesAt(0x1C), values = WritesAt(0x1E);
+  ASSERT_EQ(channels.size(), 2u);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(channels[0].value, 0u);
+  EXPECT_EQ(channels[1].value, 1u);
+  EXPECT_EQ(values[0].value, 6u);
+  EXPECT_EQ(values[1].value, 6u);
+  ports.Clear();
+  BrdEcbSetAoRangeAll(board, 54);
+  EXPECT_TRUE(WritesAt(0x18).empty());
+  EXPECT_EQ(BrdEcbGetAoRange(board, 1), 54u);
+}
+
+// A direct-register board outputs one channel by its number with the single-channel flag,
+// switches to plain transfer and memory while it outputs, and repeats once.
+TEST_F(EcuBoardTest, ImmediateOutputOnADirectRegisterBoard) {
+  ECU_BOARD* board = Build(10);
+  BrdEcbSetAoRepeatTimes(board, 5);
+  ports.Clear();
+  BrdEcbAoOutputSingle(board, 1, 0x8000);
+  std::vector<std::uint32_t> unitCommands;
+  for (const PortStep& s : WritesAt(0x18)) unitCommands.push_back(s.value);
+  std::vector<std::uint32_t> channelWrites, repeatWrites;
+  const std::vector<PortStep> steps = ports.Steps();
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    if (steps[i].kind != 'W' || steps[i].offset != 0x18 || steps[i + 1].offset != 0x1C) continue;
+    if (steps[i].value == 5) channelWrites.push_back(steps[i + 1].value);
+    if (steps[i].value == 11) repeatWrites.push_back(steps[i + 1].value);
+  }
+  EXPECT_EQ(channelWrites, (std::vector<std::uint32_t>{0x8001, 0}));
+  EXPECT_EQ(repeatWrites, (std::vector<std::uint32_t>{0, 4}));
+  ASSERT_EQ(WritesAt(0x10).size(), 1u);  // the output data port
+  EXPECT_EQ(WritesAt(0x10)[0].value, 0x8000u);
+  EXPECT_EQ(board->aoTransferMode, 1u);
+  EXPECT_EQ(board->immediateTimeout, 0u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class EcuDeviceTest : public frame_test::FrameTest {
     model = std::make_unique<ecu_model::EcuBoardModel>(kBase, kVector);
     PrepareModel();
     AddAndStart(frame_test::DemoBoard());
-    node = AddAndStart(EcuBoard());
+    node = AddAndStart(EcuBoard(Description()));
     handle = Handle(node, kProcess);
     ASSERT_EQ(Open(handle, kProcess), 0);
   }
@@ -38,6 +38,8 @@ class EcuDeviceTest : public frame_test::FrameTest {
   }
   // Called before the board is opened (ROM contents and the like).
   virtual void PrepareModel() {}
+  // The board's name, which gives its type: an input board unless a test names another.
+  virtual const char16_t* Description() const { return u"VSA EX-0012A"; }
 
   ECU_BOARD* Board() { return Extension(node)->EcuBoard; }
 
