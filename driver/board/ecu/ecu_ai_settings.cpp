@@ -373,27 +373,16 @@ USHORT BrdEcbCheckAiStopLevel(PECU_BOARD board, USHORT sample) {
 
 // ---- Events and status ----
 
-ULONG BrdEcbQueueAiEvent(PECU_BOARD board, ULONG code) {
-  ECU_EVENT_QUEUE& queue = board->aiEvents;
-  if (queue.Count >= kEcuEventQueueSlots) return 1;
-  queue.Codes[queue.Count++] = code;
-  return 0;
-}
+ULONG BrdEcbQueueAiEvent(PECU_BOARD board, ULONG code) { return BrdEcbQueueAppend(board->aiEvents, code); }
 
 USHORT BrdEcbCopyAiEvents(const ECU_BOARD* board, ULONG n, ULONG* out) {
-  if (n < board->aiEvents.Count) return 1;
-  std::memcpy(out, board->aiEvents.Codes, sizeof(ULONG) * board->aiEvents.Count);
-  return 0;
+  return BrdEcbQueueCopy(board->aiEvents, n, out);
 }
 
 void BrdEcbClearAiEvents(PECU_BOARD board) { board->aiEvents.Count = 0; }
 
 ULONG BrdEcbUpdateAiStatus(PECU_BOARD board, ULONG clear, ULONG bits) {
-  if (clear)
-    board->aiStatus &= ~bits;
-  else
-    board->aiStatus |= bits;
-  return board->aiStatus;
+  return BrdEcbUpdateStatusWord(board->aiStatus, clear, bits);
 }
 
 ULONG BrdEcbGetAiStatus(const ECU_BOARD* board) { return board->aiStatus; }

@@ -196,27 +196,16 @@ USHORT BrdEcbGetAoWord13(const ECU_BOARD* board) { return board->aoWord13; }
 void BrdEcbSetAoStartTrigger(PECU_BOARD board, USHORT code) { board->aoStartTrigger = code; }
 void BrdEcbSetAoStopTrigger(PECU_BOARD board, USHORT code) { board->aoStopTrigger = code; }
 
-ULONG BrdEcbQueueAoEvent(PECU_BOARD board, ULONG code) {
-  ECU_EVENT_QUEUE& queue = board->aoEvents;
-  if (queue.Count >= kEcuEventQueueSlots) return 1;
-  queue.Codes[queue.Count++] = code;
-  return 0;
-}
+ULONG BrdEcbQueueAoEvent(PECU_BOARD board, ULONG code) { return BrdEcbQueueAppend(board->aoEvents, code); }
 
 USHORT BrdEcbCopyAoEvents(const ECU_BOARD* board, ULONG n, ULONG* out) {
-  if (n < board->aoEvents.Count) return 1;
-  std::memcpy(out, board->aoEvents.Codes, sizeof(ULONG) * board->aoEvents.Count);
-  return 0;
+  return BrdEcbQueueCopy(board->aoEvents, n, out);
 }
 
 void BrdEcbClearAoEvents(PECU_BOARD board) { board->aoEvents.Count = 0; }
 
 ULONG BrdEcbUpdateAoStatus(PECU_BOARD board, ULONG clear, ULONG bits) {
-  if (clear)
-    board->aoStatus &= ~bits;
-  else
-    board->aoStatus |= bits;
-  return board->aoStatus;
+  return BrdEcbUpdateStatusWord(board->aoStatus, clear, bits);
 }
 ULONG BrdEcbGetAoStatus(const ECU_BOARD* board) { return board->aoStatus; }
 

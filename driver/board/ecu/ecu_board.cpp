@@ -389,6 +389,26 @@ ULONG BrdEcbGetAiIntMask(const ECU_BOARD* board) { return board->aiIntMask; }
 void BrdEcbWriteAiIntStatus(PECU_BOARD board, ULONG bits) { EcbRegWriteGroup(Type(board), Base(board), 1, bits); }
 ULONG BrdEcbReadAiIntStatus(const ECU_BOARD* board) { return EcbRegReadGroup(Type(board), Base(board), 1); }
 
+ULONG BrdEcbQueueAppend(ECU_EVENT_QUEUE& queue, ULONG code) {
+  if (queue.Count >= kEcuEventQueueSlots) return 1;
+  queue.Codes[queue.Count++] = code;
+  return 0;
+}
+
+USHORT BrdEcbQueueCopy(const ECU_EVENT_QUEUE& queue, ULONG n, ULONG* out) {
+  if (n < queue.Count) return 1;
+  std::memcpy(out, queue.Codes, sizeof(ULONG) * queue.Count);
+  return 0;
+}
+
+ULONG BrdEcbUpdateStatusWord(ULONG& status, ULONG clear, ULONG bits) {
+  if (clear)
+    status &= ~bits;
+  else
+    status |= bits;
+  return status;
+}
+
 void BrdEcbSetAoIntMask(PECU_BOARD board, ULONG mask) {
   WriteGroupMask(board, 2, mask);
   board->aoIntMask = mask;

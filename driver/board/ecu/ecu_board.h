@@ -184,6 +184,14 @@ enum EcuAiEvent : ULONG {
   kEcuAiEventError = 0x20000,
 };
 
+// ---- Event queues and status words of the units (ecu_board.cpp) ----
+// Appends a code; 1 (nothing stored) when the queue is full.
+ULONG BrdEcbQueueAppend(ECU_EVENT_QUEUE& queue, ULONG code);
+// Copies the held codes into `out` of `n` slots; 1 (nothing copied) when more are held.
+USHORT BrdEcbQueueCopy(const ECU_EVENT_QUEUE& queue, ULONG n, ULONG* out);
+// Sets `bits` of a status word (`clear` 0) or clears them; answers the new word.
+ULONG BrdEcbUpdateStatusWord(ULONG& status, ULONG clear, ULONG bits);
+
 // ---- Object, capability words, interrupt groups (ecu_board.cpp, ecu_caps.cpp) ----
 void BrdEcbInitEcuBoard(PECU_BOARD board, USHORT boardId, USHORT typeCode, ULONG ioBase, ULONG ioBase2,
                         const CHAR* versionText);

@@ -47,6 +47,19 @@ enum : ULONG {
   kAiCalibrationRom = 0x22224C,
 };
 
+// One analog-output request as the library sends it: a get (direction 1) unless `fill`
+// says otherwise.
+template <typename Fill>
+AO_PARAM_BLOCK AoRequest(KS_HANDLE handle, ULONG code, Fill fill, ULONG* bytes = nullptr) {
+  AO_PARAM_BLOCK block{};
+  block.Direction = 1;
+  fill(block);
+  ULONG returned = 0;
+  EXPECT_TRUE(KsDeviceIoControl(handle, code, &block, sizeof block, &block, sizeof block, &returned, nullptr));
+  if (bytes) *bytes = returned;
+  return block;
+}
+
 // A page the process cannot read, and an address in the kernel half.
 struct BadAddresses {
   BadAddresses() { page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); }
@@ -74,13 +87,7 @@ class AoTest : public frame_test::FrameTest {
 
   template <typename Fill>
   AO_PARAM_BLOCK Ao(ULONG code, Fill fill, ULONG* bytes = nullptr) {
-    AO_PARAM_BLOCK block{};
-    block.Direction = 1;
-    fill(block);
-    ULONG returned = 0;
-    EXPECT_TRUE(KsDeviceIoControl(handle, code, &block, sizeof block, &block, sizeof block, &returned, nullptr));
-    if (bytes) *bytes = returned;
-    return block;
+    return AoRequest(handle, code, fill, bytes);
   }
   AO_PARAM_BLOCK Get(ULONG code) {
     return Ao(code, [](AO_PARAM_BLOCK&) {});

@@ -45,12 +45,7 @@ class EcuOutputTest : public EcuDeviceTest {
 
   template <typename Fill>
   AO_PARAM_BLOCK Ao(ULONG code, Fill fill) {
-    AO_PARAM_BLOCK block{};
-    block.Direction = 1;
-    fill(block);
-    ULONG returned = 0;
-    EXPECT_TRUE(KsDeviceIoControl(handle, code, &block, sizeof block, &block, sizeof block, &returned, nullptr));
-    return block;
+    return ao_test::AoRequest(handle, code, fill);
   }
   template <typename Fill>
   ULONG Set(ULONG code, Fill fill) {
