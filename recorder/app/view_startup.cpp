@@ -24,6 +24,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/files/wave_file_io.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ void SetViewCaption(const char* jobText, const char* detailText, int takeFileNam
 }
 void UpdateViewCaptionWithFile() {
   if (g_pMemDC) g_pMemDC->UpdateCaptionWithFile();
+}
+
+void SetWaveFileLoaded() {
+  if (g_pADRecord) g_pADRecord->fileLoaded = 1;
+}
+void ResetRecordStatus() {
+  if (g_pADRecord) g_pADRecord->ResetStatus();
 }
 
 int RunDataFileOperation(int operation, CWnd*) {
@@ -129,6 +137,7 @@ void CSigmontProView::StartEngines() {
   detector.SetDefaults();
   doc->dataFile.PrepareFolders();
   wv::bars::SetFileOperationRunner(RunDataFileOperation);
+  wv::files::SetRecordEngineLink({SetWaveFileLoaded, ResetRecordStatus});
   wv::bars::SetWaveBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);

@@ -6,13 +6,13 @@
 
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
-#include "recorder/acquisition/ad_record_func.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/graph_scale_block.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/index_data.h"
+#include "recorder/files/wave_file_io.h"
 
 namespace wv::files {
 namespace {
@@ -76,7 +76,7 @@ std::string BadSettingsText(const char* what) {
 }
 
 bool ReadRecordItems(CFile& file) {
-  if (g_pADRecord) g_pADRecord->ResetStatus();
+  if (GetRecordEngineLink().resetStatus) GetRecordEngineLink().resetStatus();
   WvRecordItemsBlock items = g_pRecCondition->Snapshot();
   WvGraphScaleBlock scales = *g_pGraphScale;
   ReadOver(file, items);

@@ -6,7 +6,6 @@
 
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
-#include "recorder/acquisition/ad_record_func.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -15,6 +14,7 @@
 
 namespace wv::files {
 namespace {
+RecordEngineLink engineLink;
 
 std::int64_t SampleSpaceBytes() {
   if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
@@ -63,6 +63,9 @@ WaveLoadReport Refuse(const std::string& message, WaveLoad outcome = WaveLoad::k
 }
 }  // namespace
 
+void SetRecordEngineLink(const RecordEngineLink& link) { engineLink = link; }
+const RecordEngineLink& GetRecordEngineLink() { return engineLink; }
+
 std::string WaveShortHeaderText(std::int64_t bytesRead) {
   return "データファイルのヘッダが短いため読み込めません。\n(" + std::to_string(bytesRead) + " / " +
          std::to_string(sizeof(WvWaveHeader)) + " バイト)";
@@ -105,7 +108,7 @@ WaveLoadReport LoadWave(CFile& file) {
   report.framesRead = delivered / frameBytes;
   const std::int64_t kept = report.framesRead * frameBytes;
   std::memset(frames + kept, 0, static_cast<std::size_t>(need - kept));  // no tail of the last record
-  if (g_pADRecord) g_pADRecord->fileLoaded = 1;
+  if (GetRecordEngineLink().setFileLoaded) GetRecordEngineLink().setFileLoaded();
   if (report.framesRead < report.framesClaimed) {
     report.outcome = WaveLoad::kShort;
     report.message = WaveShortDataText(report.framesRead, report.framesClaimed);

@@ -38,6 +38,15 @@ void SaveWave(CFile& file);
 // live conditions are the same afterwards, also when writing fails.
 void SaveThinnedWave(CFile& file);
 
+// What the readers tell the recording engine (registered by the program, which owns the engine):
+// a waveform was loaded, or its status is reset before a recording-items file is read.
+struct RecordEngineLink {
+  void (*setFileLoaded)() = nullptr;
+  void (*resetStatus)() = nullptr;
+};
+void SetRecordEngineLink(const RecordEngineLink& link);
+const RecordEngineLink& GetRecordEngineLink();
+
 // Message texts.
 std::string WaveShortHeaderText(std::int64_t bytesRead);
 std::string WaveBadHeaderText(const std::string& reason);
