@@ -10,16 +10,3 @@ CWvPrintFunc::~CWvPrintFunc() {
   if (printDialog && deletePrintDialog) deletePrintDialog(printDialog);
   printDialog = nullptr;
 }
-
-CWvBmpCaptureFunc::~CWvBmpCaptureFunc() {
-  if (bufferFlag) std::free(pixels);
-  pixels = nullptr;
-  bufferFlag = 0;
-}
-
-CWvClipboardBitmapFunc::~CWvClipboardBitmapFunc() {
-  bitmapFlag = 0;
-  bitmapHandle = nullptr;
-  if (globalBlock) std::free(globalBlock);
-  globalBlock = nullptr;
-}

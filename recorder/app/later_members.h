@@ -7,6 +7,7 @@
 #include <string>
 
 #include "recorder/acquisition/thread_func.h"
+#include "recorder/display/bmp_capture.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
 
@@ -17,20 +18,4 @@ class CWvPrintFunc {
   void* printDialog = nullptr;
   void (*deletePrintDialog)(void*) = nullptr;
   std::string text;
-};
-
-class CWvBmpCaptureFunc {
- public:
-  ~CWvBmpCaptureFunc();
-  int bufferFlag = 0;
-  unsigned char* pixels = nullptr;
-  int width = 0, height = 0;
-};
-
-class CWvClipboardBitmapFunc {
- public:
-  ~CWvClipboardBitmapFunc();
-  int bitmapFlag = 0;
-  void* bitmapHandle = nullptr;
-  void* globalBlock = nullptr;
 };

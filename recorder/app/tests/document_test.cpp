@@ -31,6 +31,7 @@ TEST(RecorderDocument, MembersAreValueInitialisedAndOnlyTheDocumentIsPublishedBe
   EXPECT_EQ(doc->threadObject.running, 0);
   EXPECT_EQ(doc->fileMapping.mapped, 0);
   EXPECT_EQ(doc->bmpCapture.pixels, nullptr);
+  EXPECT_EQ(doc->bmpCapture.held, 0);
   EXPECT_EQ(doc->sampleMemory.buffer, nullptr);
   for (int slot = 1; slot < wv::bars::kSlotCount; ++slot) EXPECT_EQ(doc->jobBars.Bar(slot), nullptr);
   EXPECT_EQ(g_pDocument, doc);

@@ -2,6 +2,13 @@
 // 16-channel record in the program's sample memory, and the view's redraws page and scroll it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/base/files.h"
+#include "platform/clipboard/clipboard.h"
+#include "recorder/display/bmp_capture.h"
+
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
@@ -223,6 +230,155 @@ TEST_F(ThroughTheView, CursorsAreDraggedWithTheMouseAndErasedToThePicture) {
   EXPECT_EQ(g_pLineCursors->cursorsOn, 0);
   EXPECT_EQ(ColumnsAround(window, columnOf(x1)), plain1);
   EXPECT_EQ(WindowPixel(columnOf(moved), s.deviceTop - 5), RGB(255, 255, 255));
+}
+
+// ---- Pictures of the screen: the bitmap file and the clipboard ---------------------------------
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+void Put16(std::vector<unsigned char>& v, unsigned x) {
+  v.push_back(x & 0xFF);
+  v.push_back((x >> 8) & 0xFF);
+}
+void Put32(std::vector<unsigned char>& v, unsigned x) {
+  Put16(v, x & 0xFFFF);
+  Put16(v, x >> 16);
+}
+// The first bytes of an 8-bit bitmap file of w x h as the file format lays them out: file
+// header, information header and the colour table of the screen's 256-colour system palette.
+std::vector<unsigned char> EightBitHeaderFixture(int w, int h) {
+  const unsigned row = ((8 * w + 31) / 32) * 4;
+  const unsigned image = row * h, offset = 14 + 40 + 1024;
+  std::vector<unsigned char> v = {'B', 'M'};
+  Put32(v, offset + image);
+  Put32(v, 0);
+  Put32(v, offset);
+  for (unsigned x : {40u, unsigned(w), unsigned(h)}) Put32(v, x);
+  Put16(v, 1);
+  Put16(v, 8);
+  for (unsigned x : {0u, image, 0u, 0u, 0u, 0u}) Put32(v, x);
+  PALETTEENTRY palette[256];
+  HDC screen = ::GetDC(nullptr);
+  EXPECT_EQ(::GetSystemPaletteEntries(screen, 0, 256, palette), 256u);
+  ::ReleaseDC(nullptr, screen);
+  for (const PALETTEENTRY& e : palette) v.insert(v.end(), {e.peBlue, e.peGreen, e.peRed, 0});
+  return v;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+TEST_F(ThroughTheView, TheGraphAreaIsSavedAsAnEightBitBitmapFileFromItsPlaceOnTheScreen) {
+  LoadRecord(40000, 4);
+  Redraw(kScrollReread);
+  RECT window{};
+  ::GetWindowRect(view->m_hWnd, &window);
+  ASSERT_TRUE(window.left != 0 || window.top != 0);  // the view never sits at the screen's origin
+  CWvBmpCaptureFunc capture;
+  capture.CaptureDesktopArea();
+  ASSERT_EQ(capture.held, 1);
+  // The capture is the plot rectangle at the view's place on the screen, down to the view's
+  // bottom edge (the time axis, its caption and the elapsed time).
+  const RECT plot = g_pWaveGraph->GetPlotRect();
+  EXPECT_EQ(capture.rect.left, window.left + plot.left);
+  EXPECT_EQ(capture.rect.top, window.top + plot.top);
+  EXPECT_EQ(capture.rect.bottom, window.bottom);
+  const int w = capture.rect.right - capture.rect.left, h = capture.rect.bottom - capture.rect.top;
+  const std::string path = "C:\\graph.bmp";
+  ASSERT_EQ(capture.WriteBmpFile(path.c_str()), 1);
+  EXPECT_EQ(capture.held, 0);
+  const std::string linux = *wv::ToLinuxPath(path);
+  const std::vector<unsigned char> bytes = ReadAll(linux);
+  const std::vector<unsigned char> fixture = EightBitHeaderFixture(w, h);
+  ASSERT_EQ(bytes.size(), fixture.size() + ((8 * w + 31) / 32) * 4 * h);
+  EXPECT_TRUE(std::equal(fixture.begin(), fixture.end(), bytes.begin()));
+  // The pixels are the screen's: the frame's black top edge and the white inside, bottom-up rows.
+  const unsigned row = ((8 * w + 31) / 32) * 4;
+  const RECT f = g_pWaveGraph->frameRect;
+  POINT onScreen{f.left + 40, f.top};
+  ::ClientToScreen(view->m_hWnd, &onScreen);
+  auto index = [&](int sx, int sy) {
+    const int x = sx - capture.rect.left, y = sy - capture.rect.top;
+    return bytes[fixture.size() + (h - 1 - y) * row + x];
+  };
+  auto colour = [&](int i) { return RGB(fixture[54 + 4 * i + 2], fixture[54 + 4 * i + 1], fixture[54 + 4 * i]); };
+  EXPECT_EQ(colour(index(onScreen.x, onScreen.y)), RGB(0, 0, 0));
+  EXPECT_EQ(colour(index(onScreen.x, onScreen.y + 3)), RGB(255, 255, 255));
+  // Another reader takes it for what it is.
+  const std::string kind = Output("file -b '" + linux + "'");
+  EXPECT_NE(kind.find("PC bitmap"), std::string::npos) << kind;
+  EXPECT_NE(kind.find(std::to_string(w) + " x " + std::to_string(h) + " x 8"), std::string::npos) << kind;
+  std::filesystem::copy_file(linux, "/work/shots/display2/graph-capture.bmp",
+                             std::filesystem::copy_options::overwrite_existing);
+  // A file that cannot be made is reported, and the capture is still released.
+  capture.CaptureDesktopArea();
+  EXPECT_EQ(capture.WriteBmpFile("C:\\no such folder\\graph.bmp"), 0);
+  EXPECT_EQ(capture.held, 0);
+}
+
+TEST_F(ThroughTheView, CaptureSizesAndDepths) {
+  CWvBmpCaptureFunc capture;
+  HWND desktop = ::GetDesktopWindow();
+  capture.CaptureDIB(desktop, ::GetDC(desktop), RECT{10, 20, 311, 120}, 8);
+  EXPECT_EQ(capture.info->bmiHeader.biSizeImage, 30400u);
+  EXPECT_EQ(capture.fileHeader.bfOffBits, 1078u);
+  EXPECT_EQ(capture.fileHeader.bfSize, 31478u);
+  for (int bits : {16, 32}) {
+    capture.CaptureDIB(desktop, ::GetDC(desktop), RECT{10, 20, 311, 120}, bits);
+    EXPECT_EQ(capture.fileHeader.bfOffBits, 54u);
+    const std::string path = "C:\\deep.bmp";
+    ASSERT_EQ(capture.WriteBmpFile(path.c_str()), 1);
+    EXPECT_EQ(ReadAll(*wv::ToLinuxPath(path)).size(), 54u + CaptureImageSize(bits, 301, 100));
+  }
+}
+
+TEST_F(ThroughTheView, TheCopyButtonPutsTheGraphAreaOnTheClipboard) {
+  LoadRecord(40000, 2);
+  Redraw(kScrollReread);
+  CWvClipboardBitmapFunc copy;
+  copy.CopyGraphToClipboard();
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HBITMAP first = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+  ::CloseClipboard();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, copy.bitmap);
+  BITMAP info{};
+  ASSERT_NE(::GetObject(first, sizeof info, &info), 0);
+  const RECT r = g_pWaveGraph->GetViewClientRect();
+  EXPECT_EQ(info.bmWidth, r.right - r.left);
+  EXPECT_EQ(info.bmHeight, r.bottom - r.top);
+  // Its pixels are the view's: the frame's top-left corner.
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HGDIOBJ old = ::SelectObject(memory, first);
+  const RECT f = g_pWaveGraph->frameRect;
+  EXPECT_EQ(::GetPixel(memory, f.left + 40 - r.left, f.top - r.top), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(memory, f.left + 40 - r.left, f.top + 3 - r.top), RGB(255, 255, 255));
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  // A second copy replaces the first on the clipboard.
+  copy.CopyGraphToClipboard();
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HBITMAP second = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
+  ::CloseClipboard();
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(second, copy.bitmap);
+  EXPECT_NE(second, first);
 }
 
 }  // namespace
