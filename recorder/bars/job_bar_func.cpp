@@ -10,6 +10,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
+#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace job = wv::job;
@@ -468,6 +469,13 @@ void CWvJobBarFunc::UpdateDispBar(std::int64_t code) {
     case kReadoutClearHeadings:
     case kReadoutClearHeadings2: bar->ClearHeadings(); break;
     case kReadoutClearChannels: bar->ClearChannelBoxes(); break;
+    case kReadoutCursorValues:
+    case kReadoutCursorTime: {
+      const int cursors = g_pLineCursors ? g_pLineCursors->cursorCount : 0;
+      if (cursors == 1) code == kReadoutCursorValues ? bar->ShowCursorValues() : bar->ShowCursorTime();
+      if (cursors == 2) code == kReadoutCursorValues ? bar->ShowTwoCursorValues() : bar->ShowTwoCursorTime();
+      break;
+    }
     default: break;  // the cursor and analysis readouts come with their jobs
   }
 }

@@ -1,16 +1,37 @@
 #include "recorder/bars/readout_bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/graph_text.h"
+#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {
 using namespace wv::bars;
 constexpr int kHead1 = kReadoutChannelBoxes;
 constexpr int kHead2 = kReadoutChannelBoxes + 1;
+
+double PeriodMs() { return g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 0.0; }
+
+// The elapsed-time text of sample position p.
+CString PositionTimeText(int p) {
+  const double t = p * PeriodMs();
+  const long long whole = static_cast<long long>(t);
+  const int hours = static_cast<int>(whole / 3600000);
+  const int minutes = static_cast<int>((whole / 1000 - hours * 3600LL) / 60);
+  const double seconds = t / 1000.0 - (hours * 3600.0 + minutes * 60.0);
+  return FormatElapsedTime(hours, minutes, seconds).c_str();
+}
+
+// Cursor readouts need a waveform read from a file and the graph engine's cursors.
+bool FileCursors() { return g_pADRecord && g_pADRecord->fileLoaded == 1 && g_pWaveGraph && g_pWaveGraph->cursors; }
+int CursorPosition(int i) { return g_pWaveGraph->cursors->cursorPositions[i]; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvDispBarDlg, CDialog)
@@ -109,6 +130,48 @@ void CWvDispBarDlg::ClearHeadings() {
 
 void CWvDispBarDlg::ClearChannelBoxes() {
   for (int i = 0; i < kReadoutChannelBoxes; ++i) SetBox(i, "");
+}
+
+void CWvDispBarDlg::ShowChannelValues(const double* values) {
+  // The row holds the shown channels' values in display order: the j-th shown channel takes
+  // the j-th value; a channel not shown gets an empty box.
+  const WvWaveHeader* h = g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr;
+  int j = 0;
+  for (int c = 0; c < kReadoutChannelBoxes; ++c) {
+    const bool shown = h && h->inputFlags[c] == 1 && g_pDisplayOrder && g_pDisplayOrder->displayOn[c] == 1;
+    SetBox(c, shown ? CString(wv::graph::FormatReadout(c, values[j++]).c_str()) : CString());
+  }
+}
+
+void CWvDispBarDlg::ShowCursorValues() {
+  if (!FileCursors()) return;
+  const int current = std::clamp(g_pWaveGraph->cursors->currentCursor, 0, wv::kMaxLineCursors - 1);
+  g_pWaveGraph->ReadCursorValues(current, 0);
+  SetBox(kHead1, PositionTimeText(CursorPosition(current)));
+  ShowChannelValues(g_pWaveGraph->cursors->readoutRows[0]);
+}
+
+void CWvDispBarDlg::ShowTwoCursorValues() {
+  if (!FileCursors()) return;
+  g_pWaveGraph->ReadCursorValues(0, 0);
+  g_pWaveGraph->ReadCursorValues(1, 1);
+  ShowTwoCursorTime();
+  double differences[kReadoutChannelBoxes] = {};
+  for (int j = 0; j < kReadoutChannelBoxes; ++j)
+    differences[j] = std::abs(g_pWaveGraph->cursors->readoutRows[0][j] - g_pWaveGraph->cursors->readoutRows[1][j]);
+  ShowChannelValues(differences);
+}
+
+void CWvDispBarDlg::ShowCursorTime() {
+  if (!FileCursors()) return;
+  SetBox(kHead1, PositionTimeText(CursorPosition(std::clamp(g_pWaveGraph->cursors->currentCursor, 0, 1))));
+}
+
+void CWvDispBarDlg::ShowTwoCursorTime() {
+  if (!FileCursors()) return;
+  const int p1 = CursorPosition(0), p2 = CursorPosition(1);
+  SetBox(kHead1, PositionTimeText(std::min(p1, p2)));
+  SetBox(kHead2, FormatDeltaTime(std::abs(p1 * PeriodMs() - p2 * PeriodMs()) / 1000.0).c_str());
 }
 
 BOOL CWvDispBarDlg::PreTranslateMessage(MSG* msg) {

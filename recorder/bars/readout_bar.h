@@ -16,6 +16,8 @@ enum ReadoutCode : std::int64_t {
   kReadoutClear = 238,
   kReadoutClearHeadings = 250,
   kReadoutClearChannels = 251,
+  kReadoutCursorValues = 256,
+  kReadoutCursorTime = 257,
   kReadoutClearHeadings2 = 258,
 };
 }  // namespace wv::bars
@@ -33,6 +35,12 @@ class CWvDispBarDlg : public CDialog {
   void ClearReadouts();
   void ClearHeadings();
   void ClearChannelBoxes();
+  // Cursor readouts of a loaded waveform: the time of the cursor (or of the earlier of two and
+  // their difference) and the values of the shown channels (or their differences).
+  void ShowCursorValues();
+  void ShowTwoCursorValues();
+  void ShowCursorTime();
+  void ShowTwoCursorTime();
   BOOL PreTranslateMessage(MSG* msg) override;
 
   CString headText1, headText2;
@@ -54,6 +62,7 @@ class CWvDispBarDlg : public CDialog {
 
  private:
   void SetBox(int index, const CString& text);
+  void ShowChannelValues(const double* values);
 };
 
 CWnd* CreateReadoutBar(CWnd* view, int stackSlot);

@@ -11,10 +11,16 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
+#include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/graph_text.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
 
 namespace {
 
@@ -154,6 +160,60 @@ TEST_F(RecordingBar, OneSecondIsNotOfferedAtTheEndButTheSaveButtonSavesIt) {
   ASSERT_EQ(wv::commdlg::FileDialogsShown().size(), 1u);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 1000);
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 1.0);
+}
+
+TEST_F(RecordingBar, TheReadoutBarShowsTheCursorsOfALoadedWaveformInDisplayOrder) {
+  // A loaded record of channels 1 to 3 at 1 kHz, channel 2 switched off for display.
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
+  h.samplingPeriodMs = 1.0;
+  h.samplesPerChannel = 4000;
+  g_pRecCondition->ApplyAfterChange();
+  for (int f = 0; f < 4000; ++f)
+    for (int j = 0; j < 3; ++j) g_pSampleMem->buffer[f * 3 + j] = static_cast<std::int16_t>(f * (j + 1));
+  g_pDisplayOrder->LoadDisplayFlags(h.inputFlags);
+  g_pDisplayOrder->displayOn[1] = 0;
+  g_pDisplayOrder->BuildOrderAllChannels(h.inputFlags);
+  g_pADRecord->fileLoaded = 1;
+  auto* readout = g_pJobBar->Bar(wv::bars::kDispBar);
+  auto box = [&](int id) {
+    CString text;
+    readout->GetDlgItemText(id, text);
+    return std::string(text.GetString());
+  };
+  double volts[16], first[16], second[16];
+  g_pRecCondition->ReadFrameValues(1000, volts, first);
+  g_pRecCondition->ReadFrameValues(3000, volts, second);
+
+  // One cursor at frame 1000: its time and the values of channels 1 and 3.
+  CWvLineCursorSet& cursors = *g_pLineCursors;
+  cursors.cursorCount = 1;
+  cursors.currentCursor = 0;
+  cursors.cursorPositions[0] = 1000;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutCursorValues);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), FormatElapsedTime(0, 0, 1.0));
+  EXPECT_EQ(box(IDC_READOUT_CH1), wv::graph::FormatReadout(0, first[0]));
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 1), "");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 2), wv::graph::FormatReadout(2, first[1]));
+
+  // Two cursors, the second before the first: the earlier time, the difference, |v1 - v2|.
+  cursors.cursorCount = 2;
+  cursors.cursorPositions[0] = 3000;
+  cursors.cursorPositions[1] = 1000;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutCursorValues);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), FormatElapsedTime(0, 0, 1.0));
+  EXPECT_EQ(box(IDC_READOUT_HEAD2), FormatDeltaTime(2.0));
+  EXPECT_EQ(box(IDC_READOUT_CH1), wv::graph::FormatReadout(0, std::abs(second[0] - first[0])));
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 2), wv::graph::FormatReadout(2, std::abs(second[1] - first[1])));
+  run.Driver().PumpUntilIdle();
+  run.Shot("readout_bar_two_cursors");
+
+  // Without a loaded waveform the cursor readouts write nothing.
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
+  g_pADRecord->fileLoaded = 0;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutCursorValues);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "");
+  EXPECT_EQ(box(IDC_READOUT_CH1), "");
 }
 
 }  // namespace
