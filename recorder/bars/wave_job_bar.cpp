@@ -260,6 +260,15 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     return;
   }
   if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
+  if (kind == kOptionsPopup && n == 0) {  // イベントコメント設定: the marks' texts are redrawn after it
+    RunDialog(kEventCommentDialog, View());
+    RedrawView(wv::job::kRedrawAfterChange, 6);
+    return;
+  }
+  if (kind == kOptionsPopup && n == 1) {  // シングル座標単位登録
+    RunDialog(kSingleAxisUnitDialog, View());
+    return;
+  }
   if (kind == kCalculationPopup && n <= 3) {
     static constexpr int kDialogOps[4] = {7, 10, 8, 9};
     if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);

@@ -13,7 +13,9 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/disp_position_bar.h"
+#include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -212,6 +214,12 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
   ChooseFromPopup(0, 6);
   run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
   ChooseFromPopup(2, 5);  // 演算処理
+  // The options popup's first two items open the dialogs registered for them.
+  static int eventCommentRuns = 0;
+  wv::bars::SetDialogRunner(wv::bars::kEventCommentDialog, [](CWnd*) -> INT_PTR { return ++eventCommentRuns, IDOK; });
+  ChooseFromPopup(4, 0);
+  EXPECT_EQ(eventCommentRuns, 1);
+  wv::bars::RegisterDisplayDialogs();  // the program's own runner again
   run.Driver().ExpectMessageBox("「ｵｰﾄｽｹｰﾙ」は、このバージョンではまだ使用できません。", IDOK);
   run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[6]));
   run.Driver().PumpUntilIdle();
