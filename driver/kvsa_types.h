@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "driver/board/module/module_types.h"
 #include "platform/kernel/kernel.h"
 
 struct LEGACY_BOARD;
@@ -430,17 +431,6 @@ struct PENDING_EVENTS {
   PIRP CntRequest[VSA_CNT_CHANNELS];
   PIRP TmRequest[VSA_TM_CHANNELS];
   volatile LONG EventFlagWord;
-};
-
-// The module-board area at the head of the device extension. The frame fills the
-// identity part; the module-board engine adds its state behind it.
-struct MODULE_BOARD {
-  WCHAR ModelText[101];
-  ULONG PortBase1;
-  ULONG PortLength1;
-  ULONG PortBase2;
-  ULONG PortLength2;
-  UCHAR PciConfigByte;
 };
 
 // Bus-master state of the board types with a bus-master engine; owned by that engine.

@@ -236,7 +236,7 @@ NTSTATUS DispatchModuleWait(PDEVICE_EXTENSION extension, PIRP irp, const VSA_IOC
   else
     WriteResult(buffer, entry.ResultOffset, NotSupported(extension));
   KeReleaseSpinLock(&extension->DeviceLock, irql);
-  if (answer == STATUS_SUCCESS) Complete(irp, STATUS_SUCCESS, 0);
+  if (answer != STATUS_PENDING) return Complete(irp, answer, 0);
   return answer;
 }
 

@@ -3,13 +3,14 @@
 
 #include "driver/frame/ao_requests.h"
 #include "driver/frame/drv_frame.h"
+#include "driver/frame/module_requests.h"
 
 namespace {
 
 #define DEVICE_ROW(code, handler, reply, result) \
   { (code), VsaKindDevice, {.Device = (handler)}, (reply), (result), 0 }
-#define MODULE_ROW(code, reply, result) \
-  { (code), VsaKindModule, {}, (reply), (result), 0 }
+#define MODULE_ROW(code, handler, reply, result) \
+  { (code), VsaKindModule, {.Device = (handler)}, (reply), (result), 0 }
 
 const VSA_IOCTL_ENTRY VsaIoctls[] = {
     // Device family.
@@ -111,35 +112,35 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(IOCTL_VSA_TM_EVENT_INFO, VsaKindTm, Tm, nullptr),
 
     // Module board: reply size and where the block keeps its result.
-    MODULE_ROW(0x22400Cu, 24, 20),
-    MODULE_ROW(0x224010u, 24, 20),
-    MODULE_ROW(0x224014u, 8, 4),
-    MODULE_ROW(0x224018u, 8, 4),
-    MODULE_ROW(0x22401Cu, 8, 4),
-    MODULE_ROW(0x224020u, 8, 4),
-    MODULE_ROW(0x224024u, 24, 20),
-    MODULE_ROW(0x224028u, 24, 20),
-    MODULE_ROW(0x22402Cu, 56, 52),
-    MODULE_ROW(0x224030u, 56, 52),
-    MODULE_ROW(0x224034u, 8, 4),
-    MODULE_ROW(0x224038u, 20, 16),
-    MODULE_ROW(0x22403Cu, 16, 12),
-    MODULE_ROW(0x224040u, 8, 4),
-    MODULE_ROW(0x224044u, 136, 128),
-    MODULE_ROW(0x224048u, 8, 4),
-    MODULE_ROW(0x224050u, 16, 12),
-    MODULE_ROW(0x224054u, 16, 12),
-    MODULE_ROW(0x224058u, 12, 8),
-    MODULE_ROW(0x22405Cu, 12, 8),
-    MODULE_ROW(0x224060u, 24, 20),
-    MODULE_ROW(0x224064u, 12, 8),
-    MODULE_ROW(0x224068u, 8, 4),
-    MODULE_ROW(0x22406Cu, 12, 8),
-    MODULE_ROW(0x224070u, 12, 8),
-    MODULE_ROW(0x224074u, 8, 4),
-    MODULE_ROW(0x224078u, 104, 100),
-    {IOCTL_VSA_MOD_WAIT, VsaKindModuleWait, {}, 8, 4, 0},
-    MODULE_ROW(IOCTL_VSA_MOD_DATA_COPY, 163864, 0x28014),
+    MODULE_ROW(0x22400Cu, ReqModuleGetConfig, 24, 20),
+    MODULE_ROW(0x224010u, ReqModuleSetConfig, 24, 20),
+    MODULE_ROW(0x224014u, ReqModuleSetBit7, 8, 4),
+    MODULE_ROW(0x224018u, ReqModuleSetMode, 8, 4),
+    MODULE_ROW(0x22401Cu, ReqModuleGetMode, 8, 4),
+    MODULE_ROW(0x224020u, ReqModuleSetAltLevel, 8, 4),
+    MODULE_ROW(0x224024u, ReqModuleStart, 24, 20),
+    MODULE_ROW(0x224028u, ReqModuleStop, 24, 20),
+    MODULE_ROW(0x22402Cu, ReqModuleLoadCount, 56, 52),
+    MODULE_ROW(0x224030u, ReqModuleReadCount, 56, 52),
+    MODULE_ROW(0x224034u, ReqModuleGetState, 8, 4),
+    MODULE_ROW(0x224038u, ReqModuleCompareEvent, 20, 16),
+    MODULE_ROW(0x22403Cu, ReqModulePeriodicEvent, 16, 12),
+    MODULE_ROW(0x224040u, ReqModuleGetStateBits, 8, 4),
+    MODULE_ROW(0x224044u, ReqModuleDescField, 136, 128),
+    MODULE_ROW(0x224048u, ReqModuleSetOption24, 8, 4),
+    MODULE_ROW(0x224050u, ReqModuleSetAuxControl, 16, 12),
+    MODULE_ROW(0x224054u, ReqModuleSetSignalConfig, 16, 12),
+    MODULE_ROW(0x224058u, ReqModuleSetSelectBit, 12, 8),
+    MODULE_ROW(0x22405Cu, ReqModuleSetPreset, 12, 8),
+    MODULE_ROW(0x224060u, ReqModuleCommand61, 24, 20),
+    MODULE_ROW(0x224064u, ReqModuleGetStateWord, 12, 8),
+    MODULE_ROW(0x224068u, ReqModuleSetBit59, 8, 4),
+    MODULE_ROW(0x22406Cu, ReqModuleEventGroup, 12, 8),
+    MODULE_ROW(0x224070u, ReqModuleEvent26, 12, 8),
+    MODULE_ROW(0x224074u, ReqModuleSetOptionBits, 8, 4),
+    MODULE_ROW(0x224078u, ReqModuleGetDisplayName, 104, 100),
+    {IOCTL_VSA_MOD_WAIT, VsaKindModuleWait, {.ModuleWait = BrdPendModuleWait}, 8, 4, 0},
+    MODULE_ROW(IOCTL_VSA_MOD_DATA_COPY, BrdReadModuleData, 163864, 0x28014),
 };
 
 constexpr ULONG kMainCount = sizeof(VsaIoctls) / sizeof(VsaIoctls[0]);

@@ -1,5 +1,6 @@
 // Interrupt service, the event DPC, completion and cancel of pended event requests.
 #include "driver/board/legacy_board.h"
+#include "driver/board/module/module_board.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
@@ -68,6 +69,7 @@ void DrvEventDpc(PKDPC, PVOID context, PVOID, PVOID) {
     if (flags & (VSA_EVENT_CNT0 << n)) DrvCompleteCntEventIrp(extension, n);
   for (USHORT n = 0; n < VSA_TM_CHANNELS; ++n)
     if (flags & (VSA_EVENT_TM0 << n)) DrvCompleteTmEventIrp(extension, n);
+  if (extension->BoardType == VSA_BOARD_TYPE_MODULE) BrdCompleteModuleWaits(&extension->ModuleBoard);
 }
 
 ULONG DrvCompleteAiEventIrp(PDEVICE_EXTENSION extension) {

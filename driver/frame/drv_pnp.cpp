@@ -50,6 +50,7 @@ NTSTATUS ConnectInterrupt(PDEVICE_EXTENSION extension, const CM_PARTIAL_RESOURCE
 void InitializeDeferredWork(PDEVICE_EXTENSION extension) {
   KeInitializeDpc(&extension->EventDpc, DrvEventDpc, extension);
   KeInitializeSpinLock(&extension->DeviceLock);
+  KeInitializeSpinLock(&extension->ModuleBoard.ModuleLock);
   KeInitializeSpinLock(&extension->PollLock);
   KeInitializeDpc(&extension->DemoAiDpc, DrvDemoAiTimerDpc, extension);
   KeInitializeTimer(&extension->DemoAiTimer);

@@ -6,6 +6,7 @@
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/ecu/ecu_xfer.h"
+#include "driver/board/module/module_board.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
@@ -121,6 +122,10 @@ BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
   if (summary & kEcuSummaryAo) TakeGroup(board, 2, board->aoIntMask);
   if (summary & kEcuSummaryCntTm) TakeGroup(board, 5, board->cntTmIntMask);
   if (summary & kEcuSummaryGroup0) TakeGroup(board, 0, board->group0IntMask);
+  if ((summary & kEcuSummaryModule) && extension->BoardType == VSA_BOARD_TYPE_MODULE) {
+    UCHAR dpcWanted = 0;
+    if (BrdModuleInterrupt(&extension->ModuleBoard, &dpcWanted) && dpcWanted) queue = true;
+  }
   if (summary == 0) return FALSE;
   *queueDpc = queue ? TRUE : FALSE;
   return TRUE;

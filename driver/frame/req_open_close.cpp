@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "driver/board/legacy_board.h"
+#include "driver/board/module/module_board.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
+#include "driver/frame/module_requests.h"
 
 namespace {
 
@@ -129,7 +131,11 @@ NTSTATUS ReqOpen(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
   if (extension->OpenCount >= VSA_MAX_PROCESSES) {
     result = VSA_ERR_NO_PROCESS_SLOT;
   } else {
+    const bool created = extension->EcuBoard == nullptr;
     result = CreateBoardObject(extension, block->BoardId);
+    // The open that makes the board object starts the counter module and registers its opener.
+    if (result == VSA_OK && created && extension->EcuBoard && extension->BoardType == VSA_BOARD_TYPE_MODULE)
+      DrvStartModule(extension, block->ProcessId);
   }
   if (result == VSA_OK) {
     int free = 0;
@@ -165,11 +171,13 @@ BOOLEAN DrvReleaseProcess(PDEVICE_EXTENSION extension, ULONG processId) {
     if (PLEGACY_BOARD board = extension->LegacyBoard) {
       QuietenLegacyBoard(extension, board);
     } else if (extension->EcuBoard) {
+      if (extension->BoardType == VSA_BOARD_TYPE_MODULE) DrvCloseModule(extension);
       DrvSynchronize(extension, ClearOpened);
     }
     FreeBoardObjects(extension);
   }
   DrvCompleteAllEventIrps(extension);
+  BrdReleaseModuleWaits(&extension->ModuleBoard);
   return TRUE;
 }
 
@@ -197,6 +205,12 @@ NTSTATUS ReqResetDevice(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
                  static_cast<USHORT>(extension->InterruptLevel));
     KeReleaseSpinLock(&extension->DeviceLock, irql);
   } else if (ECU_BOARD* board = extension->EcuBoard) {
+    if (extension->BoardType == VSA_BOARD_TYPE_MODULE) {
+      if (LONG refused = DrvResetModule(extension, block->ProcessId)) {
+        block->Result = refused;  // another process still listens to the module
+        return STATUS_SUCCESS;
+      }
+    }
     if (VsaEcuBoardOps->Reset(extension) != 0) {
       block->Result = VSA_ERR_RESET_BM_MASK;
       return STATUS_SUCCESS;
