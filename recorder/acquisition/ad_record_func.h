@@ -92,6 +92,24 @@ class CWvADRecordFunc {
   CString GetRangeText() const;
   CString GetMaxChannelText() const;
 
+  // ---- The perspiration recording (job kind 2 through the meter, 3 through the board) ----------
+  // Start monitoring: 1, or 0 with nothing running (port, worker or board refused).
+  int StartSerialMonitor();
+  int StartAdPerspirationMonitor();
+  // The record button: recording from now on (averaging restarts).
+  void BeginSerialRecording();
+  void BeginAdPerspirationRecording() { BeginSerialRecording(); }
+  // The stops: the worker is ended and waited for; a recording keeps whole seconds (at least 10).
+  void StopSerialMonitor();
+  void StopSerialRecording();
+  void StopAdPerspirationMonitor();
+  void StopAdPerspirationRecording();
+  // The view's timer ticks: draw what the worker brought and watch for the stop.
+  void OnSerialMonitorTick(HDC dc);
+  void OnSerialRecordTick(HDC dc);
+  void OnAdPerspirationMonitorTick(HDC dc);
+  void OnAdPerspirationRecordTick(HDC dc);
+
   char deviceName[wv::rec::kDeviceTextField] = {};
   char deviceKind[wv::rec::kDeviceTextField] = {};
   short boardId = 0;
@@ -126,6 +144,10 @@ class CWvADRecordFunc {
   void RestartSweep(HDC dc, bool recording);
   void StampRecordStart();
   int ConfiguredRecordLength() const;
+  // Perspiration: the shared start steps, the stop of either variant, the tick of either.
+  void PreparePerspirationRun(bool allChannelsByMode);
+  void FinishPerspirationStop(bool board, bool recording);
+  void OnPerspirationTick(HDC dc, bool board, bool recordTick);
 };
 
 // Start-up time axis: the live set's time-axis index becomes 32.

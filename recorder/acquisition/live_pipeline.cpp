@@ -110,6 +110,11 @@ void CWvSerialPortMeasuredFunc::BeginRecording(int recordLength) {
   std::memset(sums, 0, sizeof sums);
 }
 
+int CWvSerialPortMeasuredFunc::HasData() {
+  CSingleLock hold(&lock, TRUE);
+  return firstData;
+}
+
 void CWvSerialPortMeasuredFunc::GetLatestValues(int values[kChannels]) {
   CSingleLock hold(&lock, TRUE);
   for (int i = 0; i < kChannels; ++i) values[i] = firstData ? latest[i] : 0;

@@ -58,6 +58,8 @@ class CWvSerialPortMeasuredFunc {
   // The record button: averaging restarts and the recording counts from 0, in one step under
   // the lock, so the first recorded value is a full average of frames that came after it.
   void BeginRecording(int recordLength);
+  // 1 once the latest values hold data (the first-data flag, read under the lock).
+  int HasData();
   // The latest averaged values (zeros before the first); under the lock.
   void GetLatestValues(int values[wv::persp::kChannels]);
   // The live segment's position and values; the channel count filled.

@@ -7,6 +7,8 @@
 
 #include "platform/base/wintypes.h"
 
+class CCriticalSection;
+
 struct WvGraphPeerLink {
   // Recording engine: samples recorded so far and the perspiration live write position.
   int (*recordedSamples)() = nullptr;
@@ -57,9 +59,12 @@ const WvGraphPeerLink& GetGraphPeerLink();
 
 // The perspiration display rings as the live drawing reads them: a point count and up to
 // eight rings of raw values; `decimated` when each point stands for several samples.
+// When `guard` is set the rings are written by another thread under it: the drawing copies them
+// under the lock and draws the copy.
 struct WvLiveRings {
   int pointCount = 0;
   const std::int16_t* ring[8] = {};
   int decimated = 0;
   int lastDrawn[8] = {};
+  CCriticalSection* guard = nullptr;
 };

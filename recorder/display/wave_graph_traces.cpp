@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/threads.h"
 #include "platform/window/winuser.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -250,21 +251,35 @@ void CWvWaveGraphFunc::DrawLiveTraces(HDC dc) {
   if (!liveRings_) return;
   WvDcState keep(dc);
   const int n = std::min(ChannelsPerFrame(), 8);
+  // Rings that a worker writes are drawn from a copy taken under its lock.
+  std::vector<std::int16_t> copy;
+  const std::int16_t* rings[8] = {};
+  for (int i = 0; i < 8; ++i) rings[i] = liveRings_->ring[i];
+  if (liveRings_->guard && liveRings_->pointCount > 0) {
+    const auto points = static_cast<std::size_t>(liveRings_->pointCount);
+    copy.resize(points * 8);
+    CSingleLock hold(liveRings_->guard, TRUE);
+    for (int i = 0; i < 8; ++i) {
+      if (!rings[i]) continue;
+      std::copy(rings[i], rings[i] + points, copy.data() + i * points);
+      rings[i] = copy.data() + i * points;
+    }
+  }
   for (int& v : liveRings_->lastDrawn) v = 0;
   const double step = liveRings_->decimated ? liveStep : 1.0;
   const CWvDrawSlot& frame = Slot(kFrameSlot);
   std::vector<POINT> polyline;
   for (int i = 0; i < n; ++i) {
-    if (displayOrder.liveTrace[i] != 1 || !liveRings_->ring[i] || liveRings_->pointCount <= 0) continue;
+    if (displayOrder.liveTrace[i] != 1 || !rings[i] || liveRings_->pointCount <= 0) continue;
     CWvDrawSlot& s = slots[i];
     if (s.pen) ::SelectObject(dc, s.pen);
     polyline.resize(static_cast<std::size_t>(liveRings_->pointCount));
     for (int k = 0; k < liveRings_->pointCount; ++k) {
       polyline[k].x = s.DeviceX(k * step);
-      polyline[k].y = std::clamp(s.DeviceY(liveRings_->ring[i][k]), frame.deviceTop, frame.deviceBottom);
+      polyline[k].y = std::clamp(s.DeviceY(rings[i][k]), frame.deviceTop, frame.deviceBottom);
     }
     ::Polyline(dc, polyline.data(), static_cast<int>(polyline.size()));
-    liveRings_->lastDrawn[i] = liveRings_->ring[i][liveRings_->pointCount - 1];
+    liveRings_->lastDrawn[i] = rings[i][liveRings_->pointCount - 1];
     s.lastX = polyline.back().x;
     s.lastY = polyline.back().y;
   }
