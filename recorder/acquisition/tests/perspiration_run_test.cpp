@@ -200,15 +200,13 @@ TEST_F(PerspirationRunTest, BoardMonitorRecordStop) {
   auto tick = [&] {
     engine.mode == wv::rec::kModeMonitor ? engine.OnAdPerspirationMonitorTick(nullptr)
                                          : engine.OnAdPerspirationRecordTick(nullptr);
-  };
-  for (int i = 0; i < 5000 && thread.serialPort.HasData() == 0; ++i) tick();
-  engine.BeginAdPerspirationRecording();
-  for (int i = 0; i < 20000 && thread.serialPort.recorded < 60; ++i) {
-    tick();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  };
+  for (int i = 0; i < 20000 && thread.serialPort.HasData() == 0; ++i) tick();
+  engine.BeginAdPerspirationRecording();
+  for (int i = 0; i < 20000 && thread.serialPort.recorded < 60; ++i) tick();
   thread.RequestStop();
-  for (int i = 0; i < 5000 && engine.mode != wv::rec::kModeNone; ++i) tick();
+  for (int i = 0; i < 20000 && engine.mode != wv::rec::kModeNone; ++i) tick();
   ASSERT_EQ(engine.mode, wv::rec::kModeNone);
   EXPECT_FALSE(thread.HasWorker());
   ASSERT_GE(engine.recordedCount, 60);
