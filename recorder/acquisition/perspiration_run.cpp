@@ -141,13 +141,7 @@ int CWvADRecordFunc::StartAdPerspirationMonitor() {
 }
 
 void CWvADRecordFunc::BeginSerialRecording() {
-  stopRequest = 0;
-  state = kStateIdle;
-  penPositioned = 0;
-  fileLoaded = 0;
-  recordedCount = 0;
-  endCount = 0;
-  sweepPosition = 0;
+  ResetStatus();  // counts, flags and the elapsed time of the new recording
   StampRecordStart();
   if (!g_pThread) return;
   CWvSerialPortFunc& port = g_pThread->serialPort;
