@@ -274,6 +274,16 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);
     return;
   }
+  if (kind == kOptionsPopup && n == 0) {
+    // The marks are drawn again after the dialog, whatever it ended with.
+    RunDialog(kEventCommentDialog, View());
+    RedrawView(wv::job::kRedrawAfterChange, wv::graph::kScrollReread);
+    return;
+  }
+  if (kind == kOptionsPopup && n == 1) {
+    RunDialog(kSingleAxisUnitDialog, View());
+    return;
+  }
   ShowNotYet(texts[n]);
 }
 

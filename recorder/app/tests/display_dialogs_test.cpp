@@ -13,6 +13,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/display_dialog_ids.h"
+#include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/record_scale_dlg.h"
 #include "recorder/core/published.h"
@@ -68,6 +69,11 @@ class DisplayDialogs : public ::testing::Test {
     run.Driver().TypeText(text);
   }
   void Key(int vk, unsigned modifiers = wv::uitest::kNone) { run.Driver().PressKey(vk, modifiers); }
+  // A key queued as input for the loop that runs (a popup menu's tracking takes it from there).
+  static void Inject(int vk) {
+    wv::win::InjectKey(vk, true);
+    wv::win::InjectKey(vk, false);
+  }
   static int FocusId() { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; }
   void Shot(HWND dialog, const std::string& name) {
     std::filesystem::create_directories(kShotDir);
@@ -486,6 +492,48 @@ TEST_F(DisplayDialogs, EachDialogOpensUnderItsBarCentredOnIt) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wave job bar's options popup opens the event-comment and unit dialogs, without data too.
+TEST_F(DisplayDialogs, TheWaveBarsOptionsPopupOpensTheCommentAndUnitDialogs) {
+  wv::bars::SetBarFactory(wv::bars::kDispBar, nullptr);
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+  run.Driver().PumpUntilIdle();
+  ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+  HWND options = ::GetDlgItem(g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd, 1117);
+  struct Case {
+    int item;
+    const char* caption;
+    int closeId;
+  };
+  for (const Case& c : {Case{0, "イベントコメント登録", IDOK}, Case{1, "シングル座標単位登録", IDOK}}) {
+    SCOPED_TRACE(c.caption);
+    bool opened = false;
+    RECT menuAt{};
+    wv::uitest::RunSteps(run.Driver(), {[&] { return wv::win::OpenPopupMenuWindow() != nullptr; }, Do([&] {
+                                          ::GetWindowRect(wv::win::OpenPopupMenuWindow(), &menuAt);
+                                          for (int i = 0; i <= c.item; ++i) Inject(VK_DOWN);
+                                          Inject(VK_RETURN);
+                                        }),
+                                        [&] { return Dialog(c.caption) != nullptr; }, Do([&] {
+                                          opened = true;
+                                          Click(Dialog(c.caption), c.closeId);
+                                        })});
+    run.Driver().ClickControl(options);
+    run.Driver().PumpUntilIdle();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Dialog(c.caption), nullptr);
+    // The popup opened under the button.
+    RECT button{};
+    ::GetWindowRect(options, &button);
+    EXPECT_EQ(menuAt.left, button.left);
+    EXPECT_EQ(menuAt.top, button.bottom);
+  }
+  EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
 }
 
 }  // namespace
