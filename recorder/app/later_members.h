@@ -11,11 +11,4 @@
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
 
-class CWvPrintFunc {
- public:
-  ~CWvPrintFunc();
-  // The print dialog of the print commands (owned; null when it could not be made).
-  void* printDialog = nullptr;
-  void (*deletePrintDialog)(void*) = nullptr;
-  std::string text;
-};
+#include "recorder/app/print_func.h"

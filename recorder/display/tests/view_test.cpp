@@ -7,6 +7,10 @@
 
 #include "platform/base/files.h"
 #include "platform/clipboard/clipboard.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/print/winspool.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/app/print_func.h"
 #include "recorder/display/bmp_capture.h"
 
 #include "recorder/app/tests/recorder_run.h"
@@ -379,6 +383,63 @@ TEST_F(ThroughTheView, TheCopyButtonPutsTheGraphAreaOnTheClipboard) {
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(second, copy.bitmap);
   EXPECT_NE(second, first);
+}
+
+// ---- Printing -----------------------------------------------------------------------------------
+
+TEST_F(ThroughTheView, TheWaveformPageIsPrintedToAPdfWithHeaderReadoutsAndGraph) {
+  LoadRecord(40000, 4);
+  Redraw(kScrollReread);
+  g_pADRecord->fileLoaded = 1;
+  g_pLineCursors->readoutNotify = 1;
+  g_pWaveGraph->ToggleCursors(2);
+  g_pWaveGraph->ReadCursorValues(0, 0);
+  g_pWaveGraph->ReadCursorValues(1, 1);
+  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "print-test";
+  std::filesystem::remove_all(spool);
+  wv::print::SetSpoolDirectory(spool.string());
+  wv::print::PrinterSettings settings;  // the PDF printer, A4 portrait
+  settings.dpi = 600;
+  // Cancelled: nothing printed.
+  wv::commdlg::ExpectPrint(std::nullopt);
+  EXPECT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 2);
+  EXPECT_FALSE(std::filesystem::exists(spool));
+  wv::commdlg::ExpectPrint(settings);
+  ASSERT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 1);
+  const std::string pdf = wv::print::LastSpooledFile();
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+  // The layout of A4 portrait with a file loaded and cursors on: graph 10..198 x 76..(0.95 x 286 + 6).
+  EXPECT_EQ(g_pPrint->graph[0], 10.0);
+  EXPECT_EQ(g_pPrint->graph[2], 198.0);
+  EXPECT_EQ(g_pPrint->graph[1], 76.0);
+  EXPECT_NEAR(g_pPrint->graph[3], 0.95 * 286 + 6, 1e-9);
+  EXPECT_EQ(g_pWaveGraph->ratioX, 1.0);  // the screen's ratios are back
+  const std::string info = Output("pdfinfo '" + pdf + "' 2>/dev/null");
+  if (!info.empty()) {
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+    const std::string words = Output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    // pdftotext answers in UTF-8.
+    const char* const experimenter = reinterpret_cast<const char*>(u8"実験者");
+    for (const char* expected : {"File", "Time[SEC]", "01:", "04:", "mV", experimenter})
+      EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
+    Output("pdftoppm -r 60 -png -singlefile '" + pdf + "' /work/shots/display2/printed-waveform-page");
+  }
+  // A printer that refuses the document is reported, not taken for a printed page.
+  wv::print::SetSpoolDirectory("/proc/no-such-folder");
+  wv::commdlg::ExpectPrint(settings);
+  EXPECT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 0);
+  wv::print::SetSpoolDirectory("");
+  g_pWaveGraph->ToggleCursors(2);
+  g_pADRecord->fileLoaded = 0;
+}
+
+TEST(PrintScale, RatiosAreLimitedAndAnEmptyRectangleGivesOne) {
+  EXPECT_EQ(PrintRatio(0, 0), 1.0);  // 0/0 would escape the limits as NaN
+  EXPECT_EQ(PrintRatio(100, 0), 10000.0);
+  EXPECT_EQ(PrintRatio(-100, 0), 0.1);
+  EXPECT_EQ(PrintRatio(5, 1000), 0.1);
+  EXPECT_EQ(PrintRatio(3000, 1500), 2.0);
 }
 
 }  // namespace

@@ -1,0 +1,327 @@
+#include "recorder/app/print_func.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/commdlg/commdlg.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/message_helpers.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/graph_text.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
+
+namespace {
+
+enum PaperCode : int { kA3 = 8, kA4 = 9, kB5 = 13 };
+constexpr int kPortrait = 1;
+constexpr int kLandscape = 2;
+constexpr int kMonochrome = 1;
+
+struct Paper {
+  int code, shortSide, longSide, longMargin, shortMargin1, shortMargin2;
+};
+constexpr Paper kPapers[] = {
+    {kA3, 2970, 4200, 70, 50, 50}, {kA4, 2100, 2970, 60, 80, 40}, {kB5, 1820, 2570, 60, 80, 40}};
+
+const Paper& PaperOf(int code) {
+  for (const Paper& p : kPapers)
+    if (p.code == code) return p;
+  return kPapers[1];
+}
+
+int ResolutionOfQuality(int quality) {
+  switch (quality) {
+    case -4: return 600;
+    case -3: return 400;
+    case -2: return 200;
+    case -1: return 100;
+    default: return quality > 0 ? quality : 600;
+  }
+}
+
+}  // namespace
+
+double PrintRatio(int printerPixels, int screenPixels) {
+  const double ratio = printerPixels / static_cast<double>(screenPixels);
+  // An empty rectangle on both sides gives 0/0: no scale at all, which stays 1.
+  if (std::isnan(ratio)) return 1.0;
+  return std::clamp(ratio, 0.1, 10000.0);
+}
+
+CWvPrintFunc::~CWvPrintFunc() {
+  if (printDialog && deletePrintDialog) deletePrintDialog(printDialog);
+  printDialog = nullptr;
+}
+
+void CWvPrintFunc::SetDefaults() {
+  paperCode = kA4;
+  orientation = kPortrait;
+  usableLong = usableShort = 0;
+  usableLongMm = usableShortMm = 0.0;
+  scale = 100;
+  resolution = ResolutionOfQuality(-4);
+  colourMode = kMonochrome;
+  charSizeCode = 6;
+  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
+  cellWidth = cell.cx * 2;
+  cellHeight = cell.cy * 2;
+}
+
+void CWvPrintFunc::ReadPrinterSettings(const DEVMODE& mode) {
+  deviceName = wv::mbcs::CopyFromField(mode.dmDeviceName);
+  paperCode = (mode.dmPaperSize == kA3 || mode.dmPaperSize == kA4 || mode.dmPaperSize == kB5) ? mode.dmPaperSize : kA4;
+  orientation = mode.dmOrientation == kLandscape ? kLandscape : kPortrait;
+  scale = mode.dmScale == 0 ? 100 : mode.dmScale;
+  resolution = ResolutionOfQuality(mode.dmPrintQuality);
+  colourMode = mode.dmColor;
+  const Paper& p = PaperOf(paperCode);
+  usableLong = p.longSide - p.longMargin - 50;
+  usableShort = p.shortSide - p.shortMargin1 - p.shortMargin2;
+  usableLongMm = usableLong / 10.0;
+  usableShortMm = usableShort / 10.0;
+  margins[0] = p.longMargin;
+  margins[1] = p.shortMargin1;
+  margins[2] = p.shortMargin2;
+  margins[3] = 50;
+}
+
+int CWvPrintFunc::Px(double mm) const { return static_cast<int>(mm * resolution / 25.4); }
+
+int CWvPrintFunc::PrintJob(int type) {
+  if (g_pViewWnd) g_pViewWnd->SetFocus();
+  SetDefaults();
+  CPrintDialog local(FALSE);
+  CPrintDialog& dialog = printDialog ? *static_cast<CPrintDialog*>(printDialog) : local;
+  if (dialog.DoModal() != IDOK) return 2;
+  HDC dc = dialog.GetPrinterDC();
+  if (!dc) return 0;
+  ::SetMapMode(dc, MM_TEXT);
+  ReadPrinterSettings(*dialog.GetDevMode());
+  DOCINFO doc{};
+  doc.cbSize = sizeof doc;
+  // A document the printer refuses is reported instead of printing nothing in silence.
+  if (::StartDoc(dc, &doc) <= 0) {
+    ::DeleteDC(dc);
+    dialog.m_pd.hDC = nullptr;
+    return 0;
+  }
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(dc, &tm);
+  lineHeight = tm.tmExternalLeading + tm.tmHeight;
+  printerDc = dc;
+  const int printed = PrintPage(type, dc);
+  if (printed) {
+    ::EndDoc(dc);
+  } else {
+    ::AbortDoc(dc);
+  }
+  printerDc = nullptr;
+  ::DeleteDC(dc);
+  dialog.m_pd.hDC = nullptr;
+  return printed;
+}
+
+int CWvPrintFunc::PrintPage(int type, HDC dc) {
+  if (::StartPage(dc) <= 0) return 0;
+  LayoutPage(type);
+  if (type == wv::kJobWaveDisplay || type == wv::kJobEcgEditing) {
+    PrintHeader(dc);
+    const CWvLineCursorSet* c = g_pLineCursors;
+    const bool loaded = g_pADRecord && g_pADRecord->fileLoaded;
+    if (loaded && c && c->cursorsOn && c->readoutNotify) {
+      if (c->cursorCount == 1) PrintOneCursorReadout(dc);
+      if (c->cursorCount == 2) PrintTwoCursorReadout(dc);
+    }
+    SetPrintScale();
+    if (g_pWaveGraph) g_pWaveGraph->DrawWholeGraph(dc, wv::graph::kScrollKeep);
+    ResetPrintScale();
+  }
+  return ::EndPage(dc) > 0 ? 1 : 0;
+}
+
+double CWvPrintFunc::LayoutPage(int type) {
+  const bool portrait = orientation == kPortrait;
+  const double w = portrait ? usableShortMm : usableLongMm;
+  const double h = portrait ? usableLongMm : usableShortMm;
+  const double t = portrait ? 10.0 : 0.0;
+  const int channels = g_pWaveGraph ? g_pWaveGraph->displayOrder.count : 0;
+  double hp = h;
+  if (portrait) {
+    const bool tall = (type == wv::kJobWaveDisplay && channels >= 2) || type == wv::kJobFrequencyDisplay ||
+                      type == wv::kJobFilterDesign;
+    hp = (tall ? 0.95 : 0.7) * h;
+  }
+  header[0] = 10, header[1] = t, header[2] = w, header[3] = t + 46;
+  cursorBox[0] = 10, cursorBox[1] = t + 51, cursorBox[2] = w - 2, cursorBox[3] = t + 61;
+  conditionBox[0] = 10, conditionBox[1] = t + 51, conditionBox[2] = w, conditionBox[3] = t + 63;
+  graph[0] = 10, graph[1] = t + 51, graph[2] = w, graph[3] = hp;
+  const bool loaded = g_pADRecord && g_pADRecord->fileLoaded;
+  const bool cursorsOn = g_pLineCursors && g_pLineCursors->cursorsOn;
+  double top = 0.0;
+  if (type == wv::kJobFrequencyDisplay)
+    top = t + 68;
+  else if (loaded && cursorsOn)
+    top = t + 66;
+  if (top > 0.0) {
+    graph[1] = top;
+    graph[3] = portrait ? top + hp - t - 60 : h;
+  }
+  return hp - t - 60;
+}
+
+void CWvPrintFunc::SetPrintScale() {
+  if (!g_pWaveGraph) return;
+  const double p = resolution / 25.4;
+  const RECT r = g_pWaveGraph->GetPlotRect();
+  const int x0 = static_cast<int>(p * graph[0]);
+  const int y0 = static_cast<int>(p * graph[1]);
+  const double rx = PrintRatio(static_cast<int>(p * graph[2]) - x0, r.right - r.left);
+  const double ry = PrintRatio(static_cast<int>(p * graph[3]) - y0, r.bottom - r.top);
+  g_pWaveGraph->SetPrintRatios(rx, ry, x0, y0 - static_cast<int>(r.top * ry));
+}
+
+void CWvPrintFunc::ResetPrintScale() {
+  if (g_pWaveGraph) g_pWaveGraph->SetPrintRatios(1.0, 1.0, 0, 0);
+}
+
+void CWvPrintFunc::PrintText(HDC dc, int x, int y, const std::string& s) {
+  HFONT font = ::CreateFont(cellHeight, cellWidth, 0, 0, 100, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+  HGDIOBJ old = ::SelectObject(dc, font);
+  const int mode = ::SetBkMode(dc, TRANSPARENT);
+  const COLORREF colour = ::SetTextColor(dc, RGB(0, 0, 0));
+  ::TextOut(dc, x, y, s.c_str(), static_cast<int>(s.size()));
+  ::SetTextColor(dc, colour);
+  ::SetBkMode(dc, mode);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+}
+
+void CWvPrintFunc::PrintLine(HDC dc, double x1, double y1, double x2, double y2) {
+  HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ old = ::SelectObject(dc, pen);
+  ::MoveToEx(dc, Px(x1), Px(y1), nullptr);
+  ::LineTo(dc, Px(x2), Px(y2));
+  ::SelectObject(dc, old);
+  ::DeleteObject(pen);
+}
+
+void CWvPrintFunc::PrintBox(HDC dc, double left, double top, double right, double bottom) {
+  PrintLine(dc, left, top, right, top);
+  PrintLine(dc, right, top, right, bottom);
+  PrintLine(dc, right, bottom, left, bottom);
+  PrintLine(dc, left, bottom, left, top);
+}
+
+void CWvPrintFunc::PrintGrid(HDC dc, double first, double left, double right, double top, double bottom) {
+  PrintBox(dc, left, top, right, bottom);
+  const double column = (right - left - first) / 8.0;
+  for (int i = 0; i < 8; ++i) PrintLine(dc, left + first + i * column, top, left + first + i * column, bottom);
+  PrintLine(dc, left, (top + bottom) / 2.0, right, (top + bottom) / 2.0);
+}
+
+void CWvPrintFunc::PrintHeader(HDC dc) {
+  PrintBox(dc, header[0], header[1], header[0] + 186, header[3]);
+  charSizeCode = 8;
+  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
+  cellWidth = cell.cx * 2;
+  cellHeight = cell.cy * 2;
+  const int x = static_cast<int>((header[0] + 1) * resolution / 25.4);
+  int y = static_cast<int>((header[1] + 1) * resolution / 25.4);
+  // The lines are at least one character cell apart, whatever the printer's own font measures.
+  const int height = std::max(lineHeight, cellHeight);
+  const int step = height + height / 5;
+  WvWaveHeader empty{};
+  WvWaveHeader& h = g_pRecCondition ? g_pRecCondition->LiveHeader() : empty;
+  if (h.experimentNumber < 0) h.experimentNumber = 0;
+  const std::time_t start = static_cast<std::time_t>(h.startDate);
+  std::tm when{};
+  gmtime_r(&start, &when);
+  char date[64], time[64];
+  std::strftime(date, sizeof date, "%Y年%m月%d日", &when);
+  std::strftime(time, sizeof time, "%H時%M分%S秒", &when);
+  int clock = 0;
+  for (int i = 0; i < wv::kRateCount; ++i)
+    if (wv::RatePeriodMs(i) == h.samplingPeriodMs) {
+      clock = i;
+      break;
+    }
+  const double period = h.samplingPeriodMs;
+  const int recorded = g_pADRecord ? g_pADRecord->recordedCount : h.samplesPerChannel;
+  const int seconds = std::max(static_cast<int>(recorded * period / 1000.0), 0);
+  const std::string comment(h.comment, strnlen(h.comment, sizeof h.comment));
+  char line[512];
+  const std::string fileName = g_pDataFile ? g_pDataFile->GetCurrentFileName() : "";
+  auto put = [&](const char* format, auto... values) {
+    std::snprintf(line, sizeof line, format, values...);
+    PrintText(dc, x, y, line);
+  };
+  put("File Name     : %s", fileName.c_str());
+  y += step;
+  put("実験No　　　　：%d", h.experimentNumber);
+  y += step;
+  put("日付　　　　　：%s", date);
+  y += step;
+  put("時刻　　　　　：%s", time);
+  y += step;
+  put("実験者　　　　：%s", std::string(h.experimenter, strnlen(h.experimenter, sizeof h.experimenter)).c_str());
+  y += step;
+  put("ｻﾝﾌﾟﾘﾝｸﾞ周期　：%s", g_pRecCondition ? g_pRecCondition->GetRateName(clock).c_str() : "");
+  y += step;
+  put("収録時間      :%4d時%2d分%2d秒", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  y += step;
+  put("コメント　　　：%s", comment.substr(0, std::min<std::size_t>(comment.size(), 120)).c_str());
+  y += height;
+  put("　　　　　　　：%s", comment.size() > 120 ? comment.substr(120, 120).c_str() : "");
+}
+
+void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {
+  const CWvLineCursorSet& c = *g_pLineCursors;
+  const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
+  PrintGrid(dc, 24, l, r, t, b);
+  charSizeCode = colourMode == kMonochrome ? 7 : 4;
+  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
+  cellWidth = cell.cx * 2;
+  cellHeight = cell.cy * 2;
+  const double column = (r - l - 24) / 8.0, rowHeight = (b - t) / 2.0;
+  const double period = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
+  auto elapsed = [&](int sample) {
+    const double s = sample * period / 1000.0;
+    const int hours = static_cast<int>(s / 3600), minutes = static_cast<int>(s / 60) % 60;
+    return FormatElapsedTime(hours, minutes, s - hours * 3600 - minutes * 60);
+  };
+  const int p0 = c.cursorPositions[0], p1 = c.cursorPositions[1];
+  if (two) {
+    PrintText(dc, Px(l), Px(t + 1), elapsed(std::min(p0, p1)));
+    PrintText(dc, Px(l), Px(t + 1 + rowHeight), FormatDeltaTime(std::abs(p0 - p1) * period / 1000.0));
+  } else {
+    PrintText(dc, Px(l), Px(t + 1),
+              elapsed(c.cursorPositions[std::clamp(c.currentCursor, 0, wv::kMaxLineCursors - 1)]));
+  }
+  const CWvDisplayChannelOrder& order = g_pWaveGraph->displayOrder;
+  int k = 0;
+  int secondRowColumn = -1;
+  for (int ch = 0; ch < 16 && k < order.count; ++ch) {
+    const bool recorded = g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] == 1;
+    if (!recorded || order.displayOn[ch] != 1) continue;
+    const int row = std::clamp(c.currentCursor, 0, 9);
+    const double v = two ? std::fabs(c.readoutRows[1][k] - c.readoutRows[0][k]) : c.readoutRows[row][k];
+    ++k;
+    double x = l + 25 + ch * column, y = t + 1;
+    if (ch >= 8 || secondRowColumn >= 0) {
+      secondRowColumn = secondRowColumn < 0 ? 0 : secondRowColumn + 1;
+      x = l + 25 + secondRowColumn * column;
+      y = t + 1 + rowHeight;
+    }
+    PrintText(dc, Px(x), Px(y), wv::graph::FormatReadout(ch, v));
+  }
+}
+
+void CWvPrintFunc::PrintOneCursorReadout(HDC dc) { PrintReadoutValues(dc, false); }
+void CWvPrintFunc::PrintTwoCursorReadout(HDC dc) { PrintReadoutValues(dc, true); }

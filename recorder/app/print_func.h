@@ -1,0 +1,61 @@
+// Printing of the current job's picture on one page: the waveform screen under a header block
+// with the cursor readouts, laid out in millimetres on the chosen paper and drawn by the graph
+// engine into the printer's context through its print ratios.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/wingdi.h"
+#include "platform/print/winspool.h"
+
+class CWvPrintFunc {
+ public:
+  ~CWvPrintFunc();
+  // 2 when the print dialog is cancelled, 1 when the page was printed, 0 when the printer
+  // refused the document or the page.
+  int PrintJob(int type);
+  int PrintPage(int type, HDC dc);
+  // The graph height in mm.
+  double LayoutPage(int type);
+  void SetPrintScale();
+  void ResetPrintScale();
+  void PrintText(HDC dc, int x, int y, const std::string& text);
+  void PrintBox(HDC dc, double left, double top, double right, double bottom);
+  void PrintLine(HDC dc, double x1, double y1, double x2, double y2);
+  void PrintGrid(HDC dc, double first, double left, double right, double top, double bottom);
+  void PrintHeader(HDC dc);
+  void PrintOneCursorReadout(HDC dc);
+  void PrintTwoCursorReadout(HDC dc);
+  void ReadPrinterSettings(const DEVMODE& mode);
+  void SetDefaults();
+
+  // The print dialog of the print commands (owned; null when it could not be made).
+  void* printDialog = nullptr;
+  void (*deletePrintDialog)(void*) = nullptr;
+  std::string text;
+
+  std::string deviceName;
+  int paperCode = 9;
+  int orientation = 1;
+  int usableLong = 0, usableShort = 0;  // 0.1 mm
+  double usableLongMm = 0.0, usableShortMm = 0.0;
+  int scale = 100;
+  int resolution = 600;
+  int colourMode = 1;
+  int charSizeCode = 6;
+  int cellWidth = 20, cellHeight = 40;
+  int margins[4] = {};
+  double header[4] = {};     // left, top, right, bottom (mm)
+  double cursorBox[4] = {};  // left, top, right, bottom
+  double conditionBox[4] = {};
+  double graph[4] = {};
+  int lineHeight = 0;
+  HDC printerDc = nullptr;
+
+ private:
+  int Px(double mm) const;
+  void PrintReadoutValues(HDC dc, bool two);
+};
+
+// Printer pixels per screen pixel of the graph, limited to 0.1..10000 (1 when both are empty).
+double PrintRatio(int printerPixels, int screenPixels);
