@@ -17,12 +17,23 @@ if(WV_FUZZ)
     message(FATAL_ERROR "WV_FUZZ needs the fuzzing engine library (Debian package libclang-rt-dev)")
   endif()
   message(STATUS "Fuzzing engine: ${WV_FUZZ_ENGINE}")
-  add_library(wv_fuzz_engine STATIC ${WV_FUZZ_SUPPORT}/engine_coverage.cpp)
+  # An object library: its hooks must be in every fuzz program even where a library already
+  # has empty ones (an archive member would not be pulled in then).
+  add_library(wv_fuzz_engine OBJECT ${WV_FUZZ_SUPPORT}/engine_coverage.cpp)
   # The engine's own hooks must not report themselves.
   set_source_files_properties(${WV_FUZZ_SUPPORT}/engine_coverage.cpp PROPERTIES COMPILE_OPTIONS
                               "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
   add_custom_target(wv_fuzz_all)
+  set_source_files_properties(${WV_FUZZ_SUPPORT}/coverage_defaults.cpp PROPERTIES COMPILE_OPTIONS
+                              "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
 endif()
+
+# The empty coverage hooks an instrumented library needs when no fuzz target is around.
+function(wv_add_coverage_defaults target)
+  if(WV_FUZZ)
+    target_sources(${target} PRIVATE ${WV_FUZZ_SUPPORT}/coverage_defaults.cpp)
+  endif()
+endfunction()
 
 # wv_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...> CORPUS <dir> [DICT <file>])
 function(wv_add_fuzz_target name)
@@ -42,7 +53,7 @@ function(wv_add_fuzz_target name)
     # Our hook for plain block coverage stands in for the engine's, which refuses that kind.
     target_link_libraries(${name}_fuzz PRIVATE ${F_LIBS} wv_fuzz_engine -rdynamic -Wl,--allow-multiple-definition
                                                ${WV_FUZZ_ENGINE} Threads::Threads)
-    add_dependencies(wv_fuzz_all ${name}_fuzz ${name}_replay)
+    add_dependencies(wv_fuzz_all ${name}_fuzz)
     set(dict "")
     if(F_DICT)
       get_filename_component(dict ${F_DICT} ABSOLUTE)
