@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -302,9 +304,15 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
       CloseWaveBar(view);
       CloseCurrentJobBars();
       break;
-    case job::kCloseSine: DestroySlot(kSinePanel); break;
+    case job::kCloseSine:
+      EnableAllWaveBarButtons();
+      DestroySlot(kSinePanel);
+      break;
     case job::kOpenSine: OpenSlot(kSinePanel, 0, view); break;
-    case job::kCloseSweepSine: DestroySlot(kSweepSinePanel); break;
+    case job::kCloseSweepSine:
+      EnableAllWaveBarButtons();
+      DestroySlot(kSweepSinePanel);
+      break;
     case job::kOpenSweepSine: OpenSlot(kSweepSinePanel, 0, view); break;
     case job::kCloseTimeBaseCorrection: CloseTimeBaseCorrectionDlg(); break;
     case job::kOpenTimeBaseCorrection: OpenSlot(kTimeBaseCorrectionPanel, 0, view); break;
@@ -323,7 +331,10 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
     case job::kPrint:
       if (Has(kWaveBar)) PrintCurrentJob();
       break;
-    default: break;  // the edit operations act on the wave bar and the operation bar
+    case job::kEndEdit:
+      if (auto* bar = dynamic_cast<CJobBarWaveDlg*>(Bar(kWaveBar))) bar->EnableBarButtons(1);
+      break;
+    default: break;  // the other edit operations act on the operation bar
   }
   return 1;
 }
@@ -442,8 +453,35 @@ void CWvJobBarFunc::CloseCurrentJobBars() {
   }
 }
 
+void CWvJobBarFunc::EnableAllWaveBarButtons() {
+  CWnd* bar = Bar(kWaveBar);
+  if (!bar || !::IsWindow(bar->m_hWnd)) return;
+  for (int id : kWaveBarButtonIds)
+    if (HWND button = ::GetDlgItem(bar->m_hWnd, id)) ::EnableWindow(button, TRUE);
+}
+
+namespace {
+// Places the bar of a slot by its own placing operation when it is there.
+template <class Bar>
+void PlaceIfThere(CWnd* window) {
+  if (auto* bar = dynamic_cast<Bar*>(window); bar && ::IsWindow(bar->m_hWnd)) bar->PlaceBar();
+}
+}  // namespace
+
 void CWvJobBarFunc::RepositionBars() {
-  // Each bar places itself when it exists (its own part); the pending pair becomes a redraw.
+  // Top to bottom, so that each bar of the stack lies under the one placed before it.
+  switch (CurrentKind()) {
+    case wv::kJobAnalogRecording:
+      PlaceIfThere<CJobBarMeasureDlg>(Bar(kMeasureBar));
+      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      break;
+    case wv::kJobWaveDisplay:
+      PlaceIfThere<CJobBarWaveDlg>(Bar(kWaveBar));
+      PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
+      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      break;
+    default: break;
+  }
   if (g_pJobState) {
     g_pJobState->jobCode = job::kRedraw;
     g_pJobState->jobSubCode = job::kIdleSubCode;

@@ -114,6 +114,8 @@ class CWvJobBarFunc {
   std::int32_t busy = 0;  // 1 while a print job runs
 
  private:
+  // Looks the wave bar's twelve buttons up again and enables them all.
+  void EnableAllWaveBarButtons();
   // The readout bar, its stack slot cleared first.
   void DestroyDispBar(int stackSlot);
   // The bars beside the job bar of the waveform and ECG jobs: operation bar, readout bar (stack
