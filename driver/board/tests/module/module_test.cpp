@@ -306,5 +306,38 @@ TEST_F(ModuleRequests, AResetWhileAnotherProcessListensIsRefused) {
   EXPECT_EQ(model->Mask(), 0xFFFFFFFFu);
 }
 
+// ---- Description lookup on tables of its own ----
+
+MODULE_BOARD_DESC Record(const char16_t* name, const char16_t* display, USHORT match) {
+  MODULE_BOARD_DESC record{};
+  std::char_traits<char16_t>::copy(record.Name, name, std::char_traits<char16_t>::length(name) + 1);
+  std::char_traits<char16_t>::copy(record.DisplayName, display, std::char_traits<char16_t>::length(display) + 1);
+  record.PciConfigMatch = match;
+  record.ChannelCount = 2;
+  record.Flags = kModuleFlagRegisterInterface;
+  return record;
+}
+
+std::u16string Opened(const std::vector<MODULE_BOARD_DESC>& table, UCHAR pciByte) {
+  MODULE_CONTROL control{};
+  WCHAR display[50] = {};
+  if (BrdOpenModuleBoardFrom(table.data(), &control, u"MX-0038A", pciByte, 0x300, display, nullptr, nullptr) != 0)
+    return u"(none)";
+  EXPECT_EQ(control.ControlOpen, 1);
+  return display;
+}
+
+TEST(ModuleDescription, TheLookupTakesTheMatchingByteElseTheFallback) {
+  const MODULE_BOARD_DESC end = Record(u"End", u"End", 0);
+  EXPECT_EQ(Opened({end, Record(u"MX-0038A", u"A", 0)}, 0), u"(none)");  // the walk ends at record 0
+  EXPECT_EQ(Opened({Record(u"MX-0038", u"A", 0), end}, 0), u"(none)");   // names compare exactly
+  const std::vector<MODULE_BOARD_DESC> two = {Record(u"MX-0038A", u"five", 5), Record(u"MX-0038A", u"three", 3), end};
+  EXPECT_EQ(Opened(two, 3), u"three");
+  EXPECT_EQ(Opened(two, 5), u"five");
+  // No byte matches: the fallback is the first, replaced while its byte is above the board's.
+  EXPECT_EQ(Opened(two, 4), u"three");
+  EXPECT_EQ(Opened(two, 9), u"five");
+}
+
 }  // namespace
 }  // namespace module_test
