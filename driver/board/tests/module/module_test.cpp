@@ -273,7 +273,8 @@ TEST_F(ModuleRequests, ACancelledWaitLeavesItsSlotFree) {
   EXPECT_TRUE(KsIsPending(&next));
   Close(handle, kProcess);  // the close ends the wait
   handle = nullptr;
-  EXPECT_FALSE(KsIsPending(&next));
+  ASSERT_FALSE(KsIsPending(&next));
+  EXPECT_EQ(Outcome(&next), STATUS_SUCCESS);
 }
 
 TEST_F(ModuleRequests, AFullLogKeepsItsRecordsAndDropsTheNewest) {
