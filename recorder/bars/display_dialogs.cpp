@@ -2,6 +2,7 @@
 
 #include "recorder/bars/event_comment_dlg.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/bars/record_scale_dlg.h"
 #include "recorder/bars/unit_register_dlg.h"
 
@@ -9,4 +10,5 @@ void wv::bars::RegisterDisplayDialogs() {
   SetDialogRunner(kRecordScaleDialog, RunRecordScaleDialog);
   SetDialogRunner(kEventCommentDialog, RunEventCommentDialog);
   SetDialogRunner(kSingleAxisUnitDialog, RunSingleAxisUnitDialog);
+  SetDialogRunner(kRecConditionSheet, RunRecConditionSheet);
 }

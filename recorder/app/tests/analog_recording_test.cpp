@@ -17,6 +17,8 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/rec_item_ids.h"
+#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
@@ -27,6 +29,7 @@
 namespace {
 
 namespace job = wv::job;
+using wv::uitest::UiDriver;
 constexpr int k10kHz = 22;
 
 class AnalogRecording : public ::testing::Test {
@@ -53,17 +56,48 @@ class AnalogRecording : public ::testing::Test {
       ::usleep(300);
     }
   }
-  // Channels 0..n-1 at a rate entry and a record time, as the recording-condition sheet sets them.
-  // The recording-condition sheet run from the bar's "収録条件": four channels at 10 kHz, 2 s.
-  static INT_PTR ConditionSheet(CWnd*) {
-    WvWaveHeader& h = g_pRecCondition->LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
-    h.samplingPeriodMs = wv::RatePeriodMs(k10kHz);
-    h.recordLengthSec = 2.0;
-    g_pRecCondition->ApplyAfterChange();
-    return IDOK;
+  // The recording-condition sheet as the user fills it: channels 1..4 ticked and the others not,
+  // the rate picked in its list with the arrow keys, the record time typed, OK.
+  void FillConditionSheet(const char* rateName, int channels, const std::string& recordSeconds) {
+    bool done = false;
+    run.Driver().WhenIdle([&] {
+      HWND sheet = UiDriver::FindByCaption("収録条件");
+      if (!sheet) return false;
+      HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_RATE));
+      for (int k = 0; k < 16; ++k) {
+        HWND box = ::GetDlgItem(page, CRItemPPageRecItemDlg::InputId(k));
+        if ((::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (k < channels))
+          run.Driver().ClickControl(box);
+      }
+      HWND rate = ::GetDlgItem(page, IDC_ITEMS_RATE);
+      const auto wanted = ::SendMessage(rate, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(rateName));
+      EXPECT_GE(wanted, 0) << "the rate is listed";
+      ::SetFocus(rate);
+      for (int guard = 0; guard < 40; ++guard) {
+        const auto current = ::SendMessage(rate, CB_GETCURSEL, 0, 0);
+        if (current == wanted) break;
+        run.Driver().PressKey(current < wanted ? VK_DOWN : VK_UP);
+      }
+      const std::pair<int, std::string> fields[] = {
+          {IDC_ITEMS_HOURS, "0"}, {IDC_ITEMS_MINUTES, "0"}, {IDC_ITEMS_SECONDS, recordSeconds}};
+      for (const auto& [id, text] : fields) {
+        HWND edit = ::GetDlgItem(page, id);
+        run.Driver().ClickControl(edit);
+        ::SendMessage(edit, EM_SETSEL, 0, -1);
+        run.Driver().TypeText(text);
+      }
+      run.Driver().PumpUntilIdle();
+      run.Driver().ScreenshotWindow(sheet, run.Shot("rec_sheet_items_filled"));
+      run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
+      done = true;
+      return true;
+    });
+    run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
+    run.Driver().PumpUntilIdle();
+    EXPECT_TRUE(done) << "the sheet was shown";
+    EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
   }
-  void TearDown() override { wv::bars::SetDialogRunner(wv::bars::kRecConditionSheet, nullptr); }
   RecorderRun run;
 };
 
@@ -79,9 +113,11 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   run.Shot("recording_bar_idle");
 
   const std::vector<int> channels = {0, 1, 2, 3};
-  wv::bars::SetDialogRunner(wv::bars::kRecConditionSheet, &ConditionSheet);
-  run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
-  run.Driver().PumpUntilIdle();
+  FillConditionSheet(g_pRecCondition->GetRateName(k10kHz).c_str(), 4, "2");
+  const WvWaveHeader& set = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(set.activeChannelCount, 4);
+  EXPECT_DOUBLE_EQ(set.samplingPeriodMs, wv::RatePeriodMs(k10kHz));
+  EXPECT_DOUBLE_EQ(set.recordLengthSec, 2.0);
   run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateRunning);

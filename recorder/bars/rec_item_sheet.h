@@ -1,0 +1,96 @@
+// The recording-condition sheet "収録条件" and its recording-items page: input channels with their
+// names and units, sampling rate, monitor width and record time of the live condition set.
+#pragma once
+
+#include "platform/dialog/afx_propsheet.h"
+#include "recorder/core/wave_header.h"
+
+// Which conditions the sheet may change, from the job kind.
+enum class RecSheetKind : int { kAnalog = 1, kSerialPerspiration = 2, kBoardPerspiration = 3, kDisplay = 4 };
+RecSheetKind SheetKindOfJob(int jobKind);
+
+class CRItemPPageRecItemDlg : public CPropertyPage {
+ public:
+  static constexpr int kChannels = wv::kChannelCount;
+  static constexpr int kMaxHours = 744;
+  CRItemPPageRecItemDlg();
+
+  BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
+  BOOL OnApply() override;
+
+  // The members from and into the live condition set.
+  void LoadFromConditions();
+  void StoreToConditions();
+  void FillMonitorWidthList();
+  int CountCheckedChannels();
+  void CheckRateForChannels();
+  void CheckRecordTime();
+  void UpdateMaximumRecordTime();
+  void ClampRecordTime();
+  void ConfirmRecordingChanges();
+
+  // Control ids of channel k (0..15).
+  static int InputId(int k) { return k == 0 ? 1051 : 1054 + 3 * k; }
+  static int NameId(int k) { return 1055 + 3 * k; }
+  static int UnitId(int k) { return 1056 + 3 * k; }
+
+  RecSheetKind sheetKind = RecSheetKind::kAnalog;
+  int inputCheck[kChannels] = {};
+  CString name[kChannels];
+  CString unit[kChannels];
+  CString rateText;
+  CString rateLabel;
+  CString monitorWidthText;
+  int channelCount = 0;
+  int hours = 0, minutes = 0, seconds = 0;
+  int maxHours = 0, maxMinutes = 0, maxSeconds = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool AnalogKind() const { return sheetKind != RecSheetKind::kDisplay; }
+  int RecordSeconds() const { return hours * 3600 + minutes * 60 + seconds; }
+  void SetRecordSeconds(int total);
+  int RateIndexOfText() const;
+  void FillRateList();
+  void LimitRowsToBoard();
+  void LockForDisplayJob();
+  void OnChannelCheck();
+  void SetAllChannels(int state);
+  void OnSelchangeSamplingFrequency();
+  void ShowMembers();
+
+  int loadedChecks_[kChannels] = {};
+  int loadedRate_ = 0;
+  double loadedSeconds_ = 0.0;
+  int loadedTimeAxis_ = 0;
+};
+
+class CRItemPropertySheet : public CPropertySheet {
+ public:
+  CRItemPropertySheet(int jobKind, CWnd* parent);
+  void InitPages();
+  void CenterOnScreen();
+  CRItemPPageRecItemDlg itemsPage;
+
+ protected:
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int jobKind_;
+};
+
+namespace wv::bars {
+INT_PTR RunRecConditionSheet(CWnd* parent);
+// Question and warnings of the recording-items page (CP932).
+extern const char* const kTooManyChannelsWarning;
+extern const char* const kRecordTimeError;
+extern const char* const kDiscardRecordingQuestion;
+}  // namespace wv::bars
