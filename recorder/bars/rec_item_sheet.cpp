@@ -203,6 +203,7 @@ void CRItemPPageRecItemDlg::ConfirmRecordingChanges() {
     if (checksChanged) std::copy(std::begin(loadedChecks_), std::end(loadedChecks_), inputCheck);
     if (rateChanged) rateText = g_pRecCondition->Live().rateTable.names[loadedRate_].c_str();
     if (timeChanged) SetRecordSeconds(static_cast<int>(std::floor(std::max(loadedSeconds_, 0.0))));
+    ShowMembers();
   } else {
     g_pADRecord->ResetStatus();
   }
@@ -221,8 +222,8 @@ void CRItemPPageRecItemDlg::StoreToConditions() {
     // The whole-record span is not in the list but may be the live one: keep it while the
     // field still shows its name (a name lookup would turn it into entry 0).
     const std::string width = static_cast<const char*>(monitorWidthText);
-    const int axis = width == GetTimeAxisName(wv::kWholeRecordAxis) ? wv::kWholeRecordAxis
-                                                                        : FindTimeAxisIndexByName(width);
+    const int axis =
+        width == GetTimeAxisName(wv::kWholeRecordAxis) ? wv::kWholeRecordAxis : FindTimeAxisIndexByName(width);
     live.timeAxisIndex = std::clamp(axis, 0, wv::kWholeRecordAxis);
     const int total = RecordSeconds();
     h.recordLengthSec = total == 0 ? 10.0 : total;

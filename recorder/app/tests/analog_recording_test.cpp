@@ -17,9 +17,9 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/bars/rec_item_ids.h"
 #include "recorder/bars/rec_item_sheet.h"
-#include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -57,8 +57,8 @@ class AnalogRecording : public ::testing::Test {
     }
   }
   // The recording-condition sheet as the user fills it: channels 1..4 ticked and the others not,
-  // the rate picked in its list with the arrow keys, the record time typed, OK.
-  void FillConditionSheet(const char* rateName, int channels, const std::string& recordSeconds) {
+  // the rate and the record time typed into their fields, OK.
+  void FillConditionSheet(const std::string& rateName, int channels, const std::string& recordSeconds) {
     bool done = false;
     run.Driver().WhenIdle([&] {
       HWND sheet = UiDriver::FindByCaption("収録条件");
@@ -66,25 +66,18 @@ class AnalogRecording : public ::testing::Test {
       HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_RATE));
       for (int k = 0; k < 16; ++k) {
         HWND box = ::GetDlgItem(page, CRItemPPageRecItemDlg::InputId(k));
-        if ((::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (k < channels))
-          run.Driver().ClickControl(box);
+        if ((::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (k < channels)) run.Driver().ClickControl(box);
       }
-      HWND rate = ::GetDlgItem(page, IDC_ITEMS_RATE);
-      const auto wanted = ::SendMessage(rate, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(rateName));
-      EXPECT_GE(wanted, 0) << "the rate is listed";
-      ::SetFocus(rate);
-      for (int guard = 0; guard < 40; ++guard) {
-        const auto current = ::SendMessage(rate, CB_GETCURSEL, 0, 0);
-        if (current == wanted) break;
-        run.Driver().PressKey(current < wanted ? VK_DOWN : VK_UP);
-      }
-      const std::pair<int, std::string> fields[] = {
-          {IDC_ITEMS_HOURS, "0"}, {IDC_ITEMS_MINUTES, "0"}, {IDC_ITEMS_SECONDS, recordSeconds}};
+      const std::pair<int, std::string> fields[] = {{IDC_ITEMS_RATE, rateName},
+                                                    {IDC_ITEMS_HOURS, "0"},
+                                                    {IDC_ITEMS_MINUTES, "0"},
+                                                    {IDC_ITEMS_SECONDS, recordSeconds}};
       for (const auto& [id, text] : fields) {
         HWND edit = ::GetDlgItem(page, id);
         run.Driver().ClickControl(edit);
-        ::SendMessage(edit, EM_SETSEL, 0, -1);
+        run.Driver().PressKey(VK_END);
+        run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
+        run.Driver().PressKey(VK_DELETE);
         run.Driver().TypeText(text);
       }
       run.Driver().PumpUntilIdle();
@@ -113,7 +106,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   run.Shot("recording_bar_idle");
 
   const std::vector<int> channels = {0, 1, 2, 3};
-  FillConditionSheet(g_pRecCondition->GetRateName(k10kHz).c_str(), 4, "2");
+  FillConditionSheet(g_pRecCondition->GetRateName(k10kHz), 4, "2");
   const WvWaveHeader& set = g_pRecCondition->LiveHeader();
   EXPECT_EQ(set.activeChannelCount, 4);
   EXPECT_DOUBLE_EQ(set.samplingPeriodMs, wv::RatePeriodMs(k10kHz));

@@ -1,0 +1,44 @@
+// A scripted analog I/O board for the program's tests: it configures, starts as told and never
+// delivers a frame, so no kernel host is involved.
+#pragma once
+
+#include <cstring>
+
+#include "recorder/acquisition/analog_io.h"
+
+namespace wv::apptest {
+
+inline LONG startResult = 0;      // what the board answers to a start
+inline SHORT boardChannels = 16;  // the input channels it reports
+
+// A board that configures, starts as told and never delivers a frame.
+inline WvAnalogIoLibrary QuietBoard() {
+  WvAnalogIoLibrary io = KvsaLibrary();
+  io.QueryDeviceName = [](SHORT, LPSTR name, LPSTR kind) -> LONG {
+    std::strcpy(name, "VSA000");
+    std::strcpy(kind, "VSA Demo Device");
+    return 0;
+  };
+  io.GetDeviceType = [](LPSTR, SHORT* type) -> LONG { return *type = 1, 0; };
+  io.Init = [](LPSTR, SHORT* id) -> LONG { return *id = 1, 0; };
+  io.Exit = [](SHORT) -> LONG { return 0; };
+  io.ResetDevice = [](SHORT) -> LONG { return 0; };
+  io.GetErrorString = [](LONG, LPSTR text) -> LONG { return std::strcpy(text, "refused"), 0; };
+  io.GetAiMaxChannels = [](SHORT, SHORT* n) -> LONG { return *n = boardChannels, 0; };
+  io.GetAiResolution = [](SHORT, SHORT* bits) -> LONG { return *bits = 16, 0; };
+  io.GetAiRange = [](SHORT, SHORT, SHORT* range) -> LONG { return *range = 0, 0; };
+  for (auto* set : {&io.SetAiInputMethod, &io.SetAiMemoryType, &io.SetAiRangeAll, &io.SetAiClockType,
+                    &io.SetAiStartTrigger, &io.SetAiStopTrigger, &io.SetAiChannels})
+    *set = [](SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiSamplingClock = [](SHORT, float) -> LONG { return 0; };
+  io.SetAiChannelSequence = [](SHORT, SHORT, SHORT) -> LONG { return 0; };
+  io.SetAiStopTimes = [](SHORT, LONG) -> LONG { return 0; };
+  io.SetAiRepeatTimes = [](SHORT, LONG) -> LONG { return 0; };
+  for (auto* call : {&io.ResetAiStatus, &io.ResetAiMemory, &io.StopAi}) *call = [](SHORT) -> LONG { return 0; };
+  io.StartAi = [](SHORT) -> LONG { return startResult; };
+  io.GetAiStatus = [](SHORT, LONG* status) -> LONG { return *status = 1, 0; };
+  io.GetAiSamplingCount = [](SHORT, LONG* count) -> LONG { return *count = 0, 0; };
+  return io;
+}
+
+}  // namespace wv::apptest

@@ -1,0 +1,215 @@
+// The recording-condition sheet in the running recorder, opened from the recording bar's
+// "収録条件" and driven with clicks and keys: what its recording-items page shows and what it
+// stores into the live conditions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "platform/testing/test_steps.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/app/tests/quiet_board.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/rec_item_ids.h"
+#include "recorder/bars/rec_item_sheet.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
+#include "recorder/core/rec_condition.h"
+
+namespace {
+
+using wv::uitest::Do;
+using wv::uitest::UiDriver;
+using Page = CRItemPPageRecItemDlg;
+
+constexpr char kShotDir[] = "/work/shots/recsheet";
+constexpr int k1kHz = 15;
+constexpr int k20kHz = 24;  // allows 8 channels
+
+class RecConditionSheet : public ::testing::Test {
+ protected:
+  void Start(SHORT boardChannels = 16) {
+    wv::apptest::startResult = 0;
+    wv::apptest::boardChannels = boardChannels;
+    io = wv::apptest::QuietBoard();
+    SetAnalogIoLibrary(&io);
+    ResetSettingsStore();
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
+    // Four channels at 1 kHz for 30 s.
+    WvWaveHeader& h = g_pRecCondition->LiveHeader();
+    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
+    h.samplingPeriodMs = wv::RatePeriodMs(k1kHz);
+    h.recordLengthSec = 30.0;
+    g_pRecCondition->ApplyAfterChange();
+  }
+  void TearDown() override {
+    run.Finish();
+    SetAnalogIoLibrary(nullptr);
+  }
+  // Runs the sheet as the bar's button does, with the steps run inside its loop.
+  INT_PTR Open(std::vector<std::function<bool()>> steps) {
+    wv::uitest::RunSteps(run.Driver(), std::move(steps));
+    return wv::bars::RunDialog(wv::bars::kRecConditionSheet, run.View());
+  }
+  static HWND Sheet() { return UiDriver::FindByCaption("収録条件"); }
+  static HWND Page() { return ::GetParent(UiDriver::FindControl(Sheet(), IDC_ITEMS_RATE)); }
+  static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
+  static std::string Text(int id) {
+    char text[256] = {};
+    ::GetDlgItemText(Page(), id, text, sizeof text);
+    return text;
+  }
+  static bool Checked(int k) { return ::IsDlgButtonChecked(Page(), Page::InputId(k)) == BST_CHECKED; }
+  void Click(int id) { run.Driver().ClickControl(Item(id)); }
+  void Ok() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), IDOK)); }
+  // Clicks into a field, selects its text and types over it.
+  void TypeInto(int id, const std::string& text) {
+    Click(id);
+    run.Driver().PressKey(VK_END);
+    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
+    run.Driver().PressKey(VK_DELETE);
+    run.Driver().TypeText(text);
+  }
+  void Shot(const std::string& name) {
+    std::filesystem::create_directories(kShotDir);
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), std::string(kShotDir) + "/" + name + ".png"));
+  }
+  WvAnalogIoLibrary io{};
+  RecorderRun run;
+};
+
+TEST_F(RecConditionSheet, TheWholeRecordSpanSurvivesTheItemsPageAndAListedSpanReplacesIt) {
+  Start();
+  g_pRecCondition->Live().timeAxisIndex = wv::kWholeRecordAxis;
+  EXPECT_EQ(Open({Do([&] {
+              EXPECT_EQ(Text(IDC_ITEMS_MONITOR_WIDTH), "全収録時間");
+              HWND width = Item(IDC_ITEMS_MONITOR_WIDTH);
+              ASSERT_EQ(::SendMessage(width, CB_GETCOUNT, 0, 0), 49);
+              char first[32] = {}, last[32] = {};
+              ::SendMessage(width, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+              ::SendMessage(width, CB_GETLBTEXT, 48, reinterpret_cast<LPARAM>(last));
+              EXPECT_STREQ(first, "10秒");
+              EXPECT_STREQ(last, "24時間");
+              EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "4");
+              EXPECT_EQ(Text(IDC_ITEMS_RATE), "1KHz");
+              EXPECT_EQ(Text(IDC_ITEMS_SECONDS), "30");
+              Shot("rec_sheet_items_whole_record");
+              Ok();
+            })}),
+            IDOK);
+  EXPECT_EQ(g_pRecCondition->Live().timeAxisIndex, wv::kWholeRecordAxis) << "not turned into entry 0";
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 30.0);
+
+  EXPECT_EQ(Open({Do([&] { TypeInto(IDC_ITEMS_MONITOR_WIDTH, "2分"); }), Do([&] { Ok(); })}), IDOK);
+  EXPECT_EQ(g_pRecCondition->Live().timeAxisIndex, FindTimeAxisIndexByName("2分"));
+}
+
+TEST_F(RecConditionSheet, AllChannelsAtARateForEightFallBackToTheFastestRateForSixteen) {
+  Start();
+  run.Driver().ExpectMessageBox(wv::bars::kTooManyChannelsWarning, IDOK);
+  EXPECT_EQ(Open({Do([&] { TypeInto(IDC_ITEMS_RATE, "20KHz"); }), Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "20KHz");
+                    Click(IDC_ITEMS_SET_ALL);
+                  }),
+                  Do([&] {
+                    for (int k = 0; k < 16; ++k) EXPECT_TRUE(Checked(k)) << k;
+                    EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "16");
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "10KHz");
+                    Shot("rec_sheet_items_all_channels");
+                    Ok();
+                  })}),
+            IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(h.activeChannelCount, 16);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, wv::RatePeriodMs(k20kHz - 2));
+}
+
+TEST_F(RecConditionSheet, AZeroRecordTimeIsRefusedOnOkAndTenSecondsStored) {
+  Start();
+  run.Driver().ExpectMessageBox(wv::bars::kRecordTimeError, IDOK);
+  EXPECT_EQ(Open({Do([&] {
+              TypeInto(IDC_ITEMS_SECONDS, "0");
+              Ok();
+            })}),
+            IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 10.0);
+}
+
+TEST_F(RecConditionSheet, NoChannelTickedStoresChannelOne) {
+  Start();
+  EXPECT_EQ(Open({Do([&] { Click(IDC_ITEMS_RESET_ALL); }), Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "0");
+                    Ok();
+                  })}),
+            IDOK);
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(h.activeChannelCount, 1);
+  EXPECT_EQ(h.inputFlags[0], 1);
+}
+
+TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
+  Start(8);
+  ASSERT_EQ(g_pADRecord->maxChannels, 8);
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  h.inputFlags[10] = 1;
+  std::strcpy(h.channels[10].name, "呼吸");
+  EXPECT_EQ(Open({Do([&] {
+              for (int k = 0; k < 16; ++k) {
+                EXPECT_EQ(::IsWindowEnabled(Item(Page::InputId(k))) != FALSE, k < 8) << k;
+                EXPECT_EQ(::IsWindowEnabled(Item(Page::NameId(k))) != FALSE, k < 8) << k;
+              }
+              Shot("rec_sheet_items_eight_channel_board");
+              ::SendMessage(Sheet(), WM_COMMAND, IDCANCEL, 0);
+            })}),
+            IDCANCEL);
+  EXPECT_EQ(h.inputFlags[10], 0);
+  EXPECT_STREQ(h.channels[10].name, "");
+}
+
+TEST_F(RecConditionSheet, ADisplayJobChangesOnlyNamesAndUnits) {
+  Start();
+  g_pJobState->jobKind = wv::kJobWaveDisplay;
+  EXPECT_EQ(Open({Do([&] {
+              for (int id : {IDC_ITEMS_RATE, IDC_ITEMS_MONITOR_WIDTH, IDC_ITEMS_SET_ALL, IDC_ITEMS_RESET_SECONDS,
+                             Page::InputId(0)})
+                EXPECT_FALSE(::IsWindowEnabled(Item(id))) << id;
+              EXPECT_EQ(Text(IDC_ITEMS_RATE_LABEL), "1KHz");
+              TypeInto(Page::NameId(0), "心電図");
+              TypeInto(IDC_ITEMS_SECONDS, "5");  // read-only: nothing happens
+              Shot("rec_sheet_items_display_job");
+              Ok();
+            })}),
+            IDOK);
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_STREQ(h.channels[0].name, "心電図");
+  EXPECT_DOUBLE_EQ(h.recordLengthSec, 30.0);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, wv::RatePeriodMs(k1kHz));
+}
+
+TEST_F(RecConditionSheet, ChangingChannelsOverARecordingAsksAndNoRestoresThem) {
+  Start();
+  g_pADRecord->state = wv::rec::kStateStopped;
+  g_pADRecord->endCount = 2001;  // 2 s at 1 kHz
+  run.Driver().ExpectMessageBox(wv::bars::kDiscardRecordingQuestion, IDNO);
+  EXPECT_EQ(Open({Do([&] { Click(Page::InputId(5)); }), Do([&] { Ok(); })}), IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().inputFlags[5], 0);
+  EXPECT_EQ(g_pADRecord->endCount, 2001) << "the recording is kept";
+
+  run.Driver().ExpectMessageBox(wv::bars::kDiscardRecordingQuestion, IDYES);
+  EXPECT_EQ(Open({Do([&] { Click(Page::InputId(5)); }), Do([&] { Ok(); })}), IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().inputFlags[5], 1);
+  EXPECT_EQ(g_pADRecord->endCount, 0) << "the recording is discarded";
+}
+
+}  // namespace
