@@ -38,7 +38,14 @@ RECT CWvWaveGraphFunc::ViewWindowRect() const {
 RECT CWvWaveGraphFunc::StackBarRect(int index, RECT bar, int gap) {
   index = std::clamp(index, 0, kBarCount - 1);
   const RECT w = ViewWindowRect();
-  const int top0 = index == 0 ? w.top : barRects[index - 1].bottom;
+  // A bar lies under the nearest bar above it; an empty slot above (its bar not open) is
+  // skipped, so that a bar is never placed above the view.
+  int top0 = w.top;
+  for (int above = index - 1; above >= 0; --above)
+    if (!IsEmptyBar(barRects[above])) {
+      top0 = barRects[above].bottom;
+      break;
+    }
   RECT r{w.left + 2, top0 + gap, w.right - 2, top0 + gap + (bar.bottom - bar.top)};
   barRects[index] = r;
   return r;

@@ -38,6 +38,18 @@ TEST_F(Layout, OneBarLeavesThePlotAreaAndTheFrameMargins) {
   EXPECT_EQ(f.bottom, 748);
 }
 
+// A bar whose slot above is empty (that bar not open) lies under the nearest open bar, never
+// above the view.
+TEST_F(Layout, ABarSkipsAnEmptySlotAboveIt) {
+  graph->StackBarRect(0, RECT{0, 0, 300, 40}, 0);
+  const RECT second = graph->StackBarRect(2, RECT{0, 0, 300, 30}, 2);
+  EXPECT_EQ(second.top, 42);
+  EXPECT_EQ(second.bottom, 72);
+  graph->ClearBarRect(0);
+  EXPECT_EQ(graph->StackBarRect(1, RECT{0, 0, 300, 20}, 0).top, 0);
+  EXPECT_EQ(graph->StackBarRect(3, RECT{0, 0, 300, 20}, 0).top, 72);  // under slot 2
+}
+
 TEST_F(Layout, FourPanesShareTheFrameWithTenPixelGaps) {
   graph->StackBarRect(0, RECT{0, 0, 300, 40}, 0);
   MakeWaveRecord({0, 1, 2, 3}, 20000);
