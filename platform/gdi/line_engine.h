@@ -13,6 +13,18 @@ namespace wv::gdi {
 // as Windows steps its lines (Bresenham).
 template <class Visit>
 inline void WalkLine(int x0, int y0, int x1, int y1, Visit&& visit) {
+  // Vertical and horizontal lines (a trace's column strokes, grids, marks) visit the same
+  // pixels in the same order without stepping the error terms.
+  if (x0 == x1) {
+    const int sy = y0 < y1 ? 1 : -1;
+    for (int y = y0; y != y1; y += sy) visit(x0, y);
+    return;
+  }
+  if (y0 == y1) {
+    const int sx = x0 < x1 ? 1 : -1;
+    for (int x = x0; x != x1; x += sx) visit(x, y0);
+    return;
+  }
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
   int err = dx + dy, x = x0, y = y0;

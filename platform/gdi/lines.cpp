@@ -76,13 +76,17 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
   const std::uint32_t bk = ToPixel(dc.state.bkColor);
   const bool opaqueGaps = dc.state.bkMode == OPAQUE;
   std::size_t index = on.empty() ? 0 : static_cast<std::size_t>(stylePos) % on.size();
-  if (!on.empty() && !opaqueGaps && rop == R2_COPYPEN && inside) {
-    // Dashed and dotted lines on a transparent background (grids, marks): the pattern as bytes.
+  if (!on.empty() && rop == R2_COPYPEN && inside) {
+    // Dashed and dotted lines (grids, marks): the pattern as bytes; the gaps are left alone on
+    // a transparent background and take the background colour on an opaque one.
     const std::vector<std::uint8_t> flags(on.begin(), on.end());
     int steps = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
       WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) {
-        if (flags[index]) raster.At(x, y) = pen;
+        if (flags[index])
+          raster.At(x, y) = pen;
+        else if (opaqueGaps)
+          raster.At(x, y) = bk;
         if (++index == flags.size()) index = 0;
         ++steps;
       });
