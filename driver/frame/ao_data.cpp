@@ -126,5 +126,5 @@ NTSTATUS ReqAoMulti(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
 
 // Loading while output runs is refused in the half, and only in ring memory type.
 NTSTATUS ReqAoSetSamplingData(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AoSetGet(kAoCapSamplingData, AiBusy::Never), LegacySamplingData);
+  return AoServe(extension, block, AoSetGet(kAoCapSamplingData, AiBusy::Never), LegacySamplingData, EcuAoSamplingData);
 }

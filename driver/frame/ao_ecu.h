@@ -39,3 +39,12 @@ ULONG EcuAoStatus(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoRepeatCount(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoResetStatus(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoResetMemory(const AoCall& call, ECU_BOARD* board);
+
+// Loading, start, stop, counts, the wait and the event information (ao_ecu_run.cpp).
+ULONG EcuAoSamplingData(const AoCall& call, ECU_BOARD* board);
+ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board);
+ULONG EcuAoStop(const AoCall& call, ECU_BOARD* board);
+ULONG EcuAoSamplingCount(const AoCall& call, ECU_BOARD* board);
+ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD* board);
+// TRUE when the event wait is answered at once, FALSE while it pends.
+BOOLEAN EcuAoAwait(PDEVICE_EXTENSION extension);

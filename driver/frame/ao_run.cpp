@@ -197,13 +197,13 @@ bool LegacyAwait(PDEVICE_EXTENSION extension) {
 }  // namespace
 
 NTSTATUS ReqAoStart(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapStart, AiBusy::Always), LegacyStart);
+  return AoServe(extension, block, AiOneCode(kAoCapStart, AiBusy::Always), LegacyStart, EcuAoStart);
 }
 
 // The stop is also what the power handling runs before the device sleeps.
 NTSTATUS ReqAoStop(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
   return AoServe(extension, block, AiOneCode(kAoCapStopOlder, AiBusy::Never), LegacyStop,
-                 AiOneCode(kAoCapStart, AiBusy::Never), nullptr);
+                 AiOneCode(kAoCapStart, AiBusy::Never), EcuAoStop);
 }
 
 NTSTATUS ReqAoGetStatus(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
@@ -211,7 +211,8 @@ NTSTATUS ReqAoGetStatus(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
 }
 
 NTSTATUS ReqAoGetSamplingCount(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, AiOneCode(kAoCapSamplingCount, AiBusy::Never), LegacySamplingCount);
+  return AoServe(extension, block, AiOneCode(kAoCapSamplingCount, AiBusy::Never), LegacySamplingCount,
+                 EcuAoSamplingCount);
 }
 
 NTSTATUS ReqAoGetRepeatCount(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
@@ -227,13 +228,18 @@ NTSTATUS ReqAoResetMemory(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
 }
 
 NTSTATUS ReqAoGetEventInfo(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  return AoServe(extension, block, kAiNoChecks, LegacyEventInfo);
+  return AoServe(extension, block, kAiNoChecks, LegacyEventInfo, EcuAoEventInfo);
 }
 
-// The wait pends until the output's event; a board whose output this build does not drive
-// (no board object, an event-control board) answers it at once.
+// The wait pends until the output's event; a device without a board object answers it at
+// once.
 NTSTATUS ReqAoAwaitEvent(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
   (void)block;
+  if (extension->BoardGeneration == VSA_GENERATION_ECU && extension->EcuBoard != nullptr) {
+    if (!EcuAoAwait(extension)) return STATUS_PENDING;
+    DrvCompleteAoEventIrp(extension);
+    return STATUS_SUCCESS;
+  }
   const bool older = extension->BoardGeneration != VSA_GENERATION_ECU && extension->LegacyBoard != nullptr;
   if (!older || LegacyAwait(extension)) {
     if (older && BrdIsDemoBoard(extension->LegacyBoard) && !AoIsRunning(extension->LegacyBoard))

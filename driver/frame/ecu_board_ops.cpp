@@ -25,6 +25,9 @@ void Raise(PDEVICE_EXTENSION extension, LONG flag, bool* queue) {
 void Step(PDEVICE_EXTENSION extension, USHORT answer, bool* queue) {
   if (answer != kEcuStepNothing) Raise(extension, VSA_EVENT_AI, queue);
 }
+void AoStep(PDEVICE_EXTENSION extension, USHORT answer, bool* queue) {
+  if (answer != kEcuStepNothing) Raise(extension, VSA_EVENT_AO, queue);
+}
 
 // Hands a signal to every destination routed from it, but the excluded ones.
 void FanOut(PDEVICE_EXTENSION extension, USHORT signal, std::initializer_list<USHORT> excluded, bool* queue) {
@@ -77,6 +80,32 @@ void TransferUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
     FanOut(extension, 144, {0}, queue);
   }
   if (bits & kEcuXferAiStop) StopBitStep(extension, queue);
+  if (bits & 0x80000u) {
+    AoStep(extension, BrdEcbXferAoStartTrigger(board), queue);
+    FanOut(extension, 147, {32}, queue);
+  }
+  if (bits & 0x100000u) {
+    AoStep(extension, BrdEcbXferAoStopEvent(board), queue);
+    FanOut(extension, 148, {34}, queue);
+  }
+}
+
+void AoUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  if (bits & 0x2u) {
+    AoStep(extension, BrdEcbXferAoMemoryEvent(board), queue);
+    FanOut(extension, 80, {34}, queue);
+  }
+  if (bits & 0x1000000u) {
+    AoStep(extension, BrdEcbXferAoError(board), queue);
+    board->aoEnded = 1;
+  }
+  // The end interrupt of the direct-register boards' own memory has no work in this build;
+  // the output still ends for the waiting caller.
+  if (bits & 0x80000000u) {
+    Raise(extension, VSA_EVENT_AO, queue);
+    board->aoEnded = 1;
+  }
 }
 
 void EcuUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
@@ -92,6 +121,22 @@ void EcuUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
   if (bits & 0x1000u) {
     Step(extension, BrdEcbXferAiDataReady(board), queue);
     FanOut(extension, 329, {}, queue);
+  }
+  if (bits & 0x10000u) {
+    AoStep(extension, board->usesAoBuffer ? BrdEcbXferAoFifoEmpty(board) : BrdEcbXferAoMemoryEvent(board), queue);
+    FanOut(extension, 352, {34}, queue);
+  }
+  if (bits & 0x40000u) {
+    AoStep(extension, BrdEcbXferAoFifoEvent(board), queue);
+    FanOut(extension, 353, {}, queue);
+  }
+  if (bits & 0x8000000u) {
+    AoStep(extension, BrdEcbXferAoMemoryRefill(board), queue);
+    FanOut(extension, 360, {}, queue);
+  }
+  if (bits & 0x10000000u) {
+    AoStep(extension, BrdEcbXferAoDataNeeded(board), queue);
+    FanOut(extension, 361, {}, queue);
   }
 }
 
@@ -117,9 +162,11 @@ BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
   if (summary & kEcuSummaryAi) {
     if (ULONG bits = TakeGroup(board, 1, board->aiIntMask)) AiUnit(extension, bits, &queue);
   }
-  // Output, counters and timers have no interrupt-time work in this build: their status is
+  if (summary & kEcuSummaryAo) {
+    if (ULONG bits = TakeGroup(board, 2, board->aoIntMask)) AoUnit(extension, bits, &queue);
+  }
+  // Counters and timers have no interrupt-time work in this build: their status is
   // acknowledged so that the line drops.
-  if (summary & kEcuSummaryAo) TakeGroup(board, 2, board->aoIntMask);
   if (summary & kEcuSummaryCntTm) TakeGroup(board, 5, board->cntTmIntMask);
   if (summary & kEcuSummaryGroup0) TakeGroup(board, 0, board->group0IntMask);
   if ((summary & kEcuSummaryModule) && extension->BoardType == VSA_BOARD_TYPE_MODULE) {

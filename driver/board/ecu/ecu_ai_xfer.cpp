@@ -384,6 +384,8 @@ LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source)
       }
       Append(board, kEcuAiEventRepeat, &result);
       break;
+    case 32: return BrdEcbRouteAoStart(board);
+    case 34: return BrdEcbRouteAoStop(board);
     default: return 0;
   }
   if (result == kEcuStepQueueFull) return kEcuRouteQueueFull;

@@ -105,6 +105,24 @@ USHORT BrdEcbGetAoStatusBit7(PECU_BOARD board);
 void BrdEcbStartAoUnit(PECU_BOARD board);
 void BrdEcbStopAoUnit(PECU_BOARD board);
 
+// The driver's output buffer (ecu_ao_buffer.cpp).
+USHORT BrdEcbAllocAoBuffer(PECU_BOARD board, ULONG n);
+USHORT BrdEcbFreeAoBuffer(PECU_BOARD board);
+USHORT BrdEcbIsAoBufferAllocated(const ECU_BOARD* board);
+USHORT BrdEcbClearAoBuffer(PECU_BOARD board);
+// Appends the low 16 bits of n entries; answers the write position.
+ULONG BrdEcbWriteAoBuffer(PECU_BOARD board, ULONG n, const ULONG* in);
+// The sample at the read position; the position advances, and the buffer reads as all sent
+// when it meets the write position.
+USHORT BrdEcbNextAoSample(PECU_BOARD board);
+ULONG BrdEcbGetAoBufferFill(PECU_BOARD board);
+// The work buffer of a refill: kept by the object once allocated (null on failure).
+ULONG* BrdEcbAllocAoWork(PECU_BOARD board, ULONG n);
+void BrdEcbFreeAoWork(PECU_BOARD board);
+// Takes up to k samples from the buffer into the work buffer (stopping after the one that
+// empties it when asked) and writes them to the board; answers how many.
+ULONG BrdEcbTakeAoSamples(PECU_BOARD board, ULONG k, bool stopAtAllSent);
+
 // Immediate output (ecu_ao_immediate.cpp). Each clears `immediateTimeout` first; an output
 // the unit never finishes stops the unit, puts the borrowed settings back and sets the flag.
 void BrdEcbAoOutputSingle(PECU_BOARD board, USHORT channel, ULONG value);

@@ -5,6 +5,7 @@
 
 #include "driver/board/board_types.h"
 #include "driver/board/ecu/ecu_ai.h"
+#include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
 
 namespace {
@@ -428,7 +429,11 @@ void BrdEcbSetAoEcuControl(PECU_BOARD board, ULONG value) {
   SendEcuCommand(board, kEcuCmdAoControl, value);
 }
 
-void BrdEcbFreeBuffers(PECU_BOARD board) { BrdEcbFreeAiBuffer(board); }
+void BrdEcbFreeBuffers(PECU_BOARD board) {
+  BrdEcbFreeAiBuffer(board);
+  BrdEcbFreeAoBuffer(board);
+  BrdEcbFreeAoWork(board);
+}
 
 // ---- Terminals ----
 

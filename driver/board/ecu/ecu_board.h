@@ -127,6 +127,15 @@ struct ECU_BOARD {
   ULONG aoStopTimes, aoRepeatTimes;
   ULONG aoRepeatCount, aoTotalCount;
   ULONG aoEventSamplingTimes, aoEventTransferTimes;
+  // The driver's output buffer (driver-buffered boards) and the work buffer of a refill.
+  USHORT* aoBuffer;
+  ULONG aoBufferSize;
+  USHORT aoBufferAllocated;
+  ULONG aoBufferRead, aoBufferWrite, aoBufferFill;
+  ULONG aoBufferReadLaps, aoBufferWriteLaps;
+  USHORT aoBufferEmpty;  // every loaded sample has been handed to the board
+  ULONG* aoWork;
+  ULONG aoWorkSize;
   ULONG aoStatus;
   USHORT aoClockType;
   USHORT aoClockEdge;
@@ -222,7 +231,7 @@ void BrdEcbEcuCommand5(PECU_BOARD board);
 void BrdEcbEcuCommand6(PECU_BOARD board);
 void BrdEcbSetAiEcuControl(PECU_BOARD board, ULONG value);
 void BrdEcbSetAoEcuControl(PECU_BOARD board, ULONG value);
-// Frees the input ring (the output side keeps no driver buffer in this build).
+// Frees the input ring, the output buffer and the output's work buffer.
 void BrdEcbFreeBuffers(PECU_BOARD board);
 
 // ---- Signal routing (ecu_routes.cpp) ----

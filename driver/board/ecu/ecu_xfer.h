@@ -29,7 +29,22 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board);
 // conditions (driver-buffered boards).
 USHORT BrdEcbXferAiFifo(PECU_BOARD board);
 
-// The start and stop logic of analog input reached by a routed signal.
+// Analog output (layout-B boards: the command-port output boards).
+USHORT BrdEcbXferAoStartTrigger(PECU_BOARD board);
+USHORT BrdEcbXferAoStopEvent(PECU_BOARD board);
+USHORT BrdEcbXferAoError(PECU_BOARD board);
+USHORT BrdEcbXferAoDataNeeded(PECU_BOARD board);
+// The board's output memory ran empty: the end of a repetition, or an underrun when the
+// driver's buffer still held data.
+USHORT BrdEcbXferAoFifoEmpty(PECU_BOARD board);
+USHORT BrdEcbXferAoMemoryEvent(PECU_BOARD board);
+// Refills the board's output memory from the driver's buffer.
+USHORT BrdEcbXferAoFifoEvent(PECU_BOARD board);
+USHORT BrdEcbXferAoMemoryRefill(PECU_BOARD board);
+LONG BrdEcbRouteAoStart(PECU_BOARD board);
+LONG BrdEcbRouteAoStop(PECU_BOARD board);
+
+// The start and stop logic of analog input and output reached by a routed signal.
 LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source);
 
 // Reads the input status port until `bits` are clear; false after the interrupt-level limit.

@@ -362,11 +362,9 @@ TEST_F(AoTest, AThirtyTwoBitCallerLoadsThroughItsOwnPointerField) {
 // functions whose half this build lacks as missing.
 TEST_F(AoTest, AnEventControlBoardAnswersTheRequestsItsHalfLacksAsMissing) {
   OpenBoard(frame_test::LegacyBoard(u"VSA EX-0011A", 0x6A));
-  EXPECT_EQ(Ao(kAoStart, [](AO_PARAM_BLOCK&) {}).Result, VSA_ERR_NOT_SUPPORTED);
   EXPECT_EQ(Get(kAoStatus).Result, 0u);
   EXPECT_EQ(Get(kAoMinClock).SamplingClock, 10u);
   EXPECT_EQ(Ao(kAoMinClock, [](AO_PARAM_BLOCK& b) { b.Direction = 0; }).Result, 0u);
-  EXPECT_FALSE(BeginWait());  // answered at once
   DIGITAL_PARAM_BLOCK bit{};
   bit.Selector = 1;
   EXPECT_EQ(Digital(IOCTL_VSA_DIGITAL_BIT, bit).Result, VSA_ERR_NOT_SUPPORTED);

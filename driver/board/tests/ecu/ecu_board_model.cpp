@@ -61,7 +61,7 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
       return word;
     }
     case kAiStatus: return (converting_ ? 0x81u : 0) | (aiStuck_ ? 0x10u : 0) | (romStuck_ ? 0x200u : 0);
-    case kAoStatus: return (aoBusy_ ? 0x80u : 0) | (romStuck_ ? 0x200u : 0);
+    case kAoStatus: return (aoBusy_ || aoRunning_ ? 0x80u : 0) | (romStuck_ ? 0x200u : 0);
     case kFifoStatus: return fifo_.size() >= static_cast<std::size_t>(channels_) ? 0x2u : 0;
     case kFunctionData:
       if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
@@ -88,7 +88,7 @@ void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t v
       data_.clear();
       if (unit_ == kUnitAi) ApplyAiCommand(setting_);
       if (unit_ == kUnitAo && setting_ == 1) aoArmed_ = true;
-      if (unit_ == kUnitAo && (setting_ == 0 || setting_ == 2)) aoArmed_ = aoBusy_ = false;
+      if (unit_ == kUnitAo && (setting_ == 0 || setting_ == 2)) aoArmed_ = aoBusy_ = aoRunning_ = false;
       if (unit_ == kUnitControl && setting_ == 8) aoLoaded_.clear();  // output memory reset
       if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();      // input memory reset
       if (unit_ != 0) settings_[{static_cast<int>(unit_), setting_}] = {};
@@ -164,10 +164,15 @@ void EcuBoardModel::ApplyAiCommand(std::uint32_t setting) {
 // only the last channel in use), at once.
 void EcuBoardModel::SoftwareStart() {
   if (aoArmed_ && routes_[32] == kSoftwareStart) {
-    aoOutputs_.push_back(aoLoaded_);
-    aoLoaded_.clear();
     aoArmed_ = false;
-    aoBusy_ = aoStuck_;
+    if (enable_[2] == 0 && (enable_[6] & 0xFFFF0000u) == 0) {  // immediate output: at once
+      aoOutputs_.push_back(aoLoaded_);
+      aoLoaded_.clear();
+      aoBusy_ = aoStuck_;
+    } else {
+      aoOutputs_.emplace_back();
+      aoRunning_ = true;
+    }
   }
   if (!armed_ || routes_[0] != kSoftwareStart) return;
   if ((enable_[6] & 0xFFFFu) == 0 && enable_[1] == 0) {
@@ -266,6 +271,39 @@ std::uint16_t EcuBoardModel::AoRomWord(int area, std::uint16_t address) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = aoRom_.find({area, static_cast<std::uint16_t>(address & 0xFF)});
   return it == aoRom_.end() ? 0xFFFF : it->second;
+}
+
+int EcuBoardModel::Consume(int words) {
+  int put = 0;
+  bool raise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!aoRunning_) return 0;
+    for (; put < words && !aoLoaded_.empty(); ++put) {
+      aoOutputs_.back().push_back(aoLoaded_.front());
+      aoLoaded_.erase(aoLoaded_.begin());
+    }
+    if (aoLoaded_.empty()) {
+      aoRunning_ = false;
+      status_[6] |= 0x10000;
+    } else {
+      status_[6] |= 0x8000000;  // memory below its refill mark
+    }
+    raise = Summary() != 0;
+    if (raise) ++interrupts_;
+  }
+  if (raise) ks::RaiseInterrupt(vector_);
+  return put;
+}
+
+bool EcuBoardModel::OutputRunning() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return aoRunning_;
+}
+
+std::size_t EcuBoardModel::OutputHeld() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return aoLoaded_.size();
 }
 
 std::vector<std::vector<std::uint16_t>> EcuBoardModel::Outputs() const {

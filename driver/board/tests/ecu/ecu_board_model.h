@@ -54,6 +54,12 @@ class EcuBoardModel : public ks::PortSpace {
   std::uint16_t AoRomWord(int area, std::uint16_t address) const;
   // The data words the output unit put out, one entry per software start.
   std::vector<std::vector<std::uint16_t>> Outputs() const;
+  // A running output puts out up to `words` of its memory, then asks for a refill (group 6
+  // bit 0x8000000) or, with its memory empty, stops and tells so (bit 0x10000); the interrupt
+  // line rises when the driver enabled the bits. Answers the words put out.
+  int Consume(int words);
+  bool OutputRunning() const;
+  std::size_t OutputHeld() const;
 
   // Converts `scans` scans into the FIFO while the unit converts, then asserts the FIFO
   // interrupt when the driver enabled it. Answers the scans converted.
@@ -116,7 +122,7 @@ class EcuBoardModel : public ks::PortSpace {
 
   // The output unit: armed by its start command, it puts out the loaded words at a software
   // start routed to it (destination 32).
-  bool aoStuck_ = false, aoArmed_ = false, aoBusy_ = false;
+  bool aoStuck_ = false, aoArmed_ = false, aoBusy_ = false, aoRunning_ = false;
   std::vector<std::uint16_t> aoLoaded_;
   std::vector<std::vector<std::uint16_t>> aoOutputs_;
   std::map<std::pair<int, std::uint16_t>, std::uint16_t> aoRom_;

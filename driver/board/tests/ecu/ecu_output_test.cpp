@@ -16,6 +16,7 @@ using ao_test::kAoChannelRanges;
 using ao_test::kAoChannels;
 using ao_test::kAoClockType;
 using ao_test::kAoEnable;
+using ao_test::kAoEventInfo;
 using ao_test::kAoMaxChannels;
 using ao_test::kAoMemorySize;
 using ao_test::kAoMemoryType;
@@ -29,9 +30,13 @@ using ao_test::kAoResetMemory;
 using ao_test::kAoResetStatus;
 using ao_test::kAoResolution;
 using ao_test::kAoSamplingClock;
+using ao_test::kAoSamplingCount;
+using ao_test::kAoSamplingData;
 using ao_test::kAoSingle;
+using ao_test::kAoStart;
 using ao_test::kAoStartTrigger;
 using ao_test::kAoStatus;
+using ao_test::kAoStop;
 using ao_test::kAoStopTrigger;
 
 constexpr int kAo = 2, kControl = 6;
@@ -372,6 +377,156 @@ TEST_F(EcuOutputTest, StatusCountsAndResetsOfTheRun) {
   // The memory size answers only the read direction; a buffered board answers 256.
   EXPECT_EQ(Get(kAoMemorySize).MemorySize, 256u);
   EXPECT_EQ(Ao(kAoMemorySize, [](AO_PARAM_BLOCK& b) { b.Direction = 2; }).MemorySize, 0u);
+}
+
+// Output through the driver's buffer: loaded data goes to the board's memory at the start,
+// the rest by the refills of the interrupt path as the board asks, to the end.
+class EcuStreamedOutputTest : public EcuOutputTest {
+ protected:
+  void SetUp() override {
+    EcuOutputTest::SetUp();
+    ASSERT_EQ(Set(kAoChannels, [](AO_PARAM_BLOCK& b) { b.Channels = 2; }), 0u);
+    ASSERT_EQ(Set(kAoSamplingClock, [](AO_PARAM_BLOCK& b) { b.SamplingClock = 100; }), 0u);
+    // The event settings have no request in this build: set on the board object.
+    Board()->aoEventMask = 0xA0;  // data needed, end
+    Board()->aoEventSamplingTimes = 100;
+  }
+  void TearDown() override {
+    CollectWait();
+    EcuOutputTest::TearDown();
+  }
+
+  ULONG Load(std::vector<ULONG>& values, ULONG samplings) {
+    return Set(kAoSamplingData, [&](AO_PARAM_BLOCK& b) {
+      b.SamplingTimes = samplings;
+      b.DataBuffer = values.data();
+    });
+  }
+  bool BeginWait() {
+    AO_PARAM_BLOCK block{};
+    KsDeviceIoControl(handle, IOCTL_VSA_AO_AWAIT_EVENT, &block, sizeof block, &block, sizeof block, nullptr, &wait);
+    return KsIsPending(&wait);
+  }
+  void CollectWait() {
+    if (wait.State != nullptr && !KsIsPending(&wait)) {
+      ULONG bytes = 0;
+      KsGetOverlappedResult(handle, &wait, &bytes, FALSE);
+    }
+    wait = KS_OVERLAPPED{};
+  }
+
+  static std::vector<ULONG> Ramp(ULONG n) {
+    std::vector<ULONG> values(n);
+    for (ULONG i = 0; i < n; ++i) values[i] = (i * 7u) & 0xFFFFu;
+    return values;
+  }
+
+  KS_OVERLAPPED wait{};
+};
+
+TEST_F(EcuStreamedOutputTest, LoadedDataReachesTheOutputThroughTheRefillsToTheEnd) {
+  std::vector<ULONG> values = Ramp(3000);
+  ASSERT_EQ(Load(values, 1500), 0u);
+  EXPECT_EQ(Get(kAoSamplingData).SamplingTimes, 1500u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  EXPECT_EQ(model->OutputHeld(), 1024u);  // the board's memory filled at the start
+  EXPECT_TRUE(model->Outputs().empty());
+  EXPECT_EQ(Get(kAoStatus).Status, 0x3u);
+  EXPECT_TRUE(BeginWait());  // the first wait starts the output by software and pends
+  EXPECT_TRUE(model->OutputRunning());
+  EXPECT_EQ(model->Route(32), 0u);
+  EXPECT_EQ(Get(kAoStatus).Status, 0x1u);
+  EXPECT_EQ(Set(kAoChannels, [](AO_PARAM_BLOCK& b) { b.Channels = 1; }), ULONG{VSA_ERR_RUNNING});
+
+  int rounds = 0;
+  bool dataNeededSeen = false;
+  while (model->OutputRunning() && rounds < 1000) {
+    model->Consume(100);
+    ++rounds;
+    if (!dataNeededSeen && !KsIsPending(&wait)) {
+      dataNeededSeen = true;
+      AO_PARAM_BLOCK info = Get(kAoEventInfo);
+      EXPECT_EQ(info.EventInfoKind, 1u);
+      ASSERT_EQ(info.EventDataCount, 1u);
+      EXPECT_EQ(info.EventData[0], 0x80u);  // data needed: the end of the data is near
+      EXPECT_EQ(info.EventStopFlag, 0u);
+      CollectWait();
+      EXPECT_TRUE(BeginWait());  // running: the next wait pends for the next event
+    }
+  }
+  EXPECT_TRUE(dataNeededSeen);
+  ASSERT_FALSE(model->OutputRunning());
+  EXPECT_FALSE(KsIsPending(&wait));  // the end completed the wait
+  ASSERT_EQ(model->Outputs().size(), 1u);
+  const std::vector<std::uint16_t> out = model->Outputs()[0];
+  ASSERT_EQ(out.size(), values.size());
+  for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], values[i]) << i;
+
+  AO_PARAM_BLOCK info = Get(kAoEventInfo);
+  ASSERT_EQ(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x20u);
+  EXPECT_EQ(info.EventStopFlag, 1u);
+  EXPECT_EQ(Get(kAoStatus).Status & 0x1u, 0u);
+  EXPECT_EQ(Get(kAoSamplingCount).SamplingCount, 1500u);
+  EXPECT_EQ(Get(kAoRepeatCount).RepeatCount, 1u);
+  EXPECT_EQ(Set(kAoStop, [](AO_PARAM_BLOCK&) {}), 0u);
+}
+
+// The board's memory ran empty while the driver's buffer still held data: an underrun ends
+// the output with its error bits and code.
+TEST_F(EcuStreamedOutputTest, AnEmptyBoardWithDataLeftIsAnUnderrun) {
+  std::vector<ULONG> values = Ramp(3000);
+  ASSERT_EQ(Load(values, 1500), 0u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  Board()->aoEventMask = 0x20000;
+  EXPECT_TRUE(BeginWait());
+  // The board skips its refill request: it runs dry with 1976 samples still in the buffer.
+  Board()->ecuIntMask &= ~0x8000000u;
+  model->Consume(1024);
+  EXPECT_FALSE(KsIsPending(&wait));
+  EXPECT_EQ(Get(kAoStatus).Status, 0xA0000u);
+  AO_PARAM_BLOCK info = Get(kAoEventInfo);
+  ASSERT_EQ(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x20000u);
+  EXPECT_EQ(Set(kAoResetStatus, [](AO_PARAM_BLOCK&) {}), 0u);
+  EXPECT_EQ(Get(kAoStatus).Status, 0u);
+}
+
+// The stop of a running output ends it at once: unit stopped, the wait completed, the end
+// queued; a load that would fill the buffer to its reader is refused.
+TEST_F(EcuStreamedOutputTest, StopAndLoadRefusals) {
+  EXPECT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), ULONG{AO_ERR_START_NO_BUFFER});
+  std::vector<ULONG> values = Ramp(200);
+  ASSERT_EQ(Load(values, 100), 0u);
+  std::vector<ULONG> big(262142);
+  EXPECT_EQ(Load(big, 131071), ULONG{AO_ERR_DATA_FULL});  // 200 + 262,142 would reach the reader
+  EXPECT_EQ(Get(kAoSamplingData).SamplingTimes, 100u);
+  EXPECT_EQ(Set(kAoSamplingData,
+                [](AO_PARAM_BLOCK& b) {
+                  b.SamplingTimes = 1;
+                  b.DataBuffer = nullptr;
+                }),
+            ULONG{AO_ERR_DATA_BUFFER});
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  Board()->aoEventMask = 0x20;
+  EXPECT_TRUE(BeginWait());
+  model->Consume(10);
+  EXPECT_TRUE(KsIsPending(&wait));
+  EXPECT_EQ(Ao(kAoStop, [](AO_PARAM_BLOCK& b) { b.EventMask = 0x20; }).Result, 0u);
+  EXPECT_FALSE(KsIsPending(&wait));
+  EXPECT_FALSE(model->OutputRunning());
+  AO_PARAM_BLOCK info = Get(kAoEventInfo);
+  ASSERT_EQ(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x20u);
+  EXPECT_EQ(info.EventStopFlag, 1u);
+  EXPECT_EQ(Get(kAoStatus).Status & 0x3u, 0u);
+  // A new run after an end that was read starts again.
+  CollectWait();
+  ASSERT_EQ(Set(kAoResetMemory, [](AO_PARAM_BLOCK&) {}), 0u);
+  ASSERT_EQ(Load(values, 100), 0u);
+  ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
+  EXPECT_TRUE(BeginWait());
+  EXPECT_TRUE(model->OutputRunning());
 }
 
 }  // namespace
