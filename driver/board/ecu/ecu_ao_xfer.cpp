@@ -72,6 +72,18 @@ bool LastRepetition(const ECU_BOARD* board) {
   return board->aoRepeatTimes != 0 && board->aoRepeatCount >= board->aoRepeatTimes;
 }
 
+// One repetition of a layout-B output ended: true when it was the last (the output ends),
+// else the repetition's event is queued.
+bool RepetitionEnded(PECU_BOARD board, USHORT* result) {
+  ++board->aoRepeatCount;
+  if (LastRepetition(board)) {
+    EndLayoutB(board, result);
+    return true;
+  }
+  Append(board, kEventRepeat, result);
+  return false;
+}
+
 // Streamed output: the data-needed event once the board and buffer hold no more than the
 // event sampling times.
 void DataNeededCheck(PECU_BOARD board, ULONG held, USHORT* result) {
@@ -98,13 +110,7 @@ USHORT BrdEcbXferAoStartTrigger(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoStopEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (!IsOutputType(board->typeCode)) return result;
-  ++board->aoRepeatCount;
-  if (LastRepetition(board)) {
-    EndLayoutB(board, &result);
-    return result;
-  }
-  Append(board, kEventRepeat, &result);
+  if (!IsOutputType(board->typeCode) || RepetitionEnded(board, &result)) return result;
   BrdEcbStartAoUnit(board);
   BrdEcbSetXferIntMask(board, board->xferIntMask | kXferAoStart);
   SetStatus(board, kEcuAoWaitStart);
@@ -153,13 +159,7 @@ USHORT BrdEcbXferAoFifoEmpty(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoMemoryEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (!IsOutputType(board->typeCode)) return result;
-  ++board->aoRepeatCount;
-  if (LastRepetition(board)) {
-    EndLayoutB(board, &result);
-    return result;
-  }
-  Append(board, kEventRepeat, &result);
+  if (!IsOutputType(board->typeCode) || RepetitionEnded(board, &result)) return result;
   if (board->aoMemoryType == 1 && board->aoStartTrigger != 0) {  // replay the buffer from its start
     board->aoBufferRead = 0;
     BrdEcbResetAoMemory(board);
