@@ -22,8 +22,11 @@ class AutoScale : public GraphFixture {
   void Millivolts(int c) {
     WvChannelRecord& r = rc->LiveHeader().channels[c];
     r.voltsPerCount = 0.001;
+    r.countsPerVolt = 1000.0;
     r.slope = 1.0;
     r.offset = 0.0;
+    r.inverseSlope = 1.0;
+    r.inverseOffset = 0.0;
   }
   void Expect(double lo, double hi) {
     EXPECT_NEAR(graph->singleAxis.minimum, lo, 1e-9);
