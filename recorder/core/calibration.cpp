@@ -74,6 +74,15 @@ void CheckChannelCalibrations() {
   if (g_pRecCondition) g_pRecCondition->CheckCalibrationPoints();
 }
 
+void CheckScaleInput(int kind, double& volts, double& scale) {
+  volts = std::clamp(volts, -100.0, 100.0);
+  scale = std::clamp(scale, -999999999.9, 999999999.9);
+  if (kind == 1) {
+    if (volts == 0.0) volts = 1.0;
+    if (scale == 0.0) scale = 1.0;
+  }
+}
+
 void CWvRecConditionFunc::SetChannelCalibration(int channel, double x1, double y1, double x2, double y2) {
   SetPoints(sets_[0].header.channels[ClampChannel(channel)], x1, y1, x2, y2);
   CheckCalibrationPoints();

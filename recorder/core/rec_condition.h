@@ -193,6 +193,9 @@ bool ParseDateTimeTexts(std::string_view date, std::string_view time, std::int32
 int ClampTimeAxisIndexForClock(int index);
 void UpdateWholeRecordTimeAxis();
 void CheckChannelCalibrations();
+// A calibration point typed on the calibration page: volts within -100..100, the scale within
+// +-999999999.9; for point kind 1 a zero in either becomes 1.
+void CheckScaleInput(int kind, double& volts, double& scale);
 // Copies n frames from buffer position p, advancing A x max(k,1) per frame; returns the end.
 std::int64_t CopyFrames(std::int64_t p, std::int64_t n, int k, std::int16_t* dest);
 // Input flags := the values that are exactly 1, then the follow-up.

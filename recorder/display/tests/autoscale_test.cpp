@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
 #include "recorder/core/tests/store_fixture_file.h"
 #include "recorder/display/tests/graph_fixture.h"
@@ -173,4 +174,21 @@ TEST_F(AutoScale, TheGraphScaleBlockIsWrittenAndReadBack) {
   EXPECT_EQ(graph->graphScale.ranges[0].maximum, fitted.maximum);
   EXPECT_EQ(graph->graphScale.ranges[0].step, fitted.step);
   EXPECT_EQ(std::memcmp(&graph->graphScale.ranges[0], &fitted, 41), 0);
+}
+
+TEST(CalibrationInput, TypedPointsAreLimitedAndTheSecondPointIsNeverZero) {
+  const struct {
+    int kind;
+    double volts, scale, wantVolts, wantScale;
+  } cases[] = {{0, 250.0, 2e12, 100.0, 999999999.9},
+               {0, 0.0, 0.0, 0.0, 0.0},
+               {1, 0.0, 0.0, 1.0, 1.0},
+               {1, -300.0, -5e9, -100.0, -999999999.9},
+               {1, 2.5, 40.0, 2.5, 40.0}};
+  for (const auto& c : cases) {
+    double volts = c.volts, scale = c.scale;
+    CheckScaleInput(c.kind, volts, scale);
+    EXPECT_EQ(volts, c.wantVolts);
+    EXPECT_EQ(scale, c.wantScale);
+  }
 }
