@@ -537,3 +537,58 @@ TEST_F(DisplayDialogs, TheWaveBarsOptionsPopupOpensTheCommentAndUnitDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// "<ﾌｧｲﾙ>" "保存" applies the dialog and writes a graph-scale file; "読込" brings it back into
+// the graph engine and the fields; a cancelled read changes nothing.
+TEST_F(DisplayDialogs, GraphScaleFileSaveAndRead) {
+  HWND dialog = nullptr;
+  using D = CWvRecordScaleDlg;
+  wv::commdlg::ResetScript();
+  wv::commdlg::ExpectFile(std::string("C:\\scales.GSC"));
+  wv::commdlg::ExpectFile(std::nullopt);
+  wv::commdlg::ExpectFile(std::string("C:\\scales.GSC"));
+  Open(wv::bars::kRecordScaleDialog, {[&] { return (dialog = Dialog("表示条件")) != nullptr; }, Do([&] {
+                                        TypeInto(dialog, D::MaxId(1), "8");
+                                        Click(dialog, IDC_SCALE_FILE_SAVE);
+                                        EXPECT_EQ(graph->graphScale.ranges[1].maximum, 8.0);
+                                        TypeInto(dialog, D::MaxId(1), "3");
+                                        Click(dialog, IDC_SCALE_FILE_READ);  // cancelled
+                                        EXPECT_EQ(Text(dialog, D::MaxId(1)), "3");
+                                        graph->graphScale.ranges[1].maximum = 4.0;
+                                        Click(dialog, IDC_SCALE_FILE_READ);
+                                        EXPECT_EQ(graph->graphScale.ranges[1].maximum, 8.0);
+                                        EXPECT_EQ(Text(dialog, D::MaxId(1)), "8");
+                                        Click(dialog, IDCANCEL);
+                                      })});
+  EXPECT_EQ(wv::commdlg::FileDialogsShown().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// "コメント<保存>" stores the typed comments and writes them; "コメント<読込>" reads them back.
+TEST_F(DisplayDialogs, EventCommentFileSaveAndRead) {
+  HWND dialog = nullptr;
+  wv::commdlg::ResetScript();
+  wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
+  wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
+  Open(wv::bars::kEventCommentDialog, {[&] { return (dialog = Dialog("イベントコメント登録")) != nullptr; }, Do([&] {
+                                         TypeInto(dialog, 2391, "安静");
+                                         TypeInto(dialog, 2410, "End");
+                                         Click(dialog, IDC_EVENT_SAVE);
+                                         EXPECT_EQ(rc->GetEventComment(19, 0), "End");
+                                         rc->SetEventComment(0, "");
+                                         rc->SetEventComment(19, "x");
+                                         Click(dialog, IDC_EVENT_READ);
+                                         EXPECT_EQ(Text(dialog, 2391), "安静");
+                                         EXPECT_EQ(Text(dialog, 2410), "End");
+                                         Click(dialog, IDOK);
+                                       })});
+  EXPECT_EQ(rc->GetEventComment(0, 0), "安静");
+  EXPECT_EQ(rc->GetEventComment(19, 0), "End");
+}
+
+}  // namespace
