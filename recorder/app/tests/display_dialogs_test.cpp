@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/test_steps.h"
@@ -546,6 +547,7 @@ TEST_F(DisplayDialogs, GraphScaleFileSaveAndRead) {
   HWND dialog = nullptr;
   using D = CWvRecordScaleDlg;
   wv::commdlg::ResetScript();
+  std::filesystem::remove(*wv::ToLinuxPath("C:\\scales.GSC"));
   wv::commdlg::ExpectFile(std::string("C:\\scales.GSC"));
   wv::commdlg::ExpectFile(std::nullopt);
   wv::commdlg::ExpectFile(std::string("C:\\scales.GSC"));
@@ -573,6 +575,7 @@ namespace {
 TEST_F(DisplayDialogs, EventCommentFileSaveAndRead) {
   HWND dialog = nullptr;
   wv::commdlg::ResetScript();
+  std::filesystem::remove(*wv::ToLinuxPath("C:\\comments.txt"));
   wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
   wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
   Open(wv::bars::kEventCommentDialog, {[&] { return (dialog = Dialog("イベントコメント登録")) != nullptr; }, Do([&] {
