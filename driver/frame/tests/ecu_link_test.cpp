@@ -124,11 +124,7 @@ TEST_F(EcuLinkTest, FirstOpenBuildsTheObjectTheInterruptQueuesTheDpcAndTheLastCl
   DEVICE_PARAM_BLOCK address = Device(handle, IOCTL_VSA_IO_ADDRESS, DEVICE_PARAM_BLOCK{});
   EXPECT_EQ(address.IoAddress2, 0x400u);
 
-  KS_OVERLAPPED overlapped;
-  AO_PARAM_BLOCK wait{};
-  // With no analog-output function in this build the wait ends at once.
-  EXPECT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_AO_AWAIT_EVENT, &wait, sizeof wait, &wait, sizeof wait, nullptr,
-                                &overlapped));
+  // (The output's wait works on the real board object; the stand-in object here has none.)
   EXPECT_TRUE(ks::RaiseInterrupt(0x66));
   EXPECT_EQ(g_fake.interrupts, 1);
   EXPECT_NE(extension->Pending.EventFlagWord & VSA_EVENT_AO, 0);  // no waiter: stays raised

@@ -391,8 +391,14 @@ class EcuStreamedOutputTest : public EcuOutputTest {
     Board()->aoEventMask = 0xA0;  // data needed, end
     Board()->aoEventSamplingTimes = 100;
   }
+  // The close completes a wait still pending; it is collected before the frame's checks.
   void TearDown() override {
-    CollectWait();
+    if (handle != nullptr) Close(handle, kProcess);
+    if (wait.State != nullptr) {
+      ULONG bytes = 0;
+      KsGetOverlappedResult(handle, &wait, &bytes, TRUE);
+    }
+    handle = nullptr;
     EcuOutputTest::TearDown();
   }
 
