@@ -21,7 +21,6 @@ constexpr char kRegistrySaveQuestion[] = "ﾚｼﾞｽﾄﾘFile%1dへ保存し�
 constexpr int kRegistrySlot = 1;  // one registry slot: the number in the questions is always 1
 constexpr int kOpReadGraphScales = 6;
 constexpr int kOpSaveGraphScales = 7;
-constexpr double kStepDivisions = 40.0;
 
 // Controls of the "ｽｹｰﾙ値設定" and "<ｸﾞﾗﾌｽｹ-ﾙ>" groups.
 constexpr int kRightGroupIds[] = {
@@ -33,27 +32,11 @@ constexpr int kRightGroupIds[] = {
 
 double Single(double v) { return static_cast<double>(static_cast<float>(v)); }
 
-// The step of a range: its magnitude, a 40th of the span when 0, and never below that.
-double CheckedStep(double m, double M, double s) {
-  const double least = std::fabs(M - m) / kStepDivisions;
-  s = std::fabs(s);
-  if (s == 0.0) s = least;
-  return std::max(s, least);
-}
-
-// The ends of a range after the last of the checks: 0..0 becomes -1..1, equal ends become
-// -|m|..|m|, a minimum above the maximum takes the maximum.
-void FinishEnds(double& m, double& M) {
-  if (m == 0.0 && M == 0.0) {
-    m = -1.0;
-    M = 1.0;
-  } else if (m == M) {
-    const double a = std::fabs(m);
-    m = -a;
-    M = a;
-  } else if (m > M) {
-    m = M;
-  }
+// The graph engine's range check: 0..0 becomes -1..1, equal ends -|m|..|m|, a minimum above the
+// maximum takes the maximum; the step is its magnitude, a 40th of the span when 0, never less.
+void CheckEndsAndStep(double& m, double& M, double& s) {
+  int decimals = 0;
+  if (g_pWaveGraph) g_pWaveGraph->CheckRange(m, M, s, decimals);
 }
 
 bool IsInputEnabled(int c) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[c] == 1; }
@@ -255,10 +238,11 @@ void CWvRecordScaleDlg::CheckAllRows() {
       M = -a;
     }
     if (m > M) m = M;
-    FinishEnds(m, M);
+    double st = step[i];
+    CheckEndsAndStep(m, M, st);
     minimum[i] = Single(m);
     maximum[i] = Single(M);
-    step[i] = Single(CheckedStep(m, M, step[i]));
+    step[i] = Single(st);
   }
 }
 
@@ -266,10 +250,11 @@ void CWvRecordScaleDlg::CheckRow(int channel) {
   if (channel < 0 || channel >= kChannels) return;
   double m = minimum[channel];
   double M = maximum[channel];
-  FinishEnds(m, M);
+  double st = step[channel];
+  CheckEndsAndStep(m, M, st);
   minimum[channel] = Single(m);
   maximum[channel] = Single(M);
-  step[channel] = Single(CheckedStep(m, M, step[channel]));
+  step[channel] = Single(st);
 }
 
 bool CWvRecordScaleDlg::CheckAllRowsInControls() {
