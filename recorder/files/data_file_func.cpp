@@ -8,6 +8,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
+#include "recorder/files/bin_import.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/settings_file_io.h"
 #include "recorder/files/wave_file_io.h"
@@ -143,6 +144,22 @@ int CWvDataFileFunc::SaveThinnedWaveFile() {
   return IDOK;
 }
 
+int CWvDataFileFunc::ImportBinFile() {
+  const auto chosen = AskFile(fileTypes, kBinImportFile, false);
+  if (!chosen) return -1;
+  bool accepted = false;
+  const bool opened =
+      WithFile<CFile>(chosen->path, kReadBinary, [&](CFile& f) { return accepted = LoadBinFile(f), true; });
+  if (CWnd* main = AfxGetMainWnd()) main->SetFocus();
+  if (!opened) return -1;
+  // Only a file that was read becomes the current file; a refused one leaves the loaded record's.
+  if (accepted) {
+    fileTypes.Remember(kBinImportFile, chosen->path, chosen->title);
+    fileTypes.currentType = kBinImportFile;
+  }
+  return 0;
+}
+
 int CWvDataFileFunc::ReadRecordItemFile() { return ReadBlockFile(fileTypes, kRecordItemsFile, ReadRecordItems); }
 int CWvDataFileFunc::SaveRecordItemFile() { return SaveBlockFile(fileTypes, kRecordItemsFile, WriteRecordItems); }
 int CWvDataFileFunc::ReadCalibrationFile() { return ReadBlockFile(fileTypes, kCalibrationFile, ReadCalibrations); }
@@ -204,6 +221,7 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpReadGraphScales: return ReadGraphScaleFile();
     case kOpSaveGraphScales: return SaveGraphScaleFile();
     case kOpSaveThinnedWave: return SaveThinnedWaveFile();
+    case kOpBinImport: return ImportBinFile();
     case kOpReadChannelNames: ReadChannelNameFile(); return kNoOutcome;
     case kOpSaveChannelNames: return SaveChannelNameFile();
     case 8:
@@ -216,7 +234,6 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpGaborText:
     case kOpRRIntervalText:
     case kOpDatasetImport:
-    case kOpBinImport:
     case kOpMaxAmplitudeText:
       AfxMessageBox(OperationNotAvailableText(operation).c_str(), MB_OK | MB_ICONINFORMATION);
       return operation == kOpRRIntervalText || operation == kOpDatasetImport ? kNoOutcome : -1;

@@ -52,6 +52,9 @@ class CWvDataFileFunc {
   int ReadWaveFile();
   int SaveWaveFile();
   int SaveThinnedWaveFile();
+  // The big-endian binary import: 0 when done (also after a refused file), -1 when cancelled,
+  // missing or failed with a file error.
+  int ImportBinFile();
   int ReadRecordItemFile();
   int SaveRecordItemFile();
   int ReadCalibrationFile();
