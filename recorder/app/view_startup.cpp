@@ -16,6 +16,7 @@
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
 #include "recorder/app/view_graph_calls.h"
+#include "recorder/bars/config_dialogs.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
@@ -142,6 +143,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
   wv::bars::RegisterDisplayDialogs();
+  wv::bars::RegisterConfigDialogs();
   memDC_.SetCaption("", "", FALSE);
 }
 

@@ -45,8 +45,6 @@ TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPart
   const MenuCase cases[] = {
       {{1, 1}, wv::kJobBoardPerspiration, "「発汗波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
       {{1, 2}, wv::kJobSerialPerspiration, "「発汗波形収録(USBシリアル)」は、このバージョンではまだ使用できません。"},
-      {{3, 0}, -1, "「USBシリアルポート設定」は、このバージョンではまだ使用できません。"},
-      {{3, 1}, -1, "「ADボード情報」は、このバージョンではまだ使用できません。"},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,109 @@
+// The "Config" menu's dialogs in the running recorder: the serial-port settings with the meter
+// played on a pseudo-terminal, and the board information.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "platform/serial/serial.h"
+#include "platform/serial/testing/pseudo_terminal.h"
+#include "platform/testing/test_steps.h"
+#include "recorder/acquisition/serial_port_func.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/config_dialog_ids.h"
+#include "recorder/core/published.h"
+
+namespace {
+
+using wv::uitest::Do;
+
+constexpr char kShotDir[] = "/work/shots/perspiration";
+
+class ConfigDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    ASSERT_TRUE(run.Start());
+    std::filesystem::create_directories(kShotDir);
+  }
+  static HWND Dialog(const char* caption) { return wv::uitest::UiDriver::FindByCaption(caption); }
+  static std::string Text(HWND dialog, int id) {
+    char text[256] = {};
+    ::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+  }
+  void Shot(HWND dialog, const char* name) {
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, std::string(kShotDir) + "/" + name + ".png"));
+  }
+  RecorderRun run;
+};
+
+TEST_F(ConfigDialogs, SerialPortIsChosenTestedAndCheckedAgainstTheMeter) {
+  wv::testing::PseudoTerminal meter;
+  ASSERT_TRUE(meter.ok());
+  meter.LinkAsComPort(5);
+  wv::SetSerialAdapterPatterns({"/nonexistent/ttyUSB*"});
+  std::filesystem::remove(std::filesystem::path(wv::PlatformRoot()) / "ports" / "COM3");
+  g_pSerialPort->settings.portIndex = 12;  // outside the table: shown as COM4, index 3
+  std::atomic<bool> sending = true;
+  std::thread frames([&] {
+    while (sending) {
+      meter.Send(":123 456 789 ABC DEF 000 111 222");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  HWND dialog = nullptr;
+  wv::uitest::RunSteps(run.Driver(), {[&] { return (dialog = Dialog("Dialog")) != nullptr; }, Do([&] {
+                                        EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_COMBO), "COM4");
+                                        EXPECT_EQ(g_pSerialPort->settings.portIndex, 3);
+                                        EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_STATUS), "(使用不可)");
+                                        Shot(dialog, "serial_port_settings");
+                                        // COM5: the meter's port opens.
+                                        HWND combo = ::GetDlgItem(dialog, IDC_SERIAL_PORT_COMBO);
+                                        ::SendMessage(combo, CB_SETCURSEL, 4, 0);
+                                        ::SendMessage(dialog, WM_COMMAND,
+                                                      MAKEWPARAM(IDC_SERIAL_PORT_COMBO, CBN_SELCHANGE),
+                                                      reinterpret_cast<LPARAM>(combo));
+                                        EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_STATUS), "(使用可)");
+                                        EXPECT_EQ(g_pSerialPort->settings.portIndex, 4);
+                                        run.Driver().ClickControl(::GetDlgItem(dialog, IDC_SERIAL_PORT_CHECK));
+                                        EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_STATUS), "(使用可)");
+                                        Shot(dialog, "serial_port_checked");
+                                        sending = false;
+                                      }),
+                                      Do([&] {
+                                        frames.join();
+                                        meter.Unplug();
+                                        run.Driver().ClickControl(::GetDlgItem(dialog, IDC_SERIAL_PORT_CHECK));
+                                        EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_STATUS), "(使用不可)");
+                                        run.Driver().ClickControl(::GetDlgItem(dialog, IDCANCEL));
+                                      })});
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {3, 0}));
+  run.Driver().PumpUntilIdle();
+  if (frames.joinable()) {
+    sending = false;
+    frames.join();
+  }
+  EXPECT_FALSE(::IsWindow(dialog));
+  EXPECT_EQ(g_pSerialPort->portHandle, nullptr);  // the dialog leaves the port closed
+  EXPECT_EQ(g_pSerialPort->settings.portIndex, 4);
+  wv::SetSerialAdapterPatterns({});
+}
+
+TEST_F(ConfigDialogs, BoardInformationShowsWhatTheEngineKnows) {
+  HWND dialog = nullptr;
+  wv::uitest::RunSteps(run.Driver(),
+                       {[&] { return (dialog = Dialog("ADボード情報(Configuration)")) != nullptr; }, Do([&] {
+                          EXPECT_FALSE(Text(dialog, IDC_BOARD_NAME).empty());
+                          EXPECT_EQ(Text(dialog, IDC_BOARD_CHANNELS).rfind("Max:", 0), 0u);
+                          EXPECT_FALSE(Text(dialog, IDC_BOARD_RANGE).empty());
+                          Shot(dialog, "board_information");
+                          run.Driver().ClickControl(::GetDlgItem(dialog, IDOK));
+                        })});
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {3, 1}));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(dialog));
+}
+
+}  // namespace
