@@ -309,3 +309,33 @@ TEST_F(EcuBoardTest, ImmediateOutputOnADirectRegisterBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input memory: between the read and write positions (control settings 4 and 3) with the
+// wrap, per channel; equal positions with group 6 bit 0x100 mean a full memory. Command-port
+// boards answer control setting 11.
+TEST_F(EcuBoardTest, InputMemoryCountsByRegisterModel) {
+  ECU_BOARD* direct = Build(10);
+  BrdEcbSetAiChannels(direct, 4);
+  struct Case {
+    std::uint32_t read, write, group6, expected;
+  };
+  const Case cases[] = {
+      {100, 500, 0, 100},
+      {500, 100, 0, (0x10000 - 500 + 100) / 4},
+      {200, 200, 0x100, 0x10000 / 4},
+      {200, 200, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ports.Queue(0x5C, {c.read, c.write});
+    ports.Set(0x90, c.group6);
+    EXPECT_EQ(BrdEcbGetAiMemorySampleCount(direct), c.expected) << c.read << " " << c.write;
+  }
+  ECU_BOARD* commandPort = Build(12);
+  BrdEcbSetAiChannels(commandPort, 4);
+  ports.Set(0x34, 40);
+  EXPECT_EQ(BrdEcbGetAiMemorySampleCount(commandPort), 10u);
+}
+
+}  // namespace
