@@ -9,6 +9,7 @@
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/files/bin_import.h"
+#include "recorder/files/dataset_import.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/settings_file_io.h"
 #include "recorder/files/wave_file_io.h"
@@ -160,6 +161,28 @@ int CWvDataFileFunc::ImportBinFile() {
   return 0;
 }
 
+int CWvDataFileFunc::ImportDatasetFile() {
+  datasetReader.Reset();
+  const auto chosen = AskFile(fileTypes, kDatasetHeaderFile, false);
+  if (!chosen) return kNoOutcome;
+  int result = 0;
+  const bool opened = WithFile<CFile>(chosen->path, kReadBinary, [&](CFile& f) {
+    std::string text(static_cast<std::size_t>(f.GetLength()), '\0');
+    text.resize(f.Read(text.data(), static_cast<UINT>(text.size())));
+    result = datasetReader.ReadHeaderText(text);
+    return true;
+  });
+  if (!opened) return kNoOutcome;
+  fileTypes.Remember(kDatasetHeaderFile, chosen->path, chosen->title);
+  if (result != 1) return kNoOutcome;
+  const std::string dataPath = DatasetDataPath(chosen->path);
+  bool loaded = false;
+  WithFile<CFile>(dataPath, kReadBinary, [&](CFile& f) { return loaded = LoadDatasetData(datasetReader.header, f); });
+  // Only a recording whose samples were read counts as loaded.
+  if (loaded && GetRecordEngineLink().setFileLoaded) GetRecordEngineLink().setFileLoaded();
+  return kNoOutcome;
+}
+
 int CWvDataFileFunc::ReadRecordItemFile() { return ReadBlockFile(fileTypes, kRecordItemsFile, ReadRecordItems); }
 int CWvDataFileFunc::SaveRecordItemFile() { return SaveBlockFile(fileTypes, kRecordItemsFile, WriteRecordItems); }
 int CWvDataFileFunc::ReadCalibrationFile() { return ReadBlockFile(fileTypes, kCalibrationFile, ReadCalibrations); }
@@ -222,6 +245,7 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpSaveGraphScales: return SaveGraphScaleFile();
     case kOpSaveThinnedWave: return SaveThinnedWaveFile();
     case kOpBinImport: return ImportBinFile();
+    case kOpDatasetImport: return ImportDatasetFile();
     case kOpReadChannelNames: ReadChannelNameFile(); return kNoOutcome;
     case kOpSaveChannelNames: return SaveChannelNameFile();
     case 8:
@@ -233,10 +257,9 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpTransferFunctionText:
     case kOpGaborText:
     case kOpRRIntervalText:
-    case kOpDatasetImport:
     case kOpMaxAmplitudeText:
       AfxMessageBox(OperationNotAvailableText(operation).c_str(), MB_OK | MB_ICONINFORMATION);
-      return operation == kOpRRIntervalText || operation == kOpDatasetImport ? kNoOutcome : -1;
+      return operation == kOpRRIntervalText ? kNoOutcome : -1;
     default: return -1;
   }
 }

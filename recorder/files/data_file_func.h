@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "recorder/files/dataset_header.h"
 #include "recorder/files/file_type_table.h"
 
 class CWnd;
@@ -55,6 +56,8 @@ class CWvDataFileFunc {
   // The big-endian binary import: 0 when done (also after a refused file), -1 when cancelled,
   // missing or failed with a file error.
   int ImportBinFile();
+  // The DATASET import (header, then the .dat of the same name): always answers 6.
+  int ImportDatasetFile();
   int ReadRecordItemFile();
   int SaveRecordItemFile();
   int ReadCalibrationFile();
@@ -71,8 +74,9 @@ class CWvDataFileFunc {
   std::string GetCurrentFileName() const { return fileTypes.GetCurrentFileName(); }
 
   CWvFileTypeTable fileTypes;
-  int exportMode = 0;      // text export: 0 all samples, 1 displayed points, 2 thinned
-  int thinningNumber = 9;  // 0..99999
+  CWvDatasetReader datasetReader;  // the DATASET import's state
+  int exportMode = 0;              // text export: 0 all samples, 1 displayed points, 2 thinned
+  int thinningNumber = 9;          // 0..99999
   std::string systemFolder;
   std::string tempFolder;
 };

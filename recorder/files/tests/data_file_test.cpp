@@ -31,8 +31,6 @@ TEST_F(DataFile, CodesWithoutAnOperationAnswerAtOnce) {
   // The exports and imports that come with their own parts say so.
   boxes->Expect(OperationNotAvailableText(9), IDOK);
   EXPECT_EQ(dataFile.RunFileOperation(9), -1);
-  boxes->Expect(OperationNotAvailableText(18), IDOK);
-  EXPECT_EQ(dataFile.RunFileOperation(18), kNoOutcome);
   EXPECT_TRUE(wv::commdlg::FileDialogsShown().empty());
 }
 
