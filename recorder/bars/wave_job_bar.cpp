@@ -6,6 +6,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/time_span_picker.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
@@ -242,14 +243,24 @@ void CJobBarWaveDlg::RunButton(int index) {
   }
   if (!WithData()) return;  // the other buttons need a record
   switch (index) {
+    case 5: ChooseTimeSpan(); return;
     case 9:
       if (RunDialog(kRecordScaleDialog, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
       return;
     case 10:
       if (RunDialog(kRecConditionSheet, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
       return;
-    default: ShowNotYet(kCaptions[index]); return;  // time span, auto-scale, the two cursors
+    default: ShowNotYet(kCaptions[index]); return;  // auto-scale, the two cursors
   }
+}
+
+// A new span: with the search cursor alone the window is centred on it, otherwise it keeps its start.
+void CJobBarWaveDlg::ChooseTimeSpan() {
+  if (RunTimeSpanPicker(View(), buttons[5]) == IDCANCEL || !g_pWaveGraph) return;
+  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  const bool searchCursor = cursors.requestedCount == 1;
+  cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;
+  RedrawView(wv::job::kRedraw, searchCursor ? 20 : 4);
 }
 
 void CJobBarWaveDlg::RunPopupItem(int kind, int n) {

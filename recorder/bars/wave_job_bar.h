@@ -50,6 +50,7 @@ class CJobBarWaveDlg : public CDialogEx {
   void RunPopupItem(int kind, int n);
   void RunFileItem(int n);
   void RunButton(int index);
+  void ChooseTimeSpan();
   void ReadWaveFile();
   void SaveThinned();
   void SaveText();

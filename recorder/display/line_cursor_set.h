@@ -17,6 +17,7 @@ struct CWvLineCursorSet {
   int dragging = 0;
   int readoutNotify = 0;
   int windowChanged = 0;
+  int searchCursorPlace = 0;  // where the search cursor sits in a centred page: 0 start, 1 centre
   int currentCursor = 0;
   int requestedCount = 0;  // 1 search cursor, 2 section cursors
   int cursorCount = 0;

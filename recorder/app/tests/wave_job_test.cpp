@@ -16,11 +16,15 @@
 #include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/time_span_ids.h"
+#include "recorder/bars/time_span_picker.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 
@@ -228,3 +232,81 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
 }
 
 }  // namespace
+
+// The time-span picker from the wave bar's "表示時間幅": under its button, one click on a span sets
+// the live time axis (raised to the rate's shortest span, the whole record when the span is
+// longer than the record), the page-centre choice lives on, "中止" changes nothing.
+class TimeSpanPicker : public WaveJob {
+ protected:
+  static HWND FindPicker() {
+    for (HWND h : UiDriver::TopLevelWindows())
+      if (::GetDlgItem(h, IDC_SPAN_WHOLE_RECORD)) return h;
+    return nullptr;
+  }
+  // Opens the picker with the bar's button and runs `inside` while it shows.
+  void Choose(const std::function<void(HWND)>& inside) {
+    bool shown = false;
+    run.Driver().WhenIdle([&] {
+      HWND picker = FindPicker();
+      if (!picker) return false;
+      shown = true;
+      inside(picker);
+      return true;
+    });
+    run.Driver().ClickControl(TimeButton());
+    run.Driver().PumpUntilIdle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(FindPicker(), nullptr) << "closed";
+    EXPECT_EQ(::SendMessage(TimeButton(), BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button is released";
+  }
+  HWND TimeButton() { return UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[5]); }
+  int& Index() { return g_pRecCondition->Live().timeAxisIndex; }
+};
+
+TEST_F(TimeSpanPicker, ASpanIsRaisedToTheRatesShortestALongOneIsTheWholeRecordAndCancelKeepsIt) {
+  WriteFile("rec1.WAD", MakeWaveImage(200000).Str());  // 200 s at 1 kHz
+  OpenWave("rec1.WAD");
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+
+  Choose([&](HWND picker) {
+    CRect button, box;
+    ::GetWindowRect(TimeButton(), &button);
+    ::GetWindowRect(picker, &box);
+    EXPECT_EQ(box.left, button.left);
+    EXPECT_EQ(box.top, button.bottom);
+    EXPECT_EQ(::IsDlgButtonChecked(picker, IDC_SPAN_PAGE_START), BST_CHECKED);
+    std::filesystem::create_directories("/work/shots/recsheet");
+    run.Driver().ScreenshotWindow(picker, "/work/shots/recsheet/time_span_picker.png");
+    run.Driver().ClickControl(::GetDlgItem(picker, IDC_SPAN_PAGE_CENTRE));
+    run.Driver().ClickControl(::GetDlgItem(picker, CWvDispWaveAxisTimeDlg::kSpanButtonIds[0]));  // 5m秒
+  });
+  EXPECT_EQ(Index(), 10) << "100m秒 is the shortest span at 1 kHz";
+  EXPECT_EQ(g_pWaveGraph->cursors->searchCursorPlace, 1);
+  EXPECT_EQ(g_pWaveGraph->cursors->windowChanged, 0) << "the redraw used the clear-cursors request";
+  EXPECT_NEAR(g_pWaveGraph->windowEnd - g_pWaveGraph->windowStart, 100, 2);
+
+  // "60分" is the table's "1時間" (index 60; "55分" is not offered) and longer than the record.
+  Choose([&](HWND picker) {
+    EXPECT_EQ(::IsDlgButtonChecked(picker, IDC_SPAN_PAGE_CENTRE), BST_CHECKED) << "the choice lives on";
+    run.Driver().ClickControl(::GetDlgItem(picker, 1338));
+  });
+  EXPECT_EQ(Index(), wv::kWholeRecordAxis);
+  EXPECT_DOUBLE_EQ(GetTimeAxisTable().entries[wv::kWholeRecordAxis].spanSec,
+                   g_pRecCondition->LiveHeader().recordLengthSec);
+
+  Choose([&](HWND picker) { run.Driver().ClickControl(::GetDlgItem(picker, 1286)); });  // 10秒
+  EXPECT_EQ(Index(), 32);
+  Choose([&](HWND picker) { run.Driver().ClickControl(::GetDlgItem(picker, IDCANCEL)); });  // 中止
+  EXPECT_EQ(Index(), 32);
+  Choose([&](HWND picker) { run.Driver().ClickControl(::GetDlgItem(picker, IDC_SPAN_WHOLE_RECORD)); });
+  EXPECT_EQ(Index(), wv::kWholeRecordAxis);
+}
+
+TEST_F(TimeSpanPicker, TheButtonsSelectTheTableEntriesOfTheirTexts) {
+  for (int n = 0; n < CWvDispWaveAxisTimeDlg::kSpanButtons; ++n) {
+    const int index = CWvDispWaveAxisTimeDlg::IndexOfButton(n);
+    EXPECT_NE(index, 59) << "55分 is not offered";
+    if (n == 59) EXPECT_EQ(GetTimeAxisName(index), "1時間") << "the button says 60分";
+  }
+  EXPECT_EQ(CWvDispWaveAxisTimeDlg::IndexOfButton(79), 80);
+}
