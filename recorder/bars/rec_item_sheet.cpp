@@ -17,6 +17,8 @@
 namespace wv::bars {
 const char* const kTooManyChannelsWarning = "現在のｻﾝﾌﾟﾘﾝｸﾞ周波数に対して\n収録ﾁｬﾝﾈﾙ数が多すぎます。";
 const char* const kRecordTimeError = "収録時間エラー";
+const char* const kClearNamesQuestion = "全CHのﾁｬﾝﾈﾙ名を消去しますか？";
+const char* const kClearUnitsQuestion = "全CHの単位を消去しますか？";
 const char* const kDiscardRecordingQuestion =
     "<入力CH><ｻﾝﾌﾟﾘﾝｸﾞ周期><収録時間>のいずれかが変更されました。\n\n[はい　]で収録済み波形を消去します。\n"
     "[いいえ]で元に戻します。";
@@ -332,6 +334,15 @@ void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
   SetModified();
 }
 
+// Empties all 16 names or units unless the user says No (the page is not marked modified).
+void CRItemPPageRecItemDlg::ClearTexts(CString (&texts)[kChannels], const char* question) {
+  UpdateData(TRUE);
+  SetFocus();
+  if (AskYesNoText(g_pAnswerWord, question) == IDNO) return;
+  for (CString& text : texts) text.Empty();
+  ShowMembers();
+}
+
 BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -344,6 +355,8 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
       case IDC_ITEMS_RESET_ALL: SetAllChannels(BST_UNCHECKED); return TRUE;
       case IDC_ITEMS_SET_ALL: SetAllChannels(BST_CHECKED); return TRUE;
+      case IDC_ITEMS_CLEAR_NAMES: ClearTexts(name, wv::bars::kClearNamesQuestion); return TRUE;
+      case IDC_ITEMS_CLEAR_UNITS: ClearTexts(unit, wv::bars::kClearUnitsQuestion); return TRUE;
       case IDC_ITEMS_RESET_HOURS:
       case IDC_ITEMS_RESET_MINUTES:
       case IDC_ITEMS_RESET_SECONDS:

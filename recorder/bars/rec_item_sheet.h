@@ -63,6 +63,7 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   void LockForDisplayJob();
   void OnChannelCheck();
   void SetAllChannels(int state);
+  void ClearTexts(CString (&texts)[kChannels], const char* question);
   void OnSelchangeSamplingFrequency();
   void ShowMembers();
 
@@ -92,5 +93,7 @@ INT_PTR RunRecConditionSheet(CWnd* parent);
 // Question and warnings of the recording-items page (CP932).
 extern const char* const kTooManyChannelsWarning;
 extern const char* const kRecordTimeError;
+extern const char* const kClearNamesQuestion;
+extern const char* const kClearUnitsQuestion;
 extern const char* const kDiscardRecordingQuestion;
 }  // namespace wv::bars

@@ -156,6 +156,26 @@ TEST_F(RecConditionSheet, NoChannelTickedStoresChannelOne) {
   EXPECT_EQ(h.inputFlags[0], 1);
 }
 
+TEST_F(RecConditionSheet, TheClearButtonsEmptyAllNamesOrUnitsUnlessTheUserSaysNo) {
+  Start();
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  std::strcpy(h.channels[0].name, "心電図");
+  std::strcpy(h.channels[15].name, "呼吸");
+  std::strcpy(h.channels[0].unit, "mV");
+  run.Driver().ExpectMessageBox(wv::bars::kClearUnitsQuestion, IDNO);
+  run.Driver().ExpectMessageBox(wv::bars::kClearNamesQuestion, IDYES);
+  EXPECT_EQ(Open({Do([&] { Click(IDC_ITEMS_CLEAR_UNITS); }), Do([&] { Click(IDC_ITEMS_CLEAR_NAMES); }), Do([&] {
+                    EXPECT_EQ(Text(Page::NameId(0)), "");
+                    EXPECT_EQ(Text(Page::UnitId(0)), "mV");
+                    Ok();
+                  })}),
+            IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_STREQ(h.channels[0].name, "");
+  EXPECT_STREQ(h.channels[15].name, "");
+  EXPECT_STREQ(h.channels[0].unit, "mV");
+}
+
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
   Start(8);
   ASSERT_EQ(g_pADRecord->maxChannels, 8);
