@@ -334,6 +334,40 @@ void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
   SetModified();
 }
 
+// A spin step on hours, minutes or seconds: the part wraps (hours 0..744, the others 0..59); a
+// record time beyond the maximum is refused.
+BOOL CRItemPPageRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  const int id = static_cast<int>(hdr->idFrom);
+  if (hdr->code != UDN_DELTAPOS ||
+      (id != IDC_ITEMS_HOURS_SPIN && id != IDC_ITEMS_MINUTES_SPIN && id != IDC_ITEMS_SECONDS_SPIN))
+    return CPropertyPage::OnNotify(wParam, lParam, result);
+  const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
+  UpdateData(TRUE);
+  CountCheckedChannels();
+  const auto spinPos = [this](int spin) { return static_cast<int>(SendDlgItemMessage(spin, UDM_GETPOS32, 0, 0)); };
+  hours = spinPos(IDC_ITEMS_HOURS_SPIN);
+  minutes = spinPos(IDC_ITEMS_MINUTES_SPIN);
+  seconds = spinPos(IDC_ITEMS_SECONDS_SPIN);
+  const int top = id == IDC_ITEMS_HOURS_SPIN ? kMaxHours : 59;
+  int& part = id == IDC_ITEMS_HOURS_SPIN ? hours : id == IDC_ITEMS_MINUTES_SPIN ? minutes : seconds;
+  const int before = part;
+  int value = step->iPos + step->iDelta;
+  if (value < 0) value = top;
+  if (value > top) value = 0;
+  part = value;
+  if (RecordSeconds() > maxHours * 3600 + maxMinutes * 60 + maxSeconds) {
+    part = before;
+    *result = 1;  // refused
+    return TRUE;
+  }
+  SendDlgItemMessage(id, UDM_SETPOS32, 0, value);
+  ShowMembers();
+  SetModified();
+  *result = 1;  // the page has moved the spin and the field itself
+  return TRUE;
+}
+
 // Empties all 16 names or units unless the user says No (the page is not marked modified).
 void CRItemPPageRecItemDlg::ClearTexts(CString (&texts)[kChannels], const char* question) {
   UpdateData(TRUE);

@@ -50,6 +50,7 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
 

@@ -176,6 +176,32 @@ TEST_F(RecConditionSheet, TheClearButtonsEmptyAllNamesOrUnitsUnlessTheUserSaysNo
   EXPECT_STREQ(h.channels[0].unit, "mV");
 }
 
+TEST_F(RecConditionSheet, TheSpinsWrapAndRefuseATimeBeyondTheMaximum) {
+  Start();
+  // Clicks the upper (up) or lower (down) half of a spin.
+  const auto spin = [&](int id, bool up) {
+    CRect r;
+    ::GetClientRect(Item(id), &r);
+    run.Driver().Click(Item(id), POINT{r.Width() / 2, up ? r.Height() / 4 : r.Height() * 3 / 4});
+  };
+  g_pRecCondition->LiveHeader().recordLengthSec = 60.0;
+  EXPECT_EQ(Open({Do([&] { spin(IDC_ITEMS_SECONDS_SPIN, false); }),  // 0 down wraps to 59
+                  Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_SECONDS), "59");
+                    spin(IDC_ITEMS_MINUTES_SPIN, false);
+                  }),
+                  Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_MINUTES), "0");
+                    spin(IDC_ITEMS_MINUTES_SPIN, false);  // 0:59:59 exceeds 0:50:54 at 1 kHz x 4
+                  }),
+                  Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_MINUTES), "0") << "refused";
+                    Ok();
+                  })}),
+            IDOK);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 59.0);
+}
+
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
   Start(8);
   ASSERT_EQ(g_pADRecord->maxChannels, 8);
