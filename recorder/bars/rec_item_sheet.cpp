@@ -13,6 +13,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
 
 namespace wv::bars {
 const char* const kTooManyChannelsWarning = "現在のｻﾝﾌﾟﾘﾝｸﾞ周波数に対して\n収録ﾁｬﾝﾈﾙ数が多すぎます。";
@@ -389,6 +390,18 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
       case IDC_ITEMS_RESET_ALL: SetAllChannels(BST_UNCHECKED); return TRUE;
       case IDC_ITEMS_SET_ALL: SetAllChannels(BST_CHECKED); return TRUE;
+      case IDC_ITEMS_SAVE_FILE:
+        UpdateData(TRUE);
+        ConfirmRecordingChanges();
+        StoreToConditions();
+        wv::bars::RunFileOperationOrExplain(wv::files::kOpSaveRecordItems, g_pViewWnd);
+        return TRUE;
+      case IDC_ITEMS_LOAD_FILE:
+        if (wv::bars::RunFileOperationOrExplain(wv::files::kOpReadRecordItems, g_pViewWnd) == -1) return TRUE;
+        g_pRecCondition->TakeChannelSnapshot();
+        LoadFromConditions();
+        ShowMembers();
+        return TRUE;
       case IDC_ITEMS_CLEAR_NAMES: ClearTexts(name, wv::bars::kClearNamesQuestion); return TRUE;
       case IDC_ITEMS_CLEAR_UNITS: ClearTexts(unit, wv::bars::kClearUnitsQuestion); return TRUE;
       case IDC_ITEMS_RESET_HOURS:

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/quiet_board.h"
@@ -200,6 +202,32 @@ TEST_F(RecConditionSheet, TheSpinsWrapAndRefuseATimeBeyondTheMaximum) {
                   })}),
             IDOK);
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 59.0);
+}
+
+TEST_F(RecConditionSheet, SaveWritesTheItemsFileAndReadBringsThemBackOntoThePage) {
+  Start();
+  wv::commdlg::ResetScript();
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  const std::string file = "C:\\data\\items.rit";
+  std::filesystem::remove(*wv::ToLinuxPath(file));
+  wv::commdlg::ExpectFile(file);
+  EXPECT_EQ(Open({Do([&] { Click(Page::InputId(4)); }), Do([&] { Click(Page::InputId(5)); }),
+                  Do([&] { Click(IDC_ITEMS_SAVE_FILE); }), Do([&] {
+                    EXPECT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(file)));
+                    Click(IDC_ITEMS_RESET_ALL);
+                  }),
+                  Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "0");
+                    wv::commdlg::ExpectFile(file);
+                    Click(IDC_ITEMS_LOAD_FILE);
+                  }),
+                  Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "6");
+                    EXPECT_TRUE(Checked(5));
+                    ::SendMessage(Sheet(), WM_COMMAND, IDCANCEL, 0);
+                  })}),
+            IDCANCEL);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 6);
 }
 
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
