@@ -369,6 +369,62 @@ BOOL CRItemPPageRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
   return TRUE;
 }
 
+void CRItemPPageRecItemDlg::NormalizeTimeFields() {
+  if (hours < 0) hours = kMaxHours;
+  if (hours > kMaxHours) hours = 0;
+  if (minutes < 0) minutes = 59;
+  if (minutes >= 60) minutes = 0;
+  if (seconds < 0) seconds = 59;
+  if (seconds >= 60) seconds = 0;
+  if (RecordSeconds() < 1) SetRecordSeconds(1);
+  ShowMembers();
+  SetModified();
+}
+
+// Row (0..15) and column (0 name, 1 unit) of a name or unit field; false for other controls.
+static bool TextFieldOf(int id, int& row, int& column) {
+  if (id < IDC_ITEMS_NAME_FIRST || id > IDC_ITEMS_UNIT_FIRST + 45) return false;
+  const int offset = id - IDC_ITEMS_NAME_FIRST;
+  if (offset % 3 == 2) return false;
+  row = offset / 3;
+  column = offset % 3;
+  return true;
+}
+
+BOOL CRItemPPageRecItemDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN) return CPropertyPage::PreTranslateMessage(msg);
+  HWND focus = ::GetFocus();
+  const int id = focus ? ::GetDlgCtrlID(focus) : 0;
+  int row = 0, column = 0;
+  const bool textField = TextFieldOf(id, row, column);
+  switch (msg->wParam) {
+    case VK_ESCAPE: return TRUE;  // the sheet is not closed by it
+    case VK_TAB:
+    case VK_NEXT:
+      if (!textField) break;
+      msg->wParam = VK_TAB;
+      if (id == UnitId(kChannels - 1)) GetDlgItem(NameId(0))->SetFocus();
+      break;
+    case VK_RETURN:
+      SetModified();
+      if (id == IDC_ITEMS_HOURS || id == IDC_ITEMS_MINUTES || id == IDC_ITEMS_SECONDS) {
+        UpdateData(TRUE);
+        NormalizeTimeFields();
+      }
+      UpdateData(TRUE);
+      msg->wParam = VK_TAB;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (!textField) break;
+      row = std::clamp(row + (msg->wParam == VK_UP ? -1 : 1), 0, kChannels - 1);
+      GetDlgItem(column == 0 ? NameId(row) : UnitId(row))->SetFocus();
+      return TRUE;
+    default: break;
+  }
+  return CPropertyPage::PreTranslateMessage(msg);
+}
+
 // Empties all 16 names or units unless the user says No (the page is not marked modified).
 void CRItemPPageRecItemDlg::ClearTexts(CString (&texts)[kChannels], const char* question) {
   UpdateData(TRUE);

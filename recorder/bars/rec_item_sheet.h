@@ -19,6 +19,7 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnApply() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The members from and into the live condition set.
   void LoadFromConditions();
@@ -30,6 +31,7 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   void UpdateMaximumRecordTime();
   void ClampRecordTime();
   void ConfirmRecordingChanges();
+  void NormalizeTimeFields();
 
   // Control ids of channel k (0..15).
   static int InputId(int k) { return k == 0 ? 1051 : 1054 + 3 * k; }

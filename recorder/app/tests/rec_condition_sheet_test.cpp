@@ -230,6 +230,32 @@ TEST_F(RecConditionSheet, SaveWritesTheItemsFileAndReadBringsThemBackOntoThePage
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 6);
 }
 
+TEST_F(RecConditionSheet, KeysMoveThroughTheRowsNormaliseTheTimeAndEscapeDoesNotClose) {
+  Start();
+  const auto focusId = [] { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; };
+  EXPECT_EQ(Open({Do([&] {
+                    Click(Page::NameId(0));
+                    run.Driver().PressKey(VK_DOWN);
+                    EXPECT_EQ(focusId(), Page::NameId(1));
+                    run.Driver().PressKey(VK_UP);
+                    run.Driver().PressKey(VK_UP);
+                    EXPECT_EQ(focusId(), Page::NameId(0)) << "stops at row 1";
+                    Click(Page::UnitId(15));
+                    run.Driver().PressKey(VK_NEXT);
+                    EXPECT_TRUE(focusId() == Page::NameId(0) || focusId() == Page::UnitId(0)) << "round to row 1";
+                    run.Driver().PressKey(VK_ESCAPE);
+                  }),
+                  Do([&] {
+                    EXPECT_NE(Sheet(), nullptr) << "Escape does not close the sheet";
+                    TypeInto(IDC_ITEMS_SECONDS, "0");
+                    run.Driver().PressKey(VK_RETURN);
+                    EXPECT_EQ(Text(IDC_ITEMS_SECONDS), "1") << "at least one second";
+                    Ok();
+                  })}),
+            IDOK);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 1.0);
+}
+
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
   Start(8);
   ASSERT_EQ(g_pADRecord->maxChannels, 8);
