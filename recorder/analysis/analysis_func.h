@@ -295,7 +295,12 @@ class CWvAnalysisFunc {
   int ShowPrevInterval();
   int ClampDisplayFirst();
   int ClampDisplayLast();
-  int ClampDisplayCursor();
+  // The line-thinning number of the line exports kept within 0..lines and 0..100; the exports
+  // step through the lines by this value + 1.
+  int ClampLineThinning();
+  int ClampDisplayCursor() { return ClampLineThinning(); }
+  // Whether the slope of the spectrum is computed (and so written by the spectrum export).
+  bool IsSlopeComputed() const;
   const float* IntervalRow(int n) const { return m_intervalSpectra[n < 0 ? 0 : (n > 199 ? 199 : n)]; }
 
   // ---- transfer function and sweep ----

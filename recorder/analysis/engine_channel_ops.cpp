@@ -270,11 +270,13 @@ bool CWvAnalysisFunc::FitLine(int first, int last, const double* x, const double
   return an::FitLine(first, last, x, y, &slope, &intercept);
 }
 
+bool CWvAnalysisFunc::IsSlopeComputed() const {
+  return m_disp.graphCountIndex == 0 && m_disp.freqScaleType == 1 && m_disp.powerScaleType == 1 &&
+         m_disp.slopeCompute != 0;
+}
+
 int CWvAnalysisFunc::ComputeSlope(const double* logPowers) {
-  if (m_disp.graphCountIndex != 0 || m_disp.freqScaleType != 1 || m_disp.powerScaleType != 1 ||
-      m_disp.slopeCompute == 0) {
-    return 0;
-  }
+  if (!IsSlopeComputed()) return 0;
   const int bins = std::max(1, m_freq.binCount);
   const double resolution = m_freq.resolutionHz > 0.0 ? m_freq.resolutionHz : 1.0;
   const int i0 = std::clamp(an::TruncToInt32(m_disp.slopeLowHz / resolution), 0, bins - 1);

@@ -529,7 +529,7 @@ int CWvAnalysisFunc::ClampDisplayLast() {
   return m_disp.exportLast;
 }
 
-int CWvAnalysisFunc::ClampDisplayCursor() {
+int CWvAnalysisFunc::ClampLineThinning() {
   const int c = ExportLineCount(*this);
   int v = m_disp.exportThinning > 0 ? m_disp.exportThinning : 0;
   if (v > c) v = c;

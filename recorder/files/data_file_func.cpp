@@ -12,6 +12,7 @@
 #include "recorder/files/dataset_import.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/settings_file_io.h"
+#include "recorder/files/text_export.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
@@ -183,6 +184,19 @@ int CWvDataFileFunc::ImportDatasetFile() {
   return kNoOutcome;
 }
 
+int CWvDataFileFunc::RunTextExport(const std::function<void(WvExportLines&)>& content) {
+  const auto chosen = AskFile(fileTypes, kCsvFile, true);
+  if (!chosen) return -1;
+  const bool written = WithFile<CStdioFile>(chosen->path, kWriteText, [&](CStdioFile& f) {
+    WvExportLines lines(f);
+    content(lines);
+    return true;
+  });
+  if (!written) return -1;
+  fileTypes.Remember(kCsvFile, chosen->path, chosen->title);
+  return 1;
+}
+
 int CWvDataFileFunc::ReadRecordItemFile() { return ReadBlockFile(fileTypes, kRecordItemsFile, ReadRecordItems); }
 int CWvDataFileFunc::SaveRecordItemFile() { return SaveBlockFile(fileTypes, kRecordItemsFile, WriteRecordItems); }
 int CWvDataFileFunc::ReadCalibrationFile() { return ReadBlockFile(fileTypes, kCalibrationFile, ReadCalibrations); }
@@ -248,13 +262,13 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpDatasetImport: return ImportDatasetFile();
     case kOpReadChannelNames: ReadChannelNameFile(); return kNoOutcome;
     case kOpSaveChannelNames: return SaveChannelNameFile();
+    case kOpPowerSpectrumText: return SavePowerSpectrumText();
+    case kOpPowerLineText: return SavePowerLineText();
+    case kOpTransferFunctionText: return SaveTransferFunctionText();
     case 8:
     case 25: return kNoOutcome;
     // The text exports and the two imports come with their own parts of the program.
     case kOpWaveText:
-    case kOpPowerSpectrumText:
-    case kOpPowerLineText:
-    case kOpTransferFunctionText:
     case kOpGaborText:
     case kOpRRIntervalText:
     case kOpMaxAmplitudeText:

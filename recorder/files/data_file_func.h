@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "recorder/files/dataset_header.h"
 #include "recorder/files/file_type_table.h"
 
 class CWnd;
+class CWvIndexListTable;
+namespace wv::files {
+class WvExportLines;
+}
 
 namespace wv::files {
 enum FileOperation : int {
@@ -70,6 +75,21 @@ class CWvDataFileFunc {
   void SaveEventCommentFile();
   void ReadChannelNameFile();
   int SaveChannelNameFile();
+
+  // Text exports: 1 when the file was written, -1 when refused, cancelled or failed.
+  int SaveWaveText(int step, int type);
+  int SaveCompressedWaveText();
+  int SavePowerSpectrumText();
+  int SavePowerLineText();
+  int SaveTransferFunctionText();
+  int SaveGaborText();
+  int SaveRRIntervalText();
+  int SaveMaxAmplitudeText();
+  int SaveIndexDataText(const CWvIndexListTable& list);
+  // The frame every text export runs its content in: the save dialog of the .CSV entry
+  // (proposing the current file's name), the file in text mode under the wait cursor, a file
+  // error reported, the chosen file remembered. 1 written, -1 cancelled or failed.
+  int RunTextExport(const std::function<void(wv::files::WvExportLines&)>& content);
 
   std::string GetCurrentFileName() const { return fileTypes.GetCurrentFileName(); }
 
