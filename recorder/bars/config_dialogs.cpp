@@ -38,6 +38,8 @@ CWvSerialPortConditionSetDlg::~CWvSerialPortConditionSetDlg() {
 
 void CWvSerialPortConditionSetDlg::DoDataExchange(CDataExchange* dx) {
   CDialogEx::DoDataExchange(dx);
+  DDX_Control(dx, IDC_SERIAL_PORT_COMBO, portCombo_);
+  DDX_Control(dx, IDC_SERIAL_PORT_PICTURE, lampPicture_);
   DDX_CBString(dx, IDC_SERIAL_PORT_COMBO, portText);
   DDX_Text(dx, IDC_SERIAL_PORT_STATUS, statusText);
 }
@@ -63,19 +65,17 @@ void CWvSerialPortConditionSetDlg::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CWvSerialPortConditionSetDlg::FillPortCombo() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_SERIAL_PORT_COMBO));
-  if (!combo || !port_) return;
-  combo->ResetContent();
-  for (int i = 0; i < kSerialPortCount; ++i) combo->AddString(port_->PortNameByIndex(i));
+  if (!portCombo_.m_hWnd || !port_) return;
+  portCombo_.ResetContent();
+  for (int i = 0; i < kSerialPortCount; ++i) portCombo_.AddString(port_->PortNameByIndex(i));
   portText = port_->GetPortName();  // an index outside the table reads "COM4" (index 3)
-  combo->SetCurSel(std::clamp(port_->settings.portIndex, 0, kSerialPortCount - 1));
+  portCombo_.SetCurSel(std::clamp(port_->settings.portIndex, 0, kSerialPortCount - 1));
 }
 
 void CWvSerialPortConditionSetDlg::TakeSelectedName() {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_SERIAL_PORT_COMBO));
-  if (!combo) return;
-  const int selected = combo->GetCurSel();
-  if (selected >= 0) combo->GetLBText(selected, portText);
+  if (!portCombo_.m_hWnd) return;
+  const int selected = portCombo_.GetCurSel();
+  if (selected >= 0) portCombo_.GetLBText(selected, portText);
 }
 
 void CWvSerialPortConditionSetDlg::OnSelchangePort() {
@@ -132,10 +132,9 @@ void CWvSerialPortConditionSetDlg::ShowPortStatus(int kind) {
 }
 
 void CWvSerialPortConditionSetDlg::ShowLamp(int slot) {
-  auto* picture = static_cast<CStatic*>(GetDlgItem(IDC_SERIAL_PORT_PICTURE));
   CBitmap* bitmap =
       g_pBitmapButton ? g_pBitmapButton->Bitmap(std::clamp(slot, 0, wv::bars::kLampBitmapCount - 1)) : nullptr;
-  if (picture && bitmap) picture->SetBitmap(static_cast<HBITMAP>(bitmap->GetSafeHandle()));
+  if (lampPicture_.m_hWnd && bitmap) lampPicture_.SetBitmap(static_cast<HBITMAP>(bitmap->GetSafeHandle()));
 }
 
 // ---- Board information --------------------------------------------------------------------------

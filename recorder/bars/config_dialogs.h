@@ -2,6 +2,7 @@
 // what the recorder knows of the analog-input board.
 #pragma once
 
+#include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
 
 class CWvSerialPortFunc;
@@ -36,6 +37,8 @@ class CWvSerialPortConditionSetDlg : public CDialogEx {
   void TakeSelectedName();
   void ShowLamp(int slot);
   CWvSerialPortFunc* port_ = nullptr;
+  CComboBox portCombo_;
+  CStatic lampPicture_;
 };
 
 class CWvRegistryDlg : public CDialog {

@@ -35,6 +35,7 @@ CJobBarDispPositionDlg::CJobBarDispPositionDlg(CWnd* parent) : CDialogEx(wv::bar
 
 void CJobBarDispPositionDlg::DoDataExchange(CDataExchange* dx) {
   CDialogEx::DoDataExchange(dx);
+  DDX_Control(dx, wv::bars::kDispPositionScroll, scroll_);
   DDX_Scroll(dx, wv::bars::kDispPositionScroll, position);
 }
 

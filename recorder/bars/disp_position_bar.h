@@ -32,7 +32,9 @@ class CJobBarDispPositionDlg : public CDialogEx {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CScrollBar* ScrollBar() { return static_cast<CScrollBar*>(GetDlgItem(wv::bars::kDispPositionScroll)); }
+  // The bar's scroll-bar control, once DoDataExchange has attached it.
+  CScrollBar* ScrollBar() { return scroll_.m_hWnd ? &scroll_ : nullptr; }
   // Window start for a position, and the position that start really gives.
   int Convert(int wanted);
+  CScrollBar scroll_;
 };

@@ -82,6 +82,8 @@ CRItemPPageRecItemDlg::CRItemPPageRecItemDlg() : CPropertyPage(IDD_REC_ITEMS) {}
 
 void CRItemPPageRecItemDlg::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
+  DDX_Control(dx, IDC_ITEMS_RATE, rateCombo_);
+  DDX_Control(dx, IDC_ITEMS_MONITOR_WIDTH, widthCombo_);
   for (int k = 0; k < kChannels; ++k) {
     DDX_Check(dx, InputId(k), inputCheck[k]);
     DDX_Text(dx, NameId(k), name[k]);
@@ -115,19 +117,17 @@ int CRItemPPageRecItemDlg::RateIndexOfText() const {
 }
 
 void CRItemPPageRecItemDlg::FillRateList() {
-  auto* combo = reinterpret_cast<CComboBox*>(GetDlgItem(IDC_ITEMS_RATE));
-  if (!combo) return;
-  combo->ResetContent();
+  if (!rateCombo_.m_hWnd) return;
+  rateCombo_.ResetContent();
   const SamplingRateTable& rates = g_pRecCondition->Live().rateTable;
   for (int i = 0; i < wv::kRateCount; ++i)
-    if (rates.enabled[i]) combo->AddString(rates.names[i].c_str());
+    if (rates.enabled[i]) rateCombo_.AddString(rates.names[i].c_str());
 }
 
 void CRItemPPageRecItemDlg::FillMonitorWidthList() {
-  auto* combo = reinterpret_cast<CComboBox*>(GetDlgItem(IDC_ITEMS_MONITOR_WIDTH));
-  if (!combo) return;
-  combo->ResetContent();
-  for (int i = 32; i <= 80; ++i) combo->AddString(GetTimeAxisName(i).c_str());
+  if (!widthCombo_.m_hWnd) return;
+  widthCombo_.ResetContent();
+  for (int i = 32; i <= 80; ++i) widthCombo_.AddString(GetTimeAxisName(i).c_str());
 }
 
 void CRItemPPageRecItemDlg::LoadFromConditions() {
@@ -324,9 +324,8 @@ void CRItemPPageRecItemDlg::SetAllChannels(int state) {
 
 void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
   UpdateData(TRUE);
-  auto* combo = reinterpret_cast<CComboBox*>(GetDlgItem(IDC_ITEMS_RATE));
-  const int selected = combo->GetCurSel();
-  if (selected >= 0) combo->GetLBText(selected, rateText);
+  const int selected = rateCombo_.GetCurSel();
+  if (selected >= 0) rateCombo_.GetLBText(selected, rateText);
   CheckRateForChannels();
   if (std::none_of(std::begin(inputCheck), std::end(inputCheck), [](int c) { return c != 0; })) inputCheck[0] = 1;
   UpdateMaximumRecordTime();

@@ -2,6 +2,7 @@
 // names and units, sampling rate, monitor width and record time of the live condition set.
 #pragma once
 
+#include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
 #include "recorder/core/wave_header.h"
 
@@ -70,6 +71,8 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   void OnSelchangeSamplingFrequency();
   void ShowMembers();
 
+  CComboBox rateCombo_;
+  CComboBox widthCombo_;
   int loadedChecks_[kChannels] = {};
   int loadedRate_ = 0;
   double loadedSeconds_ = 0.0;

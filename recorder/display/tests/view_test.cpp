@@ -341,11 +341,12 @@ TEST_F(ThroughTheView, CaptureSizesAndDepths) {
   HWND desktop = ::GetDesktopWindow();
   capture.CaptureDIB(desktop, ::GetDC(desktop), RECT{10, 20, 311, 120}, 8);
   EXPECT_EQ(capture.info->bmiHeader.biSizeImage, 30400u);
-  EXPECT_EQ(capture.fileHeader.bfOffBits, 1078u);
-  EXPECT_EQ(capture.fileHeader.bfSize, 31478u);
+  // The file header is packed: its fields are compared by value, never bound to a reference.
+  EXPECT_EQ(DWORD{capture.fileHeader.bfOffBits}, 1078u);
+  EXPECT_EQ(DWORD{capture.fileHeader.bfSize}, 31478u);
   for (int bits : {16, 32}) {
     capture.CaptureDIB(desktop, ::GetDC(desktop), RECT{10, 20, 311, 120}, bits);
-    EXPECT_EQ(capture.fileHeader.bfOffBits, 54u);
+    EXPECT_EQ(DWORD{capture.fileHeader.bfOffBits}, 54u);
     const std::string path = "C:\\deep.bmp";
     ASSERT_EQ(capture.WriteBmpFile(path.c_str()), 1);
     EXPECT_EQ(ReadAll(*wv::ToLinuxPath(path)).size(), 54u + CaptureImageSize(bits, 301, 100));
