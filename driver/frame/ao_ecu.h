@@ -46,5 +46,8 @@ ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoStop(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoSamplingCount(const AoCall& call, ECU_BOARD* board);
 ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD* board);
+// The boards that keep their output in their own memory (ao_ecu_memory.cpp).
+ULONG EcuAoLoadBoardMemory(const AoCall& call, ECU_BOARD* board);
+ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board);
 // TRUE when the event wait is answered at once, FALSE while it pends.
 BOOLEAN EcuAoAwait(PDEVICE_EXTENSION extension);

@@ -1,7 +1,6 @@
 // The event-control boards' halves of loading output data, start, stop, the counts, the
-// event wait and the event information. The boards that feed output from the driver's own
-// buffer are served; the boards whose output runs through their own memory or bus master
-// answer the start and the load as a missing function in this build.
+// event wait and the event information. The boards that keep their output in their own
+// memory load and start in ao_ecu_memory.cpp.
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/frame/ai_ecu.h"
@@ -65,17 +64,17 @@ ULONG StoreInBuffer(const AoCall& call, const ULONG* values, ULONG n, ULONG samp
 
 ULONG EcuAoSamplingData(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
-  if (!board->usesAoBuffer) return VSA_ERR_NOT_SUPPORTED;
   if (!call.IsSet()) {
     ULONG held = 0;
     EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-      held = Held(b);
+      held = b->usesAoBuffer ? Held(b) : BrdEcbGetAoMemorySampleCount(b);
       return true;
     });
     block->SamplingTimes = held;
     return VSA_OK;
   }
   if (RingType(board) && (board->aoStatus & kEcuAoRunning)) return VSA_ERR_RUNNING;
+  if (!board->usesAoBuffer) return EcuAoLoadBoardMemory(call, board);
   const ULONGLONG n = static_cast<ULONGLONG>(board->aoChannels) * block->SamplingTimes;
   if (n >= kBufferSamples) return AO_ERR_DATA_FULL;
   if (n == 0) return VSA_OK;
@@ -90,7 +89,7 @@ ULONG EcuAoSamplingData(const AoCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
-  if (!board->usesAoBuffer) return VSA_ERR_NOT_SUPPORTED;
+  if (!board->usesAoBuffer) return EcuAoStartBoardMemory(call, board);
   if (!BrdEcbIsAoBufferAllocated(board)) return AO_ERR_START_NO_BUFFER;
   ULONG result = VSA_OK;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
@@ -220,7 +219,7 @@ ULONG EcuAoSamplingCount(const AoCall& call, ECU_BOARD*) {
   return VSA_OK;
 }
 
-ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD*) {
+ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
   block->EventInfoKind = 1;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
@@ -236,6 +235,7 @@ ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD*) {
     if (b->usesAoBuffer) block->SamplingCount = BrdEcbGetAoBufferFill(b) / Channels(b);
     return true;
   });
+  if (!board->usesAoBuffer && board->aoTransferMode == 1) EcuAoSamplingCount(call, board);
   return VSA_OK;
 }
 

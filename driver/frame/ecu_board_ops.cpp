@@ -100,10 +100,8 @@ void AoUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
     AoStep(extension, BrdEcbXferAoError(board), queue);
     board->aoEnded = 1;
   }
-  // The end interrupt of the direct-register boards' own memory has no work in this build;
-  // the output still ends for the waiting caller.
   if (bits & 0x80000000u) {
-    Raise(extension, VSA_EVENT_AO, queue);
+    AoStep(extension, BrdEcbXferAoEnd(board), queue);
     board->aoEnded = 1;
   }
 }

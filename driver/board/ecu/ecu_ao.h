@@ -70,6 +70,9 @@ USHORT BrdEcbWriteAoTrimRom(PECU_BOARD board, USHORT code, USHORT channel, USHOR
 // Reads the channels' trim pairs of a range from the board's store and writes them to the
 // trim registers; false when the store cannot be read.
 bool BrdEcbLoadAoRangeTrims(PECU_BOARD board, USHORT code);
+// At construction: the trims of the lowest available range for every channel, until the
+// store fails to answer.
+void BrdEcbLoadAoTrims(PECU_BOARD board);
 
 // Counts, triggers, events.
 void BrdEcbSetAoStopTimes(PECU_BOARD board, ULONG n);

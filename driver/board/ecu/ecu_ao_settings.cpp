@@ -173,6 +173,18 @@ bool BrdEcbLoadAoRangeTrims(PECU_BOARD board, USHORT code) {
   return true;
 }
 
+void BrdEcbLoadAoTrims(PECU_BOARD board) {
+  USHORT code = 0;
+  while (code <= 150 && board->aoRangeAvailable[code] != 1) ++code;
+  if (code > 150) return;
+  for (USHORT channel = 0; channel < board->aoMaxChannels; ++channel) {
+    USHORT low = 0, high = 0;
+    if (BrdEcbReadAoTrimRom(board, code, channel, 1, &low, &high) != 0) return;
+    BrdEcbSetAoTrim(board, 0, code, channel, low);
+    BrdEcbSetAoTrim(board, 1, code, channel, high);
+  }
+}
+
 // ---- Counts, triggers, events ----
 
 void BrdEcbSetAoStopTimes(PECU_BOARD board, ULONG n) {

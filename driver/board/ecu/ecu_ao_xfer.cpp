@@ -2,6 +2,7 @@
 // start and stop signals, the FIFO refills from the driver's buffer, repetitions, the end
 // and the underrun, with the output's status word and event queue.
 #include "driver/board/board_types.h"
+#include "driver/board/brd_port.h"
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/ecu/ecu_xfer.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr ULONG kXferAoStart = 0x80000, kXferAoStartStop = 0x180000, kXferAoEndBits = 0x30000;
+constexpr ULONG kRoutedStopPort = 0x54;  // 32-bit stop register of the routed stop signals
+constexpr ULONG kGroup2Error = 0x1000000, kGroup2Ended = 0x8, kGroup7AoEnd = 0x10000, kAoEndReason = 0x1000000;
 constexpr ULONG kAoError = 0x20000, kAoUnderrun = 0xA0000, kAoStarted = 0x100;
 constexpr ULONG kEventStart = 0x2, kEventRepeat = 0x10, kEventEnd = 0x20, kEventDataNeeded = 0x80,
                 kEventError = 0x20000;
@@ -84,6 +87,26 @@ bool RepetitionEnded(PECU_BOARD board, USHORT* result) {
   return false;
 }
 
+// One repetition of the board's own memory ended (direct-register boards). Ring output
+// re-arms for its start trigger unless it was the last repetition, which the end interrupt
+// finishes; output of another memory type has nothing to do here.
+void RepetitionEndedLayoutA(PECU_BOARD board, USHORT* result) {
+  ++board->aoRepeatCount;
+  if (board->aoMemoryType != 1) return;
+  if (LastRepetition(board)) {
+    if (board->aoStopTrigger == 1 || board->aoStopTrigger == 2)
+      BrdEcbSetXferIntMask(board, board->xferIntMask & ~kXferAoEndBits);
+    return;
+  }
+  if (board->aoStartTrigger != 0 && board->aoWord13 == 1) {
+    BrdEcbWriteXferIntStatus(board, kXferAoStart);
+    BrdEcbSetXferIntMask(board, board->xferIntMask | kXferAoStart);
+    ClearStatus(board, kAoStarted);
+    SetStatus(board, kEcuAoWaitStart);
+  }
+  Append(board, kEventRepeat, result);
+}
+
 // Streamed output: the data-needed event once the board and buffer hold no more than the
 // event sampling times.
 void DataNeededCheck(PECU_BOARD board, ULONG held, USHORT* result) {
@@ -110,6 +133,10 @@ USHORT BrdEcbXferAoStartTrigger(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoStopEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
+  if (LayoutA(board)) {
+    if ((board->aoStatus & kEcuAoWaitStart) == 0) RepetitionEndedLayoutA(board, &result);
+    return result;
+  }
   if (!IsOutputType(board->typeCode) || RepetitionEnded(board, &result)) return result;
   BrdEcbStartAoUnit(board);
   BrdEcbSetXferIntMask(board, board->xferIntMask | kXferAoStart);
@@ -123,6 +150,43 @@ USHORT BrdEcbXferAoError(PECU_BOARD board) {
   SetStatus(board, kAoError);
   ClearStatus(board, kEcuAoRunning);
   Append(board, kEventError, &result);
+  return result;
+}
+
+USHORT BrdEcbXferAoEnd(PECU_BOARD board) {
+  USHORT result = kEcuStepSignal;
+  const USHORT type = board->typeCode;
+  if (LayoutA(board)) {
+    QuietOutput(board, kXferAoEndBits);
+    const ULONG group2 = EcbRegReadGroup(type, board->ioBase, 2);
+    const ULONG group7 = EcbRegReadGroup(type, board->ioBase, 7);
+    ULONG bits = 0;
+    if (group2 & kGroup2Error) {
+      EcbRegWriteGroup(type, board->ioBase, 2, kGroup2Error);
+      bits = kAoError;
+      Append(board, kEventError, &result);
+    }
+    if (group7 & kGroup7AoEnd) {
+      EcbRegWriteGroup(type, board->ioBase, 7, kGroup7AoEnd);
+      bits |= kAoEndReason;
+    }
+    if (group2 & kGroup2Ended) {
+      EcbRegWriteGroup(type, board->ioBase, 2, kGroup2Ended);
+      Append(board, kEventEnd, &result);
+    }
+    SetStatus(board, bits);
+    ClearStatus(board, kEcuAoRunning | kEcuAoWaitStart);
+    board->aoTotalCount += board->aoRepeatCount;
+    board->aoRepeatCount = 0;
+  } else if (type == VSA_BOARD_TYPE_MODULE) {
+    const ULONG value = BrdPortIn32(board->ioBase + kRoutedStopPort);
+    if (board->aoStopTrigger == 24 || board->aoStopTrigger == 25 || value != 0) {
+      ClearStatus(board, kEcuAoRunning | kEcuAoWaitStart);
+      Append(board, kEventEnd, &result);
+      board->aoTotalCount += board->aoRepeatCount + 1;
+      board->aoRepeatCount = 0;
+    }
+  }
   return result;
 }
 
@@ -159,6 +223,20 @@ USHORT BrdEcbXferAoFifoEmpty(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoMemoryEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
+  if (LayoutA(board)) {
+    if (board->aoMemoryType == 1) {
+      RepetitionEndedLayoutA(board, &result);
+    } else {
+      ++board->aoRepeatCount;
+      if (board->aoStopTrigger == 10) {  // a routed stop ends first-in-first-out output here
+        BrdEcbSetXferIntMask(board, board->xferIntMask & ~kXferAoEndBits);
+        BrdEcbStopAoUnit(board);
+        ClearStatus(board, kEcuAoRunning);
+        AppendAlways(board, kEventEnd, &result);
+      }
+    }
+    return result;
+  }
   if (!IsOutputType(board->typeCode) || RepetitionEnded(board, &result)) return result;
   if (board->aoMemoryType == 1 && board->aoStartTrigger != 0) {  // replay the buffer from its start
     board->aoBufferRead = 0;

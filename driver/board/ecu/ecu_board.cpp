@@ -188,6 +188,7 @@ void InitAo(PECU_BOARD board) {
   }
   EcbRegUnitSet(type, base, kEcuUnitAo, 38, 0);
   EcbRegUnitSet(type, base, kEcuUnitAo, 39, 0);
+  BrdEcbLoadAoTrims(board);
   board->aoStatus = 0;
   board->aoStartTrigger = board->aoStopTrigger = 0;
   board->aoEventMask = 0;

@@ -29,10 +29,13 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board);
 // conditions (driver-buffered boards).
 USHORT BrdEcbXferAiFifo(PECU_BOARD board);
 
-// Analog output (layout-B boards: the command-port output boards).
+// Analog output.
 USHORT BrdEcbXferAoStartTrigger(PECU_BOARD board);
 USHORT BrdEcbXferAoStopEvent(PECU_BOARD board);
 USHORT BrdEcbXferAoError(PECU_BOARD board);
+// The output's end interrupt: the end reasons of the direct-register boards' own memory, or
+// the routed stop of the module board.
+USHORT BrdEcbXferAoEnd(PECU_BOARD board);
 USHORT BrdEcbXferAoDataNeeded(PECU_BOARD board);
 // The board's output memory ran empty: the end of a repetition, or an underrun when the
 // driver's buffer still held data.

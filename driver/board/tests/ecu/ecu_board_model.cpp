@@ -29,7 +29,11 @@ std::pair<int, std::uint16_t> RomKey(std::uint16_t address) {
 
 }  // namespace
 
-EcuBoardModel::EcuBoardModel(std::uint32_t base, ULONG vector) : base_(base), vector_(vector) {
+EcuBoardModel::EcuBoardModel(std::uint32_t base, ULONG vector, bool directRegisters)
+    : base_(base),
+      vector_(vector),
+      direct_(directRegisters),
+      length_(directRegisters ? kDirectPortLength : kPortLength) {
   for (int i = 0; i < 256; ++i) sequence_[i] = static_cast<std::uint16_t>(i);
   signal_ = [](int channel, std::uint32_t scan) { return static_cast<std::uint16_t>(channel * 0x1000 + scan); };
   ks::SetPortSpace(this);
@@ -38,18 +42,83 @@ EcuBoardModel::EcuBoardModel(std::uint32_t base, ULONG vector) : base_(base), ve
 EcuBoardModel::~EcuBoardModel() { ks::SetPortSpace(nullptr); }
 
 std::uint32_t EcuBoardModel::Read(std::uint32_t port, int width) {
-  if (port < base_ || port >= base_ + kPortLength) return width == 1 ? 0xFF : width == 2 ? 0xFFFF : 0xFFFFFFFF;
+  if (port < base_ || port >= base_ + length_) return width == 1 ? 0xFF : width == 2 ? 0xFFFF : 0xFFFFFFFF;
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::uint32_t value = ReadLocked(port - base_, width);
+  const std::uint32_t value = direct_ ? ReadDirect(port - base_, width) : ReadLocked(port - base_, width);
   log_.push_back({'R', port - base_, width, value});
   return value;
 }
 
 void EcuBoardModel::Write(std::uint32_t port, int width, std::uint32_t value) {
-  if (port < base_ || port >= base_ + kPortLength) return;
+  if (port < base_ || port >= base_ + length_) return;
   std::lock_guard<std::mutex> lock(mutex_);
   log_.push_back({'W', port - base_, width, value});
-  WriteLocked(port - base_, width, value);
+  if (direct_)
+    WriteDirect(port - base_, width, value);
+  else
+    WriteLocked(port - base_, width, value);
+}
+
+namespace {
+
+// Direct-register board ports.
+constexpr std::uint32_t kDAoData = 0x10, kDAoStatus = 0x14, kDInputEnable = 0x24, kDEcuCommand = 0x80, kDEcuData = 0x84,
+                        kDEcuData2 = 0x86, kDSummary = 0x88;
+constexpr std::uint32_t kDGroupPort[8] = {0x8C, 0xA4, 0xA0, 0x9C, 0x98, 0x94, 0x90, 0xC0};
+
+// The unit whose command (0) or data port (1) an offset is, or 0.
+int DirectUnit(std::uint32_t offset, int* port) {
+  if (offset < 0x08 || offset > 0x5E) return 0;
+  const std::uint32_t within = (offset - 0x08) % 0x10;
+  if (within != 0 && within != 4 && within != 6) return 0;
+  *port = within == 0 ? 0 : within == 4 ? 1 : 2;
+  return static_cast<int>((offset - 0x08) / 0x10) + 1;
+}
+
+int DirectGroup(std::uint32_t offset) {
+  for (int group = 0; group < 8; ++group)
+    if (kDGroupPort[group] == offset) return group;
+  return -1;
+}
+
+}  // namespace
+
+std::uint32_t EcuBoardModel::ReadDirect(std::uint32_t offset, int width) {
+  int port = 0;
+  if (DirectUnit(offset, &port) != 0) return port == 2 ? ReadLocked(kFunctionData2, 2) : ReadLocked(kFunctionData, 4);
+  if (const int group = DirectGroup(offset); group >= 0) return status_[group];
+  switch (offset) {
+    case kAiData: return ReadLocked(kAiData, width);
+    case kAiStatus: return ReadLocked(kAiStatus, width);
+    case kDAoStatus: return ReadLocked(kAoStatus, width);
+    case kDSummary: return Summary();
+    default: return 0;
+  }
+}
+
+void EcuBoardModel::WriteDirect(std::uint32_t offset, int width, std::uint32_t value) {
+  int port = 0;
+  if (const int unit = DirectUnit(offset, &port); unit != 0) {
+    if (port == 0) WriteLocked(kFunctionCommand, 4, (static_cast<std::uint32_t>(unit) << 28) | value);
+    if (port == 1) WriteLocked(kFunctionData, width, value);
+    if (port == 2) WriteLocked(kFunctionData2, width, value);
+    return;
+  }
+  if (const int group = DirectGroup(offset); group >= 0) {
+    if (maskBracket_)
+      enable_[group] = ~value;
+    else
+      status_[group] &= ~value;
+    return;
+  }
+  switch (offset) {
+    case kDAoData: WriteLocked(kAoData, width, value); break;
+    case kDInputEnable: WriteLocked(kInputEnable, width, value); break;
+    case kDEcuCommand: WriteLocked(kEcuCommand, width, value); break;
+    case kDEcuData: WriteLocked(kEcuData, width, value); break;
+    case kDEcuData2: WriteLocked(kEcuData2, width, value); break;
+    default: break;
+  }
 }
 
 std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
@@ -67,6 +136,10 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
       if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
       if (unit_ == kUnitControl && setting_ == 18) return scan_ * channels_;
       if (unit_ == kUnitControl && setting_ == 12) return static_cast<std::uint32_t>(aoLoaded_.size());
+      if (unit_ == kUnitControl && setting_ == 5)  // output memory write position
+        return aoMemoryType_ != 0 ? static_cast<std::uint32_t>(aoLoaded_.size()) : aoWrittenTotal_ & 0xFFFF;
+      if (unit_ == kUnitControl && setting_ == 6)  // output memory read position
+        return aoMemoryType_ != 0 ? aoRingPos_ : aoReadTotal_ & 0xFFFF;
       return 0;
     case kFunctionData2: {
       const auto& rom = unit_ == kUnitAo ? aoRom_ : rom_;
@@ -81,7 +154,10 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
 void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t value) {
   switch (offset) {
     case kInputEnable: inputEnable_ = value; break;
-    case kAoData: aoLoaded_.push_back(static_cast<std::uint16_t>(value)); break;
+    case kAoData:
+      aoLoaded_.push_back(static_cast<std::uint16_t>(value));
+      ++aoWrittenTotal_;
+      break;
     case kFunctionCommand:
       unit_ = value >> 28;
       setting_ = value & 0x0FFFFFFFu;
@@ -89,8 +165,11 @@ void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t v
       if (unit_ == kUnitAi) ApplyAiCommand(setting_);
       if (unit_ == kUnitAo && setting_ == 1) aoArmed_ = true;
       if (unit_ == kUnitAo && (setting_ == 0 || setting_ == 2)) aoArmed_ = aoBusy_ = aoRunning_ = false;
-      if (unit_ == kUnitControl && setting_ == 8) aoLoaded_.clear();  // output memory reset
-      if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();      // input memory reset
+      if (unit_ == kUnitControl && setting_ == 8) {  // output memory reset
+        aoLoaded_.clear();
+        aoWrittenTotal_ = aoReadTotal_ = aoRingPos_ = 0;
+      }
+      if (unit_ == kUnitControl && setting_ == 7) fifo_.clear();  // input memory reset
       if (unit_ != 0) settings_[{static_cast<int>(unit_), setting_}] = {};
       break;
     case kFunctionData: FunctionData(value, width == 4 ? 0 : 1); break;
@@ -147,6 +226,11 @@ void EcuBoardModel::FunctionData(std::uint32_t value, int slot) {
     if (slot == 2 && (romAddress_ & 0x300) == 0x100) rom[RomKey(romAddress_)] = static_cast<std::uint16_t>(value);
     return;
   }
+  if (unit_ == kUnitControl && setting_ == 10 && slot == 0) aoMemoryType_ = value;
+  if (unit_ == kUnitControl && setting_ == 6 && slot == 0) aoRingPos_ = value;  // output read position
+  if (unit_ == kUnitAo && setting_ == 11 && slot == 0) aoRepeat_ = value == 0x80000000u ? 0 : value + 1;
+  if (unit_ == kUnitAo && setting_ == 9 && slot == 0) aoStopCount_ = value + 1;
+  if (unit_ == kUnitAo && setting_ == 5 && slot == 0) aoChannels_ = value + 1;
   if (unit_ != kUnitAi) return;
   if (setting_ == 5 && slot == 0) channels_ = static_cast<int>(value) + 1;
   if (setting_ == 12 && slot == 0) unitMode_ = static_cast<int>(value);
@@ -172,6 +256,7 @@ void EcuBoardModel::SoftwareStart() {
     } else {
       aoOutputs_.emplace_back();
       aoRunning_ = true;
+      aoPasses_ = aoSinceRepetition_ = 0;
     }
   }
   if (!armed_ || routes_[0] != kSoftwareStart) return;
@@ -274,6 +359,7 @@ std::uint16_t EcuBoardModel::AoRomWord(int area, std::uint16_t address) const {
 }
 
 int EcuBoardModel::Consume(int words) {
+  if (direct_ && aoMemoryType_ != 0) return ConsumeRing(words);
   int put = 0;
   bool raise = false;
   {
@@ -282,12 +368,44 @@ int EcuBoardModel::Consume(int words) {
     for (; put < words && !aoLoaded_.empty(); ++put) {
       aoOutputs_.back().push_back(aoLoaded_.front());
       aoLoaded_.erase(aoLoaded_.begin());
+      ++aoReadTotal_;
+      if (!direct_ && aoMemoryType_ != 0 && ++aoSinceRepetition_ == aoStopCount_ * aoChannels_) {
+        aoSinceRepetition_ = 0;
+        status_[2] |= 0x2;
+      }
     }
     if (aoLoaded_.empty()) {
       aoRunning_ = false;
       status_[6] |= 0x10000;
-    } else {
+      if (direct_) status_[2] |= 0x80000008u;  // the unit ended its output itself
+    } else if (!direct_) {
       status_[6] |= 0x8000000;  // memory below its refill mark
+    }
+    raise = Summary() != 0;
+    if (raise) ++interrupts_;
+  }
+  if (raise) ks::RaiseInterrupt(vector_);
+  return put;
+}
+
+// Ring type on a direct-register board: the memory is put out again from its start, each
+// pass raising the memory event (group 2 bit 0x2), until the repetitions are done.
+int EcuBoardModel::ConsumeRing(int words) {
+  int put = 0;
+  bool raise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!aoRunning_ || aoLoaded_.empty()) return 0;
+    for (; put < words && aoRunning_; ++put) {
+      aoOutputs_.back().push_back(aoLoaded_[aoRingPos_]);
+      if (++aoRingPos_ < aoLoaded_.size()) continue;
+      aoRingPos_ = 0;
+      ++aoPasses_;
+      status_[2] |= 0x2;
+      if (aoRepeat_ != 0 && aoPasses_ >= aoRepeat_) {
+        aoRunning_ = false;
+        status_[2] |= 0x80000008u;
+      }
     }
     raise = Summary() != 0;
     if (raise) ++interrupts_;

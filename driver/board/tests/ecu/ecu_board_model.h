@@ -1,8 +1,11 @@
-// A behavioural model of a command-port board with an event-control unit, living in the
-// kernel stand-in's port space: the function and ECU command ports, the interrupt groups
-// with their enable masks and status, the routing registers, the trim ROM, the input unit
-// with its FIFO, and the interrupt line. Every access is recorded. Accesses outside the
-// board's ports go to an empty bus (reads all ones).
+// A behavioural model of a board with an event-control unit, living in the kernel
+// stand-in's port space: the function and ECU command ports, the interrupt groups with
+// their enable masks and status, the routing registers, the trim ROM, the input unit with
+// its FIFO, the output unit with its memory, and the interrupt line. Every access is
+// recorded. Accesses outside the board's ports go to an empty bus (reads all ones).
+//
+// A command-port board by default; a direct-register board (a port for every register)
+// when asked, whose output memory replays itself in ring type and ends its output itself.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +31,10 @@ struct Access {
 class EcuBoardModel : public ks::PortSpace {
  public:
   static constexpr std::uint32_t kPortLength = 0x40;
+  static constexpr std::uint32_t kDirectPortLength = 0xC8;
   static constexpr std::size_t kFifoWords = 4096;
 
-  EcuBoardModel(std::uint32_t base, ULONG vector);
+  EcuBoardModel(std::uint32_t base, ULONG vector, bool directRegisters = false);
   ~EcuBoardModel() override;
   EcuBoardModel(const EcuBoardModel&) = delete;
   EcuBoardModel& operator=(const EcuBoardModel&) = delete;
@@ -86,6 +90,10 @@ class EcuBoardModel : public ks::PortSpace {
 
  private:
   std::uint32_t ReadLocked(std::uint32_t offset, int width);
+  // The direct-register ports as the command-port board's accesses.
+  std::uint32_t ReadDirect(std::uint32_t offset, int width);
+  void WriteDirect(std::uint32_t offset, int width, std::uint32_t value);
+  int ConsumeRing(int words);
   void WriteLocked(std::uint32_t offset, int width, std::uint32_t value);
   void EcuCommand(std::uint32_t command);
   void FunctionData(std::uint32_t value, int slot);
@@ -96,6 +104,8 @@ class EcuBoardModel : public ks::PortSpace {
 
   std::uint32_t base_;
   ULONG vector_;
+  bool direct_ = false;
+  std::uint32_t length_ = kPortLength;
   mutable std::mutex mutex_;
   std::vector<Access> log_;
 
@@ -124,6 +134,14 @@ class EcuBoardModel : public ks::PortSpace {
   // start routed to it (destination 32).
   bool aoStuck_ = false, aoArmed_ = false, aoBusy_ = false, aoRunning_ = false;
   std::vector<std::uint16_t> aoLoaded_;
+  // Direct-register boards: the memory's type (0 first-in-first-out, else ring), the
+  // repetitions of a ring (0: endless), the ring's read position and passes, and the words
+  // written and put out since the memory was reset.
+  std::uint32_t aoMemoryType_ = 0, aoRepeat_ = 1, aoRingPos_ = 0, aoPasses_ = 0;
+  std::uint32_t aoWrittenTotal_ = 0, aoReadTotal_ = 0;
+  // Ring type on a command-port board: every repetition (the unit's stop count of scans of
+  // its channels) put out raises the memory event (group 2 bit 0x2).
+  std::uint32_t aoStopCount_ = 1000, aoChannels_ = 1, aoSinceRepetition_ = 0;
   std::vector<std::vector<std::uint16_t>> aoOutputs_;
   std::map<std::pair<int, std::uint16_t>, std::uint16_t> aoRom_;
 

@@ -14,9 +14,10 @@ constexpr ULONG kProcess = 77;
 constexpr std::uint32_t kBase = 0x300;
 constexpr ULONG kVector = 0x65;
 
-inline ks::BoardConfig EcuBoard(const char16_t* description = u"VSA EX-0012A") {
+inline ks::BoardConfig EcuBoard(const char16_t* description = u"VSA EX-0012A",
+                                std::uint32_t portLength = ecu_model::EcuBoardModel::kPortLength) {
   ks::BoardConfig config = frame_test::LegacyBoard(description, kVector, u"0001");
-  config.ports = {{kBase, ecu_model::EcuBoardModel::kPortLength}};
+  config.ports = {{kBase, portLength}};
   return config;
 }
 
@@ -24,10 +25,11 @@ class EcuDeviceTest : public frame_test::FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    model = std::make_unique<ecu_model::EcuBoardModel>(kBase, kVector);
+    model = std::make_unique<ecu_model::EcuBoardModel>(kBase, kVector, DirectRegisters());
     PrepareModel();
     AddAndStart(frame_test::DemoBoard());
-    node = AddAndStart(EcuBoard(Description()));
+    node = AddAndStart(EcuBoard(Description(), DirectRegisters() ? ecu_model::EcuBoardModel::kDirectPortLength
+                                                                 : ecu_model::EcuBoardModel::kPortLength));
     handle = Handle(node, kProcess);
     ASSERT_EQ(Open(handle, kProcess), 0);
   }
@@ -40,6 +42,9 @@ class EcuDeviceTest : public frame_test::FrameTest {
   virtual void PrepareModel() {}
   // The board's name, which gives its type: an input board unless a test names another.
   virtual const char16_t* Description() const { return u"VSA EX-0012A"; }
+  // A board with a port for every register (types 10, 20, 21, 4000) in place of the
+  // command ports.
+  virtual bool DirectRegisters() const { return false; }
 
   ECU_BOARD* Board() { return Extension(node)->EcuBoard; }
 
