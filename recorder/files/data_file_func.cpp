@@ -8,12 +8,14 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
+#include "recorder/display/wave_graph.h"
 #include "recorder/files/bin_import.h"
 #include "recorder/files/dataset_import.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/settings_file_io.h"
 #include "recorder/files/text_export.h"
 #include "recorder/files/wave_file_io.h"
+#include "recorder/files/wave_text_export.h"
 
 namespace {
 using namespace wv::files;
@@ -91,10 +93,6 @@ int SaveBlockFile(CWvFileTypeTable& table, int type, void (*write)(CFile&)) {
   return IDOK;
 }
 }  // namespace
-
-std::string wv::files::OperationNotAvailableText(int operation) {
-  return "ファイル操作(" + std::to_string(operation) + ")は、このバージョンではまだ使用できません。";
-}
 
 int CheckFileExists(const std::string& path, CWnd* window) {
   if (Exists(path)) return 1;
@@ -247,6 +245,17 @@ int CWvDataFileFunc::SaveChannelNameFile() {
   return IDOK;
 }
 
+int CWvDataFileFunc::SaveWaveTextByMode() {
+  switch (exportMode) {
+    case kExportAllSamples: return SaveWaveText(1, kRawWave);
+    case kExportDisplayedPoints:
+      if (g_pWaveGraph && g_pWaveGraph->decimationFlag == 1) return SaveCompressedWaveText();
+      return SaveWaveText(1, kRawWave);
+    case kExportThinned: return SaveWaveText(thinningNumber + 1, kThinnedWave);
+    default: return 0;
+  }
+}
+
 std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
   switch (operation) {
     case kOpReadWave: return ReadWaveFile();
@@ -262,18 +271,15 @@ std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {
     case kOpDatasetImport: return ImportDatasetFile();
     case kOpReadChannelNames: ReadChannelNameFile(); return kNoOutcome;
     case kOpSaveChannelNames: return SaveChannelNameFile();
+    case kOpWaveText: return SaveWaveTextByMode();
     case kOpPowerSpectrumText: return SavePowerSpectrumText();
     case kOpPowerLineText: return SavePowerLineText();
     case kOpTransferFunctionText: return SaveTransferFunctionText();
+    case kOpGaborText: return SaveGaborText();
+    case kOpRRIntervalText: SaveRRIntervalText(); return kNoOutcome;
+    case kOpMaxAmplitudeText: return SaveMaxAmplitudeText();
     case 8:
     case 25: return kNoOutcome;
-    // The text exports and the two imports come with their own parts of the program.
-    case kOpWaveText:
-    case kOpGaborText:
-    case kOpRRIntervalText:
-    case kOpMaxAmplitudeText:
-      AfxMessageBox(OperationNotAvailableText(operation).c_str(), MB_OK | MB_ICONINFORMATION);
-      return operation == kOpRRIntervalText ? kNoOutcome : -1;
     default: return -1;
   }
 }

@@ -41,9 +41,9 @@ enum FileOperation : int {
   kLastFileOperation = 25,
 };
 inline constexpr std::int64_t kNoOutcome = 6;
+// What the waveform text export writes (the text-save-type dialog's choice).
+enum TextExportMode : int { kExportAllSamples = 0, kExportDisplayedPoints = 1, kExportThinned = 2 };
 inline constexpr const char* kMissingFileText = "読み込み指定ファイルがありません。";
-// The box of an operation whose exporter or importer this build does not have yet.
-std::string OperationNotAvailableText(int operation);
 }  // namespace wv::files
 
 class CWvDataFileFunc {
@@ -77,6 +77,8 @@ class CWvDataFileFunc {
   int SaveChannelNameFile();
 
   // Text exports: 1 when the file was written, -1 when refused, cancelled or failed.
+  // Operation 9: the waveform text export the export mode chooses; 0 for an unknown mode.
+  int SaveWaveTextByMode();
   int SaveWaveText(int step, int type);
   int SaveCompressedWaveText();
   int SavePowerSpectrumText();
@@ -95,8 +97,8 @@ class CWvDataFileFunc {
 
   CWvFileTypeTable fileTypes;
   CWvDatasetReader datasetReader;  // the DATASET import's state
-  int exportMode = 0;              // text export: 0 all samples, 1 displayed points, 2 thinned
-  int thinningNumber = 9;          // 0..99999
+  int exportMode = wv::files::kExportAllSamples;
+  int thinningNumber = 9;  // 0..99999
   std::string systemFolder;
   std::string tempFolder;
 };

@@ -28,8 +28,11 @@ TEST_F(DataFile, TheTableHoldsTheExtensionsAndFiltersOfTheTwentyTypes) {
 TEST_F(DataFile, CodesWithoutAnOperationAnswerAtOnce) {
   for (int code : {8, 25}) EXPECT_EQ(dataFile.RunFileOperation(code), kNoOutcome) << code;
   for (int code : {16, 17, 19, 20, 26, -1}) EXPECT_EQ(dataFile.RunFileOperation(code), -1) << code;
-  // The exports and imports that come with their own parts say so.
-  boxes->Expect(OperationNotAvailableText(9), IDOK);
+  // Code 9 with a mode outside 0..2 writes nothing and yields 0; with nothing to export (no
+  // display window here) it yields -1 without a dialog.
+  dataFile.exportMode = 7;
+  EXPECT_EQ(dataFile.RunFileOperation(9), 0);
+  dataFile.exportMode = kExportAllSamples;
   EXPECT_EQ(dataFile.RunFileOperation(9), -1);
   EXPECT_TRUE(wv::commdlg::FileDialogsShown().empty());
 }
