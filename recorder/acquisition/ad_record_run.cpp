@@ -66,9 +66,10 @@ int CWvADRecordFunc::StartMonitor() {
 void CWvADRecordFunc::StampRecordStart() {
   WvWaveHeader* h = LiveHeader();
   if (!h) return;
-  const auto now = wv::WallClockSeconds();
-  h->startDate = static_cast<std::int32_t>(now & 0xFFFFFFFF);
-  h->startTime = static_cast<std::int32_t>(now & 0xFFFFFFFF);
+  // The record start is what files, prints and exports show as the recording's date and time;
+  // the two start fields repeat it (and every later follow-up copies it into them).
+  const auto now = static_cast<std::int32_t>(wv::WallClockSeconds() & 0xFFFFFFFF);
+  h->recordStart = h->startDate = h->startTime = now;
   if (h->samplingPeriodMs <= 0.0) h->samplingPeriodMs = 1.0;
   h->samplesPerChannel = ConfiguredRecordLength();
 }

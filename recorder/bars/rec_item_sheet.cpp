@@ -54,6 +54,7 @@ END_MESSAGE_MAP()
 CRItemPropertySheet::CRItemPropertySheet(int jobKind, CWnd* parent)
     : CPropertySheet("収録条件", parent), jobKind_(jobKind) {
   AddPage(&itemsPage);
+  AddPage(&commentPage);
   InitPages();
 }
 

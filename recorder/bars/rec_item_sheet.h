@@ -1,9 +1,11 @@
 // The recording-condition sheet "収録条件" and its recording-items page: input channels with their
-// names and units, sampling rate, monitor width and record time of the live condition set.
+// names and units, sampling rate, monitor width and record time of the live condition set. The
+// sheet's last page is the experiment-comment page.
 #pragma once
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
+#include "recorder/bars/comment_page.h"
 #include "recorder/core/wave_header.h"
 
 // Which conditions the sheet may change, from the job kind.
@@ -85,6 +87,7 @@ class CRItemPropertySheet : public CPropertySheet {
   void InitPages();
   void CenterOnScreen();
   CRItemPPageRecItemDlg itemsPage;
+  CRItemPPageCommentDlg commentPage;
 
  protected:
   afx_msg void OnShowWindow(BOOL show, UINT status);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
@@ -123,6 +124,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   EXPECT_STREQ(setTime, "設定:  0H: 0M: 2S");
   EXPECT_EQ(g_pADRecord->recordedCount, 0) << "the monitor stores nothing";
 
+  const std::int64_t startClicked = wv::WallClockSeconds();
   run.Driver().ClickControl(Button(IDC_MEASURE_START));
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
@@ -163,6 +165,10 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   EXPECT_EQ(h.activeChannelCount, 4);
   EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 0.1);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, channels));
+  // The file carries the moment the recording began as its record start.
+  EXPECT_GE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked));
+  EXPECT_LE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked + 1));
+  EXPECT_EQ(h.startDate, h.recordStart);
   ASSERT_EQ(h.eventMarkCount, 8);
   for (int k = 0; k < 8; ++k) {
     EXPECT_EQ(h.eventMarks[k].type, k + 1);

@@ -11,8 +11,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
-#include "recorder/app/tests/quiet_board.h"
-#include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/rec_sheet_fixture.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/rec_item_ids.h"
@@ -28,63 +27,17 @@ using wv::uitest::Do;
 using wv::uitest::UiDriver;
 using Page = CRItemPPageRecItemDlg;
 
-constexpr char kShotDir[] = "/work/shots/recsheet";
-constexpr int k1kHz = 15;
 constexpr int k20kHz = 24;  // allows 8 channels
 
-class RecConditionSheet : public ::testing::Test {
+class RecConditionSheet : public wv::apptest::RecSheetTest {
  protected:
-  void Start(SHORT boardChannels = 16) {
-    wv::apptest::startResult = 0;
-    wv::apptest::boardChannels = boardChannels;
-    io = wv::apptest::QuietBoard();
-    SetAnalogIoLibrary(&io);
-    ResetSettingsStore();
-    ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
-    run.Driver().PumpUntilIdle();
-    ASSERT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
-    // Four channels at 1 kHz for 30 s.
-    WvWaveHeader& h = g_pRecCondition->LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
-    h.samplingPeriodMs = wv::RatePeriodMs(k1kHz);
-    h.recordLengthSec = 30.0;
-    g_pRecCondition->ApplyAfterChange();
-  }
-  void TearDown() override {
-    run.Finish();
-    SetAnalogIoLibrary(nullptr);
-  }
-  // Runs the sheet as the bar's button does, with the steps run inside its loop.
-  INT_PTR Open(std::vector<std::function<bool()>> steps) {
-    wv::uitest::RunSteps(run.Driver(), std::move(steps));
-    return wv::bars::RunDialog(wv::bars::kRecConditionSheet, run.View());
-  }
-  static HWND Sheet() { return UiDriver::FindByCaption("収録条件"); }
-  static HWND Page() { return ::GetParent(UiDriver::FindControl(Sheet(), IDC_ITEMS_RATE)); }
+  RecConditionSheet() : RecSheetTest("/work/shots/recsheet") {}
+  static HWND Page() { return PageWith(IDC_ITEMS_RATE); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) {
-    char text[256] = {};
-    ::GetDlgItemText(Page(), id, text, sizeof text);
-    return text;
-  }
+  static std::string Text(int id) { return TextOf(Item(id)); }
   static bool Checked(int k) { return ::IsDlgButtonChecked(Page(), Page::InputId(k)) == BST_CHECKED; }
   void Click(int id) { run.Driver().ClickControl(Item(id)); }
-  void Ok() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), IDOK)); }
-  // Clicks into a field, selects its text and types over it.
-  void TypeInto(int id, const std::string& text) {
-    Click(id);
-    run.Driver().PressKey(VK_END);
-    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
-    run.Driver().PressKey(VK_DELETE);
-    run.Driver().TypeText(text);
-  }
-  void Shot(const std::string& name) {
-    std::filesystem::create_directories(kShotDir);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), std::string(kShotDir) + "/" + name + ".png"));
-  }
-  WvAnalogIoLibrary io{};
-  RecorderRun run;
+  void TypeInto(int id, const std::string& text) { TypeOver(Item(id), text); }
 };
 
 TEST_F(RecConditionSheet, TheWholeRecordSpanSurvivesTheItemsPageAndAListedSpanReplacesIt) {
@@ -243,7 +196,7 @@ TEST_F(RecConditionSheet, KeysMoveThroughTheRowsNormaliseTheTimeAndEscapeDoesNot
                     Click(Page::UnitId(15));
                     run.Driver().PressKey(VK_NEXT);
                     EXPECT_TRUE(focusId() == Page::NameId(0) || focusId() == Page::UnitId(0)) << "round to row 1";
-                    run.Driver().PressKey(VK_ESCAPE);
+                    PressKeyInSheetLoop(VK_ESCAPE);
                   }),
                   Do([&] {
                     EXPECT_NE(Sheet(), nullptr) << "Escape does not close the sheet";

@@ -1,0 +1,103 @@
+// The recorder started on a scripted board in the analog recording job, with the
+// recording-condition sheet opened as the bar's "収録条件" opens it: what the sheet's page tests
+// share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/afx_propsheet.h"
+#include "platform/testing/test_steps.h"
+#include "platform/window/window_system.h"
+#include "recorder/app/tests/quiet_board.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
+#include "recorder/core/rec_condition.h"
+
+namespace wv::apptest {
+
+class RecSheetTest : public ::testing::Test {
+ protected:
+  static constexpr int k1kHz = 15;
+  static constexpr int kItemsTab = 0;
+  static constexpr int kCommentTab = 1;
+  explicit RecSheetTest(std::string shotDir) : shotDir_(std::move(shotDir)) {}
+
+  // The recorder in the analog recording job: four channels at 1 kHz for 30 s.
+  void Start(SHORT channelsOfBoard = 16) {
+    startResult = 0;
+    boardChannels = channelsOfBoard;
+    io = QuietBoard();
+    SetAnalogIoLibrary(&io);
+    ResetSettingsStore();
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
+    WvWaveHeader& h = g_pRecCondition->LiveHeader();
+    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
+    h.samplingPeriodMs = wv::RatePeriodMs(k1kHz);
+    h.recordLengthSec = 30.0;
+    g_pRecCondition->ApplyAfterChange();
+  }
+  void TearDown() override {
+    run.Finish();
+    SetAnalogIoLibrary(nullptr);
+  }
+  // Runs the sheet as the bar's button does, with the steps run inside its loop.
+  INT_PTR Open(std::vector<std::function<bool()>> steps) {
+    wv::uitest::RunSteps(run.Driver(), std::move(steps));
+    return wv::bars::RunDialog(wv::bars::kRecConditionSheet, run.View());
+  }
+  static HWND Sheet() { return wv::uitest::UiDriver::FindByCaption("収録条件"); }
+  // The page that holds a control only it has.
+  static HWND PageWith(int uniqueId) { return ::GetParent(wv::uitest::UiDriver::FindControl(Sheet(), uniqueId)); }
+  static std::string TextOf(HWND control) {
+    char text[512] = {};
+    ::GetWindowText(control, text, sizeof text);
+    return text;
+  }
+  // Clicks the sheet's tab of page `index`.
+  void ShowPage(int index) {
+    HWND tab = ::GetDlgItem(Sheet(), AFX_IDC_TAB_CONTROL);
+    RECT r{};
+    ::SendMessage(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+    run.Driver().Click(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    run.Driver().PumpUntilIdle();
+  }
+  // A key for the sheet's own loop to take at its next message, through its dialog keyboard (the
+  // driver's PressKey handles the key at once, without it).
+  static void PressKeyInSheetLoop(int vk) {
+    wv::win::InjectKey(vk, true);
+    wv::win::InjectKey(vk, false);
+  }
+  void Ok() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDOK)); }
+  void Cancel() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDCANCEL)); }
+  // Clicks into a field, selects its text and types over it.
+  void TypeOver(HWND field, const std::string& text) {
+    run.Driver().ClickControl(field);
+    run.Driver().PressKey(VK_END);
+    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
+    run.Driver().PressKey(VK_DELETE);
+    run.Driver().TypeText(text);
+  }
+  void Shot(const std::string& name) {
+    std::filesystem::create_directories(shotDir_);
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), shotDir_ + "/" + name + ".png"));
+  }
+
+  WvAnalogIoLibrary io{};
+  RecorderRun run;
+
+ private:
+  std::string shotDir_;
+};
+
+}  // namespace wv::apptest
