@@ -104,6 +104,9 @@ class CWvADRecordFunc {
   void StopSerialRecording();
   void StopAdPerspirationMonitor();
   void StopAdPerspirationRecording();
+  // The program closes during a perspiration job: the timer, the worker, the board and the port
+  // are stopped without the end-of-recording steps (no question, no message); mode 0.
+  void AbortPerspirationRun();
   // The view's timer ticks: draw what the worker brought and watch for the stop.
   void OnSerialMonitorTick(HDC dc);
   void OnSerialRecordTick(HDC dc);
@@ -149,6 +152,18 @@ class CWvADRecordFunc {
   void FinishPerspirationStop(bool board, bool recording);
   void OnPerspirationTick(HDC dc, bool board, bool recordTick);
 };
+
+// What the perspiration run asks of its bars (registered by them; each call is skipped while
+// none is registered): the readout bar's set and zero record times, its three event buttons,
+// the job bar's idle pattern, and the readout bar's window for the worker's first-data message.
+struct WvPerspirationBarLink {
+  void (*showSetAndZeroTime)() = nullptr;
+  void (*enableEventButtons)(int enable) = nullptr;
+  void (*applyIdlePattern)() = nullptr;
+  HWND (*readoutWindow)() = nullptr;
+};
+void SetPerspirationBarLink(const WvPerspirationBarLink& link);
+const WvPerspirationBarLink& GetPerspirationBarLink();
 
 // Start-up time axis: the live set's time-axis index becomes 32.
 void SetDisplayScaleDefaults();

@@ -133,14 +133,18 @@ int CWvSerialPortMeasuredFunc::GetLatestValuesForDisplay(int* position, int valu
   return ChannelCount();
 }
 
-void CWvSerialPortMeasuredFunc::TakeReadout(int values[kChannels]) {
-  readoutHandshake = kReadoutShowing;
+bool CWvSerialPortMeasuredFunc::TakeReadout(int values[kChannels]) {
+  // Only values the worker announced are taken; a stop (0) or a message already answered (1)
+  // leaves the word as it is.
+  int posted = kReadoutPosted;
+  if (!readoutHandshake.compare_exchange_strong(posted, kReadoutShowing)) return false;
   {
     CSingleLock hold(&lock, TRUE);
     std::copy(readoutValues, readoutValues + kChannels, values);
   }
   int showing = kReadoutShowing;
   readoutHandshake.compare_exchange_strong(showing, kReadoutArmed);  // a stop may have ended it
+  return true;
 }
 
 // ---- Worker -----------------------------------------------------------------------------------

@@ -68,8 +68,9 @@ class CWvSerialPortMeasuredFunc {
   void FlushDisplayRings();
   // A copy of the display rings of the first `channels` channels (`points` each) for drawing.
   int SnapshotDisplay(std::int16_t* out, int channels, int points);
-  // The readout values shown by the readout bar (handshake 2 -> 3 -> 1).
-  void TakeReadout(int values[wv::persp::kChannels]);
+  // The readout values shown by the readout bar (handshake 2 -> 3 -> 1); false, with nothing
+  // taken, unless the worker had posted them (handshake 2).
+  bool TakeReadout(int values[wv::persp::kChannels]);
 
   // ---- Worker thread -----------------------------------------------------------------------
   // One frame of up to 8 values: averaged, kept, recorded while recording (state 1), put on the

@@ -31,6 +31,17 @@ const char kMeterLostText[] =
 
 HWND ViewWindow() { return g_pViewWnd ? g_pViewWnd->m_hWnd : nullptr; }
 
+WvPerspirationBarLink barLink;
+void ShowSetAndZeroTime() {
+  if (barLink.showSetAndZeroTime) barLink.showSetAndZeroTime();
+}
+void EnableEventButtons(int enable) {
+  if (barLink.enableEventButtons) barLink.enableEventButtons(enable);
+}
+void ApplyIdlePattern() {
+  if (barLink.applyIdlePattern) barLink.applyIdlePattern();
+}
+
 // The display rings as the graph engine reads them, and the latest values for the live segment.
 WvLiveRings g_rings;
 int LatestForDisplay(int* x, int values[8]) {
@@ -64,6 +75,7 @@ WvPipelineRun RunFromLiveSet(double periodMs, short boardId) {
   run.periodMs = periodMs;
   run.samples = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
   run.boardId = boardId;
+  run.readoutWindow = barLink.readoutWindow ? barLink.readoutWindow() : nullptr;
   return run;
 }
 
@@ -74,6 +86,9 @@ double LivePeriod() {
 }
 
 }  // namespace
+
+void SetPerspirationBarLink(const WvPerspirationBarLink& link) { barLink = link; }
+const WvPerspirationBarLink& GetPerspirationBarLink() { return barLink; }
 
 void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
   ResetStatus();
@@ -97,6 +112,7 @@ void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
   if (g_pWaveGraph) g_pWaveGraph->SetDecimation();
   ConnectGraph(port);
   SplitRecordTime();
+  ShowSetAndZeroTime();
   if (g_pWaveGraph) g_pWaveGraph->RestartLiveFrame();
 }
 
@@ -112,6 +128,7 @@ int CWvADRecordFunc::StartSerialMonitor() {
   ::Sleep(1);
   if (g_pThread->StartThread(wv::persp::kJobSerial) == 0) return 0;
   port.readoutHandshake = wv::persp::kReadoutArmed;
+  EnableEventButtons(0);
   if (HWND view = ViewWindow()) ::SetTimer(view, kRecordTimerId, kPerspirationTimerMs, nullptr);
   return 1;
 }
@@ -131,6 +148,7 @@ int CWvADRecordFunc::StartAdPerspirationMonitor() {
   g_pThread->serialPort.readoutHandshake = wv::persp::kReadoutArmed;
   mode = kModeMonitor;
   state = kStateIdle;
+  EnableEventButtons(0);
   if (StartAi(kStateIdle) == 0) {
     // The board did not start: the worker is not left polling it.
     g_pThread->RequestStop();
@@ -153,6 +171,7 @@ void CWvADRecordFunc::BeginSerialRecording() {
     ::ReleaseDC(view, dc);
   }
   port.readoutHandshake = wv::persp::kReadoutArmed;
+  EnableEventButtons(1);
   state = kStateRunning;
   mode = kModeRecording;
 }
@@ -171,10 +190,14 @@ void CWvADRecordFunc::FinishPerspirationStop(bool board, bool recording) {
     if (port.portHandle) port.ClosePort();
   }
   stopRequest = 0;
-  state = kStateIdle;
+  // A finished recording leaves the engine stopped with data (its end count decides whether
+  // there is anything to save); a monitor leaves it idle.
+  state = recording ? kStateStopped : kStateIdle;
   recordedCount = port.recorded;
   endCount = recording ? wv::persp::StopEndCount(recordedCount, LivePeriod()) : 0;
   if (!recording) recordedCount = 0;
+  if (recording) EnableEventButtons(0);
+  ApplyIdlePattern();
   if (g_pThread->meterLost) {
     MessageBeep(MB_OK);
     AfxMessageBox(kMeterLostText);
@@ -182,6 +205,21 @@ void CWvADRecordFunc::FinishPerspirationStop(bool board, bool recording) {
   if (recording) {
     if (HWND view = ViewWindow()) ::PostMessage(view, wv::job::kMsgJobDrawNow, wv::job::kRecordingEnded, 0);
   }
+}
+
+void CWvADRecordFunc::AbortPerspirationRun() {
+  if (!g_pThread) return;
+  tickReady = 0;
+  if (HWND view = ViewWindow()) ::KillTimer(view, kRecordTimerId);
+  if (mode != kModeNone && g_pJobState && g_pJobState->jobKind == wv::kJobBoardPerspiration && boardPresent)
+    AnalogIo().StopAi(boardId);
+  CWvSerialPortFunc& port = g_pThread->serialPort;
+  port.readoutHandshake = wv::persp::kReadoutOff;
+  g_pThread->RequestStop();
+  g_pThread->StopThread();
+  if (port.portHandle) port.ClosePort();
+  port.stopRequest = 0;
+  mode = kModeNone;
 }
 
 void CWvADRecordFunc::StopSerialMonitor() { FinishPerspirationStop(false, false); }

@@ -1,15 +1,36 @@
 #include "recorder/app/graph_peer_hooks.h"
 
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/thread_func.h"
 #include "recorder/app/sigmont_view.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/display/graph_peers.h"
 
+namespace {
+// A perspiration recording's counts live in the worker's pipeline while it runs.
+bool PerspirationRunning() {
+  return g_pJobState && g_pThread && g_pADRecord && g_pADRecord->mode != wv::rec::kModeNone &&
+         (g_pJobState->jobKind == wv::kJobSerialPerspiration || g_pJobState->jobKind == wv::kJobBoardPerspiration);
+}
+}  // namespace
+
 void RegisterGraphPeerHooks() {
   WvGraphPeerLink link = GetGraphPeerLink();
-  link.recordedSamples = [] { return g_pADRecord ? g_pADRecord->recordedCount : 0; };
-  link.liveWritePosition = [] { return g_pADRecord ? g_pADRecord->sweepPosition : 0; };
+  link.recordedSamples = [] {
+    if (PerspirationRunning()) return g_pThread->serialPort.recorded.load();
+    return g_pADRecord ? g_pADRecord->recordedCount : 0;
+  };
+  link.liveWritePosition = [] {
+    if (PerspirationRunning()) {
+      int position = 0;
+      int values[wv::persp::kChannels] = {};
+      g_pThread->serialPort.GetLatestValuesForDisplay(&position, values);
+      return position;
+    }
+    return g_pADRecord ? g_pADRecord->sweepPosition : 0;
+  };
   link.resetSweep = [] {
     if (!g_pADRecord) return;
     g_pADRecord->sweepPosition = 0;

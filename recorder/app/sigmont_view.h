@@ -74,6 +74,8 @@ class CSigmontProView : public CView {
  private:
   void StartJob(int kind, std::int64_t code);
   void TranslatePerspirationKeys(const MSG* msg);
+  // One timer step of a perspiration recording (job kind 2 or 3), then the elapsed time shown.
+  void PerspirationTick(int kind, WPARAM wParam);
   void InvalidateCleared();
 
   CWvMemDC memDC_;

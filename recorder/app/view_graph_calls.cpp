@@ -7,6 +7,9 @@
 void ViewGraphAttach(CWnd* view) {
   if (g_pWaveGraph && view) g_pWaveGraph->AttachView(view->m_hWnd, g_pGraphDraw);
 }
+void ViewGraphSetOffscreen(HDC dc) {
+  if (g_pWaveGraph) g_pWaveGraph->SetOffscreenDC(dc);
+}
 void ViewGraphSetPlotDefaults(CWnd* view) {
   if (!g_pGraphDraw) return;
   if (view) g_pGraphDraw->Bind(view->m_hWnd);

@@ -7,6 +7,8 @@
 #include "platform/afx/afxwin.h"
 
 void ViewGraphAttach(CWnd* view);
+// The view's off-screen context, into which the live perspiration picture is drawn first.
+void ViewGraphSetOffscreen(HDC dc);
 void ViewGraphClearCursorsOutsideWindow();
 void ViewGraphDrawCursors(CDC* dc);
 // 1 when the graph accepts the display command (a scroll or a redraw), else 0.

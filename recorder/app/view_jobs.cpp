@@ -10,6 +10,8 @@
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/vkm_measure_bar.h"
+#include "recorder/bars/vkm_readout_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -77,8 +79,14 @@ void CSigmontProView::InvalidateCleared() {
 
 // ---- User messages ----
 
-LRESULT CSigmontProView::OnRecordTick(WPARAM, LPARAM) {
-  if (!g_pADRecord || !g_pJobState || g_pJobState->jobKind != wv::kJobAnalogRecording) return 0;
+LRESULT CSigmontProView::OnRecordTick(WPARAM wParam, LPARAM) {
+  if (!g_pADRecord || !g_pJobState) return 0;
+  const int kind = g_pJobState->jobKind;
+  if (kind == wv::kJobSerialPerspiration || kind == wv::kJobBoardPerspiration) {
+    PerspirationTick(kind, wParam);
+    return 0;
+  }
+  if (kind != wv::kJobAnalogRecording) return 0;
   CClientDC dc(this);
   if (g_pADRecord->mode == wv::rec::kModeMonitor)
     g_pADRecord->OnMonitorTick(m_hWnd, dc.GetSafeHdc());
@@ -86,6 +94,24 @@ LRESULT CSigmontProView::OnRecordTick(WPARAM, LPARAM) {
     g_pADRecord->OnRecordTick(m_hWnd, dc.GetSafeHdc());
   if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutRecordTime);
   return 0;
+}
+
+void CSigmontProView::PerspirationTick(int kind, WPARAM wParam) {
+  {
+    CClientDC dc(this);
+    const bool board = kind == wv::kJobBoardPerspiration;
+    if (wParam == 1) {
+      if (g_pADRecord->mode == wv::rec::kModeMonitor)
+        board ? g_pADRecord->OnAdPerspirationMonitorTick(dc.GetSafeHdc())
+              : g_pADRecord->OnSerialMonitorTick(dc.GetSafeHdc());
+      else
+        board ? g_pADRecord->OnAdPerspirationRecordTick(dc.GetSafeHdc())
+              : g_pADRecord->OnSerialRecordTick(dc.GetSafeHdc());
+    }
+  }
+  if (!g_pJobBar) return;
+  auto* readout = static_cast<CWvDispVKMBarDlg*>(g_pJobBar->Bar(wv::bars::kVkmDispBar));
+  if (readout && ::IsWindow(readout->m_hWnd)) readout->ShowRecordTime();
 }
 
 LRESULT CSigmontProView::OnJobOperation(WPARAM wParam, LPARAM lParam) {
@@ -258,10 +284,28 @@ BOOL CSigmontProView::PreTranslateMessage(MSG* msg) {
 }
 
 void CSigmontProView::TranslatePerspirationKeys(const MSG* msg) {
-  // Event comments go to the perspiration readout bar, which comes with perspiration recording;
-  // without its bars no key is taken.
+  // Event comments go to the perspiration readout bar while a perspiration recording runs.
   if (msg->message != WM_KEYDOWN || !g_pJobBar) return;
-  if (!g_pJobBar->Has(wv::bars::kVkmMeasureBar) || !g_pJobBar->Has(wv::bars::kVkmDispBar)) return;
+  auto* bar = static_cast<CJobBarVKMMeasureDlg*>(g_pJobBar->Bar(wv::bars::kVkmMeasureBar));
+  auto* readout = static_cast<CWvDispVKMBarDlg*>(g_pJobBar->Bar(wv::bars::kVkmDispBar));
+  if (!bar || bar->eventKeys != 1 || !readout || !::IsWindow(readout->m_hWnd)) return;
+  const auto key = static_cast<UINT>(msg->wParam);
+  auto markWithComment = [&] {
+    readout->ShowVKMEventComment();
+    readout->PostMessage(job::kMsgVkmEvent, wv::bars::kVkmEventSetCode, readout->commentNumber + 1);
+  };
+  if (key == VK_RETURN) {
+    markWithComment();
+  } else if (key >= VK_F1 && key <= VK_F8) {
+    readout->commentNumber = static_cast<int>(key - VK_F1);
+    markWithComment();
+  } else if (key == VK_UP || key == VK_DOWN) {
+    readout->commentNumber += key == VK_UP ? 1 : -1;
+    readout->ShowVKMEventComment();
+    SetFocus();
+  } else if (key == VK_DELETE) {
+    readout->DeleteLastEventMark();
+  }
 }
 
 // ---- Modal dialogs for the bars ----

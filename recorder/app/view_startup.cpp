@@ -21,6 +21,7 @@
 #include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -101,6 +102,7 @@ void CSigmontProView::StartEngines() {
   rc.SetDefaultChannels(0, 1, kPerspirationUnit);
 
   ViewGraphAttach(this);
+  ViewGraphSetOffscreen(memDC_.GetSafeHdc());
   doc->indexData.Reset();
   ViewGraphSetPlotDefaults(this);
   CWvRPointDetectFunc& detector = doc->rPointDetector;
@@ -113,6 +115,7 @@ void CSigmontProView::StartEngines() {
 
   wv::bars::SetViewRedraw(RedrawPublishedView);
   wv::bars::RegisterRecordingBars();
+  wv::bars::RegisterPerspirationBars();
   RegisterGraphPeerHooks();
   if (doc->recordEngine.StartUp() == 0) {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
@@ -140,6 +143,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetFileOperationRunner(RunDataFileOperation);
   wv::files::SetRecordEngineLink({SetWaveFileLoaded, ResetRecordStatus});
   wv::bars::SetWaveBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
+  wv::bars::SetVkmBarCaption({SetViewCaption});
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
   wv::bars::RegisterDisplayDialogs();
@@ -163,6 +167,7 @@ void CSigmontProView::ShutDownEngines() {
     }
     doc->sampleMemory.Free();
   }
+  ViewGraphSetOffscreen(nullptr);
   memDC_.Release();
   memDC_.fileName.Empty();
   memDC_.caption.Empty();

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/thread_func.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/vkm_measure_bar.h"
+#include "recorder/bars/vkm_readout_bar.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -268,6 +271,11 @@ int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC* dc)
         break;
       }
       OpenVKMDispBar(view);
+      if (auto* readout = static_cast<CWvDispVKMBarDlg*>(Bar(kVkmDispBar))) {
+        if (g_pADRecord) g_pADRecord->SplitRecordTime();
+        readout->ShowSetTime();
+        readout->ClearRecordTime();
+      }
       if (g_pWaveGraph) g_pWaveGraph->RedrawLiveFrame();
       break;
     case job::kCloseRecording:
@@ -277,15 +285,35 @@ int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC* dc)
       DestroySlot(kVkmDispBar);
       break;
     case job::kRecordingEnded:
-      if (Has(kVkmMeasureBar) && g_pWaveGraph && dc) {
+      if (auto* bar = static_cast<CJobBarVKMMeasureDlg*>(Bar(kVkmMeasureBar))) {
         if (g_pADRecord) g_pADRecord->mode = wv::rec::kModeNone;
-        g_pWaveGraph->ClearClientArea(HandleOf(dc));
-        g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+        if (g_pWaveGraph && dc) {
+          g_pWaveGraph->ClearClientArea(HandleOf(dc));
+          g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
+        }
+        bar->AskSaveVKMRecording(0);
       }
+      break;
+    case job::kRedraw:
+      if (Has(kVkmMeasureBar)) RedrawPerspirationLive();
       break;
     default: break;
   }
   return 1;
+}
+
+void CWvJobBarFunc::RedrawPerspirationLive() {
+  if (!g_pWaveGraph) return;
+  const int mode = g_pADRecord ? g_pADRecord->mode : wv::rec::kModeNone;
+  if (mode == wv::rec::kModeNone || !g_pThread) {
+    g_pWaveGraph->RedrawLiveFrame();
+    return;
+  }
+  // While the worker runs, what it wrote is flushed and the live view drawn again from the rings.
+  g_pThread->serialPort.FlushDisplayRings();
+  g_pWaveGraph->RedrawLiveView(3);
+  g_pThread->serialPort.flushPending = 0;
+  if (g_pADRecord) g_pADRecord->penPositioned = 1;
 }
 
 int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* view, CDC* dc) {
@@ -431,6 +459,16 @@ void CWvJobBarFunc::CloseCurrentJobBars() {
       CloseMeasureBar(g_pViewWnd);
       DestroyDispBar(1);
       break;
+    case wv::kJobSerialPerspiration:
+    case wv::kJobBoardPerspiration:
+      // The worker is stopped before the bars go, so nothing writes into them or the live set
+      // any more; closing the job bar puts the analog settings back into the live conditions,
+      // which the settings store then writes.
+      if (g_pADRecord) g_pADRecord->AbortPerspirationRun();
+      CloseVKMMeasureBar(g_pViewWnd);
+      ClearStack(1);
+      DestroySlot(kVkmDispBar);
+      break;
     case wv::kJobWaveDisplay:
       CloseExtraPanel();
       CloseTimeBaseCorrectionDlg();
@@ -479,6 +517,11 @@ void CWvJobBarFunc::RepositionBars() {
       PlaceIfThere<CJobBarWaveDlg>(Bar(kWaveBar));
       PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      break;
+    case wv::kJobSerialPerspiration:
+    case wv::kJobBoardPerspiration:
+      PlaceIfThere<CJobBarVKMMeasureDlg>(Bar(kVkmMeasureBar));
+      PlaceIfThere<CWvDispVKMBarDlg>(Bar(kVkmDispBar));
       break;
     default: break;
   }

@@ -73,7 +73,10 @@ class CWvJobBarFunc {
   int RunFilterJob(std::int64_t code, CWnd* view, CDC* dc);
 
   // ---- Bars of the current job ----
+  // Also stops a perspiration acquisition that still runs (the main window's close).
   void CloseCurrentJobBars();
+  // Code 204 of the perspiration jobs: the live frame when idle, else the rings flushed and drawn.
+  void RedrawPerspirationLive();
   void RepositionBars();
   void PrintCurrentJob();
   void UpdateDispBar(std::int64_t readoutCode);

@@ -79,10 +79,7 @@ CJobBarMeasureDlg::~CJobBarMeasureDlg() {
 
 BOOL CJobBarMeasureDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (int i = 0; i < kMeasureButtonCount; ++i) {
-    buttons[i].SubclassDlgItem(kButtonIds[i], this);
-    buttonPointers[i] = &buttons[i];
-  }
+  BindMeasureButtons(this, buttons, buttonPointers);
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
   if (g_pGraphSettings && g_pWaveGraph) g_pWaveGraph->viewSettings.displayMode = 0;
   RebuildDisplayOrder();
@@ -96,39 +93,76 @@ BOOL CJobBarMeasureDlg::OnInitDialog() {
 void CJobBarMeasureDlg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
   if (!show) return;
-  if (g_pWaveGraph) {
-    for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
-    g_pWaveGraph->sidePanelRect = RECT{};
-  }
+  ClearBarStack();
   PlaceBar();
   SetButtonCaptions();
 }
 
-void CJobBarMeasureDlg::PlaceBar() {
+void CJobBarMeasureDlg::PlaceBar() { PlaceButtonBar(this, buttonPointers, stackSlot); }
+
+void CJobBarMeasureDlg::SetButtonCaptions() { WriteMeasureCaptions(buttonPointers); }
+
+void CJobBarMeasureDlg::ApplyPattern(int pattern) { ApplyMeasurePattern(buttonPointers, pattern); }
+
+namespace wv::bars {
+
+void BindMeasureButtons(CWnd* bar, CButton* buttons, CButton** pointers) {
+  for (int i = 0; i < kMeasureButtonCount; ++i) {
+    buttons[i].SubclassDlgItem(kButtonIds[i], bar);
+    pointers[i] = &buttons[i];
+  }
+}
+
+void PlaceButtonBar(CWnd* bar, CButton* const* buttons, int stackSlot) {
   if (!g_pWaveGraph) return;
   CRect own;
-  GetWindowRect(&own);
+  bar->GetWindowRect(&own);
   const CRect place(g_pWaveGraph->StackBarRect(stackSlot, own, 2));
-  MoveWindow(&place, TRUE);
+  bar->MoveWindow(&place, TRUE);
   CWnd* row[kMeasureButtonCount];
-  for (int i = 0; i < kMeasureButtonCount; ++i) row[i] = buttonPointers[i];
+  for (int i = 0; i < kMeasureButtonCount; ++i) row[i] = buttons[i];
   LayoutButtonRow(place, 0, row);
 }
 
-void CJobBarMeasureDlg::SetButtonCaptions() {
+void WriteMeasureCaptions(CButton* const* buttons) {
   for (int i = 0; i < kMeasureButtonCount; ++i) {
-    if (!buttonPointers[i]) continue;
-    buttonPointers[i]->SetWindowText("");
-    buttonPointers[i]->SetWindowText(kCaptions[i]);
+    if (!buttons[i]) continue;
+    buttons[i]->SetWindowText("");
+    buttons[i]->SetWindowText(kCaptions[i]);
   }
-  ApplyPattern(kPatternIdle);
+  ApplyMeasurePattern(buttons, kPatternIdle);
 }
 
-void CJobBarMeasureDlg::ApplyPattern(int pattern) {
+void ApplyMeasurePattern(CButton* const* buttons, int pattern) {
   pattern = std::clamp(pattern, 0, 2);
   for (int i = 0; i < kMeasureButtonCount; ++i)
-    if (buttonPointers[i]) buttonPointers[i]->EnableWindow(kPatterns[pattern][i] ? TRUE : FALSE);
+    if (buttons[i] && ::IsWindow(buttons[i]->m_hWnd)) buttons[i]->EnableWindow(kPatterns[pattern][i] ? TRUE : FALSE);
 }
+
+void ClearBarStack() {
+  if (!g_pWaveGraph) return;
+  for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
+  g_pWaveGraph->sidePanelRect = RECT{};
+}
+
+int SaveLiveRecording() {
+  WvWaveHeader* h = LiveHeader();
+  if (!g_pADRecord || !h) return -1;
+  const double seconds = g_pADRecord->endCount * h->samplingPeriodMs / 1000.0;
+  h->slotCount = std::clamp(g_pADRecord->maxChannels, 0, wv::rec::kMaxChannels);
+  h->recordLengthSec = std::max(seconds, 0.0);
+  h->samplesPerChannel = g_pADRecord->endCount;
+  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, 1);
+  int result = 0;
+  if (g_pJobState) {
+    result = g_pJobState->fileOperationResult;
+    g_pJobState->fileOperationResult = 0;
+  }
+  if (result != -1) Redraw(job::kRedraw, 3);
+  return result;
+}
+
+}  // namespace wv::bars
 
 bool CJobBarMeasureDlg::HoldsRecording() const {
   const WvWaveHeader* h = LiveHeader();
@@ -233,23 +267,13 @@ void CJobBarMeasureDlg::AskSaveRecording() {
 }
 
 void CJobBarMeasureDlg::SaveRecording() {
-  WvWaveHeader* h = LiveHeader();
+  const WvWaveHeader* h = LiveHeader();
   if (!g_pADRecord || !h) return;
-  const double seconds = g_pADRecord->endCount * h->samplingPeriodMs / 1000.0;
-  if (seconds < 1.0) {
+  if (g_pADRecord->endCount * h->samplingPeriodMs / 1000.0 < 1.0) {
     AfxMessageBox(kNoWaveData, MB_OK | MB_ICONERROR);
     return;
   }
-  h->slotCount = std::clamp(g_pADRecord->maxChannels, 0, wv::rec::kMaxChannels);
-  h->recordLengthSec = std::max(seconds, 0.0);
-  h->samplesPerChannel = g_pADRecord->endCount;
-  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, 1);
-  int result = 0;
-  if (g_pJobState) {
-    result = g_pJobState->fileOperationResult;
-    g_pJobState->fileOperationResult = 0;
-  }
-  if (result != -1) Redraw(job::kRedraw, 3);
+  SaveLiveRecording();
 }
 
 CWnd* CreateMeasureBar(CWnd* view, int stackSlot) {

@@ -15,6 +15,23 @@ extern const char kSaveQuestion[];  // "波形収録が完了しました。\n\n
 extern const char kNoWaveData[];    // "波形データがありません。"
 }  // namespace wv::bars
 
+class CButton;
+class CWnd;
+// What the analog and the perspiration recording bars share: their twelve buttons, captions,
+// enable patterns and placing, and the save of the live recording.
+namespace wv::bars {
+void BindMeasureButtons(CWnd* bar, CButton* buttons, CButton** pointers);
+void PlaceButtonBar(CWnd* bar, CButton* const* buttons, int stackSlot);
+// The twelve captions, then the idle pattern.
+void WriteMeasureCaptions(CButton* const* buttons);
+void ApplyMeasurePattern(CButton* const* buttons, int pattern);
+// Empties the ten bar-stack rectangles and the right-edge bar rectangle.
+void ClearBarStack();
+// The live header's length fields from the end count, then file operation 1 (save as a waveform
+// file); the operation's result, -1 cancelled or failed.
+int SaveLiveRecording();
+}  // namespace wv::bars
+
 class CJobBarMeasureDlg : public CDialog {
  public:
   explicit CJobBarMeasureDlg(CWnd* parent);

@@ -81,10 +81,18 @@ TEST_F(PipelineTest, ReadoutHandshakeLetsOneMessageOutstanding) {
   Frame(11);
   EXPECT_EQ(pipe.readoutHandshake.load(), kReadoutPosted);
   Frame(12);  // not armed: the readout keeps the first value until it was shown
-  int shown[8];
-  pipe.TakeReadout(shown);
+  int shown[8] = {};
+  EXPECT_TRUE(pipe.TakeReadout(shown));
   EXPECT_EQ(shown[0], 11);
   EXPECT_EQ(pipe.readoutHandshake.load(), kReadoutArmed);
+  // A second message for the same values, or one after the stop, takes nothing.
+  shown[0] = 0;
+  EXPECT_FALSE(pipe.TakeReadout(shown));
+  EXPECT_EQ(shown[0], 0);
+  EXPECT_EQ(pipe.readoutHandshake.load(), kReadoutArmed);
+  pipe.readoutHandshake = kReadoutOff;
+  EXPECT_FALSE(pipe.TakeReadout(shown));
+  EXPECT_EQ(pipe.readoutHandshake.load(), kReadoutOff);
 }
 
 TEST_F(PipelineTest, AFullScreenScrollsTheLastThreeQuarters) {

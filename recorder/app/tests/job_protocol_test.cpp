@@ -6,6 +6,7 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 
@@ -42,6 +43,9 @@ struct MenuCase {
 };
 
 TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPartIsThere) {
+  // A build without the perspiration bars: their slots have no factory.
+  wv::bars::SetBarFactory(wv::bars::kVkmMeasureBar, nullptr);
+  wv::bars::SetBarFactory(wv::bars::kVkmDispBar, nullptr);
   const MenuCase cases[] = {
       {{1, 1}, wv::kJobBoardPerspiration, "「発汗波形収録(AD変換)」は、このバージョンではまだ使用できません。"},
       {{1, 2}, wv::kJobSerialPerspiration, "「発汗波形収録(USBシリアル)」は、このバージョンではまだ使用できません。"},
@@ -58,6 +62,7 @@ TEST_F(JobProtocol, EveryMenuCommandReachesItsEntryAndAnswersClearlyUntilItsPart
   }
   EXPECT_EQ(run.Driver().MessageBoxesShown().size(), std::size(cases));
   EXPECT_TRUE(::IsWindow(run.FrameHwnd()));
+  wv::bars::RegisterPerspirationBars();
 }
 
 // A stand-in recording bar: the job's bar slot filled by the factory its part registers.

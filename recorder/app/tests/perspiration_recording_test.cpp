@@ -1,0 +1,302 @@
+// Perspiration recordings as a user makes them in the running recorder: the menu command, the
+// job bar and the readout bar, monitor, record, stop, the save question, the .WAD written and
+// read back; the meter played on a pseudo-terminal (job kind 2) and a scripted board at 10 Hz
+// (job kind 3). Also the main window closed while the worker runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/serial/serial.h"
+#include "platform/serial/testing/pseudo_terminal.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/thread_func.h"
+#include "recorder/app/tests/quiet_board.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/measure_bar.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/bars/vkm_bar_ids.h"
+#include "recorder/bars/vkm_measure_bar.h"
+#include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/wave_graph.h"
+
+namespace {
+
+namespace job = wv::job;
+using wv::testing::PseudoTerminal;
+constexpr char kShotDir[] = "/work/shots/persp3";
+
+std::string MeterFrame(int raw0, int raw1) {
+  char text[40];
+  snprintf(text, sizeof text, ":%03X %03X 000 000 000 000 000 000", raw0 & 0xFFF, raw1 & 0xFFF);
+  return std::string(text, 32);
+}
+// The meter's 12-bit reading as the pipeline stores it (two's complement, scaled to 16 bits).
+int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
+
+// Threads of this process.
+std::size_t ThreadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+class PerspirationRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    wv::commdlg::ResetScript();
+    std::filesystem::create_directories(kShotDir);
+    ASSERT_TRUE(run.Start());
+  }
+  void TearDown() override {
+    run.Finish();
+    SetAnalogIoLibrary(nullptr);
+  }
+  CWnd* Bar(int slot) { return g_pJobBar ? g_pJobBar->Bar(slot) : nullptr; }
+  HWND Button(int id) { return ::GetDlgItem(Bar(wv::bars::kVkmMeasureBar)->m_hWnd, id); }
+  HWND ReadoutControl(int id) { return ::GetDlgItem(Bar(wv::bars::kVkmDispBar)->m_hWnd, id); }
+  bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
+  std::string ReadoutText(int id) {
+    char text[128] = {};
+    ::GetWindowText(ReadoutControl(id), text, sizeof text);
+    return text;
+  }
+  void Click(int id) {
+    run.Driver().ClickControl(Button(id));
+    run.Driver().PumpUntilIdle();
+  }
+  // The view's timer runs on the program's clock; the worker and the meter on real time.
+  bool RunUntil(const std::function<bool()>& done, int realMs = 5000) {
+    for (int waited = 0; waited < realMs * 2 && !done(); ++waited) {
+      run.Driver().AdvanceClock(5, 5);
+      ::usleep(500);
+    }
+    return done();
+  }
+  void Shot(const char* name) { EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png")); }
+  // The perspiration job through the menu ("収録" popup, item n).
+  void OpenJob(int item, int kind) {
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, item}));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pJobState->jobKind, kind);
+    ASSERT_NE(Bar(wv::bars::kVkmMeasureBar), nullptr);
+    ASSERT_NE(Bar(wv::bars::kVkmDispBar), nullptr);
+  }
+  RecorderRun run;
+};
+
+TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
+  PseudoTerminal meter;
+  ASSERT_TRUE(meter.ok());
+  meter.LinkAsComPort(3);  // the default port
+  // The analog settings the job must leave as they were.
+  const WvWaveHeader analogBefore = g_pRecCondition->LiveHeader();
+  // Two channels at 5 Hz: each recorded value is the mean of two meter frames.
+  g_pRecCondition->Live().vkmChannelCount = 2;
+  g_pRecCondition->Live().vkmSamplingChoice = 2;
+  OpenJob(2, wv::kJobSerialPerspiration);
+  const WvWaveHeader& live = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(live.activeChannelCount, 2);
+  EXPECT_DOUBLE_EQ(live.samplingPeriodMs, 200.0);
+  EXPECT_EQ(g_pWaveGraph->DisplayMode(), 1) << "overlay";
+  EXPECT_EQ(g_pRecCondition->GetCurrentUnitText(), "mg/min");
+  for (int id : {IDC_MEASURE_MONITOR, IDC_MEASURE_SAVE, IDC_MEASURE_END}) EXPECT_TRUE(Enabled(id)) << id;
+  for (int id : {IDC_MEASURE_START, IDC_MEASURE_STOP}) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ(ReadoutText(IDC_VKM_SET_TIME), "設定: 24H: 0M: 0S");
+  // Channel checks: 1 and 2 usable and set, 3..8 disabled.
+  EXPECT_TRUE(::IsWindowEnabled(ReadoutControl(IDC_VKM_CHANNEL2)));
+  EXPECT_FALSE(::IsWindowEnabled(ReadoutControl(1793)));
+  EXPECT_EQ(::SendMessage(ReadoutControl(IDC_VKM_CHANNEL2), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  EXPECT_TRUE(g_pThread->HasWorker());
+  EXPECT_TRUE(Enabled(IDC_MEASURE_START));
+  EXPECT_FALSE(::IsWindowEnabled(ReadoutControl(IDC_VKM_EVENT_SET))) << "no events while monitoring";
+  // Line noise first; the live values come with the first whole frames.
+  meter.Send("\r\n\x01zz" + MeterFrame(0x100, 0x200) + MeterFrame(0x100, 0x200));
+  ASSERT_TRUE(RunUntil([&] { return ReadoutText(IDC_VKM_VALUE1).rfind("1:", 0) == 0; }));
+  const double expected = g_pRecCondition->RawCountToValue(0, Scaled(0x100));
+  char text[32];
+  snprintf(text, sizeof text, "%01d: %8.3f", 1, expected);
+  EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), text);
+  EXPECT_EQ(g_pADRecord->recordedCount, 0) << "the monitor stores nothing";
+  Shot("perspiration_monitor");
+
+  Click(IDC_MEASURE_START);
+  EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_STOP));
+  EXPECT_FALSE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_TRUE(::IsWindowEnabled(ReadoutControl(IDC_VKM_EVENT_SET)));
+  // 55 values of two frames each (11 s at 5 Hz), in bursts, with a frame that lost a byte.
+  std::string burst;
+  for (int v = 0; v < 55; ++v) {
+    burst += MeterFrame(v, 0xFFF - v) + MeterFrame(v + 2, 0xFFF - v);
+    if (v == 20) burst += MeterFrame(0x7FF, 0x7FF).substr(0, 20);  // cut short: dropped
+  }
+  meter.Send(burst.substr(0, burst.size() / 2));
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded >= 10; }));
+  // An event mark with the selected comment (F3 picks comment 3).
+  run.Driver().PressKey(VK_F3);
+  run.Driver().PumpUntilIdle();
+  meter.Send(burst.substr(burst.size() / 2));
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 55; }));
+  Shot("perspiration_recording");
+
+  const std::string wad = "C:\\data\\sweat.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  Click(IDC_MEASURE_STOP);
+  Click(IDC_MEASURE_STOP);  // a second press requests nothing more
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_FALSE(g_pThread->HasWorker());
+  EXPECT_EQ(g_pSerialPort->portHandle, nullptr);
+  EXPECT_EQ(g_pADRecord->endCount, 5 * 11 + 1 > 55 ? 55 : 56) << "whole seconds, never past what was recorded";
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR)) << "idle pattern after the stop";
+  EXPECT_FALSE(::IsWindowEnabled(ReadoutControl(IDC_VKM_EVENT_SET)));
+  ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));
+  ASSERT_EQ(live.eventMarkCount, 1);
+  EXPECT_EQ(live.eventMarks[0].type, 3);
+
+  // The job ends: the analog settings are live again.
+  Click(IDC_MEASURE_END);
+  EXPECT_EQ(Bar(wv::bars::kVkmMeasureBar), nullptr);
+  EXPECT_EQ(Bar(wv::bars::kVkmDispBar), nullptr);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, analogBefore.activeChannelCount);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, analogBefore.samplingPeriodMs);
+  EXPECT_EQ(g_pRecCondition->Live().vkmChannelCount, 2);
+
+  // Read it back into an emptied memory: the meter's values averaged over two frames.
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(h.samplesPerChannel, 55);
+  EXPECT_EQ(h.activeChannelCount, 2);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 200.0);
+  EXPECT_EQ(h.eventMarkCount, 1);
+  for (int v = 0; v < 55; ++v) {
+    ASSERT_EQ(g_pSampleMem->buffer[2 * v], (Scaled(v) + Scaled(v + 2)) / 2) << v;
+    ASSERT_EQ(g_pSampleMem->buffer[2 * v + 1], Scaled(0xFFF - v)) << v;
+  }
+}
+
+// ---- Through the board ----
+
+std::atomic<long> boardFrame = 0;
+std::atomic<long> boardPending = 0;
+
+WvAnalogIoLibrary TenHertzBoard() {
+  WvAnalogIoLibrary io = wv::apptest::QuietBoard();
+  io.GetAiStatus = [](SHORT, LONG* s) -> LONG { return *s = 0x11, 0; };  // running with a backlog
+  io.GetAiSamplingCount = [](SHORT, LONG* c) -> LONG { return *c = boardPending.load(), 0; };
+  io.GetAiSamplingData = [](SHORT, LONG* c, LONG* data) -> LONG {
+    const LONG n = std::min<LONG>(*c, boardPending.load());
+    for (LONG f = 0; f < n; ++f) {
+      const long k = boardFrame++;
+      data[2 * f] = 32768 + static_cast<LONG>(k * 4);
+      data[2 * f + 1] = 32768 - static_cast<LONG>(k * 4);
+    }
+    boardPending -= n;
+    *c = n;
+    return 0;
+  };
+  return io;
+}
+
+TEST_F(PerspirationRecording, BoardMonitorRecordStopSaveAndReadBack) {
+  static WvAnalogIoLibrary io = TenHertzBoard();
+  SetAnalogIoLibrary(&io);
+  g_pADRecord->CheckBoard();
+  ASSERT_EQ(g_pADRecord->boardPresent, 1);
+  g_pRecCondition->Live().vkmChannelCount = 2;
+  g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz
+  OpenJob(1, wv::kJobBoardPerspiration);
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  boardPending = 3;
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1 && boardPending == 0; }));
+  Click(IDC_MEASURE_START);
+  const long first = boardFrame;
+  boardPending = 105;  // 10.5 s at 10 Hz
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 105; }));
+  const std::string wad = "C:\\data\\board_sweat.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  Click(IDC_MEASURE_STOP);
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->endCount, 101);
+  Click(IDC_MEASURE_END);
+
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(h.samplesPerChannel, 101);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
+  for (int v = 0; v < 101; ++v) {
+    ASSERT_EQ(g_pSampleMem->buffer[2 * v], (first + v) * 4) << v;
+    ASSERT_EQ(g_pSampleMem->buffer[2 * v + 1], -(first + v) * 4) << v;
+  }
+}
+
+TEST_F(PerspirationRecording, SavingAShortRecordingOffersNothing) {
+  PseudoTerminal meter;
+  meter.LinkAsComPort(3);
+  g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz, one frame a value
+  OpenJob(2, wv::kJobSerialPerspiration);
+  Click(IDC_MEASURE_MONITOR);
+  Click(IDC_MEASURE_START);
+  std::string burst;
+  for (int v = 0; v < 99; ++v) burst += MeterFrame(v, v);
+  meter.Send(burst);
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 99; }));
+  Click(IDC_MEASURE_STOP);  // 9.9 s: no question
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(g_pADRecord->endCount, 0);
+  Click(IDC_MEASURE_SAVE);  // shows nothing, saves nothing
+  EXPECT_TRUE(run.Driver().MessageBoxesShown().empty());
+}
+
+TEST_F(PerspirationRecording, ClosingTheMainWindowDuringTheJobStopsTheWorkerAndKeepsTheAnalogSettings) {
+  PseudoTerminal meter;
+  meter.LinkAsComPort(3);
+  OpenJob(2, wv::kJobSerialPerspiration);
+  const auto threadsBefore = ThreadCount();
+  Click(IDC_MEASURE_MONITOR);
+  meter.Send(MeterFrame(1, 2) + MeterFrame(1, 2));
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1; }));
+  ASSERT_TRUE(g_pThread->HasWorker());
+  EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+  run.CloseWithAltF4();
+  EXPECT_EQ(ThreadCount(), threadsBefore) << "the worker has ended";
+  // What the store wrote for the live set is the analog settings: 16 inputs, the analog axis.
+  EXPECT_EQ(StoredDword("CollectSection", "CH02 Input Flag"), std::optional<DWORD>(1));
+  EXPECT_EQ(StoredDword("CollectSection", "Axis Time No"), std::optional<DWORD>(32));
+  EXPECT_EQ(StoredDword("CollectSection5", "CH02 Input Flag"), std::optional<DWORD>(0));
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+#include "recorder/bars/vkm_measure_bar.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/base/msgbox.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/thread_func.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/bars/vkm_bar_ids.h"
+#include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/message_helpers.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
+
+namespace wv::bars {
+const char kVkmSaveQuestion[] = "波形収録があります。\n\n保存しますか？";
+const char kVkmJobTitle[] = "発汗波形収録";
+}  // namespace wv::bars
+
+namespace {
+
+using namespace wv::bars;
+namespace job = wv::job;
+
+constexpr int kOneMinuteTimeAxis = 38;
+constexpr double kDayRecordSeconds = 86400.0;
+constexpr char kPerspirationUnit[] = "mg/min";
+constexpr int kOverlayMode = 1;
+constexpr COLORREF kWhiteXor = 0xFFFFFF;
+
+VkmBarCaption caption;
+
+void SetCaption(const char* text) {
+  if (!caption.setCaption) return;
+  caption.setCaption("", "", 0);  // the stored text emptied first
+  caption.setCaption(text, "", 0);
+}
+
+CWvDispVKMBarDlg* ReadoutBar() {
+  auto* bar = g_pJobBar ? static_cast<CWvDispVKMBarDlg*>(g_pJobBar->Bar(kVkmDispBar)) : nullptr;
+  return bar && ::IsWindow(bar->m_hWnd) ? bar : nullptr;
+}
+
+CJobBarVKMMeasureDlg* JobBar() {
+  auto* bar = g_pJobBar ? static_cast<CJobBarVKMMeasureDlg*>(g_pJobBar->Bar(kVkmMeasureBar)) : nullptr;
+  return bar && ::IsWindow(bar->m_hWnd) ? bar : nullptr;
+}
+
+void FocusTheView() {
+  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SetFocus();
+}
+
+// Display flags from the input flags, the selection of the current unit, the order of the
+// selected channels.
+void RebuildOverlayOrder() {
+  if (!g_pRecCondition || !g_pWaveGraph) return;
+  g_pRecCondition->BuildActiveChannelMap();
+  g_pWaveGraph->LoadDisplayFlags();
+  g_pWaveGraph->LoadChannelSelection();
+  g_pWaveGraph->BuildOrderSelectedChannels();
+}
+
+// The perspiration pipeline's reset between runs (the live header's edit lock released).
+void ResetPipeline() {
+  if (!g_pThread || g_pThread->HasWorker()) return;
+  g_pThread->serialPort.ResetForMeasurement(g_pThread->serialPort.run);
+  if (g_pRecCondition) g_pRecCondition->LiveHeader().waveEditProhibit = 0;
+}
+
+void RestoreStandardRateTable() {
+  if (g_pRecCondition) g_pRecCondition->Live().InitSamplingRateTable();
+}
+
+}  // namespace
+
+void wv::bars::SetVkmBarCaption(const VkmBarCaption& c) { caption = c; }
+
+bool wv::bars::VkmEngineHoldsRecording() {
+  if (!g_pADRecord || !g_pRecCondition || g_pADRecord->state != wv::rec::kStateStopped) return false;
+  return g_pADRecord->endCount * g_pRecCondition->LiveHeader().samplingPeriodMs / 1000.0 >= kVkmMinimumSeconds;
+}
+
+BEGIN_MESSAGE_MAP(CJobBarVKMMeasureDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_MEASURE_MONITOR, &CJobBarVKMMeasureDlg::OnMonitor)
+ON_BN_CLICKED(IDC_MEASURE_START, &CJobBarVKMMeasureDlg::OnStart)
+ON_BN_CLICKED(IDC_MEASURE_SPARE1, &CJobBarVKMMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_SPARE2, &CJobBarVKMMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_STOP, &CJobBarVKMMeasureDlg::OnStop)
+ON_BN_CLICKED(IDC_MEASURE_SPARE3, &CJobBarVKMMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_SPARE4, &CJobBarVKMMeasureDlg::OnNothing)
+ON_BN_CLICKED(IDC_MEASURE_SAVE, &CJobBarVKMMeasureDlg::OnSave)
+ON_BN_CLICKED(IDC_MEASURE_EVENT, &CJobBarVKMMeasureDlg::OnEventRegistration)
+ON_BN_CLICKED(IDC_MEASURE_DISPLAY, &CJobBarVKMMeasureDlg::OnDisplayConditions)
+ON_BN_CLICKED(IDC_MEASURE_CONDITIONS, &CJobBarVKMMeasureDlg::OnRecordingConditions)
+ON_BN_CLICKED(IDC_MEASURE_END, &CJobBarVKMMeasureDlg::OnEnd)
+END_MESSAGE_MAP()
+
+CJobBarVKMMeasureDlg::CJobBarVKMMeasureDlg(CWnd* parent) : CDialog(IDD_VKM_MEASURE_BAR, parent) {
+  if (g_pRecCondition) {
+    // The analog settings wait in set 2 while the perspiration settings of set 5 are live.
+    g_pRecCondition->SaveToSet(kAnalogKeepSet);
+    g_pRecCondition->RestoreFromSet(kVkmConditionSet);
+    g_pRecCondition->ApplyVKMSettings();
+    if (g_pRecCondition->BuildActiveChannelMap() == 0) {
+      g_pRecCondition->LiveHeader().inputFlags[0] = 1;
+      g_pRecCondition->BuildActiveChannelMap();
+    }
+  }
+  SetCaption(kVkmJobTitle);
+  RestoreStandardRateTable();
+}
+
+CJobBarVKMMeasureDlg::~CJobBarVKMMeasureDlg() {
+  if (g_pRecCondition) {
+    g_pRecCondition->SaveToSet(kVkmConditionSet);
+    g_pRecCondition->RestoreFromSet(kAnalogKeepSet);
+  }
+  SetCaption("");
+  RestoreStandardRateTable();
+  ResetPipeline();
+}
+
+BOOL CJobBarVKMMeasureDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  BindMeasureButtons(this, buttons, buttonPointers);
+  InitVKMConditions();
+  ResetPipeline();
+  // Line-cursor mode with nothing requested or placed, cursors hidden.
+  if (g_pWaveGraph && g_pWaveGraph->cursors) {
+    g_pWaveGraph->ResetCursorState();
+    g_pWaveGraph->cursors->xorColour = kWhiteXor;
+  }
+  return TRUE;
+}
+
+void CJobBarVKMMeasureDlg::InitVKMConditions() {
+  if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
+  if (!g_pRecCondition || !g_pWaveGraph) return;
+  g_pWaveGraph->viewSettings.displayMode = kOverlayMode;
+  g_pRecCondition->Live().unitIndex = 0;
+  g_pRecCondition->SetDefaultChannels(0, 0, kPerspirationUnit);
+  SnapSingleAxisRange();
+  RebuildOverlayOrder();
+  const int n = VkmChannelCount();
+  for (int c = 0; c < 8; ++c) SetVkmChannelShown(c, c < n);
+  g_pWaveGraph->BuildOrderSelectedChannels();
+  int& axis = g_pRecCondition->Live().timeAxisIndex;
+  if (axis < kOneMinuteTimeAxis) axis = kOneMinuteTimeAxis;
+  g_pRecCondition->LiveHeader().recordLengthSec = kDayRecordSeconds;
+}
+
+void CJobBarVKMMeasureDlg::SnapSingleAxisRange() {
+  if (!g_pWaveGraph || !g_pRecCondition) return;
+  const WvSingleAxisRange& axis = g_pWaveGraph->singleAxis;
+  double step = 0.0;
+  int decimals = 0;
+  const int unit = g_pRecCondition->Live().unitIndex;
+  if (unit == 0 || unit == 1)
+    GridStepLinear(axis.minimum, axis.maximum, step, decimals);
+  else
+    GridStepLinear2(axis.minimum, axis.maximum, step, decimals);
+  // The graph engine snaps both ends to whole steps (towards zero) for the first two units.
+  g_pWaveGraph->SnapSingleAxisRange(axis.minimum, axis.maximum, step);
+  g_pWaveGraph->ClampVoltRange();
+}
+
+void CJobBarVKMMeasureDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (!show) return;
+  ClearBarStack();
+  PlaceBar();
+  SetButtonCaptions();
+}
+
+void CJobBarVKMMeasureDlg::PlaceBar() { PlaceButtonBar(this, buttonPointers, stackSlot); }
+void CJobBarVKMMeasureDlg::SetButtonCaptions() { WriteMeasureCaptions(buttonPointers); }
+void CJobBarVKMMeasureDlg::ApplyPattern(int pattern) { ApplyMeasurePattern(buttonPointers, pattern); }
+
+int CJobBarVKMMeasureDlg::JobKind() const { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
+
+void CJobBarVKMMeasureDlg::OnMonitor() {
+  if (!g_pADRecord) return;
+  const bool board = JobKind() == wv::kJobBoardPerspiration;
+  if (board && g_pADRecord->boardPresent == 0) {
+    if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgShowMessage, job::kBoxError, job::kStringNoBoard);
+    return;
+  }
+  if (!board) eventKeys = 0;
+  if (VkmEngineHoldsRecording()) {
+    FocusTheView();
+    if (AskYesNoById(g_pAnswerWord, job::kStringMonitorQuestion) == IDNO) return;
+  }
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) readout->ClearVKMReadouts();
+  ApplyPattern(kPatternMonitor);
+  int started = 0;
+  if (board) {
+    g_pADRecord->startTriggerKind = 0;
+    started = g_pADRecord->StartAdPerspirationMonitor();
+  } else {
+    started = g_pADRecord->StartSerialMonitor();
+  }
+  if (!started) ApplyPattern(kPatternIdle);
+}
+
+void CJobBarVKMMeasureDlg::OnStart() {
+  if (!g_pADRecord) return;
+  g_pADRecord->mode = wv::rec::kModeNone;
+  ApplyPattern(kPatternRecording);
+  eventKeys = 1;
+  FocusTheView();
+  if (JobKind() == wv::kJobBoardPerspiration)
+    g_pADRecord->BeginAdPerspirationRecording();
+  else
+    g_pADRecord->BeginSerialRecording();
+}
+
+void CJobBarVKMMeasureDlg::OnStop() {
+  // Only the request: the engine stops at its next tick and gives the buttons back itself.
+  if (!g_pThread || g_pThread->serialPort.stopRequest == 1) return;
+  g_pThread->RequestStop();
+  eventKeys = 0;
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) readout->DisableVKMEventButtons();
+}
+
+void CJobBarVKMMeasureDlg::OnSave() { AskSaveVKMRecording(1); }
+
+void CJobBarVKMMeasureDlg::AskSaveVKMRecording(int flag) {
+  if (!VkmEngineHoldsRecording()) return;
+  FocusTheView();
+  const char* question = flag == 1 ? kVkmSaveQuestion : kSaveQuestion;
+  if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) SaveLiveRecording();
+}
+
+void CJobBarVKMMeasureDlg::OnEventRegistration() {
+  busyKind = kBusyEvent;
+  if (g_pJobState) {
+    g_pJobState->jobCode = job::kRedraw;
+    g_pJobState->jobSubCode = 2;
+  }
+  eventKeys = 0;
+  ApplyPattern(kPatternIdle);
+  RunDialog(kEventCommentDialog, g_pViewWnd);
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
+    readout->ShowVKMEventComment();
+    readout->ShowEventDrawType();
+  }
+  busyKind = kBusyNone;
+}
+
+void CJobBarVKMMeasureDlg::OnDisplayConditions() {
+  const int lockable[] = {0, 9, 10, 11};
+  for (int i : lockable) buttonPointers[i]->EnableWindow(FALSE);
+  busyKind = kBusyDisplay;
+  if (g_pJobState) {
+    g_pJobState->jobCode = job::kRedraw;
+    g_pJobState->jobSubCode = 2;
+  }
+  RunDialog(kRecordScaleDialog, g_pViewWnd);
+  RedrawView(job::kRedraw, 2);
+  for (int i : lockable) buttonPointers[i]->EnableWindow(TRUE);
+  busyKind = kBusyNone;
+}
+
+void CJobBarVKMMeasureDlg::OnRecordingConditions() {
+  busyKind = kBusyConditions;
+  if (g_pRecCondition) g_pRecCondition->TakeChannelSnapshot();
+  RunDialog(kVkmRecConditionSheet, g_pViewWnd);
+  if (g_pWaveGraph && g_pWaveGraph->DisplayMode() == kOverlayMode) {
+    g_pWaveGraph->LoadChannelSelection();
+    g_pWaveGraph->BuildOrderSelectedChannels();
+  }
+  RebuildOverlayOrder();
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
+    readout->ShowSetTime();
+    readout->ClearRecordTime();
+  }
+  RedrawView(job::kRedraw, 2);
+  busyKind = kBusyNone;
+  RelayoutLiveGraph();
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
+    const int n = VkmChannelCount();
+    for (int c = 0; c < 8; ++c) SetVkmChannelShown(c, c < n);
+    if (g_pRecCondition) g_pRecCondition->ApplyVKMDisplayChannels();
+    readout->SyncChannelChecks();
+    readout->EnableChannelChecks();
+  }
+}
+
+void CJobBarVKMMeasureDlg::RelayoutLiveGraph() {
+  if (!g_pWaveGraph || !g_pViewWnd || !::IsWindow(g_pViewWnd->m_hWnd)) return;
+  RedrawView(job::kRedraw, 7);
+}
+
+void CJobBarVKMMeasureDlg::OnEnd() {
+  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobSwitch, job::kSwitchEndJob, 0);
+}
+
+CWnd* CreateVKMMeasureBar(CWnd* view, int stackSlot) {
+  auto* bar = new CJobBarVKMMeasureDlg(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(IDD_VKM_MEASURE_BAR, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}
+
+// ---- Registration --------------------------------------------------------------------------
+
+namespace {
+void ShowSetAndZeroTime() {
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
+    readout->ShowSetTime();
+    readout->ClearRecordTime();
+  }
+}
+void EnableEventButtons(int enable) {
+  if (CWvDispVKMBarDlg* readout = ReadoutBar()) readout->EnableVKMEventButtons(enable);
+}
+void ApplyIdlePattern() {
+  if (CJobBarVKMMeasureDlg* bar = JobBar()) bar->ApplyPattern(kPatternIdle);
+}
+HWND ReadoutWindow() {
+  CWvDispVKMBarDlg* readout = ReadoutBar();
+  return readout ? readout->m_hWnd : nullptr;
+}
+}  // namespace
+
+void wv::bars::RegisterPerspirationBars() {
+  SetBarFactory(kVkmMeasureBar, &CreateVKMMeasureBar);
+  SetBarFactory(kVkmDispBar, &CreateVKMReadoutBar);
+  SetPerspirationBarLink({&ShowSetAndZeroTime, &EnableEventButtons, &ApplyIdlePattern, &ReadoutWindow});
+}
