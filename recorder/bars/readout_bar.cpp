@@ -97,26 +97,36 @@ void CWvDispBarDlg::SetBox(int index, const CString& text) {
   if (boxes[index]) boxes[index]->SetWindowText(text);
 }
 
-void CWvDispBarDlg::ClearRecordTime() {
-  CString text;
-  text.Format("収録:%3dH:%2dM:%2dS", 0, 0, 0);
-  SetBox(kHead2, text);
-}
+void CWvDispBarDlg::ClearRecordTime() { SetBox(kHead2, wv::bars::ZeroRecordTimeText()); }
 
 void CWvDispBarDlg::ShowRecordTime() {
-  if (!g_pADRecord || g_pADRecord->newSecondFlag != 1) return;
   CString text;
-  text.Format("収録:%3dH:%2dM:%2dS", g_pADRecord->elapsedHours, g_pADRecord->elapsedMinutes,
-              g_pADRecord->elapsedSeconds);
-  SetBox(kHead2, text);
+  if (wv::bars::ElapsedRecordTimeText(text)) SetBox(kHead2, text);
 }
 
 void CWvDispBarDlg::ShowSetTime() {
-  if (!g_pADRecord) return;
-  g_pADRecord->SplitRecordTime();
+  if (g_pADRecord) SetBox(kHead1, wv::bars::SetRecordTimeText());
+}
+
+CString wv::bars::ZeroRecordTimeText() {
   CString text;
+  text.Format("収録:%3dH:%2dM:%2dS", 0, 0, 0);
+  return text;
+}
+
+bool wv::bars::ElapsedRecordTimeText(CString& text) {
+  if (!g_pADRecord || g_pADRecord->newSecondFlag != 1) return false;
+  text.Format("収録:%3dH:%2dM:%2dS", g_pADRecord->elapsedHours, g_pADRecord->elapsedMinutes,
+              g_pADRecord->elapsedSeconds);
+  return true;
+}
+
+CString wv::bars::SetRecordTimeText() {
+  CString text;
+  if (!g_pADRecord) return text;
+  g_pADRecord->SplitRecordTime();
   text.Format("設定:%3dH:%2dM:%2dS", g_pADRecord->lengthHours, g_pADRecord->lengthMinutes, g_pADRecord->lengthSeconds);
-  SetBox(kHead1, text);
+  return text;
 }
 
 void CWvDispBarDlg::ClearReadouts() {

@@ -20,6 +20,11 @@ enum ReadoutCode : std::int64_t {
   kReadoutCursorTime = 257,
   kReadoutClearHeadings2 = 258,
 };
+// The record-time texts of both readout bars: "収録:  0H: 0M: 0S"; the elapsed time (false
+// unless the engine reports a new whole second); the set record time (split first).
+CString ZeroRecordTimeText();
+bool ElapsedRecordTimeText(CString& text);
+CString SetRecordTimeText();
 }  // namespace wv::bars
 
 class CWvDispBarDlg : public CDialog {

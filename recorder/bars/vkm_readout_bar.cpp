@@ -7,6 +7,7 @@
 #include "recorder/acquisition/live_pipeline.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -209,26 +210,15 @@ void CWvDispVKMBarDlg::SetBox(int index, const CString& text) {
   if (valueBoxes[index]) valueBoxes[index]->SetWindowText(text);
 }
 
-void CWvDispVKMBarDlg::ClearRecordTime() {
-  CString text;
-  text.Format("収録:%3dH:%2dM:%2dS", 0, 0, 0);
-  SetBox(kRecordTimeBox, text);
-}
+void CWvDispVKMBarDlg::ClearRecordTime() { SetBox(kRecordTimeBox, ZeroRecordTimeText()); }
 
 void CWvDispVKMBarDlg::ShowRecordTime() {
-  if (!g_pADRecord || g_pADRecord->newSecondFlag != 1) return;
   CString text;
-  text.Format("収録:%3dH:%2dM:%2dS", g_pADRecord->elapsedHours, g_pADRecord->elapsedMinutes,
-              g_pADRecord->elapsedSeconds);
-  SetBox(kRecordTimeBox, text);
+  if (ElapsedRecordTimeText(text)) SetBox(kRecordTimeBox, text);
 }
 
 void CWvDispVKMBarDlg::ShowSetTime() {
-  if (!g_pADRecord) return;
-  g_pADRecord->SplitRecordTime();
-  CString text;
-  text.Format("設定:%3dH:%2dM:%2dS", g_pADRecord->lengthHours, g_pADRecord->lengthMinutes, g_pADRecord->lengthSeconds);
-  SetBox(kSetTimeBox, text);
+  if (g_pADRecord) SetBox(kSetTimeBox, SetRecordTimeText());
 }
 
 void CWvDispVKMBarDlg::ClearVKMReadouts() {
