@@ -1,6 +1,8 @@
 // The view's creation, the one-time start of every engine in its first update, and the shut-down
 // of the engines in its destructor.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/base/msgbox.h"
 #include "platform/base/registry.h"
@@ -12,6 +14,7 @@
 #include "recorder/analysis/channel_edit_core_host.h"
 #include "recorder/app/graph_peer_hooks.h"
 #include "recorder/app/mem_dc.h"
+#include "recorder/app/print_func.h"
 #include "recorder/app/settings_guard.h"
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
@@ -26,6 +29,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
@@ -48,6 +52,25 @@ void SetWaveFileLoaded() {
 }
 void ResetRecordStatus() {
   if (g_pADRecord) g_pADRecord->ResetStatus();
+}
+void ClearRecordBuffers() {
+  if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
+}
+// The R points of the previous waveform mean nothing in the next one.
+void ClearRPointList() {
+  if (!g_pRPointDetect) return;
+  CWvRPointList& list = g_pRPointDetect->m_list;
+  list.count = 0;
+  std::fill(std::begin(list.points), std::end(list.points), 0);
+  g_pRPointDetect->m_state = 0;
+}
+
+// The view's bitmap save (message 1227, wParam 12) is the data-file object's.
+INT_PTR RunBitmapSave(CWnd*) { return g_pDataFile && g_pDataFile->SaveScreenBitmap() == 0 ? IDOK : IDCANCEL; }
+
+// The job-bar manager's printing of the current job's page (job code 510).
+INT_PTR RunPrinting(CWnd*) {
+  return g_pPrint && g_pJobState && g_pPrint->PrintJob(g_pJobState->jobKind) == 1 ? IDOK : IDCANCEL;
 }
 
 int RunDataFileOperation(int operation, CWnd*) {
@@ -142,12 +165,15 @@ void CSigmontProView::StartEngines() {
   doc->dataFile.PrepareFolders();
   wv::bars::SetFileOperationRunner(RunDataFileOperation);
   wv::files::SetRecordEngineLink({SetWaveFileLoaded, ResetRecordStatus});
+  SetWaveLoadCleanup({ClearRecordBuffers, ClearRPointList});
   wv::bars::SetWaveBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   wv::bars::SetVkmBarCaption({SetViewCaption});
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
   wv::bars::RegisterDisplayDialogs();
   wv::bars::RegisterConfigDialogs();
+  wv::bars::SetDialogRunner(wv::bars::kBitmapSave, RunBitmapSave);
+  wv::bars::SetDialogRunner(wv::bars::kPrinting, RunPrinting);
   memDC_.SetCaption("", "", FALSE);
 }
 

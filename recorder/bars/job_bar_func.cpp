@@ -79,6 +79,9 @@ void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
 void wv::bars::SetBarFactory(int slot, BarFactory factory) {
   if (slot > 0 && slot < kSlotCount) factories[slot] = factory;
 }
+
+bool wv::bars::HasBarFactory(int slot) { return slot > 0 && slot < kSlotCount && factories[slot] != nullptr; }
+
 void wv::bars::SetViewRedraw(ViewRedraw redraw) { redrawView = redraw; }
 void wv::bars::RedrawView(std::int64_t code, std::int64_t displayCommand) { Redraw(code, displayCommand); }
 

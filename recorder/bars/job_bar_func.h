@@ -45,6 +45,8 @@ using BarFactory = CWnd* (*)(CWnd* view, int stackSlot);
 using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
 
 void SetBarFactory(int slot, BarFactory factory);
+// Whether a part of the program has registered the window of the slot.
+bool HasBarFactory(int slot);
 void SetViewRedraw(ViewRedraw redraw);
 // The analog recording job's bars: the recording job bar and the readout bar.
 void RegisterRecordingBars();

@@ -6,6 +6,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/bars/time_span_picker.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -13,6 +14,8 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/display/bmp_capture.h"
+#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"
@@ -56,6 +59,38 @@ void ShowNotYet(const char* name) {
 
 void FocusView() {
   if (View()) View()->SetFocus();
+}
+
+void ClearReadouts() {
+  if (g_pJobBar) g_pJobBar->UpdateDispBar(kReadoutClear);
+}
+
+// Opens a panel of the job through the view (posted, as the panel outlives this command), or
+// says that this build does not have it.
+void OpenJobPanel(int slot, int jobCode, const char* name) {
+  if (!HasBarFactory(slot)) {
+    ShowNotYet(name);
+    return;
+  }
+  if (View()) View()->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, jobCode);
+}
+
+// The samples a text save covers: between two placed cursors, else the display window; false
+// when the cursors give no range or the range is empty, reversed or beyond the record.
+bool TextSaveRange(int& first, int& last) {
+  if (!g_pWaveGraph || !g_pRecCondition) return false;
+  const CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  if (cursors.cursorsOn && cursors.cursorCount == 2) {
+    first = std::min(cursors.cursorPositions[0], cursors.cursorPositions[1]);
+    last = std::max(cursors.cursorPositions[0], cursors.cursorPositions[1]);
+  } else if (!cursors.cursorsOn || cursors.cursorCount == 1) {
+    first = g_pWaveGraph->windowStart;
+    last = g_pWaveGraph->windowEnd;
+  } else {
+    return false;
+  }
+  const int samples = g_pRecCondition->LiveHeader().samplesPerChannel;
+  return first < last && first <= samples && last <= samples;
 }
 
 // Runs a data-file operation as the work bars do (message 1227 with wParam 6); the result the
@@ -235,6 +270,7 @@ void CJobBarWaveDlg::RunButton(int index) {
     case 3: ShowPopup(kWaveEditPopup, 3); return;
     case 4: ShowPopup(kOptionsPopup, 4); return;
     case 11:
+      if (g_pADRecord) g_pADRecord->ClearDisplayCounters();
       if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
       // Posted: ending the job destroys this bar, which must not happen inside its own handler.
       if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
@@ -244,14 +280,42 @@ void CJobBarWaveDlg::RunButton(int index) {
   if (!WithData()) return;  // the other buttons need a record
   switch (index) {
     case 5: ChooseTimeSpan(); return;
+    case 6: AutoScale(); return;
+    case 7:
+    case 8:
+      if (g_pWaveGraph) g_pWaveGraph->ToggleCursors(index == 7 ? 1 : 2);
+      return;
     case 9:
+      ClearReadouts();
       if (RunDialog(kRecordScaleDialog, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
       return;
     case 10:
+      ClearReadouts();
+      if (g_pJobState) {
+        g_pJobState->jobCode = wv::job::kRedraw;
+        g_pJobState->jobSubCode = 3;
+      }
       if (RunDialog(kRecConditionSheet, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
       return;
-    default: ShowNotYet(kCaptions[index]); return;  // auto-scale, the two cursors
+    default: return;
   }
+}
+
+// Pane display scales each displayed channel to its own data; the overlay scales the channels
+// of the chosen unit to one common range.
+void CJobBarWaveDlg::AutoScale() {
+  if (!g_pWaveGraph) return;
+  {
+    CWaitCursor wait;
+    if (g_pWaveGraph->DisplayMode() == 0) {
+      g_pWaveGraph->AutoScaleChannels2();
+    } else {
+      g_pWaveGraph->LoadChannelSelection();
+      g_pWaveGraph->BuildOrderSelectedChannels();
+      g_pWaveGraph->AutoScaleChannels();
+    }
+  }
+  RedrawView(wv::job::kRedraw, 3);
 }
 
 // A new span: with the search cursor alone the window is centred on it, otherwise it keeps its start.
@@ -272,6 +336,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
   }
   if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
   if (kind == kOptionsPopup && n == 0) {  // イベントコメント設定: the marks' texts are redrawn after it
+    if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
     RunDialog(kEventCommentDialog, View());
     RedrawView(wv::job::kRedrawAfterChange, 6);
     return;
@@ -285,14 +350,13 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);
     return;
   }
-  if (kind == kOptionsPopup && n == 0) {
-    // The marks are drawn again after the dialog, whatever it ended with.
-    RunDialog(kEventCommentDialog, View());
-    RedrawView(wv::job::kRedrawAfterChange, wv::graph::kScrollReread);
+  if (kind == kCalculationPopup && n >= 4) {  // 定数四則演算 and 指標算出 open the job's panels
+    OpenJobPanel(n == 4 ? kFourOperationsPanel : kIndexList,
+                 n == 4 ? wv::job::kOpenFourOperations : wv::job::kOpenIndexList, texts[n]);
     return;
   }
-  if (kind == kOptionsPopup && n == 1) {
-    RunDialog(kSingleAxisUnitDialog, View());
+  if (kind == kOptionsPopup && n == 3) {  // クリップボード保存
+    if (g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
     return;
   }
   ShowNotYet(texts[n]);
@@ -312,12 +376,16 @@ void CJobBarWaveDlg::RunFileItem(int n) {
       return;
     case 4: SaveThinned(); return;
     case 5: SaveText(); return;
+    case 6:
+      if (g_pDataFile) g_pDataFile->SaveScreenBitmap();
+      return;
     case 7: RedrawView(wv::job::kPrint, 0); return;
-    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // meter import, synthesis, screen save
+    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // meter import, synthesis
   }
 }
 
 void CJobBarWaveDlg::ReadWaveFile() {
+  ClearReadouts();
   if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
   const int result = g_pDataFile ? g_pDataFile->ReadWaveFile() : -1;
   if (caption.updateWithFile) caption.updateWithFile();
@@ -331,6 +399,7 @@ void CJobBarWaveDlg::ReadWaveFile() {
 
 void CJobBarWaveDlg::SaveThinned() {
   FocusView();
+  ClearReadouts();
   if (!WithData()) {
     AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
     return;
@@ -348,14 +417,13 @@ void CJobBarWaveDlg::SaveThinned() {
 
 void CJobBarWaveDlg::SaveText() {
   FocusView();
-  // Without the cursors (they come with the cursor overlay) the range is the display window.
-  const int first = g_pWaveGraph ? g_pWaveGraph->windowStart : 0;
-  const int last = g_pWaveGraph ? g_pWaveGraph->windowEnd : 0;
-  const int samples = g_pRecCondition->LiveHeader().samplesPerChannel;
-  if (first >= last || first > samples || last > samples) {
+  int first = 0;
+  int last = 0;
+  if (!TextSaveRange(first, last)) {
     AfxMessageBox(kTextRangeText, MB_OK | MB_ICONERROR);
     return;
   }
+  ClearReadouts();
   if (!WithData()) {
     AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
     return;

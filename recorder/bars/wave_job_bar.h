@@ -51,6 +51,7 @@ class CJobBarWaveDlg : public CDialogEx {
   void RunFileItem(int n);
   void RunButton(int index);
   void ChooseTimeSpan();
+  void AutoScale();
   void ReadWaveFile();
   void SaveThinned();
   void SaveText();

@@ -8,8 +8,12 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/display/bmp_capture.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/bin_import.h"
+#include "recorder/files/channel_merge.h"
 #include "recorder/files/dataset_import.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/settings_file_io.h"
@@ -21,6 +25,7 @@ namespace {
 using namespace wv::files;
 
 constexpr std::size_t kFolderPathKeep = 259;
+constexpr DWORD kCaptureSettleMs = 350;
 
 struct ChosenFile {
   std::string path;
@@ -94,6 +99,10 @@ int SaveBlockFile(CWvFileTypeTable& table, int type, void (*write)(CFile&)) {
 }
 }  // namespace
 
+std::string wv::files::BitmapNotWrittenText(const std::string& path) {
+  return "画像ファイル「" + path + "」を書き込めませんでした。";
+}
+
 int CheckFileExists(const std::string& path, CWnd* window) {
   if (Exists(path)) return 1;
   if (window) window->SetFocus();
@@ -143,6 +152,30 @@ int CWvDataFileFunc::SaveThinnedWaveFile() {
   fileTypes.Remember(kWaveFile, chosen->path, chosen->title);
   return IDOK;
 }
+
+int CWvDataFileFunc::ReadMergeFileHeader() {
+  const auto chosen = AskFile(fileTypes, kMergeWaveFile, false);
+  if (!chosen) return 0;
+  bool taken = false;
+  if (!WithFile<CFile>(chosen->path, kReadBinary, [&](CFile& f) { return taken = ReadMergeHeader(f); })) {
+    if (!taken && g_pRecCondition) g_pRecCondition->GetSet(1).Reset();
+    return 0;
+  }
+  fileTypes.Remember(kMergeWaveFile, chosen->path, chosen->title);
+  fileTypes.currentType = kMergeWaveFile;
+  return 1;
+}
+
+int CWvDataFileFunc::MergeFileChannels() {
+  const int firstChannel = g_pChannelList ? g_pChannelList->previousChannelCount : 0;
+  bool merged = false;
+  WithFile<CFile>(fileTypes.Entry(kMergeWaveFile).lastFullPath, kReadBinary,
+                  [&](CFile& f) { return merged = MergeChannels(f, firstChannel); });
+  if (!merged && g_pRecCondition) g_pRecCondition->GetSet(1).Reset();
+  return merged ? 1 : 0;
+}
+
+std::string CWvDataFileFunc::GetMergeFileName() const { return fileTypes.Entry(kMergeWaveFile).lastFileTitle; }
 
 int CWvDataFileFunc::ImportBinFile() {
   const auto chosen = AskFile(fileTypes, kBinImportFile, false);
@@ -254,6 +287,29 @@ int CWvDataFileFunc::SaveWaveTextByMode() {
     case kExportThinned: return SaveWaveText(thinningNumber + 1, kThinnedWave);
     default: return 0;
   }
+}
+
+int CWvDataFileFunc::SaveScreenBitmap() {
+  if (!g_pBmpCapture) return -1;
+  CWvBmpCaptureFunc& capture = *g_pBmpCapture;
+  {
+    CWaitCursor wait;
+    ::Sleep(kCaptureSettleMs);  // the menu that asked for the picture is gone from the screen by then
+    capture.CaptureDesktopArea();
+  }
+  if (!capture.held) return -1;  // no graph window shown: nothing to save
+  const auto chosen = AskFile(fileTypes, kBitmapFile, true);
+  if (!chosen) {
+    capture.Release();
+    return -1;
+  }
+  fileTypes.Entry(kBitmapFile).lastFileTitle = chosen->title;
+  CWaitCursor wait;
+  if (!capture.WriteBmpFile(chosen->path.c_str())) {
+    AfxMessageBox(BitmapNotWrittenText(chosen->path).c_str(), MB_OK | MB_ICONERROR);
+    return -1;
+  }
+  return 0;
 }
 
 std::int64_t CWvDataFileFunc::RunFileOperation(int operation) {

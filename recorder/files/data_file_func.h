@@ -44,6 +44,8 @@ inline constexpr std::int64_t kNoOutcome = 6;
 // What the waveform text export writes (the text-save-type dialog's choice).
 enum TextExportMode : int { kExportAllSamples = 0, kExportDisplayedPoints = 1, kExportThinned = 2 };
 inline constexpr const char* kMissingFileText = "読み込み指定ファイルがありません。";
+// Shown when the picture could not be written (the path is put in).
+std::string BitmapNotWrittenText(const std::string& path);
 }  // namespace wv::files
 
 class CWvDataFileFunc {
@@ -58,6 +60,12 @@ class CWvDataFileFunc {
   int ReadWaveFile();
   int SaveWaveFile();
   int SaveThinnedWaveFile();
+  // The channel merge's two steps: choosing the second waveform file (1 taken, 0 cancelled,
+  // refused or failed) and copying its selected channels into the channels appended to the
+  // loaded recording (1 done, 0 failed); condition set 1 holds the second file's header.
+  int ReadMergeFileHeader();
+  int MergeFileChannels();
+  std::string GetMergeFileName() const;
   // The big-endian binary import: 0 when done (also after a refused file), -1 when cancelled,
   // missing or failed with a file error.
   int ImportBinFile();
@@ -75,6 +83,9 @@ class CWvDataFileFunc {
   void SaveEventCommentFile();
   void ReadChannelNameFile();
   int SaveChannelNameFile();
+  // The waveform plot area as a .BMP file: captured first, then the save dialog. 0 saved; -1
+  // when there was nothing to capture, the dialog was cancelled or the file could not be written.
+  int SaveScreenBitmap();
 
   // Text exports: 1 when the file was written, -1 when refused, cancelled or failed.
   // Operation 9: the waveform text export the export mode chooses; 0 for an unknown mode.

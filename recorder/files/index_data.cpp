@@ -9,9 +9,10 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/display/wave_graph.h"
 
 namespace {
-void (*g_waveLoadCleanup)() = nullptr;
+WaveLoadCleanup g_waveLoadCleanup;
 
 // Cut to `chars` bytes first, then at most one byte less than the field's limit is kept.
 void StoreText(char* field, std::size_t width, std::string_view text, std::size_t chars, std::size_t keep) {
@@ -145,9 +146,13 @@ void wv::BoundIndexDataTexts(WvIndexDataBlock& b) {
   WriteTextField(b.comment, sizeof b.comment, ReadTextField(b.comment), 239);
 }
 
-void SetWaveLoadCleanup(void (*cleanup)()) { g_waveLoadCleanup = cleanup; }
+void SetWaveLoadCleanup(const WaveLoadCleanup& cleanup) { g_waveLoadCleanup = cleanup; }
 
 void ClearIndexAndRPointData() {
-  if (g_waveLoadCleanup) g_waveLoadCleanup();
+  if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
+  if (g_waveLoadCleanup.clearRecordBuffers) g_waveLoadCleanup.clearRecordBuffers();
+  if (g_pWaveGraph)
+    std::fill(std::begin(g_pWaveGraph->displayOrder.selection), std::end(g_pWaveGraph->displayOrder.selection), 0);
+  if (g_waveLoadCleanup.clearRPoints) g_waveLoadCleanup.clearRPoints();
   if (g_pIndexData) g_pIndexData->Reset();
 }

@@ -84,8 +84,16 @@ std::string IndexMismatchText(bool name, bool channels, bool period);
 int ClampIndexRow(int row);
 }  // namespace wv
 
-// Run by every waveform reader and import when a new waveform is loaded: the index data is
-// reset, and the registered clean-ups of the engines that keep positions in the old waveform
-// (cursors, R-points, record buffers) run.
+// The clean-ups of the engines this library does not link, registered by the program: the
+// recording engine's buffers and status, and the R-point detector's list.
+struct WaveLoadCleanup {
+  void (*clearRecordBuffers)() = nullptr;
+  void (*clearRPoints)() = nullptr;
+};
+void SetWaveLoadCleanup(const WaveLoadCleanup& cleanup);
+
+// Run by every waveform reader and import when a new waveform is loaded, so that nothing keeps
+// positions in the old one: the cursors are switched off, the recording engine's buffers
+// cleared, the overlay's channel selection emptied, the R-point list emptied and the index
+// data reset.
 void ClearIndexAndRPointData();
-void SetWaveLoadCleanup(void (*cleanup)());

@@ -87,12 +87,17 @@ std::string MemoryShortageText() {
          "バックグランドで起動しているアプリケーションソフトを停止して、Windowsシステムを再起動して下さい。";
 }
 
+std::string ReadCheckedHeader(CFile& file, WvWaveHeader& header) {
+  const UINT got = file.Read(&header, sizeof header);
+  if (got < sizeof header) return WaveShortHeaderText(got);
+  if (!CWvRecConditionFunc::HasAcceptedIdentity(header)) return kWrongFormatText;
+  if (const std::string fault = HeaderFault(header); !fault.empty()) return WaveBadHeaderText(fault);
+  return {};
+}
+
 WaveLoadReport LoadWave(CFile& file) {
   WvWaveHeader header{};
-  const UINT got = file.Read(&header, sizeof header);
-  if (got < sizeof header) return Refuse(WaveShortHeaderText(got));
-  if (!CWvRecConditionFunc::HasAcceptedIdentity(header)) return Refuse(kWrongFormatText);
-  if (const std::string fault = HeaderFault(header); !fault.empty()) return Refuse(WaveBadHeaderText(fault));
+  if (const std::string refusal = ReadCheckedHeader(file, header); !refusal.empty()) return Refuse(refusal);
   const std::int64_t need = RecordBytes(header);
   if (need > SampleSpaceBytes()) return Refuse(MemoryShortageText(), WaveLoad::kNoMemory);
 

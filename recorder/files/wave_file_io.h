@@ -7,6 +7,7 @@
 #include <string>
 
 class CFile;
+struct WvWaveHeader;
 
 namespace wv::files {
 inline constexpr std::int64_t kWavePieceBytes = 0xA00000;  // whole-record transfers
@@ -26,6 +27,10 @@ struct WaveLoadReport {
   std::string message;  // the text shown to the user (empty after a complete read)
 };
 
+// Reads a header block from the file's position into `header` and checks its identity, channel
+// count (1..16), sample count (>= 0) and the rest of its conditions; the refusal text, empty
+// when the header is accepted. Shows nothing.
+std::string ReadCheckedHeader(CFile& file, WvWaveHeader& header);
 // Reads the header into a separate block, checks its identity, channel count (1..16), sample
 // count (>= 0) and the memory it needs, and only then applies it and reads the samples. Shows
 // the report's message (error box for a refusal, warning for a short file). May throw the

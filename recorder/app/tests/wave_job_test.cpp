@@ -9,8 +9,11 @@
 #include <sstream>
 
 #include "platform/base/files.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/print/winspool.h"
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/display_dialogs.h"
@@ -24,8 +27,11 @@
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/display/bmp_capture.h"
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
+#include "recorder/files/index_data.h"
 #include "recorder/files/testing/wave_image.h"
 
 namespace {
@@ -114,6 +120,10 @@ class WaveJob : public ::testing::Test {
     CRect r;
     ::GetClientRect(scroll, &r);
     run.Driver().Click(scroll, POINT{r.right - r.Height() - 3, r.Height() / 2});
+    run.Driver().PumpUntilIdle();
+  }
+  void ClickButton(int index) {
+    run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[index]));
     run.Driver().PumpUntilIdle();
   }
   int Thumb() { return ::GetScrollPos(UiDriver::FindControl(position, wv::bars::kDispPositionScroll), SB_CTL); }
@@ -208,27 +218,172 @@ TEST_F(WaveJob, ARecordWithoutSamplesKeepsTheThumbAtItsStart) {
 TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyReadingIsOffered) {
   // Without data only the two readers of the file popup are enabled.
   for (int n = 0; n < 8; ++n) EXPECT_EQ(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, n, false), n <= 1) << n;
-  // The meter import (the second item) comes with its own part.
-  run.Driver().ExpectMessageBox(
-      "「<発汗計:KRT-880型式>テキストファイル読込」は、このバージョンではまだ使用できません。", IDOK);
-  ChooseFromPopup(0, 1);
+  // The calculation panels come with their own parts; until then they say so.
+  if (!wv::bars::HasBarFactory(wv::bars::kFourOperationsPanel)) {
+    WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+    OpenWave("rec1.WAD");
+    run.Driver().ExpectMessageBox("「定数四則演算」は、このバージョンではまだ使用できません。", IDOK);
+    ChooseFromPopup(2, 4);  // 演算処理
+  }
+  if (!wv::bars::HasBarFactory(wv::bars::kIndexList)) {
+    WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+    OpenWave("rec1.WAD");
+    run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
+    ChooseFromPopup(2, 5);
+  }
+  // The options popup's first two items open the dialogs registered for them; the first puts
+  // the cursors away before it.
   WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
   OpenWave("rec1.WAD");
-  run.Driver().ExpectMessageBox("「画面保存」は、このバージョンではまだ使用できません。", IDOK);
-  ChooseFromPopup(0, 6);
-  run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
-  ChooseFromPopup(2, 5);  // 演算処理
-  // The options popup's first two items open the dialogs registered for them.
+  ClickButton(7);  // ｻｰﾁｶｰｿﾙ
+  ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
   static int eventCommentRuns = 0;
   wv::bars::SetDialogRunner(wv::bars::kEventCommentDialog, [](CWnd*) -> INT_PTR { return ++eventCommentRuns, IDOK; });
   ChooseFromPopup(4, 0);
   EXPECT_EQ(eventCommentRuns, 1);
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
   wv::bars::RegisterDisplayDialogs();  // the program's own runner again
-  run.Driver().ExpectMessageBox("「ｵｰﾄｽｹｰﾙ」は、このバージョンではまだ使用できません。", IDOK);
-  run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[6]));
-  run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+}
+
+// 画面保存 writes the graph area as it stands on the screen to a .BMP file chosen in the save
+// dialog (the name of the file read last proposed); cancelling writes nothing; a file that
+// cannot be made is reported. The view's own bitmap-save command runs the same.
+TEST_F(WaveJob, ScreenSaveWritesTheGraphAreaAsABitmapFile) {
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  OpenWave("rec1.WAD");
+  const RECT plot = g_pWaveGraph->GetPlotRect();
+  wv::commdlg::ExpectFile(WinPath("screen.BMP"));
+  ChooseFromPopup(0, 6);
+  const std::string bmp = ReadFile("screen.BMP");
+  ASSERT_GT(bmp.size(), 1078u);
+  auto u32 = [&](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, bmp.data() + at, 4);
+    return v;
+  };
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(u32(2), bmp.size());
+  EXPECT_EQ(u32(10), 14u + 40u + 1024u);  // 8 bits: 256 colour entries before the pixels
+  EXPECT_EQ(u32(14), 40u);
+  // The plot and the 56 pixels of time axis under it, as far as the view's window reaches.
+  CRect view;
+  ::GetWindowRect(run.View()->m_hWnd, &view);
+  EXPECT_EQ(static_cast<int>(u32(18)), plot.right - plot.left);
+  EXPECT_EQ(static_cast<int>(u32(22)), std::min<int>(plot.bottom + 56, view.Height()) - plot.top);
+  EXPECT_EQ(bmp[28], 8);
+  // The picture holds the traces: far from one colour.
+  const std::string pixels = bmp.substr(1078);
+  EXPECT_GT(pixels.size() - static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), pixels[0])), 500u);
+  const auto dialogs = wv::commdlg::FileDialogsShown();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_TRUE(dialogs.back().save);
+  EXPECT_EQ(dialogs.back().initialName, "rec1");
+  EXPECT_EQ(dialogs.back().defaultExtension, ".BMP");
+  EXPECT_EQ(g_pDataFile->fileTypes.Entry(wv::files::kBitmapFile).lastFileTitle, "screen");
+
+  wv::commdlg::ExpectFile(std::nullopt);
+  ChooseFromPopup(0, 6);
+  EXPECT_EQ(g_pBmpCapture->held, 0) << "the capture is released";
+
+  // The view's command 1227 (12) and a folder that does not exist.
+  wv::commdlg::ExpectFile("C:\\nowhere\\screen.BMP");
+  run.Driver().ExpectMessageBoxContaining("nowhere", IDOK);
+  run.View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+}
+
+// The cursor buttons switch their cursors on and off; テキスト保存 takes the range between two
+// cursors or the display window, and refuses an empty range or a cursor count that gives none.
+TEST_F(WaveJob, CursorButtonsAndTheRangeOfATextSave) {
+  static int textSaves = 0;
+  textSaves = 0;
+  wv::bars::SetFileOperationRunner([](int operation, CWnd*) {
+    if (operation == wv::files::kOpWaveText) ++textSaves;
+    return 0;
+  });
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  OpenWave("rec1.WAD");
+  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  ClickButton(7);  // ｻｰﾁｶｰｿﾙ
+  EXPECT_EQ(cursors.cursorsOn, 1);
+  EXPECT_EQ(cursors.requestedCount, 1);
+  ChooseFromPopup(0, 5);  // one cursor: the display window
+  EXPECT_EQ(textSaves, 1);
+  ClickButton(7);
+  EXPECT_EQ(cursors.cursorsOn, 0);
+  ClickButton(8);  // 2本ｶｰｿﾙ
+  ASSERT_EQ(cursors.cursorsOn, 1);
+  ASSERT_EQ(cursors.cursorCount, 2);
+  EXPECT_NE(cursors.cursorPositions[0], cursors.cursorPositions[1]);
+  run.Shot("wave_job_two_cursors");
+  ChooseFromPopup(0, 5);
+  EXPECT_EQ(textSaves, 2);
+  cursors.cursorPositions[1] = cursors.cursorPositions[0];  // both on one sample
+  run.Driver().ExpectMessageBox("テキストセーブする範囲エラー", IDOK);
+  ChooseFromPopup(0, 5);
+  cursors.cursorCount = 3;
+  run.Driver().ExpectMessageBox("テキストセーブする範囲エラー", IDOK);
+  ChooseFromPopup(0, 5);
+  EXPECT_EQ(textSaves, 2);
+  cursors.cursorCount = 2;
+  ClickButton(8);
+  EXPECT_EQ(cursors.cursorsOn, 0);
+  ChooseFromPopup(0, 5);  // hidden: the display window
+  EXPECT_EQ(textSaves, 3);
+  run.Driver().MessageBoxes().VerifyAllShown();
+}
+
+// ｵｰﾄｽｹｰﾙ fits each displayed channel's range to its data; クリップボード保存 puts the graph on the
+// clipboard; 印刷 prints the page through the print dialog.
+TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
+  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());  // channel 3 runs from 100 to 3099 counts
+  OpenWave("rec1.WAD");
+  const WvYRangeRecord before = g_pWaveGraph->graphScale.ranges[3];
+  ClickButton(6);
+  const WvYRangeRecord& after = g_pWaveGraph->graphScale.ranges[3];
+  EXPECT_TRUE(after.minimum != before.minimum || after.maximum != before.maximum);
+  const double volts = 3099 * 10.0 / 32768;  // the largest sample, calibrated (1 per volt)
+  EXPECT_LE(after.minimum, 100 * 10.0 / 32768 + 1e-9);
+  EXPECT_GE(after.maximum, volts - 1e-9);
+  EXPECT_LT(after.maximum, 2 * volts);
+
+  ::EmptyClipboard();
+  ChooseFromPopup(4, 3);  // クリップボード保存
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+
+  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "wave-bar-print";
+  std::filesystem::remove_all(spool);
+  wv::print::SetSpoolDirectory(spool.string());
+  wv::commdlg::ExpectPrint(wv::print::PrinterSettings{});
+  ChooseFromPopup(0, 7);  // 印刷
+  const std::string pdf = wv::print::LastSpooledFile();
+  EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf;
+  EXPECT_EQ(pdf.rfind(spool.string(), 0), 0u) << pdf;
+}
+
+// Reading a waveform forgets what pointed into the previous one: cursors, the overlay's channel
+// selection, the R points and the index data.
+TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  OpenWave("rec1.WAD");
+  ClickButton(8);
+  ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
+  g_pWaveGraph->displayOrder.selection[3] = 1;
+  g_pRPointDetect->m_list.count = 2;
+  g_pRPointDetect->m_list.points[1] = 900;
+  g_pIndexData->block.rowCount = 4;
+  OpenWave("rec1.WAD");
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
+  EXPECT_EQ(g_pWaveGraph->displayOrder.selection[3], 0);
+  EXPECT_EQ(g_pRPointDetect->m_list.count, 0);
+  EXPECT_EQ(g_pRPointDetect->m_list.points[1], 0);
+  EXPECT_EQ(g_pIndexData->block.rowCount, 0);
+  EXPECT_EQ(g_pIndexData->block.channelCount, 2) << "the new waveform's identity";
+  EXPECT_EQ(g_pADRecord->fileLoaded, 1);
 }
 
 }  // namespace
