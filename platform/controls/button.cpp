@@ -11,7 +11,8 @@ struct ButtonState : ControlState {
   int check = BST_UNCHECKED;
   bool pushed = false;  // drawn pressed (mouse held inside, space held, BM_SETSTATE)
   bool focused = false;
-  bool tracking = false;  // the mouse went down on the button
+  bool tracking = false;   // the mouse went down on the button
+  bool spaceHeld = false;  // the space bar went down on the button
 };
 
 DWORD TypeOf(HWND h) { return StyleOf(h) & BS_TYPEMASK; }
@@ -216,7 +217,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       s->focused = false;
-      if (s->pushed && !s->tracking) SetPushed(hwnd, *s, false);
+      // A space press in progress is dropped without a click; a state set with BM_SETSTATE stays.
+      if (s->spaceHeld) {
+        s->spaceHeld = false;
+        SetPushed(hwnd, *s, false);
+      }
       InvalidateRect(hwnd, nullptr, FALSE);
       if (StyleOf(hwnd) & BS_NOTIFY) NotifyCommand(hwnd, BN_KILLFOCUS);
       return 0;
@@ -253,12 +258,14 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE && type != BS_GROUPBOX) {
+        s->spaceHeld = true;
         SetPushed(hwnd, *s, true);
         return 0;
       }
       break;
     case WM_KEYUP:
-      if (wParam == VK_SPACE && s->pushed) {
+      if (wParam == VK_SPACE && s->spaceHeld) {
+        s->spaceHeld = false;
         SetPushed(hwnd, *s, false);
         Clicked(hwnd);
         return 0;

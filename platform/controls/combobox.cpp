@@ -174,6 +174,27 @@ LRESULT Changed(HWND hwnd, ComboState& s, LRESULT result) {
   return result;
 }
 
+LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM wParam);
+
+// The drop-down box's edit keeps typing and caret keys, and hands the box the keys that work its list:
+// Up and Down choose the neighbouring item, F4 and Alt+Down drop the list, Enter and Escape close a
+// dropped list.
+WNDPROC g_editProc = nullptr;
+bool IsListKey(const ComboState& s, WPARAM key) {
+  return key == VK_UP || key == VK_DOWN || key == VK_F4 || (s.popup && (key == VK_RETURN || key == VK_ESCAPE));
+}
+LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND box = GetParent(edit);
+  ComboState* s = box ? StateOf<ComboState>(box) : nullptr;
+  if (s && s->edit == edit) {
+    if (msg == WM_KEYDOWN && IsListKey(*s, wParam)) return OnKeyDown(box, *s, wParam);
+    if (msg == WM_CHAR && s->popup && (wParam == '\r' || wParam == 0x1B)) return 0;
+    if (msg == WM_GETDLGCODE && s->popup)
+      return CallWindowProc(g_editProc, edit, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+  }
+  return CallWindowProc(g_editProc, edit, msg, wParam, lParam);
+}
+
 LRESULT OnCreate(HWND hwnd, ComboState& s, const CREATESTRUCT& cs) {
   s.list.sorted = (StyleOf(hwnd) & CBS_SORT) != 0;
   s.droppedHeight = cs.cy;
@@ -184,6 +205,9 @@ LRESULT OnCreate(HWND hwnd, ComboState& s, const CREATESTRUCT& cs) {
   if (!IsDropList(hwnd)) {
     s.edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, cs.cx - kButtonWidth - 6,
                             height - 6, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(s.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc)));
+    if (!g_editProc) g_editProc = previous;  // every edit shares the class procedure
   }
   return 0;
 }

@@ -91,6 +91,23 @@ TEST_F(ControlsTest, EditTypesDeletesAndLimitsWholeCharacters) {
   EXPECT_EQ(Count(WM_COMMAND, EN_KILLFOCUS), 1);
 }
 
+TEST_F(ControlsTest, ButtonHeldDownInCodeStaysDownWhenTheFocusLeaves) {
+  HWND held = Make(WC_BUTTON, BS_PUSHBUTTON, 20, {10, 10, 100, 34}, "held");
+  HWND spaced = Make(WC_BUTTON, BS_PUSHBUTTON, 21, {10, 40, 100, 64}, "space");
+  SendMessage(held, BM_SETSTATE, TRUE, 0);
+  SetFocus(held);
+  SetFocus(spaced);
+  EXPECT_TRUE(SendMessage(held, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  // A space press cut short by the focus leaving is dropped, without a click.
+  notices.clear();
+  SendMessage(spaced, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_TRUE(SendMessage(spaced, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  SetFocus(held);
+  EXPECT_FALSE(SendMessage(spaced, BM_GETSTATE, 0, 0) & BST_PUSHED);
+  SendMessage(spaced, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(Count(WM_COMMAND, BN_CLICKED), 0);
+}
+
 TEST_F(ControlsTest, NumberOnlyAndReadOnlyEditsRefuseTyping) {
   HWND n = Make(WC_EDIT, ES_NUMBER, 7);
   SetFocus(n);
@@ -131,6 +148,37 @@ TEST_F(ControlsTest, ComboDropListSelectsByKeyAndMouse) {
   EXPECT_EQ(combo.GetCurSel(), 2);
   EXPECT_EQ(combo.GetItemData(combo.GetCurSel()), 77u);
   EXPECT_EQ(Count(WM_COMMAND, CBN_CLOSEUP), 1);
+  combo.DestroyWindow();
+}
+
+TEST_F(ControlsTest, DropDownComboEditHandsTheListKeysToTheBox) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL, RECT{10, 10, 160, 150},
+                           CWnd::FromHandle(parent_), 8));
+  for (const char* s : {"50", "100", "200"}) combo.AddString(s);
+  combo.SetFocus();
+  HWND edit = GetFocus();
+  ASSERT_NE(edit, combo.m_hWnd);  // the box's edit has the focus
+  notices.clear();
+  driver_.PressKey(VK_DOWN);
+  driver_.PressKey(VK_DOWN);
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_EQ(Text(edit), "100");
+  EXPECT_EQ(Count(WM_COMMAND, CBN_SELCHANGE), 2);
+  driver_.PressKey(VK_UP);
+  EXPECT_EQ(Text(edit), "50");
+  driver_.PressKey(VK_F4);
+  ASSERT_TRUE(combo.GetDroppedState());
+  driver_.PressKey(VK_DOWN);
+  driver_.PressKey(VK_RETURN);
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ(Text(edit), "100");
+  EXPECT_EQ(Count(WM_COMMAND, CBN_SELENDOK), 1);
+  // Typing still goes to the edit.
+  driver_.PressKey(VK_END);
+  driver_.TypeText("0");
+  EXPECT_EQ(Text(edit), "1000");
+  EXPECT_EQ(GetFocus(), edit);
   combo.DestroyWindow();
 }
 

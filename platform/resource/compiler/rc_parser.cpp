@@ -584,6 +584,9 @@ class Parser {
     const char* className;
     DWORD style;
     bool hasText;
+    // Bits that choose the control's kind: a statement naming a kind replaces the default one, since
+    // OR-ing two kinds gives a third (CBS_SIMPLE | CBS_DROPDOWN is CBS_DROPDOWNLIST).
+    DWORD kindMask = 0;
   };
   static const std::map<std::string, Kind>& Kinds() {
     static const std::map<std::string, Kind> kinds = {
@@ -601,7 +604,7 @@ class Parser {
         {"AUTORADIOBUTTON", {WC_BUTTON, BS_AUTORADIOBUTTON, true}},
         {"GROUPBOX", {WC_BUTTON, BS_GROUPBOX, true}},
         {"EDITTEXT", {WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP, false}},
-        {"COMBOBOX", {WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP, false}},
+        {"COMBOBOX", {WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP, false, CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST}},
         {"LISTBOX", {WC_LISTBOX, LBS_NOTIFY | WS_BORDER, false}},
         {"SCROLLBAR", {WC_SCROLLBAR, SBS_HORZ, false}},
     };
@@ -665,7 +668,9 @@ class Parser {
     Rect(item);
     item.style = base | k->second.style;
     if (Accept(",")) {
-      item.style = StyleExpr().Apply(item.style);
+      const Style given = StyleExpr();
+      if (given.set & k->second.kindMask) item.style &= ~k->second.kindMask;
+      item.style = given.Apply(item.style);
       Trailer(item, extended);
     }
     return item;

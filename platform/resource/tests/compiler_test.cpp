@@ -57,6 +57,9 @@ TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
       "  CONTROL \"\", 13, \"msctls_updown32\", UDS_SETBUDDYINT, 60, 6, 10, 14, WS_EX_STATICEDGE\n"
       "  CONTROL IDD_X, 14, \"Static\", SS_BITMAP, 60, 30, 10, 10\n"
       "  ICON 7, 15, 80, 6\n"
+      "  COMBOBOX 16, 5, 80, 50, 60, CBS_DROPDOWN | WS_VSCROLL\n"
+      "  COMBOBOX 17, 5, 90, 50, 60, CBS_DROPDOWNLIST | WS_VSCROLL\n"
+      "  COMBOBOX 18, 5, 100, 50, 60, WS_VSCROLL\n"
       "END\n");
   ASSERT_EQ(s.dialogs.size(), 1u);
   const auto& d = s.dialogs[0];
@@ -68,7 +71,7 @@ TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
   EXPECT_EQ(d.caption, "設定");
   EXPECT_EQ(d.fontFace, "MS UI Gothic");
   EXPECT_EQ(d.pointSize, 9);
-  ASSERT_EQ(d.items.size(), 8u);
+  ASSERT_EQ(d.items.size(), 11u);
   EXPECT_EQ(Item(d, 10).className, "Edit");
   EXPECT_EQ(Item(d, 10).style, WS_CHILD | WS_VISIBLE | ES_NUMBER | WS_BORDER);  // NOT removed the tab stop
   EXPECT_EQ(Item(d, 11).className, "Button");
@@ -82,9 +85,13 @@ TEST_F(CompilerTest, DialogControlsGetTheirClassesAndDefaultStyles) {
   EXPECT_TRUE(Item(d, 14).text.empty());
   EXPECT_EQ(Item(d, 15).style & SS_TYPEMASK, SS_ICON);
   EXPECT_EQ(Item(d, 15).imageId, 7u);
+  // A combo's kind given in the statement replaces the default simple kind rather than adding to it.
+  EXPECT_EQ(Item(d, 16).style, WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP);
+  EXPECT_EQ(Item(d, 17).style, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+  EXPECT_EQ(Item(d, 18).style, WS_CHILD | WS_VISIBLE | CBS_SIMPLE | WS_VSCROLL | WS_TABSTOP);
   // Template order is kept: it is the Tab order.
   EXPECT_EQ(d.items[0].id, 10);
-  EXPECT_EQ(d.items.back().id, 15);
+  EXPECT_EQ(d.items.back().id, 18);
 }
 
 TEST_F(CompilerTest, DialogWithoutStyleGetsThePopupDefaults) {
