@@ -215,6 +215,22 @@ int CWvDataFileFunc::ImportDatasetFile() {
   return kNoOutcome;
 }
 
+int CWvDataFileFunc::ImportMeterTextFile() {
+  const auto chosen = AskFile(fileTypes, kMeterTextFile, false);
+  if (!chosen) return 0;
+  MeterLoad load = MeterLoad::kRefused;
+  const bool opened = WithFile<CFile>(chosen->path, kReadBinary, [&](CFile& f) {
+    std::string text(static_cast<std::size_t>(f.GetLength()), '\0');
+    text.resize(f.Read(text.data(), static_cast<UINT>(text.size())));
+    load = LoadMeterText(text, meterPositions);
+    return true;
+  });
+  if (!opened || load != MeterLoad::kLoaded) return 0;
+  fileTypes.Remember(kMeterTextFile, chosen->path, chosen->title);
+  fileTypes.currentType = kMeterTextFile;
+  return 1;
+}
+
 int CWvDataFileFunc::RunTextExport(const std::function<void(WvExportLines&)>& content) {
   const auto chosen = AskFile(fileTypes, kCsvFile, true);
   if (!chosen) return -1;

@@ -9,6 +9,7 @@
 
 #include "recorder/files/dataset_header.h"
 #include "recorder/files/file_type_table.h"
+#include "recorder/files/meter_import.h"
 
 class CWnd;
 class CWvIndexListTable;
@@ -71,6 +72,8 @@ class CWvDataFileFunc {
   int ImportBinFile();
   // The DATASET import (header, then the .dat of the same name): always answers 6.
   int ImportDatasetFile();
+  // The perspiration meter's text file: 1 imported, 0 cancelled, refused or failed.
+  int ImportMeterTextFile();
   int ReadRecordItemFile();
   int SaveRecordItemFile();
   int ReadCalibrationFile();
@@ -108,6 +111,7 @@ class CWvDataFileFunc {
 
   CWvFileTypeTable fileTypes;
   CWvDatasetReader datasetReader;  // the DATASET import's state
+  wv::files::WvMeterPositions meterPositions;
   int exportMode = wv::files::kExportAllSamples;
   int thinningNumber = 9;  // 0..99999
   std::string systemFolder;
