@@ -2,8 +2,11 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/thread_func.h"
+#include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/sigmont_view.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/operation_bar.h"
+#include "recorder/bars/readout_bar.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/display/graph_peers.h"
@@ -49,6 +52,25 @@ void RegisterGraphPeerHooks() {
   };
   link.updateDispBar = [](int code) {
     if (g_pJobBar) g_pJobBar->UpdateDispBar(code);
+  };
+  // The readout bar's labels of the edit in progress and its R-point count.
+  link.refreshReadoutEditLabels = [] {
+    if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutEditLabels);
+  };
+  link.showRPointCount = [] {
+    if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutRPointCount);
+  };
+  link.clearEditHeadings = [] {
+    if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutClearHeadings);
+  };
+  // The replacement wave of the ECG job is pasted by the operation bar's controller.
+  link.ecgReplacementType = [] {
+    const bool editing = g_pJobBar && g_pJobBar->Has(wv::bars::kOperationBar) && g_pRPointDetect;
+    return editing ? g_pRPointDetect->m_replaceType : -1;
+  };
+  link.replaceEcgWaveAtPoint = [](POINT point) {
+    if (auto* bar = g_pJobBar ? dynamic_cast<CJobBarOperationDlg*>(g_pJobBar->Bar(wv::bars::kOperationBar)) : nullptr)
+      bar->controller.ReplaceEcgWaveAtPoint(point.x);
   };
   SetGraphPeerLink(link);
 }

@@ -19,10 +19,12 @@
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
 #include "recorder/app/view_graph_calls.h"
+#include "recorder/bars/ch_select_bar.h"
 #include "recorder/bars/config_dialogs.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/display_dialogs.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -145,8 +147,9 @@ void CSigmontProView::StartEngines() {
     return;
   }
   wv::analysis::BindAnalysisEngineToCore(&doc->analysis);
-  wv::analysis::BindChannelEditsToCore(&doc->analysis, nullptr);
-  wv::analysis::BindRPointDetectorToCore(&detector, &doc->analysis, nullptr);
+  // The wave edits and the R-point detector read the edit state and cursors of the graph engine.
+  wv::analysis::BindChannelEditsToCore(&doc->analysis, &doc->waveGraph);
+  wv::analysis::BindRPointDetectorToCore(&detector, &doc->analysis, &doc->waveGraph);
   doc->analysis.Initialize();
 
   RegisterAnalysisSettingsStore();
@@ -170,6 +173,8 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetVkmBarCaption({SetViewCaption});
   wv::bars::SetBarFactory(wv::bars::kWaveBar, wv::bars::MakeWaveJobBar);
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
+  wv::bars::SetBarFactory(wv::bars::kChannelSelectBar, wv::bars::MakeChannelSelectBar);
+  wv::bars::SetBarFactory(wv::bars::kOperationBar, wv::bars::MakeOperationBar);
   wv::bars::RegisterDisplayDialogs();
   wv::bars::RegisterConfigDialogs();
   wv::bars::SetDialogRunner(wv::bars::kBitmapSave, RunBitmapSave);

@@ -4,9 +4,12 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/thread_func.h"
+#include "recorder/bars/ch_select_bar.h"
 #include "recorder/bars/disp_position_bar.h"
+#include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/main_menu.h"
 #include "recorder/bars/measure_bar.h"
+#include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/vkm_measure_bar.h"
@@ -15,6 +18,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
@@ -362,12 +366,73 @@ int CWvJobBarFunc::DispatchWaveJob(std::int64_t code, std::int64_t sub, CWnd* vi
     case job::kPrint:
       if (Has(kWaveBar)) PrintCurrentJob();
       break;
+    case job::kRefreshChannelSelect: RefreshChannelSelectBar(); break;
+    case job::kBeginEdit: BeginWaveEdit(); break;
     case job::kEndEdit:
       if (auto* bar = dynamic_cast<CJobBarWaveDlg*>(Bar(kWaveBar))) bar->EnableBarButtons(1);
       break;
-    default: break;  // the other edit operations act on the operation bar
+    default: break;
   }
   return 1;
+}
+
+void CWvJobBarFunc::RefreshChannelSelectBar() {
+  if (auto* bar = dynamic_cast<CJobBarCHSelectAutoScaleDlg*>(Bar(kChannelSelectBar)); bar && ::IsWindow(bar->m_hWnd))
+    bar->RefreshChannelBoxes();
+}
+
+void CWvJobBarFunc::BeginWaveEdit() {
+  if (!Has(kWaveBar) || !Has(kDispPositionBar) || SelectEditChannel() == IDCANCEL) return;
+  if (auto* bar = dynamic_cast<CJobBarWaveDlg*>(Bar(kWaveBar))) bar->EnableBarButtons(0);
+  if (auto* bar = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar))) bar->controller.BeginEditOperation();
+  RefreshChannelSelectBar();
+}
+
+void CWvJobBarFunc::BeginRPointEdit(CWnd* view) {
+  if (!Has(kEcgBar)) return;
+  DestroyDispBar(2);
+  auto* operations = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar));
+  if (operations) {
+    operations->stackSlot = 1;
+    operations->PlaceBar();
+  }
+  OpenRPointEditSheet(2, view);
+  if (CWnd* ecg = Bar(kEcgBar); ecg && ::IsWindow(ecg->m_hWnd)) {
+    const std::pair<int, bool> states[] = {{1113, false}, {1114, true}, {1115, false}, {1116, true}, {1117, false}};
+    for (auto [id, on] : states)
+      if (HWND button = ::GetDlgItem(ecg->m_hWnd, id)) ::EnableWindow(button, on);
+  }
+  if (operations) operations->controller.BeginEditOperation();
+  RefreshChannelSelectBar();
+}
+
+void CWvJobBarFunc::EndRPointEdit(CWnd* view) {
+  CloseRPointEditSheet(3);
+  OpenDispBar(2, view);
+  if (auto* operations = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar))) operations->PlaceBar();
+  Redraw(job::kRedrawAfterChange, 2);
+  if (CWnd* ecg = Bar(kEcgBar); ecg && ::IsWindow(ecg->m_hWnd))
+    for (int id = 1113; id <= 1117; ++id)
+      if (HWND button = ::GetDlgItem(ecg->m_hWnd, id)) ::EnableWindow(button, TRUE);
+}
+
+int CWvJobBarFunc::SelectEditChannel() {
+  const char* caption = "処理CH選択";
+  switch (g_pWaveGraph ? g_pWaveGraph->kept.editKind : 0) {
+    case kEditCurveDetrend: caption = "曲線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case kEditMultiPointDetrend: caption = "多点直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case kEditLinearDetrend: caption = "直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case kEditSpline: caption = "ｽﾌﾟﾗｲﾝ補間波形編集CH選択"; break;
+    default: break;
+  }
+  ChannelSelectTexts& texts = PendingChannelSelectTexts();
+  texts = {caption, "決定"};
+  const INT_PTR result = RunDialog(kChannelSelectDialog, g_pViewWnd);
+  texts = {};
+  Redraw(job::kRedraw, job::kIdleSubCode);
+  if (result == IDOK && g_pRecCondition && g_pWaveGraph)
+    g_pRecCondition->CopyChannelToWorkArea(g_pWaveGraph->kept.editChannel);
+  return result == IDOK ? IDOK : IDCANCEL;
 }
 
 int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
@@ -424,7 +489,12 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
     case job::kRedraw:
     case job::kRedrawAfterChange:
       if (Has(kEcgBar)) ScrollGraph(dc, sub);
+      if (CWnd* bar = Bar(kDispPositionBar))
+        bar->SendMessage(kMsgSyncDisplayPosition, code == job::kRedrawAfterChange ? 1 : 0, 0);
       break;
+    case job::kBeginEdit: BeginRPointEdit(view); break;
+    case job::kRefreshChannelSelect: RefreshChannelSelectBar(); break;
+    case job::kEndEdit: EndRPointEdit(view); break;
     case job::kPrint:
       if (Has(kEcgBar)) PrintCurrentJob();
       break;
@@ -519,7 +589,21 @@ void CWvJobBarFunc::RepositionBars() {
     case wv::kJobWaveDisplay:
       PlaceIfThere<CJobBarWaveDlg>(Bar(kWaveBar));
       PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
+      PlaceIfThere<CJobBarCHSelectAutoScaleDlg>(Bar(kChannelSelectBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
+      if (CWnd* panel = Bar(kTimeBaseCorrectionPanel); panel && ::IsWindow(panel->m_hWnd)) panel->CenterWindow();
+      break;
+    case wv::kJobFrequencyDisplay:
+      // The frequency bars place themselves with their job; the bars shared with it follow.
+      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
+      break;
+    case wv::kJobEcgEditing:
+      PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
+      PlaceIfThere<CJobBarCHSelectAutoScaleDlg>(Bar(kChannelSelectBar));
+      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
+      PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
       break;
     case wv::kJobSerialPerspiration:
     case wv::kJobBoardPerspiration:
@@ -553,6 +637,14 @@ void CWvJobBarFunc::UpdateDispBar(std::int64_t code) {
     case kReadoutClearHeadings:
     case kReadoutClearHeadings2: bar->ClearHeadings(); break;
     case kReadoutClearChannels: bar->ClearChannelBoxes(); break;
+    case kReadoutEditLabels:
+      bar->ShowEditKind();
+      bar->ShowEditMode();
+      bar->ShowEditReference();
+      break;
+    case kReadoutEditKind: bar->ShowEditKind(); break;
+    case kReadoutEditMode: bar->ShowEditMode(); break;
+    case kReadoutRPointCount: bar->ShowRPointCount(); break;
     case kReadoutCursorValues:
     case kReadoutCursorTime: {
       const int cursors = g_pLineCursors ? g_pLineCursors->cursorCount : 0;

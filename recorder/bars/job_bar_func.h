@@ -83,6 +83,8 @@ class CWvJobBarFunc {
   void PrintCurrentJob();
   void UpdateDispBar(std::int64_t readoutCode);
   int RunFileOperation(std::int64_t operation, CWnd* view);
+  // Asks for the channel of the pending wave edit; the dialog's result (IDOK or IDCANCEL).
+  int SelectEditChannel();
 
   // ---- Open and close ----
   bool OpenMeasureBar(CWnd* view);
@@ -119,6 +121,11 @@ class CWvJobBarFunc {
   std::int32_t busy = 0;  // 1 while a print job runs
 
  private:
+  // Job codes 404 to 406 of the waveform and ECG jobs.
+  void RefreshChannelSelectBar();
+  void BeginWaveEdit();
+  void BeginRPointEdit(CWnd* view);
+  void EndRPointEdit(CWnd* view);
   // Looks the wave bar's twelve buttons up again and enables them all.
   void EnableAllWaveBarButtons();
   // The readout bar, its stack slot cleared first.

@@ -41,6 +41,7 @@ const char* DialogName(DialogKind kind) {
     case kBitmapSave: return "ビットマップ保存";
     case kEventCommentDialog: return "ｲﾍﾞﾝﾄ登録";
     case kSingleAxisUnitDialog: return "シングル座標単位登録";
+    case kDetrendReferenceDialog: return "トレンド除去基準";
     default: return "この処理";
   }
 }
@@ -63,6 +64,11 @@ INT_PTR RunDialog(DialogKind kind, CWnd* parent) {
   if (HasDialogRunner(kind)) return runners[kind](parent);
   ShowDialogNotAvailable(kind);
   return IDCANCEL;
+}
+
+ChannelSelectTexts& PendingChannelSelectTexts() {
+  static ChannelSelectTexts texts;
+  return texts;
 }
 
 void SetFileOperationRunner(FileOperationRunner runner) { fileRunner = runner; }

@@ -23,6 +23,7 @@ enum DialogKind : int {
   kBitmapSave,
   kEventCommentDialog,
   kSingleAxisUnitDialog,
+  kDetrendReferenceDialog,
   kDialogKindCount,
 };
 
@@ -32,6 +33,14 @@ void SetDialogRunner(DialogKind kind, DialogRunner runner);
 // The registered runner's result, or IDCANCEL after the "not available" box.
 INT_PTR RunDialog(DialogKind kind, CWnd* parent);
 bool HasDialogRunner(DialogKind kind);
+
+// The caption and confirm-button text a caller asks the channel-select dialog to show for one run
+// (empty: the dialog's own); the caller sets them before RunDialog and clears them afterwards.
+struct ChannelSelectTexts {
+  CString caption;
+  CString confirm;
+};
+ChannelSelectTexts& PendingChannelSelectTexts();
 
 // The data-file object's operation dispatcher: the operation's result, -1 cancelled or failed.
 using FileOperationRunner = int (*)(int operation, CWnd* view);

@@ -19,6 +19,10 @@ enum ReadoutCode : std::int64_t {
   kReadoutCursorValues = 256,
   kReadoutCursorTime = 257,
   kReadoutClearHeadings2 = 258,
+  kReadoutEditLabels = 280,
+  kReadoutEditKind = 281,
+  kReadoutEditMode = 282,
+  kReadoutRPointCount = 283,
 };
 // The record-time texts of both readout bars: "収録:  0H: 0M: 0S"; the elapsed time (false
 // unless the engine reports a new whole second); the set record time (split first).
@@ -46,6 +50,12 @@ class CWvDispBarDlg : public CDialog {
   void ShowTwoCursorValues();
   void ShowCursorTime();
   void ShowTwoCursorTime();
+  // Labels of an edit in progress, painted onto the boxes (the next repaint of a box removes them).
+  void ShowEditKind();
+  void ShowEditMode();
+  void ShowEditReference();
+  void ShowRPointCount();
+  void PaintBoxText(const char* text, int boxId, COLORREF background);
   BOOL PreTranslateMessage(MSG* msg) override;
 
   CString headText1, headText2;

@@ -4,6 +4,8 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/bars/ch_select_bar.h"
+#include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
@@ -108,13 +110,15 @@ int RunFileOperationThroughView(int operation) {
 }  // namespace
 
 void SetWaveBarCaption(const WaveBarCaption& c) { caption = c; }
+const WaveBarCaption& WaveBarCaptionCalls() { return caption; }
 
 bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
   switch (popup) {
     case kFilePopup: return withData ? (n != 2 && n != 4) : n <= 1;
     case kCalculationPopup: return withData && (n == 4 || n == 5);
     case kOptionsPopup: return n <= 1 || (withData && n == 3);
-    default: return false;  // analysis and wave edit: greyed in every state
+    case kWaveEditPopup: return withData && n >= 6;  // the edits run on the operation bar
+    default: return false;                           // analysis: greyed in every state
   }
 }
 
@@ -287,7 +291,9 @@ void CJobBarWaveDlg::RunButton(int index) {
       return;
     case 9:
       ClearReadouts();
-      if (RunDialog(kRecordScaleDialog, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
+      RunDialog(kRecordScaleDialog, View());
+      RefreshChannelSelectFromGraph();
+      RedrawView(wv::job::kRedraw, 3);
       return;
     case 10:
       ClearReadouts();
@@ -345,6 +351,11 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     RunDialog(kSingleAxisUnitDialog, View());
     return;
   }
+  if (kind == kWaveEditPopup && n >= 6) {
+    static constexpr int kEditKinds[4] = {4, 1, 2, 3};  // spline, curve, multi-point, linear
+    BeginWaveEditFromBar(kEditKinds[n - 6]);
+    return;
+  }
   if (kind == kCalculationPopup && n <= 3) {
     static constexpr int kDialogOps[4] = {7, 10, 8, 9};
     if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);
@@ -393,6 +404,7 @@ void CJobBarWaveDlg::ReadWaveFile() {
   if (result == -1) return;
   g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
+  RefreshChannelSelectFromGraph();
   RedrawView(wv::job::kRedrawAfterChange, 2);
   if (g_pIndexData && g_pDataFile) g_pIndexData->CopyWaveConditions(g_pDataFile->GetCurrentFileName());
 }

@@ -18,6 +18,7 @@ struct WaveBarCaption {
   void (*updateWithFile)() = nullptr;
 };
 void SetWaveBarCaption(const WaveBarCaption& caption);
+const WaveBarCaption& WaveBarCaptionCalls();
 
 // Factory of the manager's wave-bar slot.
 CWnd* MakeWaveJobBar(CWnd* view, int stackSlot);

@@ -103,16 +103,20 @@ class WaveJob : public ::testing::Test {
     const auto* p = reinterpret_cast<const char*>(g_pSampleMem->buffer);
     return std::string(p, p + bytes);
   }
-  int DarkPixels() {
+  // Pixels in a channel's colour (neither white, black nor grey): the traces, not the panes' lines.
+  int TracePixels() {
     HWND view = run.View()->m_hWnd;
     CRect client;
     ::GetClientRect(view, &client);
     HDC dc = ::GetDC(view);
-    int dark = 0;
-    for (int y = 60; y < client.bottom; y += 5)
-      for (int x = 0; x < client.right; x += 5) dark += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    int coloured = 0;
+    for (int y = 60; y < client.bottom; y += 2)
+      for (int x = 0; x < client.right; x += 2) {
+        const COLORREF c = ::GetPixel(dc, x, y);
+        coloured += !(GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c));
+      }
     ::ReleaseDC(view, dc);
-    return dark;
+    return coloured;
   }
   // Clicks the scroll bar of the display-position bar near its right end (the page area).
   void ClickPageRight() {
@@ -137,7 +141,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   const int frames = 200000;  // 200 s at 1 ms: several screens
   const ByteImage image = MakeWaveImage(frames);
   WriteFile("rec1.WAD", image.Str());
-  const int emptyPicture = DarkPixels();
+  const int emptyPicture = TracePixels();
   run.Shot("wave_job_empty");
 
   OpenWave("rec1.WAD");
@@ -150,7 +154,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   EXPECT_NE(std::string(title).find("file = rec1"), std::string::npos) << title;
   EXPECT_EQ(g_pWaveGraph->windowStart, 0);
   EXPECT_GT(g_pWaveGraph->windowEnd, 0);
-  EXPECT_GT(DarkPixels(), emptyPicture + 100);  // the traces of the record
+  EXPECT_GT(TracePixels(), emptyPicture + 100);  // the traces of the record
   EXPECT_EQ(Thumb(), 0);
   run.Shot("wave_job_opened");
 

@@ -1,0 +1,90 @@
+// The waveform job with a record read through the wave bar's file popup, for the tests of the
+// bars beside the wave bar: the operation bar with its edits and the channel-select bar.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/testing/ui_driver.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/published.h"
+#include "recorder/files/testing/wave_image.h"
+
+class WaveSideBars : public ::testing::Test {
+ protected:
+  static constexpr char kShotDir[] = "/work/shots/wavebars3";
+
+  void SetUp() override {
+    ResetSettingsStore();
+    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
+    ASSERT_TRUE(run.Start());
+    wv::commdlg::ResetScript();
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+    run.Driver().PumpUntilIdle();
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+    waveBar = g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd;
+  }
+
+  // Writes a record of `frames` frames on two channels (inputs 1 and 4, ramps of one count a
+  // sample) and opens it through ﾌｧｲﾙ > 波形読込.
+  void OpenRecord(int frames) {
+    std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+    std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << MakeWaveImage(frames).Str();
+    wv::commdlg::ExpectFile(std::string("C:\\data\\rec.WAD"));
+    ChooseFromPopup(0, 0);
+  }
+
+  // Clicks a button of the wave bar and chooses text item n of its popup with the keys; the
+  // popup's window rectangle and whether item n was greyed are kept.
+  void ChooseFromPopup(int button, int n) {
+    const int downs = n + 1;
+    run.Driver().WhenIdle([this, downs] {
+      HWND menu = wv::win::OpenPopupMenuWindow();
+      if (!menu) return false;
+      ::GetWindowRect(menu, &popupRect);
+      for (int i = 0; i < downs; ++i) Inject(VK_DOWN);
+      Inject(VK_RETURN);
+      Inject(VK_ESCAPE);  // closes the popup should Enter have met a greyed item
+      return true;
+    });
+    run.Driver().ClickControl(WaveButton(button));
+    run.Driver().PumpUntilIdle();
+  }
+  static void Inject(int vk) {
+    wv::win::InjectKey(vk, true);
+    wv::win::InjectKey(vk, false);
+  }
+  HWND WaveButton(int index) const { return ::GetDlgItem(waveBar, wv::bars::kWaveBarButtonIds[index]); }
+  HWND Bar(int slot) const {
+    CWnd* bar = g_pJobBar->Bar(slot);
+    return bar ? bar->m_hWnd : nullptr;
+  }
+  void Click(HWND control) {
+    run.Driver().ClickControl(control);
+    run.Driver().PumpUntilIdle();
+  }
+  static std::string Text(HWND window) {
+    char text[256] = {};
+    ::GetWindowText(window, text, sizeof text);
+    return text;
+  }
+  void Shot(HWND window, const std::string& name) {
+    std::filesystem::create_directories(kShotDir);
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, std::string(kShotDir) + "/" + name + ".png"));
+  }
+  void ScreenShot(const std::string& name) {
+    std::filesystem::create_directories(kShotDir);
+    EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png"));
+  }
+
+  RecorderRun run;
+  HWND waveBar = nullptr;
+  RECT popupRect{};
+};

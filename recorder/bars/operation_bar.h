@@ -1,0 +1,39 @@
+// The vertical operation bar at the right edge of the view in the waveform, frequency and ECG
+// jobs: two small scroll bars that page the display and the eight buttons of the edit in progress,
+// run by the bar's operation controller.
+#pragma once
+
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/bars/edit_operation_func.h"
+
+namespace wv::bars {
+CWnd* MakeOperationBar(CWnd* view, int stackSlot);
+}  // namespace wv::bars
+
+class CJobBarOperationDlg : public CDialog {
+ public:
+  explicit CJobBarOperationDlg(CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // At the right edge of the view, from the bottom of its bar-stack slot to 36 pixels above the
+  // view's bottom, keeping its own width.
+  void PlaceBar();
+  void OnOperationButton(int operation);
+
+  CWvEditOperationFunc controller{this};
+  int stackSlot = 2;
+
+ protected:
+  void OnOK() override {}
+  void OnCancel() override {}
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  DECLARE_MESSAGE_MAP()
+};
+
+// Paging of the waveform (kinds 4 and 11) and of the frequency graphs (kind 5) by the bar's
+// scroll bars: scroll code SB_LINELEFT or SB_LINERIGHT.
+void ScrollWaveByPage(int code);
+void ScrollWaveByQuarterPage(int code);
+void ScrollFrequencyGraph(int code);
