@@ -227,28 +227,24 @@ void CJobBarCHSelectAutoScaleDlg::SaveChecks() {
   std::copy(std::begin(checks), std::end(checks), savedChecks);
 }
 
-void CJobBarCHSelectAutoScaleDlg::OnSingle() {
+bool CJobBarCHSelectAutoScaleDlg::ModeSwitchRefused(int wanted) {
   const int mode = g_pWaveGraph ? g_pWaveGraph->DisplayMode() : 0;
-  if (!WithData() || mode == wv::graph::kOverlay) {
-    // Refused: the radio buttons keep showing the display as it is.
-    displayMode = mode;
-    CheckRadioButton(IDC_CHSEL_SINGLE, IDC_CHSEL_MULTI,
-                     mode == wv::graph::kOverlay ? IDC_CHSEL_SINGLE : IDC_CHSEL_MULTI);
-    return;
-  }
+  if (WithData() && mode != wanted) return false;
+  // Refused: the radio buttons keep showing the display as it is.
+  displayMode = mode;
+  CheckRadioButton(IDC_CHSEL_SINGLE, IDC_CHSEL_MULTI, mode == wv::graph::kOverlay ? IDC_CHSEL_SINGLE : IDC_CHSEL_MULTI);
+  return true;
+}
+
+void CJobBarCHSelectAutoScaleDlg::OnSingle() {
+  if (ModeSwitchRefused(wv::graph::kOverlay)) return;
   SaveChecks();
   EnterOverlayMode();
   Redraw();
 }
 
 void CJobBarCHSelectAutoScaleDlg::OnMulti() {
-  const int mode = g_pWaveGraph ? g_pWaveGraph->DisplayMode() : 0;
-  if (!WithData() || mode == wv::graph::kSeparatePanes) {
-    displayMode = mode;
-    CheckRadioButton(IDC_CHSEL_SINGLE, IDC_CHSEL_MULTI,
-                     mode == wv::graph::kOverlay ? IDC_CHSEL_SINGLE : IDC_CHSEL_MULTI);
-    return;
-  }
+  if (ModeSwitchRefused(wv::graph::kSeparatePanes)) return;
   ApplyChannelChecks();
   LeaveOverlayMode();
   Redraw();

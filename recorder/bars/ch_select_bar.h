@@ -67,6 +67,8 @@ class CJobBarCHSelectAutoScaleDlg : public CDialog {
   // taken off the display; every check follows its display flag.
   void RefreshBoxes();
   void SaveChecks();
+  // Without data, or in the mode already, a radio click changes nothing: true then.
+  bool ModeSwitchRefused(int wanted);
   void FillUnitList();
   void EnableArrows(bool on);
 };
