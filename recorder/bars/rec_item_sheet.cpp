@@ -54,11 +54,16 @@ END_MESSAGE_MAP()
 CRItemPropertySheet::CRItemPropertySheet(int jobKind, CWnd* parent)
     : CPropertySheet("収録条件", parent), jobKind_(jobKind) {
   AddPage(&itemsPage);
+  AddPage(&calibrationPage);
   AddPage(&commentPage);
   InitPages();
 }
 
-void CRItemPropertySheet::InitPages() { itemsPage.sheetKind = SheetKindOfJob(jobKind_); }
+void CRItemPropertySheet::InitPages() {
+  itemsPage.sheetKind = SheetKindOfJob(jobKind_);
+  calibrationPage.sheet = this;
+  calibrationPage.LoadFromConditions();
+}
 
 void CRItemPropertySheet::OnShowWindow(BOOL show, UINT status) {
   CPropertySheet::OnShowWindow(show, status);

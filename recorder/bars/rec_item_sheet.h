@@ -1,10 +1,11 @@
 // The recording-condition sheet "収録条件" and its recording-items page: input channels with their
 // names and units, sampling rate, monitor width and record time of the live condition set. The
-// sheet's last page is the experiment-comment page.
+// calibration page and the experiment-comment page follow it.
 #pragma once
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
+#include "recorder/bars/calibration_page.h"
 #include "recorder/bars/comment_page.h"
 #include "recorder/core/wave_header.h"
 
@@ -87,6 +88,7 @@ class CRItemPropertySheet : public CPropertySheet {
   void InitPages();
   void CenterOnScreen();
   CRItemPPageRecItemDlg itemsPage;
+  CRItemPPageCALDlg calibrationPage;
   CRItemPPageCommentDlg commentPage;
 
  protected:

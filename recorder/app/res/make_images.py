@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the recorder's icon and the six lamp bitmaps (run once; the files are committed)."""
+"""Writes the recorder's icon, the six lamp bitmaps and the calibration page's picture (run once;
+the files are committed)."""
 import math
 import struct
 
@@ -46,7 +47,44 @@ def icon(path):
     open(path, "wb").write(header + image)
 
 
+def calibration_points(path):
+    """Two calibration points on the line they define: P1 (red) near the origin, P2 (blue) at the
+    far end, over a voltage axis and a scale axis."""
+    w, h = 72, 36
+    white, axis, line, p1, p2, face = 0, 1, 2, 3, 4, 5
+    palette = [(255, 255, 255), (0, 0, 0), (90, 90, 90), (220, 0, 0), (0, 0, 220), (240, 240, 240)]
+    palette += [(0, 0, 0)] * (256 - len(palette))
+    ox, oy = 8, 30  # the axes' crossing, in top-down rows
+    a = (20, 24)    # P1
+    b = (62, 6)     # P2
+    grid = [[face] * w for _ in range(h)]
+    for x in range(4, w - 2):
+        grid[oy][x] = axis
+    for y in range(2, h - 2):
+        grid[y][ox] = axis
+    for i in range(3):  # arrow heads
+        grid[oy - i][w - 3 - i] = grid[oy + i][w - 3 - i] = axis
+        grid[2 + i][ox - i] = grid[2 + i][ox + i] = axis
+    for x in range(ox + 1, w - 4):
+        y = round(a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0]))
+        if 1 <= y < oy:
+            grid[y][x] = line
+    for (cx, cy), colour in ((a, p1), (b, p2)):
+        for y in range(cy - 3, cy + 4):
+            for x in range(cx - 3, cx + 4):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= 10:
+                    grid[y][x] = colour
+    stride = (w + 3) & ~3
+    pixels = b"".join(bytes(grid[y]) + b"\0" * (stride - w) for y in range(h - 1, -1, -1))  # bottom-up
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
+    table = b"".join(struct.pack("<BBBB", b_, g, r, 0) for (r, g, b_) in palette)
+    offset = 14 + len(info) + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    open(path, "wb").write(header + info + table + pixels)
+
+
 icon("SigmontProVKM.ico")
 for name, colour in [("lamp_grey", (160, 160, 160)), ("lamp_red", (230, 0, 0)), ("lamp_green", (0, 200, 0)),
                      ("lamp_blue", (0, 0, 230)), ("lamp_yellow", (240, 220, 0)), ("lamp_lightblue", (80, 200, 255))]:
     lamp(name + ".bmp", colour)
+calibration_points("cal_points.bmp")

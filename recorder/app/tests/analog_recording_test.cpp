@@ -12,9 +12,12 @@
 #include "platform/base/files.h"
 #include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/dialog/afx_propsheet.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/calibration_page_ids.h"
+#include "recorder/bars/comment_page_ids.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
@@ -57,32 +60,68 @@ class AnalogRecording : public ::testing::Test {
       ::usleep(300);
     }
   }
+  // Clicks the tab of the sheet's page `index` (0 items, 1 calibration, 2 comment).
+  void ShowPage(HWND sheet, int index) {
+    HWND tab = ::GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
+    RECT r{};
+    ::SendMessage(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+    run.Driver().Click(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    run.Driver().PumpUntilIdle();
+  }
+  void TypeOver(HWND field, const std::string& text) {
+    run.Driver().ClickControl(field);
+    run.Driver().PressKey(VK_END);
+    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
+    run.Driver().PressKey(VK_DELETE);
+    run.Driver().TypeText(text);
+  }
   // The recording-condition sheet as the user fills it: channels 1..4 ticked and the others not,
-  // the rate and the record time typed into their fields, OK.
+  // channel 1's name and unit, the rate and the record time typed into their fields; on the
+  // calibration page 10 V standing for 5 on point 2 of channels 1..4; on the comment page the
+  // experiment number, an old date, the experimenter and a comment; OK.
   void FillConditionSheet(const std::string& rateName, int channels, const std::string& recordSeconds) {
     bool done = false;
     run.Driver().WhenIdle([&] {
       HWND sheet = UiDriver::FindByCaption("収録条件");
       if (!sheet) return false;
-      HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_RATE));
+      HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_MONITOR_WIDTH));
       for (int k = 0; k < 16; ++k) {
         HWND box = ::GetDlgItem(page, CRItemPPageRecItemDlg::InputId(k));
         if ((::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (k < channels)) run.Driver().ClickControl(box);
       }
-      const std::pair<int, std::string> fields[] = {{IDC_ITEMS_RATE, rateName},
+      const std::pair<int, std::string> fields[] = {{CRItemPPageRecItemDlg::NameId(0), "心電図"},
+                                                    {CRItemPPageRecItemDlg::UnitId(0), "mV"},
+                                                    {IDC_ITEMS_RATE, rateName},
                                                     {IDC_ITEMS_HOURS, "0"},
                                                     {IDC_ITEMS_MINUTES, "0"},
                                                     {IDC_ITEMS_SECONDS, recordSeconds}};
-      for (const auto& [id, text] : fields) {
-        HWND edit = ::GetDlgItem(page, id);
-        run.Driver().ClickControl(edit);
-        run.Driver().PressKey(VK_END);
-        run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
-        run.Driver().PressKey(VK_DELETE);
-        run.Driver().TypeText(text);
-      }
+      for (const auto& [id, text] : fields) TypeOver(::GetDlgItem(page, id), text);
       run.Driver().PumpUntilIdle();
       run.Driver().ScreenshotWindow(sheet, run.Shot("rec_sheet_items_filled"));
+
+      ShowPage(sheet, 1);
+      HWND cal = ::GetParent(UiDriver::FindControl(sheet, IDC_CAL_SET_VOLT));
+      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_TARGET_P2));
+      TypeOver(::GetDlgItem(cal, IDC_CAL_FROM), "1");
+      TypeOver(::GetDlgItem(cal, IDC_CAL_TO), std::to_string(channels));
+      TypeOver(::GetDlgItem(cal, IDC_CAL_VOLT_VALUE), "10");
+      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_VOLT));
+      TypeOver(::GetDlgItem(cal, IDC_CAL_SCALE_VALUE), "5");
+      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_SCALE));
+      run.Driver().PumpUntilIdle();
+      run.Driver().ScreenshotWindow(sheet, "/work/shots/recording3/e2e_sheet_calibration.png");
+
+      ShowPage(sheet, 2);
+      HWND comment = ::GetParent(UiDriver::FindControl(sheet, IDC_COMMENT_NUMBER));
+      TypeOver(::GetDlgItem(comment, IDC_COMMENT_NUMBER), "42");
+      run.Driver().ClickControl(::GetDlgItem(comment, IDC_COMMENT_DATE));
+      run.Driver().PressKey(VK_LEFT);
+      run.Driver().PressKey(VK_LEFT);
+      run.Driver().TypeText("20240229");
+      TypeOver(::GetDlgItem(comment, IDC_COMMENT_EXPERIMENTER), "山田");
+      TypeOver(::GetDlgItem(comment, IDC_COMMENT_TEXT), "デモボード収録");
+      run.Driver().PumpUntilIdle();
+      run.Driver().ScreenshotWindow(sheet, "/work/shots/recording3/e2e_sheet_comment.png");
       run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
       done = true;
       return true;
@@ -112,6 +151,8 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   EXPECT_EQ(set.activeChannelCount, 4);
   EXPECT_DOUBLE_EQ(set.samplingPeriodMs, wv::RatePeriodMs(k10kHz));
   EXPECT_DOUBLE_EQ(set.recordLengthSec, 2.0);
+  EXPECT_EQ(set.experimentNumber, 42);
+  EXPECT_DOUBLE_EQ(set.channels[3].slope, 0.5) << "10 V stand for 5";
   run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateRunning);
@@ -165,7 +206,19 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   EXPECT_EQ(h.activeChannelCount, 4);
   EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 0.1);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, channels));
-  // The file carries the moment the recording began as its record start.
+  // The file carries the conditions of the sheet's pages and the moment the recording began as
+  // its record start (not the date typed on the comment page before).
+  EXPECT_EQ(wv::ReadTextField(h.channels[0].name), "心電図");
+  EXPECT_EQ(wv::ReadTextField(h.channels[0].unit), "mV");
+  for (int c : channels) {
+    EXPECT_EQ(h.channels[c].x2, 10.0) << c;
+    EXPECT_EQ(h.channels[c].y2, 5.0) << c;
+    EXPECT_DOUBLE_EQ(h.channels[c].slope, 0.5) << c;
+  }
+  EXPECT_EQ(h.channels[4].x2, 1.0) << "channel 5 was not in the range";
+  EXPECT_EQ(h.experimentNumber, 42);
+  EXPECT_EQ(g_pRecCondition->GetExperimenter(), "山田");
+  EXPECT_EQ(g_pRecCondition->GetComment(), "デモボード収録");
   EXPECT_GE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked));
   EXPECT_LE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked + 1));
   EXPECT_EQ(h.startDate, h.recordStart);

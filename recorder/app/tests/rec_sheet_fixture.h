@@ -27,7 +27,8 @@ class RecSheetTest : public ::testing::Test {
  protected:
   static constexpr int k1kHz = 15;
   static constexpr int kItemsTab = 0;
-  static constexpr int kCommentTab = 1;
+  static constexpr int kCalibrationTab = 1;
+  static constexpr int kCommentTab = 2;
   explicit RecSheetTest(std::string shotDir) : shotDir_(std::move(shotDir)) {}
 
   // The recorder in the analog recording job: four channels at 1 kHz for 30 s.
