@@ -12,10 +12,10 @@
 #include "platform/base/files.h"
 #include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
-#include "platform/dialog/afx_propsheet.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/sheet_driving.h"
 #include "recorder/bars/calibration_page_ids.h"
 #include "recorder/bars/comment_page_ids.h"
 #include "recorder/bars/job_bar_func.h"
@@ -60,21 +60,9 @@ class AnalogRecording : public ::testing::Test {
       ::usleep(300);
     }
   }
-  // Clicks the tab of the sheet's page `index` (0 items, 1 calibration, 2 comment).
-  void ShowPage(HWND sheet, int index) {
-    HWND tab = ::GetDlgItem(sheet, AFX_IDC_TAB_CONTROL);
-    RECT r{};
-    ::SendMessage(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-    run.Driver().Click(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    run.Driver().PumpUntilIdle();
-  }
-  void TypeOver(HWND field, const std::string& text) {
-    run.Driver().ClickControl(field);
-    run.Driver().PressKey(VK_END);
-    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
-    run.Driver().PressKey(VK_DELETE);
-    run.Driver().TypeText(text);
-  }
+  // The tab of the sheet's page `index` (0 items, 1 calibration, 2 comment).
+  void ShowPage(HWND sheet, int index) { wv::apptest::ClickSheetTab(run.Driver(), sheet, index); }
+  void TypeOver(HWND field, const std::string& text) { wv::apptest::TypeOverField(run.Driver(), field, text); }
   // The recording-condition sheet as the user fills it: channels 1..4 ticked and the others not,
   // channel 1's name and unit, the rate and the record time typed into their fields; on the
   // calibration page 10 V standing for 5 on point 2 of channels 1..4; on the comment page the

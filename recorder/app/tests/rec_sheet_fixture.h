@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/afx_propsheet.h"
 #include "platform/testing/test_steps.h"
 #include "platform/window/window_system.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/sheet_driving.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -65,14 +65,7 @@ class RecSheetTest : public ::testing::Test {
     ::GetWindowText(control, text, sizeof text);
     return text;
   }
-  // Clicks the sheet's tab of page `index`.
-  void ShowPage(int index) {
-    HWND tab = ::GetDlgItem(Sheet(), AFX_IDC_TAB_CONTROL);
-    RECT r{};
-    ::SendMessage(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-    run.Driver().Click(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    run.Driver().PumpUntilIdle();
-  }
+  void ShowPage(int index) { ClickSheetTab(run.Driver(), Sheet(), index); }
   // A key for the sheet's own loop to take at its next message, through its dialog keyboard (the
   // driver's PressKey handles the key at once, without it).
   static void PressKeyInSheetLoop(int vk) {
@@ -81,14 +74,7 @@ class RecSheetTest : public ::testing::Test {
   }
   void Ok() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDOK)); }
   void Cancel() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDCANCEL)); }
-  // Clicks into a field, selects its text and types over it.
-  void TypeOver(HWND field, const std::string& text) {
-    run.Driver().ClickControl(field);
-    run.Driver().PressKey(VK_END);
-    run.Driver().PressKey(VK_HOME, wv::uitest::kShift);
-    run.Driver().PressKey(VK_DELETE);
-    run.Driver().TypeText(text);
-  }
+  void TypeOver(HWND field, const std::string& text) { TypeOverField(run.Driver(), field, text); }
   void Shot(const std::string& name) {
     std::filesystem::create_directories(shotDir_);
     EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), shotDir_ + "/" + name + ".png"));
