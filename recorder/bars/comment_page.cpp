@@ -1,11 +1,11 @@
 #include "recorder/bars/comment_page.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "platform/base/systime.h"
 #include "platform/controls/afx_controls.h"
 #include "recorder/bars/comment_page_ids.h"
+#include "recorder/bars/picker_time.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -16,32 +16,6 @@ const char* const kSetNowQuestion = "今日の<日付・時刻>を設定しま�
 const char* const kClearExperimenterQuestion = "<担当者名>をクリアしますか？";
 const char* const kClearCommentQuestion = "<コメント>をクリアしますか？";
 }  // namespace wv::bars
-
-namespace {
-// Local date and time of a count of seconds since 1970, for the pickers.
-SYSTEMTIME LocalSystemTime(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  SYSTEMTIME st{};
-  if (!localtime_r(&t, &local)) return st;
-  st.wYear = static_cast<WORD>(local.tm_year + 1900);
-  st.wMonth = static_cast<WORD>(local.tm_mon + 1);
-  st.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-  st.wDay = static_cast<WORD>(local.tm_mday);
-  st.wHour = static_cast<WORD>(local.tm_hour);
-  st.wMinute = static_cast<WORD>(local.tm_min);
-  st.wSecond = static_cast<WORD>(local.tm_sec);
-  return st;
-}
-
-// Seconds since 1970 of a local date and time (daylight saving as the system decides); the old
-// value when the pickers hold a moment the 32-bit header cannot keep.
-std::int64_t LocalSeconds(const SYSTEMTIME& st, std::int64_t old) {
-  std::int32_t stamp = 0;
-  if (!wv::MakeLocalStamp(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, stamp)) return old;
-  return static_cast<std::uint32_t>(stamp);
-}
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CRItemPPageCommentDlg, CPropertyPage)
 ON_BN_CLICKED(IDC_COMMENT_SET_NOW, &CRItemPPageCommentDlg::OnSetNow)
@@ -55,17 +29,13 @@ void CRItemPPageCommentDlg::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
   DDX_Text(dx, IDC_COMMENT_NUMBER, experimentNumber);
   DDX_Text(dx, IDC_COMMENT_EXPERIMENTER, experimenter);
-  SYSTEMTIME date = LocalSystemTime(dateValue);
-  SYSTEMTIME time = LocalSystemTime(timeValue);
+  SYSTEMTIME date = wv::bars::LocalSystemTime(dateValue);
+  SYSTEMTIME time = wv::bars::LocalSystemTime(timeValue);
   DDX_DateTimeCtrl(dx, IDC_COMMENT_DATE, date);
   DDX_DateTimeCtrl(dx, IDC_COMMENT_TIME, time);
   if (dx->m_bSaveAndValidate) {
     // One moment from the date of the one picker and the time of day of the other.
-    SYSTEMTIME start = date;
-    start.wHour = time.wHour;
-    start.wMinute = time.wMinute;
-    start.wSecond = time.wSecond;
-    dateValue = timeValue = LocalSeconds(start, dateValue);
+    dateValue = timeValue = wv::bars::LocalSeconds(date, time, dateValue);
   }
   DDX_Text(dx, IDC_COMMENT_TEXT, comment);
   DDV_MaxChars(dx, comment, kCommentLimit);
