@@ -39,7 +39,7 @@ constexpr int kSixtySecondsAxis = 38;
 const std::vector<const char*> kPopupTexts[] = {
     {},
     {"波形読込", "<発汗計:KRT-880型式>テキストファイル読込", "ファイルCH合成処理", "波形保存", "間引き波形保存",
-     "テキスト保存", "画面保存", "印刷"},
+     "テキスト保存", "画面保存", "印刷", "DATASET形式ファイル読込", "バイナリ形式ファイル読込"},
     {"周波数解析"},
     {"スムージング演算", "フィルター演算", "微分演算", "積分演算", "定数四則演算", "指標(平均、最大、面積)算出"},
     {"ｻｰﾁｶｰｿﾙの左側波形削除", "ｻｰﾁｶｰｿﾙの右側波形削除", "2本ｶｰｿﾙ区間の波形削除", "2本ｶｰｿﾙ区間の波形切り取り",
@@ -114,7 +114,7 @@ const WaveBarCaption& WaveBarCaptionCalls() { return caption; }
 
 bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
   switch (popup) {
-    case kFilePopup: return withData ? (n != 2 && n != 4) : n <= 1;
+    case kFilePopup: return withData ? (n != 2 && n != 4) : IsWaveFileReader(n);
     case kCalculationPopup: return withData && (n == 4 || n == 5);
     case kOptionsPopup: return n <= 1 || (withData && n == 3);
     case kWaveEditPopup: return withData && n >= 6;  // the edits run on the operation bar
@@ -376,7 +376,10 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
 void CJobBarWaveDlg::RunFileItem(int n) {
   if (!IsWavePopupItemEnabled(kFilePopup, n, WithData())) return;
   switch (n) {
-    case 0: ReadWaveFile(); return;
+    case kReadWaveItem:
+    case kReadMeterTextItem:
+    case kReadDatasetItem:
+    case kReadBinaryItem: ReadWaveFile(n); return;
     case 3:
       if (!WithData()) {
         AfxMessageBox(kNoDataText, MB_OK | MB_ICONWARNING);
@@ -391,18 +394,24 @@ void CJobBarWaveDlg::RunFileItem(int n) {
       if (g_pDataFile) g_pDataFile->SaveScreenBitmap();
       return;
     case 7: RedrawView(wv::job::kPrint, 0); return;
-    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // meter import, synthesis
+    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // synthesis
   }
 }
 
-void CJobBarWaveDlg::ReadWaveFile() {
+// Reads a waveform file or imports one of the foreign files (the two imports that have only
+// operation codes go through the view as the bars' file operations do).
+void CJobBarWaveDlg::ReadWaveFile(int item) {
   ClearReadouts();
   if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
-  const int result = g_pDataFile ? g_pDataFile->ReadWaveFile() : -1;
+  bool read = false;
+  if (g_pDataFile && item == kReadWaveItem) read = g_pDataFile->ReadWaveFile() != -1;
+  if (g_pDataFile && item == kReadMeterTextItem) read = g_pDataFile->ImportMeterTextFile() != 0;
+  if (item == kReadDatasetItem) read = RunFileOperationThroughView(wv::files::kOpDatasetImport) != -1;
+  if (item == kReadBinaryItem) read = RunFileOperationThroughView(wv::files::kOpBinImport) != -1;
   if (caption.updateWithFile) caption.updateWithFile();
   if (g_pJobState) g_pJobState->fileOperationResult = 0;
-  if (result == -1) return;
-  g_pRecCondition->SaveToSet(2);
+  if (!read) return;
+  if (item == kReadWaveItem) g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
   RefreshChannelSelectFromGraph();
   RedrawView(wv::job::kRedrawAfterChange, 2);

@@ -11,6 +11,12 @@ inline constexpr UINT kWaveBarDialog = 363;
 inline constexpr int kWaveBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
 
 enum WavePopup : int { kNoPopup = 0, kFilePopup, kAnalysisPopup, kCalculationPopup, kWaveEditPopup, kOptionsPopup };
+// The file popup's items that read a file: the waveform file, the meter's text file, and the
+// DATASET and big-endian binary imports (operations 18 and 21).
+enum WaveFileReader : int { kReadWaveItem = 0, kReadMeterTextItem = 1, kReadDatasetItem = 8, kReadBinaryItem = 9 };
+inline bool IsWaveFileReader(int n) {
+  return n == kReadWaveItem || n == kReadMeterTextItem || n == kReadDatasetItem || n == kReadBinaryItem;
+}
 
 // The window caption calls of the view the bar makes (registered by the program).
 struct WaveBarCaption {
@@ -53,7 +59,7 @@ class CJobBarWaveDlg : public CDialogEx {
   void RunButton(int index);
   void ChooseTimeSpan();
   void AutoScale();
-  void ReadWaveFile();
+  void ReadWaveFile(int item);
   void SaveThinned();
   void SaveText();
 };

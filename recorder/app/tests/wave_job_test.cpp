@@ -469,3 +469,108 @@ TEST_F(TimeSpanPicker, TheButtonsSelectTheTableEntriesOfTheirTexts) {
   }
   EXPECT_EQ(CWvDispWaveAxisTimeDlg::IndexOfButton(79), 80);
 }
+
+namespace {
+// Foreign files written by hand: a meter text file, a DATASET header with its data, and a
+// big-endian binary file of two channels.
+std::string MeterText() {
+  std::string s =
+      "Filetype,Krt-880\r\nTitle,walk\r\nName,Ito\r\nDate,2009/05/07\r\nBegin,10:00:00\r\nEnd,10:00:10\r\n"
+      "Time Range,10\r\nComment,\r\nMeasurement Record\r\nTime_Sec,Ch1,Ch2\r\n";
+  for (int i = 0; i <= 100; ++i) s += std::to_string(i / 10.0) + "," + std::to_string(i % 7) + ",0.5\r\n";
+  return s;
+}
+
+std::string DatasetHeader() {
+  std::string s = "DATASET x\r\nSERIES a,b,c\r\nNUM_SERIES 3\r\nNUM_SAMPS 500\r\nRATE 500\r\n";
+  for (int i = 0; i < 14; ++i) s += "ID x\r\n";
+  return s + "CH1_1 RANGE=10V\r\n";
+}
+
+std::string BinFileBytes() {
+  auto put32 = [](std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const std::string range = "0:1";
+  const std::size_t n = range.size();
+  const std::uint32_t m = 40, samplesAt = 204;
+  std::string s(samplesAt, '\0');
+  put32(s, 0, samplesAt - 4);
+  put32(s, 4, static_cast<std::uint32_t>(n));
+  s.replace(8, n, range);
+  put32(s, 8 + n, m);
+  float scale = 0.5f, rate = 1000.0f;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &scale, 4);
+  for (int k = 0; k < 2; ++k) put32(s, n + 67 + 59 * k, bits);
+  std::memcpy(&bits, &rate, 4);
+  put32(s, n + 12 + m, bits);
+  for (int f = 0; f < 3000; ++f)
+    for (int c = 0; c < 2; ++c) {
+      const auto v = static_cast<std::uint16_t>((f % 200) / 25 - 4 - c * 3);
+      s += static_cast<char>(v >> 8);
+      s += static_cast<char>(v & 0xFF);
+    }
+  return s;
+}
+}  // namespace
+
+TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
+  // Without data the readers are offered: the waveform and meter files and the two imports.
+  for (int n = 0; n < 10; ++n)
+    EXPECT_EQ(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, n, false), n <= 1 || n >= 8) << n;
+  run.Driver().WhenIdle([this] {
+    HWND menu = wv::win::OpenPopupMenuWindow();
+    if (!menu) return false;
+    run.Driver().ScreenshotWindow(menu, "/work/shots/imports3/wave_file_popup.png");
+    wv::win::InjectKey(VK_ESCAPE, true);
+    wv::win::InjectKey(VK_ESCAPE, false);
+    return true;
+  });
+  ClickButton(0);
+
+  WriteFile("meter.csv", MeterText());
+  wv::commdlg::ExpectFile(WinPath("meter.csv"));
+  ChooseFromPopup(0, 1);
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 101);
+  EXPECT_EQ(g_pDataFile->fileTypes.currentType, wv::files::kMeterTextFile);
+  char title[512] = {};
+  ::GetWindowText(run.FrameHwnd(), title, sizeof title);
+  EXPECT_NE(std::string(title).find("file = meter"), std::string::npos) << title;
+  EXPECT_GT(g_pWaveGraph->windowEnd, 0);
+  run.Driver().Screenshot("/work/shots/imports3/wave_meter_imported.png");
+
+  g_pADRecord->fileLoaded = 0;
+  WriteFile("set.hdr", DatasetHeader());
+  std::string data;
+  for (int f = 0; f < 500; ++f)
+    for (int c = 0; c < 3; ++c) data += std::string{static_cast<char>(f), static_cast<char>(c)};
+  WriteFile("set.dat", data);
+  wv::commdlg::ExpectFile(WinPath("set.hdr"));
+  ChooseFromPopup(0, 8);
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 3);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 500);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, 2.0);
+
+  g_pADRecord->fileLoaded = 0;
+  WriteFile("rec.bin", BinFileBytes());
+  wv::commdlg::ExpectFile(WinPath("rec.bin"));
+  ChooseFromPopup(0, 9);
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 3000);
+  EXPECT_EQ(g_pDataFile->GetCurrentFileName(), "rec");
+  ::GetWindowText(run.FrameHwnd(), title, sizeof title);
+  EXPECT_NE(std::string(title).find("file = rec"), std::string::npos) << title;
+  EXPECT_EQ(g_pWaveGraph->windowStart, 0);
+  run.Driver().Screenshot("/work/shots/imports3/wave_bin_imported.png");
+
+  // A cancelled import changes nothing.
+  const std::string before = LiveHeader();
+  wv::commdlg::ExpectFile(std::nullopt);
+  ChooseFromPopup(0, 9);
+  EXPECT_EQ(LiveHeader(), before);
+}
