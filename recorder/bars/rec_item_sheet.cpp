@@ -70,12 +70,14 @@ void CRItemPropertySheet::OnShowWindow(BOOL show, UINT status) {
   if (show) CenterOnScreen();
 }
 
-void CRItemPropertySheet::CenterOnScreen() {
+void CRItemPropertySheet::CenterOnScreen() { wv::bars::CenterSheetOnScreen(this); }
+
+void wv::bars::CenterSheetOnScreen(CWnd* sheet) {
   CRect r;
-  GetWindowRect(&r);
+  sheet->GetWindowRect(&r);
   const int left = (::GetSystemMetrics(SM_CXSCREEN) - r.Width()) / 2;
   const int top = std::max(2, (::GetSystemMetrics(SM_CYSCREEN) - r.Height()) / 2);
-  SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  sheet->SetWindowPos(nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- The recording-items page ---------------------------------------------------------------

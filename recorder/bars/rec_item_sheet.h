@@ -101,6 +101,8 @@ class CRItemPropertySheet : public CPropertySheet {
 
 namespace wv::bars {
 INT_PTR RunRecConditionSheet(CWnd* parent);
+// Both recording-condition sheets: centred on the screen, the top at least 2 pixels down.
+void CenterSheetOnScreen(CWnd* sheet);
 // Question and warnings of the recording-items page (CP932).
 extern const char* const kTooManyChannelsWarning;
 extern const char* const kRecordTimeError;
