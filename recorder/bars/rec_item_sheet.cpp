@@ -6,6 +6,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/rec_item_ids.h"
+#include "recorder/bars/record_time_fields.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -114,10 +115,11 @@ void CRItemPPageRecItemDlg::OnPaint() { ValidateRect(nullptr); }
 void CRItemPPageRecItemDlg::ShowMembers() { UpdateData(FALSE); }
 
 void CRItemPPageRecItemDlg::SetRecordSeconds(int total) {
-  total = std::max(total, 0);
-  hours = total / 3600;
-  minutes = total / 60 % 60;
-  seconds = total % 60;
+  wv::bars::RecordTimeParts parts;
+  parts.SetTotal(total);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
 }
 
 int CRItemPPageRecItemDlg::RateIndexOfText() const {
@@ -353,37 +355,26 @@ BOOL CRItemPPageRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* resu
   const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
   UpdateData(TRUE);
   CountCheckedChannels();
-  const auto spinPos = [this](int spin) { return static_cast<int>(SendDlgItemMessage(spin, UDM_GETPOS32, 0, 0)); };
-  hours = spinPos(IDC_ITEMS_HOURS_SPIN);
-  minutes = spinPos(IDC_ITEMS_MINUTES_SPIN);
-  seconds = spinPos(IDC_ITEMS_SECONDS_SPIN);
-  const int top = id == IDC_ITEMS_HOURS_SPIN ? kMaxHours : 59;
-  int& part = id == IDC_ITEMS_HOURS_SPIN ? hours : id == IDC_ITEMS_MINUTES_SPIN ? minutes : seconds;
-  const int before = part;
-  int value = step->iPos + step->iDelta;
-  if (value < 0) value = top;
-  if (value > top) value = 0;
-  part = value;
-  if (RecordSeconds() > maxHours * 3600 + maxMinutes * 60 + maxSeconds) {
-    part = before;
-    *result = 1;  // refused
-    return TRUE;
-  }
-  SendDlgItemMessage(id, UDM_SETPOS32, 0, value);
+  constexpr int kSpins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};
+  wv::bars::RecordTimeParts parts;
+  const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours,
+                                                     maxHours * 3600 + maxMinutes * 60 + maxSeconds, parts);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
+  *result = 1;  // refused, or the page has moved the spin and the field itself
+  if (!accepted) return TRUE;
   ShowMembers();
   SetModified();
-  *result = 1;  // the page has moved the spin and the field itself
   return TRUE;
 }
 
 void CRItemPPageRecItemDlg::NormalizeTimeFields() {
-  if (hours < 0) hours = kMaxHours;
-  if (hours > kMaxHours) hours = 0;
-  if (minutes < 0) minutes = 59;
-  if (minutes >= 60) minutes = 0;
-  if (seconds < 0) seconds = 59;
-  if (seconds >= 60) seconds = 0;
-  if (RecordSeconds() < 1) SetRecordSeconds(1);
+  wv::bars::RecordTimeParts parts{hours, minutes, seconds};
+  parts.Normalize(kMaxHours);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
   ShowMembers();
   SetModified();
 }

@@ -6,6 +6,7 @@
 #include "platform/base/msgbox.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/rec_item_sheet.h"
+#include "recorder/bars/record_time_fields.h"
 #include "recorder/bars/vkm_readout_bar.h"
 #include "recorder/bars/vkm_rec_item_ids.h"
 #include "recorder/core/message_helpers.h"
@@ -116,10 +117,11 @@ void CRItemPPageVKMRecItemDlg::DoDataExchange(CDataExchange* dx) {
 void CRItemPPageVKMRecItemDlg::OnPaint() { ValidateRect(nullptr); }
 
 void CRItemPPageVKMRecItemDlg::SetRecordSeconds(int total) {
-  total = std::max(total, 0);
-  hours = total / 3600;
-  minutes = total / 60 % 60;
-  seconds = total % 60;
+  wv::bars::RecordTimeParts parts;
+  parts.SetTotal(total);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
 }
 
 void CRItemPPageVKMRecItemDlg::SetMaximum(int clock, int channels) {
@@ -290,13 +292,11 @@ int CRItemPPageVKMRecItemDlg::CheckRecordTime() {
 
 void CRItemPPageVKMRecItemDlg::NormalizeRecordTime() {
   UpdateData(TRUE);
-  if (hours < 0) hours = kMaxHours;
-  if (hours > kMaxHours) hours = 0;
-  if (minutes < 0) minutes = 59;
-  if (minutes > 59) minutes = 0;
-  if (seconds < 0) seconds = 59;
-  if (seconds > 59) seconds = 0;
-  if (RecordSeconds() < 1) SetRecordSeconds(1);
+  wv::bars::RecordTimeParts parts{hours, minutes, seconds};
+  parts.Normalize(kMaxHours);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
   ShowMembers();
   SetModified();
 }
@@ -326,26 +326,16 @@ BOOL CRItemPPageVKMRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* r
     return CPropertyPage::OnNotify(wParam, lParam, result);
   const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
   UpdateData(TRUE);
-  const auto spinPos = [this](int spin) { return static_cast<int>(SendDlgItemMessage(spin, UDM_GETPOS32, 0, 0)); };
-  hours = spinPos(IDC_VKM_ITEMS_HOURS_SPIN);
-  minutes = spinPos(IDC_VKM_ITEMS_MINUTES_SPIN);
-  seconds = spinPos(IDC_VKM_ITEMS_SECONDS_SPIN);
-  const int top = id == IDC_VKM_ITEMS_HOURS_SPIN ? kMaxHours : 59;
-  int& part = id == IDC_VKM_ITEMS_HOURS_SPIN ? hours : id == IDC_VKM_ITEMS_MINUTES_SPIN ? minutes : seconds;
-  const int before = part;
-  int value = step->iPos + step->iDelta;
-  if (value < 0) value = top;
-  if (value > top) value = 0;
-  part = value;
-  if (RecordSeconds() > MaxSeconds()) {
-    part = before;
-    *result = 1;  // refused
-    return TRUE;
-  }
-  SendDlgItemMessage(id, UDM_SETPOS32, 0, value);
+  constexpr int kSpins[3] = {IDC_VKM_ITEMS_HOURS_SPIN, IDC_VKM_ITEMS_MINUTES_SPIN, IDC_VKM_ITEMS_SECONDS_SPIN};
+  wv::bars::RecordTimeParts parts;
+  const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours, MaxSeconds(), parts);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
+  *result = 1;  // refused, or the page has moved the spin and the field itself
+  if (!accepted) return TRUE;
   ShowMembers();
   SetModified();
-  *result = 1;  // the page has moved the spin and the field itself
   return TRUE;
 }
 
