@@ -89,6 +89,7 @@ struct MDL {
   PVOID StartVa;
   ULONG ByteCount;
   PVOID MappedSystemVa;
+  CSHORT MdlFlags;  // MDL_MAPPED_TO_SYSTEM_VA, MDL_SOURCE_IS_NONPAGED_POOL (dma.h)
 };
 using PMDL = MDL*;
 enum MM_PAGE_PRIORITY { LowPagePriority = 0, NormalPagePriority = 16, HighPagePriority = 32 };

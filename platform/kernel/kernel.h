@@ -1,6 +1,7 @@
 // Everything driver code sees of the kernel stand-in.
 #pragma once
 
+#include "platform/kernel/dma.h"
 #include "platform/kernel/io.h"
 #include "platform/kernel/ke.h"
 #include "platform/kernel/kernel_types.h"

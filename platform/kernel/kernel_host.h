@@ -79,6 +79,25 @@ class RecordingPortSpace : public PortSpace {
 // Answers whether a routine claimed it.
 bool RaiseInterrupt(ULONG vector);
 
+// ---- DMA ----
+// The most map registers an adapter grants (0, the default: what its description asks).
+void SetDmaMapRegisterGrant(ULONG registers);
+// Without DMA on the bus IoGetDmaAdapter answers null.
+void SetDmaAdapterAvailable(bool available);
+// A bus master's access to memory at a logical address the adapter handed out; false
+// (after moving what lies before it) when a byte of the range is not mapped.
+bool BusMasterWrite(std::uint32_t logical, const void* data, std::size_t bytes);
+bool BusMasterRead(std::uint32_t logical, void* data, std::size_t bytes);
+struct DmaUsage {
+  int adapters = 0;
+  int commonBuffers = 0;
+  int mapRegisters = 0;        // held by allocations
+  int waitingAllocations = 0;  // adapter-channel allocations not granted yet
+  int systemMappings = 0;      // locked pages mapped into system space
+  ULONG flushesToDevice = 0, flushesFromDevice = 0;
+};
+DmaUsage DmaOutstanding();
+
 // ---- Bug checks ----
 // Thrown by KeBugCheckEx when a test asked for it; otherwise a bug check ends the process.
 struct BugCheck : std::runtime_error {
