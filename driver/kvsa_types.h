@@ -433,11 +433,54 @@ struct PENDING_EVENTS {
   volatile LONG EventFlagWord;
 };
 
-// Bus-master state of the board types with a bus-master engine; owned by that engine.
+// Bus-master state of the board types with a bus-master engine (drv_bus_master.h).
+struct BM_SCATTER_ENTRY {  // one entry of the controller's list
+  ULONG Address;
+  ULONG Length;
+};
+struct BM_PACKET {  // a driver-owned common buffer (transfer mode 1)
+  PVOID VirtualAddress;
+  PHYSICAL_ADDRESS LogicalAddress;
+};
+static_assert(sizeof(BM_PACKET) == 16);
+
+struct BM_DIRECTION {
+  BM_SCATTER_ENTRY* ScatterList;  // pool tag BM00
+  ULONG EntryCount;
+  USHORT RingFlag;  // 1: the last entry loops back to the first
+  PVOID UserVa;     // the caller's buffer
+  ULONG ElementCount;
+  ULONG ElementSize;  // 2 or 4 bytes
+  PIRP DataRequest;   // the pended direct-I/O request that lends the caller's pages
+  PVOID MapRegisterBase;
+  ULONG MapRegisterCount;
+  KEVENT ChannelAllocated;
+  volatile LONG ChannelAbandoned;  // the start stopped waiting: the late grant gives it all back
+  PVOID MappedVa;                  // system address of the caller's buffer (transfer mode 1)
+  BM_PACKET* Packets;              // pool tag BM00
+  ULONG PacketCount;
+  ULONG PacketsUsed;
+  ULONG PacketSize;
+  ULONGLONG LastPosition;  // transfer mode 1 input: copied up to here
+  volatile LONGLONG WrapCount;
+  USHORT EnableMask;  // interrupt enable mask; 0x7F after set-up
+  volatile LONG KeptStatus;
+  ULONG DoneCount;
+  ULONG ErrorCount;
+  ULONG OwnerTag;
+};
+
 struct BUS_MASTER {
   ULONG RegBase;
   ULONG PortBase1;
-  PVOID Engine;
+  BM_DIRECTION In;
+  BM_DIRECTION Out;
+  PDMA_ADAPTER Adapter;
+  ULONG MapRegistersAvailable;
+  UCHAR FewMapRegisters;  // 1 when the adapter grants at most 256 map registers
+  UCHAR BmMode;           // transfer mode 0 (caller's pages) or 1 (packets)
+  KSPIN_LOCK BmLock;
+  PDEVICE_OBJECT DeviceObject;  // the physical device, handed to the channel allocation
 };
 
 #define VSA_SYNC_ARGS 8

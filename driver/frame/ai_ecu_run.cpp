@@ -2,6 +2,7 @@
 // on the boards with an event-control unit.
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/frame/ai_ecu.h"
+#include "driver/frame/ai_transfer.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ ULONG StartThroughBoardMemory(const AiCall& call, ECU_BOARD* board) {
     BrdEcbSetEcuIntMask(b, b->ecuIntMask | words.ecuAdd);
     return true;
   });
-  return armed ? VSA_OK : AI_ERR_START_EVENTS;
+  if (!armed) return AI_ERR_START_EVENTS;
+  return DrvArmBusMasterInput(call.extension, board);
 }
 
 // The software start of a prepared acquisition, run synchronised by the first wait.

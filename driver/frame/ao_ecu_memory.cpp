@@ -86,9 +86,8 @@ ULONG EcuAoLoadBoardMemory(const AoCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
-  const USHORT transferMode = board->aoTransferMode;
-  // Output by bus master belongs to the bus-master engine.
-  if (transferMode != 1) return VSA_ERR_NOT_SUPPORTED;
+  // Output by bus master (transfer mode 0) starts in ao_transfer.cpp.
+  if (board->aoTransferMode != 1) return VSA_ERR_NOT_SUPPORTED;
   ULONG result = VSA_OK;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     if (BrdEcbGetAoMemorySampleCount(b) == 0) result = AO_ERR_START_NO_DATA;

@@ -5,6 +5,7 @@
 // successfully at the I/O level and carries its outcome as the result inside its block.
 #include <cstring>
 
+#include "driver/frame/drv_bus_master.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/drv_ioctl_table.h"
 
@@ -328,7 +329,8 @@ NTSTATUS DrvDispatch(PDEVICE_OBJECT deviceObject, PIRP irp) {
     case VsaKindCntWait: return DispatchWait(extension, irp, *entry, blocks);
     case VsaKindTmWait: return DispatchTimerWait(extension, irp, *entry, blocks);
     case VsaKindBmRelease:
-      // The bus-master engine is not part of this build: there is nothing to release.
+      // Completed as done whatever the engine answers.
+      (void)DrvBmRelease(&extension->BusMaster, entry->Direction);
       return Complete(irp, STATUS_SUCCESS, 0);
     case VsaKindDirect:
       if (DrvHasHandler(entry)) {

@@ -2,6 +2,7 @@
 #include "driver/frame/drv_ioctl_table.h"
 
 #include "driver/frame/ao_requests.h"
+#include "driver/frame/ao_transfer.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/module_requests.h"
 
@@ -40,8 +41,8 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(0x222340u, VsaKindAo, Ao, ReqAoStartTrigger),
     VSA_ROW(0x222344u, VsaKindAo, Ao, ReqAoStopTrigger),
     VSA_ROW(0x222348u, VsaKindAo, Ao, ReqAoSetSamplingData),
-    VSA_ROW(0x22234Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222350u, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x22234Cu, VsaKindAo, Ao, ReqAoEvent),
+    VSA_ROW(0x222350u, VsaKindAo, Ao, ReqAoEventSamplingTimes),
     VSA_ROW(0x222354u, VsaKindAo, Ao, ReqAoStart),
     VSA_ROW(0x222358u, VsaKindAo, Ao, ReqAoSingle),
     VSA_ROW(0x22235Cu, VsaKindAo, Ao, ReqAoMulti),
@@ -56,14 +57,14 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(0x222384u, VsaKindAo, Ao, ReqAoGetResolution),
     VSA_ROW(0x222388u, VsaKindAo, Ao, ReqAoMemorySize),
     VSA_ROW(0x22238Cu, VsaKindAo, Ao, ReqAoGetChannelRanges),
-    VSA_ROW(0x222390u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222394u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x222398u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x22239Cu, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x2223A0u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x2223A4u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x2223A8u, VsaKindAo, Ao, nullptr),
-    VSA_ROW(0x2223ACu, VsaKindAo, Ao, nullptr),
+    VSA_ROW(0x222390u, VsaKindAo, Ao, ReqAoSetCallBackProc),
+    VSA_ROW(0x222394u, VsaKindAo, Ao, ReqAoTransferMode),
+    VSA_ROW(0x222398u, VsaKindAo, Ao, ReqAoSetTransferData),
+    VSA_ROW(0x22239Cu, VsaKindAo, Ao, ReqAoAttachedData),
+    VSA_ROW(0x2223A0u, VsaKindAo, Ao, ReqAoGetSamplingDataSize),
+    VSA_ROW(0x2223A4u, VsaKindAo, Ao, ReqAoEventTransferTimes),
+    VSA_ROW(0x2223A8u, VsaKindAo, Ao, ReqAoGetTransferCount),
+    VSA_ROW(0x2223ACu, VsaKindAo, Ao, ReqAoGetTransferLap),
     VSA_ROW(0x2223B0u, VsaKindAo, Ao, ReqAoCalibration),
     VSA_ROW(0x2223B4u, VsaKindAo, Ao, ReqAoCalibrationRom),
     {IOCTL_VSA_AO_BM_RELEASE, VsaKindBmRelease, {}, 0, 0, 2},
@@ -72,7 +73,7 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     VSA_ROW(0x2223CCu, VsaKindAo, Ao, ReqAoOutputOption),
     VSA_ROW(IOCTL_VSA_AO_AWAIT_EVENT, VsaKindAoWait, Ao, ReqAoAwaitEvent),
     VSA_ROW(IOCTL_VSA_AO_EVENT_INFO, VsaKindAo, Ao, ReqAoGetEventInfo),
-    VSA_ROW(IOCTL_VSA_AO_ATTACH_USER_BUFFER, VsaKindDirect, Direct, nullptr),
+    VSA_ROW(IOCTL_VSA_AO_ATTACH_USER_BUFFER, VsaKindDirect, Direct, ReqAoAttachUserBuffer),
 
     // Digital I/O.
     {0x2224B0u, VsaKindDigital, {.Device = ReqDigitalBit}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "driver/board/legacy_board.h"
+#include "driver/frame/drv_bus_master.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
@@ -133,11 +134,15 @@ NTSTATUS DrvDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp) {
     case IRP_MN_START_DEVICE: {
       DrvForwardAndWait(extension, irp);
       NTSTATUS status = DrvStartDevice(deviceObject, irp);
-      // The bus-master engine of the types that have one is not part of this build. A
-      // set-up that cannot be made is reported and leaves the device error state as the
-      // start set it; it is never turned into a clean start.
-      if (extension->BoardGeneration == VSA_GENERATION_ECU && DrvHasBusMaster(extension->BoardType))
-        DbgPrint("VSA WDM: bus-master set-up failed, board type %u\n", extension->BoardType);
+      // A set-up that cannot be made is reported; without a register range or an adapter
+      // the board works on without its bus master. The device error state stays as the
+      // start left it: a failed start is never turned into a clean one.
+      if (extension->BoardGeneration == VSA_GENERATION_ECU && DrvHasBusMaster(extension->BoardType)) {
+        const ULONG answer = DrvBmInit(&extension->BusMaster, extension->PortBase2, extension->PortBase1,
+                                       extension->PhysicalDevice, u"VSA", extension->DeviceName);
+        if (answer != BM_OK)
+          DbgPrint("VSA WDM: bus-master set-up failed (%u), board type %u\n", answer, extension->BoardType);
+      }
       extension->Started = 1;
       return CompleteWith(irp, status);
     }
@@ -158,6 +163,8 @@ NTSTATUS DrvDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp) {
       DrvQuiesceDevice(extension);
       if (extension->BoardGeneration == VSA_GENERATION_ECU && VsaEcuBoardOps && VsaEcuBoardOps->AiCommandZero)
         VsaEcuBoardOps->AiCommandZero(extension->BoardType, extension->PortBase1);
+      if (extension->BoardGeneration == VSA_GENERATION_ECU && DrvHasBusMaster(extension->BoardType))
+        DrvBmFree(&extension->BusMaster);
       PDEVICE_OBJECT lower = extension->LowerDevice;
       NTSTATUS status = PassDown(extension, irp);
       DisconnectInterrupt(extension);

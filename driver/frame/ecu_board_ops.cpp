@@ -4,9 +4,11 @@
 #include "driver/board/board_types.h"
 #include "driver/board/brd_port.h"
 #include "driver/board/ecu/ecu_ai.h"
+#include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/board/module/module_board.h"
+#include "driver/frame/drv_bus_master.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 
@@ -42,8 +44,58 @@ void FanOut(PDEVICE_EXTENSION extension, USHORT signal, std::initializer_list<US
   }
 }
 
+// ---- Bus master ----
+
+bool AiByBusMaster(const ECU_BOARD* board) { return board->aiBmAttribute[0] == 1 && board->aiTransferMode == 0; }
+bool AoByBusMaster(const ECU_BOARD* board) { return board->aoBmAttribute[0] == 1 && board->aoTransferMode == 0; }
+
+// Where the bus master stood in the caller's buffer when the input stopped.
+void RecordStopPosition(PDEVICE_EXTENSION extension) {
+  ECU_BOARD* board = extension->EcuBoard;
+  if (!AiByBusMaster(board) || board->aiUserBufferSize == 0) return;
+  board->aiStopTransferPos =
+      static_cast<ULONG>(DrvBmPosition(&extension->BusMaster, BM_DIRECTION_INPUT) % board->aiUserBufferSize);
+}
+
+// The end of input by bus master: the controller's last transfers drain (a bounded poll of
+// its status), then its input direction stops.
+void DrainBusMasterInput(PDEVICE_EXTENSION extension) {
+  constexpr int kDrainReads = 100000;
+  USHORT status = 1;
+  for (int read = 0; read < kDrainReads && status != 0; ++read)
+    DrvBmReadStatus(&extension->BusMaster, BM_DIRECTION_INPUT, &status);
+  DrvBmStopDirection(&extension->BusMaster, BM_DIRECTION_INPUT);
+}
+
+// A direction's interrupt count reached: an event of code 0x100 when the caller asked for it.
+bool BusMasterDone(PDEVICE_EXTENSION extension, USHORT direction, ULONG status, bool* queue) {
+  if (!(status & BM_STATUS_DONE)) return false;
+  ECU_BOARD* board = extension->EcuBoard;
+  constexpr ULONG kTransferEvent = 0x100;
+  const bool input = direction == BM_DIRECTION_INPUT;
+  DrvBmClearStatus(&extension->BusMaster, input ? BM_STATUS_DONE : 0, input ? 0 : BM_STATUS_DONE);
+  if (!((input ? board->aiEventMask : board->aoEventMask) & kTransferEvent)) return false;
+  if (input)
+    BrdEcbQueueAiEvent(board, kTransferEvent);
+  else
+    BrdEcbQueueAoEvent(board, kTransferEvent);
+  Raise(extension, input ? VSA_EVENT_AI : VSA_EVENT_AO, queue);
+  return true;
+}
+
+// Reads and acknowledges the controller; TRUE when it interrupted.
+bool BusMasterPart(PDEVICE_EXTENSION extension, bool* queue) {
+  if (extension->EcuBoard->aiBmAttribute[0] != 1) return false;
+  ULONG input = 0, output = 0;
+  if (!DrvBmIsr(&extension->BusMaster, &input, &output)) return false;
+  if (input) BusMasterDone(extension, BM_DIRECTION_INPUT, input, queue);
+  if (output) BusMasterDone(extension, BM_DIRECTION_OUTPUT, output, queue);
+  return true;
+}
+
 void StopBitStep(PDEVICE_EXTENSION extension, bool* queue) {
   ECU_BOARD* board = extension->EcuBoard;
+  RecordStopPosition(extension);
   Step(extension, board->aiStopDelayTimes != 0 ? BrdEcbXferAiStatusEvent(board) : BrdEcbXferAiStopEvent(board), queue);
   FanOut(extension, 17, {1, 2}, queue);
 }
@@ -65,6 +117,7 @@ void AiUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
     board->aiEnded = 1;
   }
   if (bits & 0x80000000u) {
+    if (AiByBusMaster(board)) DrainBusMasterInput(extension);
     Step(extension, BrdEcbXferAiEnd(board), queue);
     board->aiEnded = 1;
   }
@@ -101,6 +154,7 @@ void AoUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
     board->aoEnded = 1;
   }
   if (bits & 0x80000000u) {
+    if (AoByBusMaster(board)) DrvBmStopDirection(&extension->BusMaster, BM_DIRECTION_OUTPUT);
     AoStep(extension, BrdEcbXferAoEnd(board), queue);
     board->aoEnded = 1;
   }
@@ -148,8 +202,9 @@ ULONG TakeGroup(ECU_BOARD* board, int group, ULONG keptMask) {
 BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
   ECU_BOARD* board = extension->EcuBoard;
   (void)BrdEcbReadXferIntStatus(board);
-  const USHORT summary = BrdEcbReadIntSummary(board);
   bool queue = false;
+  const bool busMaster = BusMasterPart(extension, &queue);
+  const USHORT summary = BrdEcbReadIntSummary(board);
   if (summary & kEcuSummaryEcu) {
     if (ULONG bits = TakeGroup(board, 6, board->ecuIntMask)) EcuUnit(extension, bits, &queue);
   }
@@ -171,7 +226,7 @@ BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
     UCHAR dpcWanted = 0;
     if (BrdModuleInterrupt(&extension->ModuleBoard, &dpcWanted) && dpcWanted) queue = true;
   }
-  if (summary == 0) return FALSE;
+  if (summary == 0 && !busMaster) return FALSE;
   *queueDpc = queue ? TRUE : FALSE;
   return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "driver/board/legacy_board.h"
 #include "driver/board/module/module_board.h"
+#include "driver/frame/drv_bus_master.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/ecu_link.h"
 #include "driver/frame/module_requests.h"
@@ -81,8 +82,17 @@ LONG CreateBoardObject(PDEVICE_EXTENSION extension, USHORT boardId) {
     VsaEcuBoardOps->Init(board, boardId, extension->BoardType, extension->PortBase1, extension->PortBase2,
                          extension->VersionText);
     extension->EcuBoard = board;
-    if (VsaEcuBoardOps->AiBmAttribute0(board) == 1) extension->AiUserTransfer = 0;
-    if (VsaEcuBoardOps->AoBmAttribute0(board) == 1) extension->AoUserTransfer = 0;
+    // The bus master interrupts every 500 transfers until a caller asks otherwise.
+    if (VsaEcuBoardOps->AiBmAttribute0(board) == 1) {
+      extension->AiUserTransfer = 0;
+      if (DrvBmSetInterruptCount(&extension->BusMaster, BM_DIRECTION_INPUT, kBmDefaultInterruptCount) != BM_OK)
+        return VSA_ERR_BM_INT_COUNT_OPEN;
+      if (VsaEcuBoardOps->AoBmAttribute0(board) == 1) {
+        extension->AoUserTransfer = 0;
+        if (DrvBmSetInterruptCount(&extension->BusMaster, BM_DIRECTION_OUTPUT, kBmDefaultInterruptCount) != BM_OK)
+          return VSA_ERR_BM_INT_COUNT_OPEN;
+      }
+    }
     return VSA_OK;
   }
   if (extension->LegacyBoard) return VSA_OK;
@@ -176,6 +186,9 @@ BOOLEAN DrvReleaseProcess(PDEVICE_EXTENSION extension, ULONG processId) {
     }
     FreeBoardObjects(extension);
   }
+  // The caller buffer the closing process lent the bus master goes back to it.
+  if (extension->BoardGeneration == VSA_GENERATION_ECU && DrvHasBusMaster(extension->BoardType))
+    DrvBmCompleteIrp(&extension->BusMaster, processId);
   DrvCompleteAllEventIrps(extension);
   BrdReleaseModuleWaits(&extension->ModuleBoard);
   return TRUE;
@@ -211,12 +224,20 @@ NTSTATUS ReqResetDevice(PDEVICE_EXTENSION extension, PVOID systemBuffer) {
         return STATUS_SUCCESS;
       }
     }
-    if (VsaEcuBoardOps->Reset(extension) != 0) {
-      block->Result = VSA_ERR_RESET_BM_MASK;
-      return STATUS_SUCCESS;
+    VsaEcuBoardOps->Reset(extension);
+    if (VsaEcuBoardOps->AiBmAttribute0(board) == 1) {
+      if (DrvBmSetInterruptMask(&extension->BusMaster, 1, FALSE) != BM_OK) {
+        block->Result = VSA_ERR_RESET_BM_MASK;
+        return STATUS_SUCCESS;
+      }
+      extension->AiUserTransfer = 0;
+      extension->AoUserTransfer = 0;
+      if (DrvBmSetInterruptCount(&extension->BusMaster, BM_DIRECTION_INPUT, kBmDefaultInterruptCount) != BM_OK ||
+          DrvBmSetInterruptCount(&extension->BusMaster, BM_DIRECTION_OUTPUT, kBmDefaultInterruptCount) != BM_OK) {
+        block->Result = VSA_ERR_RESET_BM_COUNT;
+        return STATUS_SUCCESS;
+      }
     }
-    extension->AiUserTransfer = 0;
-    extension->AoUserTransfer = 0;
     KIRQL irql;
     KeAcquireSpinLock(&extension->DeviceLock, &irql);
     VsaEcuBoardOps->FreeBuffers(board);

@@ -176,6 +176,9 @@ void IoCompleteRequest(PIRP irp, CCHAR) {
     }
   }
   irp->Ks->completed = true;
+  // The caller's pages are unlocked with the request; a system mapping of them goes too.
+  if (irp->MdlAddress && (irp->MdlAddress->MdlFlags & MDL_MAPPED_TO_SYSTEM_VA))
+    MmUnmapLockedPages(irp->MdlAddress->MappedSystemVa, irp->MdlAddress);
   if (irp->UserIosb) *irp->UserIosb = irp->IoStatus;
   // Copy what the completion callback needs before signalling: a waiter may free the request.
   bool freeOnComplete = irp->Ks->freeOnComplete;

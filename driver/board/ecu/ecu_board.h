@@ -166,6 +166,10 @@ struct ECU_BOARD {
   ULONG outputEnable;
   USHORT outputSource[25];
   ULONG aiStopTransferPos;
+
+  // The caller's memory of a bus-master output: size in samples and address.
+  ULONG aoUserBufferSize;
+  PVOID aoUserBufferAddress;
 };
 typedef ECU_BOARD* PECU_BOARD;
 

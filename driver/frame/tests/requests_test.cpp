@@ -224,18 +224,22 @@ TEST_F(RequestTest, ThirtyTwoBitCallersAiRequestReports2232BytesWithItsResultAt1
   auto& in = *reinterpret_cast<AI_PARAM_BLOCK32*>(block.data());
   in.TransferBuffer = 0x80001000u;
   in.Direction = 0;
+  in.EventMask = 0x80;
+  in.Result = 0xFFFF;
   ULONG returned = 0;
-  // The analog-input event setting is a function this build of the driver does not carry.
+  // The analog-input event mask, set from the 32-bit layout and read back in the 64-bit one.
   ASSERT_TRUE(KsDeviceIoControl(handle, 0x2221C8, block.data(), VSA_AI_BLOCK32_SIZE, block.data(), VSA_AI_BLOCK32_SIZE,
                                 &returned, nullptr));
   EXPECT_EQ(returned, 2232u);
-  EXPECT_EQ(*reinterpret_cast<ULONG*>(block.data() + 1084), static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
+  EXPECT_EQ(*reinterpret_cast<ULONG*>(block.data() + 1084), static_cast<ULONG>(VSA_OK));
   EXPECT_EQ(in.TransferBuffer, 0x80001000u);
 
   KS_HANDLE wide = Handle(node, 8);
   AI_PARAM_BLOCK block64{};
-  Ai(wide, 0x2221C8, block64, &returned);
+  block64.Direction = 1;
+  block64 = Ai(wide, 0x2221C8, block64, &returned);
   EXPECT_EQ(returned, 2248u);
+  EXPECT_EQ(block64.EventMask, 0x80u);
 }
 
 TEST_F(RequestTest, UnknownCodesSucceedWithNoDataAndAnUntouchedBuffer) {

@@ -1,0 +1,549 @@
+// Bus-master input and output of an event-control board (type 10) end to end: the set-up at
+// device start, the requests that hand over the caller's memory, the start, the controller
+// (modelled in the port space) moving samples through the DMA adapter, the interrupts and
+// events, positions with their laps, release, close and cancel.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "driver/board/ecu/ecu_board.h"
+#include "driver/board/tests/bm/bus_master_model.h"
+#include "driver/frame/ai_transfer.h"
+#include "driver/frame/ao_transfer.h"
+#include "driver/frame/drv_bus_master.h"
+#include "driver/frame/tests/frame_fixture.h"
+
+namespace {
+
+using frame_test::Store;
+
+constexpr ULONG kProcess = 91;
+constexpr std::uint32_t kBase1 = 0x300, kBase2 = 0x400;
+constexpr ULONG kVector = 0x66;
+constexpr ULONG kAiTransferMode = 0x222218, kAiTransferData = 0x22221C, kAiEventTransferTimes = 0x222238;
+constexpr ULONG kAiTransferCount = 0x22223C, kAiTransferLap = 0x222240, kAiEvent = 0x2221C8;
+constexpr ULONG kAiStart = 0x2221D0, kAiStop = 0x2221E0;
+constexpr ULONG kAoTransferMode = 0x222394, kAoTransferData = 0x222398, kAoEventTransferTimes = 0x2223A4;
+constexpr ULONG kAoTransferCount = 0x2223A8, kAoTransferLap = 0x2223AC, kAoStart = 0x222354, kAoChannels = 0x222324,
+                kAoStatus = 0x22236C;
+
+ks::BoardConfig BusMasterBoard() {
+  ks::BoardConfig config = frame_test::LegacyBoard(u"VSA EX-0010A", kVector, u"0001");
+  config.ports = {{kBase1, 0x40}, {kBase2, bm_model::BusMasterModel::kRegisterBytes}};
+  return config;
+}
+
+// Caller memory the direct-I/O request lends: page-aligned, plus an offset.
+struct CallerMemory {
+  CallerMemory(std::size_t words, std::size_t offsetBytes = 0)
+      : raw(static_cast<char*>(std::aligned_alloc(4096, (words * 4 + offsetBytes + 4095) / 4096 * 4096 + 4096))),
+        words(reinterpret_cast<std::uint32_t*>(raw + offsetBytes)),
+        count(words) {
+    std::memset(this->words, 0xEE, words * 4);
+  }
+  ~CallerMemory() { std::free(raw); }
+  char* raw;
+  std::uint32_t* words;
+  std::size_t count;
+};
+
+class BusMasterTest : public frame_test::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ks::ThrowOnBugCheck(true);
+    ks::SetDmaMapRegisterGrant(grant);
+    PrepareRegistry();
+    model = std::make_unique<bm_model::BusMasterModel>(ports, kBase2, kVector);
+    ks::SetPortSpace(model.get());
+    AddAndStart(frame_test::DemoBoard());
+    node = AddAndStart(BusMasterBoard());
+    handle = Handle(node, kProcess);
+    ASSERT_EQ(Open(handle, kProcess), VSA_OK);
+  }
+  void TearDown() override {
+    for (KS_OVERLAPPED* o : {&aiAttach, &aoAttach})
+      if (o->State) KsCancelIo(handle);
+    Close(handle, kProcess);
+    FrameTest::TearDown();
+    EXPECT_EQ(ks::DmaOutstanding().adapters, 0);
+    EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
+    EXPECT_EQ(ks::DmaOutstanding().systemMappings, 0);
+    ks::SetPortSpace(nullptr);
+    model.reset();
+    ks::SetDmaMapRegisterGrant(0);
+    ks::ThrowOnBugCheck(false);
+  }
+  virtual void PrepareRegistry() {}
+
+  BUS_MASTER& Bm() { return Extension(node)->BusMaster; }
+  ECU_BOARD* Board() { return Extension(node)->EcuBoard; }
+
+  AI_PARAM_BLOCK AiRequest(ULONG code, AI_PARAM_BLOCK block = {}) { return Ai(handle, code, block); }
+  AO_PARAM_BLOCK AoRequest(ULONG code, AO_PARAM_BLOCK block = {}) {
+    ULONG returned = 0;
+    EXPECT_TRUE(KsDeviceIoControl(handle, code, &block, sizeof block, &block, sizeof block, &returned, nullptr));
+    return block;
+  }
+  // Lends caller memory with a direct-I/O request, which pends.
+  void Attach(ULONG code, CallerMemory& memory, KS_OVERLAPPED* overlapped) {
+    EXPECT_FALSE(KsDeviceIoControl(handle, code, nullptr, 0, memory.words, static_cast<ULONG>(memory.count * 4),
+                                   nullptr, overlapped));
+    EXPECT_EQ(KsGetLastError(), static_cast<ULONG>(ERROR_IO_PENDING));
+  }
+  NTSTATUS Outcome(KS_OVERLAPPED* overlapped) {
+    ULONG bytes = 0;
+    KsGetOverlappedResult(handle, overlapped, &bytes, TRUE);
+    return static_cast<NTSTATUS>(overlapped->Internal);
+  }
+  ULONG Release(ULONG code) {
+    ULONG returned = 7;
+    EXPECT_TRUE(KsDeviceIoControl(handle, code, nullptr, 0, nullptr, 0, &returned, nullptr));
+    return returned;
+  }
+  // Input by bus master into `memory`, a ring when asked.
+  void PrepareInput(CallerMemory& memory, bool ring, ULONG interruptEvery) {
+    AI_PARAM_BLOCK mode{};
+    mode.TransferMode = 1;
+    ASSERT_EQ(AiRequest(kAiTransferMode, mode).Result, VSA_OK);
+    AI_PARAM_BLOCK events{};
+    events.EventMask = 0x100;
+    ASSERT_EQ(AiRequest(kAiEvent, events).Result, VSA_OK);
+    AI_PARAM_BLOCK every{};
+    every.EventTransferTimes = interruptEvery;
+    ASSERT_EQ(AiRequest(kAiEventTransferTimes, every).Result, VSA_OK);
+    Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+    AI_PARAM_BLOCK data{};
+    data.TransferSize = static_cast<ULONG>(memory.count);
+    data.TransferBuffer = memory.words;
+    data.TransferRing = ring ? 1 : 0;
+    data.TransferTag = kProcess;
+    ASSERT_EQ(AiRequest(kAiTransferData, data).Result, VSA_OK);
+  }
+
+  ULONG grant = 0;
+  std::unique_ptr<bm_model::BusMasterModel> model;
+  ks::PnpHarness::Node* node = nullptr;
+  KS_HANDLE handle = nullptr;
+  KS_OVERLAPPED aiAttach, aoAttach;
+};
+
+// ---- Set-up ----
+
+TEST_F(BusMasterTest, TheSetUpTakesAnAdapterAndTheOpenSetsBothInterruptCounts) {
+  EXPECT_TRUE(DrvBmInUse(&Bm()));
+  EXPECT_EQ(Bm().RegBase, kBase2);
+  EXPECT_EQ(Bm().BmMode, 0);
+  EXPECT_EQ(Bm().FewMapRegisters, 0);
+  EXPECT_EQ(Bm().In.EnableMask, BM_IDLE_ENABLE_MASK);
+  EXPECT_EQ(model->InterruptCount(1), 500u);
+  EXPECT_EQ(model->InterruptCount(2), 500u);
+  EXPECT_EQ(ks::DmaOutstanding().adapters, 1);
+}
+
+struct RegistryCase {
+  ULONG grant;
+  std::vector<std::pair<const char*, ULONG>> values;
+  UCHAR mode;
+  ULONG inPackets, inSize, outPackets, outSize;
+};
+
+class BusMasterSetUpTest : public BusMasterTest, public ::testing::WithParamInterface<RegistryCase> {
+ protected:
+  void SetUp() override {
+    grant = GetParam().grant;
+    BusMasterTest::SetUp();
+  }
+  void PrepareRegistry() override {
+    // The device list numbers the board VSA001 (the demo board is VSA000).
+    for (const auto& [name, value] : GetParam().values)
+      Store().SetDword(wv::Hive::LocalMachine, "Software\\TESSARY\\VSA\\WDM\\VSA001", name, value);
+    Store().Flush();
+  }
+};
+
+TEST_P(BusMasterSetUpTest, TheRegistryChoosesTheModeOnlyWhenFewMapRegistersAreGranted) {
+  const RegistryCase& c = GetParam();
+  EXPECT_EQ(Bm().BmMode, c.mode);
+  EXPECT_EQ(Bm().In.PacketCount, c.inPackets);
+  EXPECT_EQ(Bm().Out.PacketCount, c.outPackets);
+  if (c.mode == 1) {
+    EXPECT_EQ(Bm().In.PacketSize, c.inSize);
+    EXPECT_EQ(Bm().Out.PacketSize, c.outSize);
+  }
+  EXPECT_EQ(ks::DmaOutstanding().commonBuffers, static_cast<int>(c.inPackets + c.outPackets));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusMasterSetUpTest,
+    ::testing::Values(
+        // 300 map registers: mode 0, the registry is not read.
+        RegistryCase{300, {{"BmTransferMode", 1}}, 0, 0, 0, 0, 0},
+        // Few registers: mode 1 with the packets of the registry, or the defaults.
+        RegistryCase{
+            200, {{"BmTransferMode", 1}, {"BmInBufPacketNum", 3}, {"BmInBufPacketSize", 8192}}, 1, 3, 8192, 10, 102400},
+        // "BmTransferMode" 2 counts as 0.
+        RegistryCase{200, {{"BmTransferMode", 2}}, 0, 0, 0, 0, 0},
+        // 1000 x 102400 bytes is beyond 64 MiB: 655 packets of 102400 bytes.
+        RegistryCase{256, {{"BmTransferMode", 1}, {"BmOutBufPacketNum", 1000}}, 1, 10, 102400, 655, 102400}));
+
+struct FailureCase {
+  bool secondRange, adapter, interrupt;
+  ULONG expectedState;
+};
+
+class BusMasterSetUpFailureTest : public frame_test::FrameTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  void TearDown() override {
+    ks::SetDmaAdapterAvailable(true);
+    FrameTest::TearDown();
+  }
+};
+
+TEST_P(BusMasterSetUpFailureTest, IsReportedAndTheStartsErrorStateStays) {
+  const FailureCase& c = GetParam();
+  ks::ClearDebugOutput();
+  ks::SetDmaAdapterAvailable(c.adapter);
+  ks::BoardConfig config = BusMasterBoard();
+  if (!c.secondRange) config.ports.pop_back();
+  if (!c.interrupt) config.interrupts.clear();
+  auto* node = AddAndStart(config);
+  PDEVICE_EXTENSION extension = Extension(node);
+  EXPECT_FALSE(DrvBmInUse(&extension->BusMaster));
+  EXPECT_EQ(extension->DeviceErrorState, c.expectedState);
+  bool reported = false;
+  for (const std::string& line : ks::DebugOutput())
+    reported |=
+        line.find(c.secondRange ? "bus-master set-up failed (4)" : "bus-master set-up failed (1)") != std::string::npos;
+  EXPECT_TRUE(reported);
+  if (!c.interrupt) return;
+  // The board works on without its bus master; a bus-master start is refused.
+  KS_HANDLE handle = Handle(node, kProcess);
+  ASSERT_EQ(Open(handle, kProcess), VSA_OK);
+  CallerMemory memory(1024);
+  AI_PARAM_BLOCK data{};
+  data.TransferSize = 1024;
+  data.TransferBuffer = memory.words;
+  EXPECT_EQ(Ai(handle, kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_BAD_ARGUMENT));
+  Close(handle, kProcess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BusMasterSetUpFailureTest,
+                         ::testing::Values(FailureCase{false, true, true, VSA_DEVSTATE_OK},
+                                           FailureCase{true, false, true, VSA_DEVSTATE_OK},
+                                           // no interrupt: the start's state 2 is not turned into 0
+                                           FailureCase{true, false, false, VSA_DEVSTATE_NO_INTERRUPT}));
+
+// ---- Input ----
+
+TEST_F(BusMasterTest, InputRunsThroughTheRingLapAfterLapWithNoSampleLostOrRepeated) {
+  // 3000 samples from an offset inside a page: entries cut at every 4 KiB boundary.
+  CallerMemory memory(3000, 0x123 * 4);
+  PrepareInput(memory, true, 1000);
+  const auto list = model->List(1);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].length, 4096u - 0x123 * 4);
+  std::uint32_t total = 0;
+  for (const auto& entry : list) total += entry.length;
+  EXPECT_EQ(total, 3000u * 4);
+  EXPECT_EQ(list.back().flags, 0xC000u);  // a ring loops back to its first entry
+  for (std::size_t i = 0; i + 1 < list.size(); ++i) EXPECT_EQ(list[i].flags, 0u);
+
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  EXPECT_EQ(model->Enable() & 1, 1u);
+  KS_OVERLAPPED wait;
+  EXPECT_FALSE(AiWait(handle, &wait));
+
+  // Two and a half laps, in pieces that do not line up with the entries or the ring.
+  for (int piece : {700, 1300, 1999, 2001, 1500}) EXPECT_EQ(model->ConvertInput(piece), piece);
+  const std::uint64_t converted = 7500;
+  EXPECT_FALSE(KsIsPending(&wait));
+  ULONG bytes = 0;
+  EXPECT_TRUE(KsGetOverlappedResult(handle, &wait, &bytes, TRUE));
+  AI_PARAM_BLOCK info = AiRequest(IOCTL_VSA_AI_EVENT_INFO);
+  ASSERT_GE(info.EventDataCount, 1u);
+  EXPECT_EQ(info.EventData[0], 0x100u);  // the interrupt count was reached
+
+  // The newest lap holds samples 4500..7499: index i holds the newest n with n % 3000 == i.
+  for (std::size_t i = 0; i < memory.count; ++i) {
+    const std::uint64_t n = 6000 + i < converted ? 6000 + i : 3000 + i;
+    ASSERT_EQ(memory.words[i], static_cast<std::uint32_t>(n)) << i;
+  }
+  EXPECT_EQ(AiRequest(kAiTransferCount).TransferCount, 1500u);
+  EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 2u);
+  EXPECT_EQ(model->BusErrors(), 0);
+
+  // A running direction cannot be released; once stopped, the release hands the memory back.
+  EXPECT_EQ(DrvBmRelease(&Bm(), BM_DIRECTION_INPUT), static_cast<ULONG>(BM_RUNNING));
+  ASSERT_EQ(AiRequest(kAiStop).Result, VSA_OK);
+  DrvBmStopDirection(&Bm(), BM_DIRECTION_INPUT);
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+  EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
+}
+
+TEST_F(BusMasterTest, AOnePassBufferStopsAtItsEndAndItsLastEntryEndsTheList) {
+  CallerMemory memory(1024);
+  PrepareInput(memory, false, 256);
+  EXPECT_EQ(model->List(1).back().flags, 0x8000u);
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  EXPECT_EQ(model->ConvertInput(1500), 1024);  // the controller stops at the buffer's end
+  for (std::size_t i = 0; i < memory.count; ++i) ASSERT_EQ(memory.words[i], i);
+  EXPECT_EQ(AiRequest(kAiTransferCount).TransferCount, 0u);
+  EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 1u);
+}
+
+TEST_F(BusMasterTest, APositionReadRightAfterAWrapCountsTheWrapOnce) {
+  CallerMemory memory(4096);
+  PrepareInput(memory, true, 0xFFFFFF);
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  model->SetPosition(1, 0xFFFFFF);
+  model->ConvertInput(19999 + 1);  // wraps, then stands at 19999 with the wrap bit still set
+  const ULONGLONG expected = (1ull << 24) + 19999;
+  EXPECT_EQ(AiRequest(kAiTransferCount).TransferCount, expected % 4096);
+  EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, expected / 4096);  // and not once more
+}
+
+TEST_F(BusMasterTest, ASizeBeyondTheLimitOrBeyondTheLentMemoryIsRefused) {
+  CallerMemory memory(64);
+  Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+  AI_PARAM_BLOCK data{};
+  data.TransferBuffer = memory.words;
+  data.TransferSize = 16777217;
+  EXPECT_EQ(AiRequest(kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_SIZE));
+  data.TransferSize = 65;  // more than the lent memory holds: released
+  EXPECT_EQ(AiRequest(kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_NOT_COVERED));
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+  data.TransferSize = 64;  // no memory lent any more
+  EXPECT_EQ(AiRequest(kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_BAD_ARGUMENT));
+}
+
+class PacketModeTest : public BusMasterTest {
+ protected:
+  void SetUp() override {
+    grant = 64;
+    BusMasterTest::SetUp();
+  }
+  void PrepareRegistry() override {
+    const char* key = "Software\\TESSARY\\VSA\\WDM\\VSA001";
+    Store().SetDword(wv::Hive::LocalMachine, key, "BmTransferMode", 1);
+    Store().SetDword(wv::Hive::LocalMachine, key, "BmInBufPacketNum", 3);
+    Store().SetDword(wv::Hive::LocalMachine, key, "BmInBufPacketSize", 4096);
+    Store().Flush();
+  }
+};
+
+TEST_F(PacketModeTest, InputReachesTheCallerThroughThePacketsAtEachPositionRead) {
+  ASSERT_EQ(Bm().BmMode, 1);
+  CallerMemory memory(2500);
+  PrepareInput(memory, true, 100);
+  EXPECT_EQ(model->List(1).size(), 3u);  // 10000 bytes in three packets of one page
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  model->ConvertInput(1000);
+  EXPECT_EQ(memory.words[0], 0xEEEEEEEEu);  // still in the packets
+  EXPECT_EQ(AiRequest(kAiTransferCount).TransferCount, 1000u);
+  for (std::uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(memory.words[i], i);
+  model->ConvertInput(2000);  // laps the ring of 2500
+  EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 1u);
+  for (std::uint32_t i = 0; i < 2500; ++i) ASSERT_EQ(memory.words[i], i < 500 ? 2500 + i : i) << i;
+  // Too little packet room for a transfer: refused, the memory stays lent.
+  AI_PARAM_BLOCK stop{};
+  ASSERT_EQ(AiRequest(kAiStop, stop).Result, VSA_OK);
+  DrvBmStopDirection(&Bm(), BM_DIRECTION_INPUT);
+}
+
+// ---- Output ----
+
+TEST_F(BusMasterTest, OutputFetchesTheCallersSamplesInOrderAndCountsItsLaps) {
+  AO_PARAM_BLOCK channels{};
+  channels.Channels = 2;
+  ASSERT_EQ(AoRequest(kAoChannels, channels).Result, VSA_OK);
+  AO_PARAM_BLOCK mode{};
+  mode.TransferMode = 1;
+  ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
+  AO_PARAM_BLOCK every{};
+  every.EventTransferTimes = 400;
+  ASSERT_EQ(AoRequest(kAoEventTransferTimes, every).Result, VSA_OK);
+  CallerMemory memory(1000, 64);
+  for (std::uint32_t i = 0; i < 1000; ++i) memory.words[i] = 0xA0000 + i;
+  Attach(IOCTL_VSA_AO_ATTACH_USER_BUFFER, memory, &aoAttach);
+  AO_PARAM_BLOCK data{};
+  data.TransferSize = 1000;
+  data.TransferBuffer = memory.words;
+  data.TransferTag = kProcess;
+  ASSERT_EQ(AoRequest(kAoTransferData, data).Result, VSA_OK);
+  EXPECT_EQ(Board()->aoStopTimes, 1000u);  // one word per sampling of two channels
+  ASSERT_EQ(AoRequest(kAoStart).Result, VSA_OK);
+  EXPECT_EQ(model->Enable() & 2, 2u);
+  for (int piece : {333, 667, 250}) model->PutOutOutput(piece);
+  const auto outputs = model->Outputs();
+  ASSERT_EQ(outputs.size(), 1000u);  // a one-pass buffer ends with its last sample
+  for (std::uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(outputs[i], 0xA0000 + i) << i;
+  EXPECT_EQ(AoRequest(kAoTransferCount).TransferCount, 0u);
+  EXPECT_EQ(AoRequest(kAoTransferLap).TransferLap, 1u);
+  EXPECT_GE(Bm().Out.DoneCount, 1u);  // every 400 fetches; coalesced into the interrupts raised
+  DrvBmStopDirection(&Bm(), BM_DIRECTION_OUTPUT);
+  EXPECT_EQ(Release(IOCTL_VSA_AO_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);
+}
+
+TEST_F(BusMasterTest, AnOutputStartWhoseControllerFetchesNothingIsRefusedInsteadOfWaitingForever) {
+  AO_PARAM_BLOCK mode{};
+  mode.TransferMode = 1;
+  ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
+  CallerMemory memory(256);
+  Attach(IOCTL_VSA_AO_ATTACH_USER_BUFFER, memory, &aoAttach);
+  AO_PARAM_BLOCK data{};
+  data.TransferSize = 256;
+  data.TransferBuffer = memory.words;
+  ASSERT_EQ(AoRequest(kAoTransferData, data).Result, VSA_OK);
+  model->SetOutputStalled(true);
+  EXPECT_EQ(AoRequest(kAoStart).Result, static_cast<ULONG>(AO_ERR_START_BM_NOT_READY));
+  EXPECT_EQ(model->Enable() & 2, 0u);  // stopped again
+  EXPECT_EQ(AoRequest(kAoStatus).Status & 1, 0u);
+}
+
+// ---- Release, close, cancel ----
+
+TEST_F(BusMasterTest, CloseHandsTheLentMemoryBackAndStopsTheController) {
+  CallerMemory memory(512);
+  PrepareInput(memory, true, 100);
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  model->ConvertInput(10);
+  Close(handle, kProcess);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+  EXPECT_EQ(model->Enable() & 1, 0u);
+  EXPECT_EQ(model->ConvertInput(10), 0);  // nothing more reaches the caller's memory
+  EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
+  ASSERT_EQ(Open(handle, kProcess), VSA_OK);
+}
+
+TEST_F(BusMasterTest, ASecondLoanWhileOneIsHeldIsRefusedAndTheFirstStaysIntact) {
+  CallerMemory first(64), second(64);
+  Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, first, &aiAttach);
+  KS_OVERLAPPED other;
+  KsDeviceIoControl(handle, IOCTL_VSA_AI_ATTACH_USER_BUFFER, nullptr, 0, second.words, 256, nullptr, &other);
+  EXPECT_EQ(Outcome(&other), STATUS_DEVICE_BUSY);
+  EXPECT_TRUE(KsIsPending(&aiAttach));
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+}
+
+TEST_F(BusMasterTest, CancelAndReleaseTakeOneLockSoTheLoanIsCompletedOnce) {
+  // While another path holds BmLock (as a release between its lookup and its completion
+  // does), the cancel routine may not complete the request behind its back.
+  CallerMemory memory(64);
+  Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+  KIRQL irql;
+  KeAcquireSpinLock(&Bm().BmLock, &irql);
+  std::thread cancel([&] { KsCancelIo(handle); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(KsIsPending(&aiAttach));
+  KeReleaseSpinLock(&Bm().BmLock, irql);
+  cancel.join();
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_CANCELLED);
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);  // nothing left to complete
+
+  // Cancel racing release, many times over: each loan ends exactly once (a second
+  // completion is a bug check).
+  for (int round = 0; round < 200; ++round) {
+    KS_OVERLAPPED loan;
+    KsDeviceIoControl(handle, IOCTL_VSA_AI_ATTACH_USER_BUFFER, nullptr, 0, memory.words, 256, nullptr, &loan);
+    std::thread canceller([&] { KsCancelIo(handle); });
+    Release(IOCTL_VSA_AI_BM_RELEASE);
+    canceller.join();
+    const NTSTATUS status = Outcome(&loan);
+    EXPECT_TRUE(status == STATUS_SUCCESS || status == STATUS_CANCELLED) << status;
+  }
+}
+
+TEST_F(BusMasterTest, AStartWhoseMapRegistersTheOtherDirectionHoldsGivesUpAfterABoundedWait) {
+  // Input holds most of a small grant: the output's channel cannot be granted.
+  Extension(node)->BusMaster.MapRegistersAvailable = 64;
+  CallerMemory in(40 * 1024), out(40 * 1024);  // 40 pages each
+  ks::SetDmaMapRegisterGrant(64);
+  // The adapter of this device was made with the default grant; put a small one in place.
+  BUS_MASTER& bm = Bm();
+  bm.Adapter->DmaOperations->PutDmaAdapter(bm.Adapter);
+  DEVICE_DESCRIPTION description{};
+  description.Master = TRUE;
+  description.ScatterGather = TRUE;
+  description.MaximumLength = 0x8000000;
+  ULONG registers = 0;
+  bm.Adapter = IoGetDmaAdapter(bm.DeviceObject, &description, &registers);
+  ASSERT_EQ(registers, 64u);
+  PrepareInput(in, true, 1000);
+  AO_PARAM_BLOCK mode{};
+  mode.TransferMode = 1;
+  ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
+  Attach(IOCTL_VSA_AO_ATTACH_USER_BUFFER, out, &aoAttach);
+  std::atomic<bool> done{false};
+  AO_PARAM_BLOCK answer{};
+  std::thread start([&] {
+    AO_PARAM_BLOCK data{};
+    data.TransferSize = static_cast<ULONG>(out.count);
+    data.TransferBuffer = out.words;
+    answer = AoRequest(kAoTransferData, data);
+    done = true;
+  });
+  while (ks::DmaOutstanding().waitingAllocations == 0) std::this_thread::yield();
+  EXPECT_FALSE(done);
+  ks::AdvanceClock(kBmChannelWait + 10000);
+  start.join();
+  EXPECT_EQ(answer.Result, static_cast<ULONG>(AO_ERR_TRANSFER_CHANNEL));
+  EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);  // the output's memory went back
+  // When the input lets its registers go, the late grant is handed straight back.
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(ks::DmaOutstanding().waitingAllocations, 0);
+  EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
+}
+
+// ---- Settings of both directions ----
+
+TEST_F(BusMasterTest, TransferModesCountsAndSizes) {
+  AI_PARAM_BLOCK mode{};
+  mode.TransferMode = 2;
+  EXPECT_EQ(AiRequest(kAiTransferMode, mode).Result, static_cast<ULONG>(AI_ERR_TRANSFER_MODE));
+  AO_PARAM_BLOCK aoMode{};
+  aoMode.TransferMode = 7;  // any value but 0 asks for the bus master
+  EXPECT_EQ(AoRequest(kAoTransferMode, aoMode).Result, VSA_OK);
+  EXPECT_EQ(Board()->aoTransferMode, 0);
+  AI_PARAM_BLOCK count{};
+  count.EventTransferTimes = 0x1000000;
+  EXPECT_EQ(AiRequest(kAiEventTransferTimes, count).Result, static_cast<ULONG>(AI_ERR_EVENT_TRANSFER_TIMES));
+  AO_PARAM_BLOCK aoCount{};
+  aoCount.EventTransferTimes = 0;
+  EXPECT_EQ(AoRequest(kAoEventTransferTimes, aoCount).Result, static_cast<ULONG>(AO_ERR_EVENT_TRANSFER_TIMES));
+  AI_PARAM_BLOCK attached{};
+  attached.AttachedData = 0x03010101u | 0x80u;
+  EXPECT_EQ(AiRequest(0x222220, attached).Result, VSA_OK);
+  AI_PARAM_BLOCK channels{};
+  channels.Channels = 3;
+  ASSERT_EQ(AiRequest(0x222194, channels).Result, VSA_OK);
+  EXPECT_EQ(AiRequest(0x222224).SamplingDataSize, 2 + 5);
+  AO_PARAM_BLOCK aoChannels{};
+  aoChannels.Channels = 2;
+  ASSERT_EQ(AoRequest(kAoChannels, aoChannels).Result, VSA_OK);
+  AO_PARAM_BLOCK aoAttached{};
+  aoAttached.AttachedData = 1;
+  ASSERT_EQ(AoRequest(0x22239C, aoAttached).Result, VSA_OK);
+  EXPECT_EQ(AoRequest(0x2223A0).SamplingDataSize, 1 + 1);
+  AI_PARAM_BLOCK get{};
+  get.Direction = 1;
+  mode.TransferMode = 1;
+  ASSERT_EQ(AiRequest(kAiTransferMode, mode).Result, VSA_OK);
+  EXPECT_EQ(AiRequest(kAiTransferMode, get).TransferMode, 1);
+  mode.TransferMode = 0;
+  ASSERT_EQ(AiRequest(kAiTransferMode, mode).Result, VSA_OK);
+  EXPECT_EQ(AiRequest(kAiTransferMode, get).TransferMode, 0);
+  // With no size stored both position requests answer 0.
+  EXPECT_EQ(AiRequest(kAiTransferCount).TransferCount, 0u);
+  AO_PARAM_BLOCK size{};
+  size.TransferSize = 16777217;
+  EXPECT_EQ(AoRequest(kAoTransferData, size).Result, static_cast<ULONG>(AO_ERR_TRANSFER_SIZE));
+}
+
+}  // namespace
