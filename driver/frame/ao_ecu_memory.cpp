@@ -1,10 +1,12 @@
 // Loading and start of output on the event-control boards that keep their output data in
 // their own memory (the direct-register boards): the caller's values go straight into the
-// board's memory, and the start arms the unit's interrupts, routes and repetitions. The
-// output then runs from the first event wait, as on every event-control board.
+// board's memory, and the start arms the unit's interrupts, routes and repetitions (or, with
+// output by bus master, makes the bus master ready on the caller's memory). The output then
+// runs from the first event wait, as on every event-control board.
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/frame/ai_ecu.h"
 #include "driver/frame/ao_ecu.h"
+#include "driver/frame/ao_transfer.h"
 
 namespace {
 
@@ -86,13 +88,16 @@ ULONG EcuAoLoadBoardMemory(const AoCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
-  // Output by bus master (transfer mode 0) starts in ao_transfer.cpp.
-  if (board->aoTransferMode != 1) return VSA_ERR_NOT_SUPPORTED;
+  // Transfer mode K 1: the board's own memory, which must hold data; K 0: the bus master,
+  // which fetches the caller's memory handed to it before.
+  const bool busMaster = board->aoTransferMode == 0;
+  if (board->aoTransferMode > 1) return VSA_ERR_NOT_SUPPORTED;
   ULONG result = VSA_OK;
-  EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    if (BrdEcbGetAoMemorySampleCount(b) == 0) result = AO_ERR_START_NO_DATA;
-    return true;
-  });
+  if (!busMaster)
+    EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
+      if (BrdEcbGetAoMemorySampleCount(b) == 0) result = AO_ERR_START_NO_DATA;
+      return true;
+    });
   if (result != VSA_OK) return result;
 
   const USHORT start = board->aoStartTrigger, stop = board->aoStopTrigger;
@@ -111,13 +116,14 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
   ULONG group6 = 0, outputBits = 0, repeat = board->aoRepeatTimes;
   USHORT signal = 0;
   if (!ring) {
-    group6 = 0x50000;
-    signal = 352;
+    group6 = busMaster ? 0 : 0x50000;
+    signal = busMaster ? 80 : 352;
+    outputBits = busMaster ? 2 : 0;
     repeat = 1;
   } else {
-    group6 = 0x10000000;
+    group6 = busMaster ? 0 : 0x10000000;
     if (start == 0) {
-      outputBits = 2;
+      outputBits = busMaster ? 0 : 2;
     } else if (board->aoWord13 == 1) {
       if (stop == 0) {
         outputBits = 2;
@@ -137,6 +143,7 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
     BrdEcbSetXferIntMask(b, xfer);
     BrdEcbSetAoEcuControl(b, control | 0x800001);
     BrdEcbSetAoRepeatTimes(b, repeat);
+    if (busMaster) return true;
     BrdEcbSetEcuSignal(b, kMemoryEventSignal, signal);
     if (ring) {
       BrdEcbSetAoMemoryReadPos(b, 0);
@@ -148,6 +155,10 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
     }
     BrdEcbWriteEcuIntStatus(b, 0xFFFF0000u);
     BrdEcbSetEcuIntMask(b, BrdEcbGetEcuIntMask(b) | group6);
+    return true;
+  });
+  if (ULONG refused = DrvArmBusMasterOutput(call.extension, board)) return refused;
+  EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     // A new run: the previous run's end and counts are no longer pending.
     b->aoEnded = 0;
     b->aoRepeatCount = 0;

@@ -5,7 +5,6 @@
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/frame/ai_ecu.h"
 #include "driver/frame/ao_ecu.h"
-#include "driver/frame/ao_transfer.h"
 
 namespace {
 
@@ -90,8 +89,7 @@ ULONG EcuAoSamplingData(const AoCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
-  if (!board->usesAoBuffer)
-    return board->aoTransferMode == 0 ? EcuAoStartBusMaster(call, board) : EcuAoStartBoardMemory(call, board);
+  if (!board->usesAoBuffer) return EcuAoStartBoardMemory(call, board);
   if (!BrdEcbIsAoBufferAllocated(board)) return AO_ERR_START_NO_BUFFER;
   ULONG result = VSA_OK;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {

@@ -36,7 +36,3 @@ NTSTATUS ReqAoAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp);
 // ready and waits, bounded, until the controller holds a first sampling; answers the start's
 // result code or 0.
 ULONG DrvArmBusMasterOutput(PDEVICE_EXTENSION extension, ECU_BOARD* board);
-
-struct AoCall;
-// The start of an output by bus master (transfer mode K 0) on the boards that have one.
-ULONG EcuAoStartBusMaster(const AoCall& call, ECU_BOARD* board);

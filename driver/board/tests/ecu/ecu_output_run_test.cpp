@@ -180,9 +180,10 @@ TEST_F(EcuBoardMemoryOutputTest, LoadAndStartRefusals) {
   EXPECT_EQ(Load(values, 0xFFF), 0u);
   EXPECT_EQ(Get(kAoSamplingData).SamplingTimes, 0x7FFFu);
   EXPECT_EQ(model->OutputHeld(), 0xFFFEu);
-  // Output by bus master is not this path's.
+  // Output by bus master is not this path's: without caller memory handed to the bus master
+  // its counters cannot be reset (23326).
   Board()->aoTransferMode = 0;
-  EXPECT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), ULONG{VSA_ERR_NOT_SUPPORTED});
+  EXPECT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), ULONG{23326});
   Board()->aoTransferMode = 1;
   // Ring type while running refuses a load.
   ASSERT_EQ(Set(kAoStart, [](AO_PARAM_BLOCK&) {}), 0u);
