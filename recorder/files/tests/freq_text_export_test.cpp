@@ -198,6 +198,22 @@ TEST_F(FreqExport, PowerLinesOfTheChosenRangeSideBySide) {
             std::string::npos);
 }
 
+TEST_F(FreqExport, TheLineThinningStaysWithinTheLinesAndAHundred) {
+  jobState.analysisGraphKind = wv::kAnalysisPowerSpectrum;
+  engine->m_freq.endSec = 25.0;  // 10 intervals
+  engine->CountIntervals();
+  const struct { int stored, clamped; } cases[] = {{-3, 0}, {0, 0}, {7, 7}, {50, 10}};
+  for (auto c : cases) {
+    engine->m_disp.exportThinning = c.stored;
+    EXPECT_EQ(engine->ClampLineThinning(), c.clamped) << c.stored;
+    EXPECT_EQ(engine->m_disp.exportThinning, c.clamped) << c.stored;
+  }
+  // Without a result there are no lines.
+  engine->m_freq.resultFlag = 0;
+  engine->m_disp.exportThinning = 5;
+  EXPECT_EQ(engine->ClampLineThinning(), 0);
+}
+
 TEST_F(FreqExport, PowerLinesWithoutLinesAreRefusedWithoutADialog) {
   jobState.analysisGraphKind = wv::kAnalysisPowerSpectrum;
   engine->m_freq.resultFlag = 0;
@@ -236,5 +252,13 @@ TEST_F(FreqExport, ACancelledDialogWritesNothing) {
   EXPECT_EQ(dataFile.RunFileOperation(kOpTransferFunctionText), -1);
   EXPECT_FALSE(ExportExists());
   EXPECT_EQ(dataFile.fileTypes.Entry(kCsvFile).lastFullPath, "");
+}
+
+TEST_F(FreqExport, AFileThatCannotBeWrittenIsReported) {
+  ASSERT_EQ(Export(kOpPowerSpectrumText), 1);
+  boxes->ExpectContaining("out.csv", IDOK);
+  wv::commdlg::ExpectFile("C:\\nowhere\\out.csv");
+  EXPECT_EQ(dataFile.RunFileOperation(kOpPowerSpectrumText), -1);
+  EXPECT_EQ(dataFile.fileTypes.Entry(kCsvFile).lastFullPath, WinPath("out.csv"));
 }
 }  // namespace
