@@ -255,6 +255,7 @@ ULONG EcuEventInfo(const AiCall& call, ECU_BOARD* board) {
   });
   if (!taken) return AI_ERR_EVENT_INFO;
   block->SamplingCount = board->aiChannels ? fill / board->aiChannels : 0;
+  EcuAiBusMasterSamplingCount(call, board);
   return VSA_OK;
 }
 

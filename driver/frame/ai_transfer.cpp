@@ -362,3 +362,11 @@ ULONG DrvArmBusMasterInput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
   });
   return VSA_OK;
 }
+
+void EcuAiBusMasterSamplingCount(const AiCall& call, ECU_BOARD* board) {
+  if (!HasBusMasterInput(board) || board->aiTransferMode != kStoredBusMaster) return;
+  const ULONG saved = call.block->TransferCount;
+  (void)Position(call, board, PositionField::Count, VSA_OK, VSA_OK);
+  call.block->SamplingCount = call.block->TransferCount;
+  call.block->TransferCount = saved;
+}

@@ -35,6 +35,11 @@ NTSTATUS ReqAiGetStopTriggerTransferCount(PDEVICE_EXTENSION extension, PAI_PARAM
 // The direct-I/O request that lends the caller's sample memory to the bus master; it pends.
 NTSTATUS ReqAiAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp);
 
+struct AiCall;
+// With input by bus master, the event information's sampling count is the position in the
+// caller's memory and its lap count the whole passes; otherwise nothing changes.
+void EcuAiBusMasterSamplingCount(const AiCall& call, ECU_BOARD* board);
+
 // The bus-master part of the input start (event-control boards): arms the input direction
 // when the board takes input by bus master; answers the start's result code or 0.
 ULONG DrvArmBusMasterInput(PDEVICE_EXTENSION extension, ECU_BOARD* board);

@@ -5,6 +5,7 @@
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/frame/ai_ecu.h"
 #include "driver/frame/ao_ecu.h"
+#include "driver/frame/ao_transfer.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ ULONG EcuAoStop(const AoCall& call, ECU_BOARD* board) {
     if (b->usesAoBuffer) b->aoEnded = 1;
     return true;
   });
+  if (wasRunning)
+    if (ULONG refused = EcuAoStopBusMaster(call.extension, board)) return refused;
   if (wasRunning && board->usesAoBuffer) DrvCompleteAoEventIrp(call.extension);
   return VSA_OK;
 }
@@ -236,6 +239,7 @@ ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD* board) {
     return true;
   });
   if (!board->usesAoBuffer && board->aoTransferMode == 1) EcuAoSamplingCount(call, board);
+  if (!board->usesAoBuffer && board->aoTransferMode == 0) EcuAoBusMasterSamplingCount(call, board);
   return VSA_OK;
 }
 

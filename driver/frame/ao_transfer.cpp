@@ -292,3 +292,17 @@ ULONG DrvArmBusMasterOutput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
   extension->AoUserTransfer = 1;
   return VSA_OK;
 }
+
+ULONG EcuAoStopBusMaster(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
+  if (!HasBusMasterOutput(board) || board->aoTransferMode != kStoredBusMaster) return VSA_OK;
+  if (ULONG refused = DrvBmStopDirection(&extension->BusMaster, BM_DIRECTION_OUTPUT)) return refused;
+  DrvBmSetInterruptMask(&extension->BusMaster, kBmRunInterruptMask, FALSE);
+  return VSA_OK;
+}
+
+void EcuAoBusMasterSamplingCount(const AoCall& call, ECU_BOARD* board) {
+  const ULONG saved = call.block->TransferCount;
+  (void)Position(call, board, false);
+  call.block->SamplingCount = call.block->TransferCount;
+  call.block->TransferCount = saved;
+}

@@ -36,3 +36,11 @@ NTSTATUS ReqAoAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp);
 // ready and waits, bounded, until the controller holds a first sampling; answers the start's
 // result code or 0.
 ULONG DrvArmBusMasterOutput(PDEVICE_EXTENSION extension, ECU_BOARD* board);
+// The bus-master part of the output stop: the output direction stops; answers a refusal of
+// the bus master or 0.
+ULONG EcuAoStopBusMaster(PDEVICE_EXTENSION extension, ECU_BOARD* board);
+
+struct AoCall;
+// The event information's sampling count of an output by bus master: its position in the
+// caller's memory.
+void EcuAoBusMasterSamplingCount(const AoCall& call, ECU_BOARD* board);

@@ -28,7 +28,7 @@ constexpr ULONG kAiTransferCount = 0x22223C, kAiTransferLap = 0x222240, kAiEvent
 constexpr ULONG kAiStart = 0x2221D0, kAiStop = 0x2221E0;
 constexpr ULONG kAoTransferMode = 0x222394, kAoTransferData = 0x222398, kAoEventTransferTimes = 0x2223A4;
 constexpr ULONG kAoTransferCount = 0x2223A8, kAoTransferLap = 0x2223AC, kAoStart = 0x222354, kAoChannels = 0x222324,
-                kAoStatus = 0x22236C;
+                kAoStatus = 0x22236C, kAoStop = 0x222364;
 
 ks::BoardConfig BusMasterBoard() {
   ks::BoardConfig config = frame_test::LegacyBoard(u"VSA EX-0010A", kVector, u"0001");
@@ -266,6 +266,8 @@ TEST_F(BusMasterTest, InputRunsThroughTheRingLapAfterLapWithNoSampleLostOrRepeat
   AI_PARAM_BLOCK info = AiRequest(IOCTL_VSA_AI_EVENT_INFO);
   ASSERT_GE(info.EventDataCount, 1u);
   EXPECT_EQ(info.EventData[0], 0x100u);  // the interrupt count was reached
+  EXPECT_EQ(info.SamplingCount, 1500u);  // the position in the caller's ring, and its laps
+  EXPECT_EQ(info.TransferLap, 2u);
 
   // The newest lap holds samples 4500..7499: index i holds the newest n with n % 3000 == i.
   for (std::size_t i = 0; i < memory.count; ++i) {
@@ -276,7 +278,8 @@ TEST_F(BusMasterTest, InputRunsThroughTheRingLapAfterLapWithNoSampleLostOrRepeat
   EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 2u);
   EXPECT_EQ(model->BusErrors(), 0);
 
-  // A running direction cannot be released; once stopped, the release hands the memory back.
+  // A running direction cannot be released; once stopped (as the end interrupt stops it),
+  // the release hands the memory back.
   EXPECT_EQ(DrvBmRelease(&Bm(), BM_DIRECTION_INPUT), static_cast<ULONG>(BM_RUNNING));
   ASSERT_EQ(AiRequest(kAiStop).Result, VSA_OK);
   DrvBmStopDirection(&Bm(), BM_DIRECTION_INPUT);
@@ -385,7 +388,10 @@ TEST_F(BusMasterTest, OutputFetchesTheCallersSamplesInOrderAndCountsItsLaps) {
   EXPECT_EQ(AoRequest(kAoTransferCount).TransferCount, 0u);
   EXPECT_EQ(AoRequest(kAoTransferLap).TransferLap, 1u);
   EXPECT_GE(Bm().Out.DoneCount, 1u);  // every 400 fetches; coalesced into the interrupts raised
-  DrvBmStopDirection(&Bm(), BM_DIRECTION_OUTPUT);
+  EXPECT_EQ(AoRequest(IOCTL_VSA_AO_EVENT_INFO).SamplingCount, 0u);  // at the end of the one pass
+  EXPECT_EQ(DrvBmRelease(&Bm(), BM_DIRECTION_OUTPUT), static_cast<ULONG>(BM_RUNNING));
+  ASSERT_EQ(AoRequest(kAoStop).Result, VSA_OK);  // the stop stops the bus master's output
+  EXPECT_EQ(model->Enable() & 2, 0u);
   EXPECT_EQ(Release(IOCTL_VSA_AO_BM_RELEASE), 0u);
   EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);
 }
@@ -544,6 +550,71 @@ TEST_F(BusMasterTest, TransferModesCountsAndSizes) {
   AO_PARAM_BLOCK size{};
   size.TransferSize = 16777217;
   EXPECT_EQ(AoRequest(kAoTransferData, size).Result, static_cast<ULONG>(AO_ERR_TRANSFER_SIZE));
+}
+
+TEST_F(BusMasterTest, ABufferThatNeedsMoreThan0x4000EntriesIsRefusedAndReleased) {
+  // 16,777,216 samples (the largest size) from an offset: 0x4001 page pieces.
+  CallerMemory memory(16777216, 4);
+  Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+  AI_PARAM_BLOCK data{};
+  data.TransferSize = 16777216;
+  data.TransferBuffer = memory.words;
+  EXPECT_EQ(AiRequest(kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_NOT_COVERED));
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+  EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
+  EXPECT_TRUE(model->List(1).empty());  // nothing reached the controller
+}
+
+TEST_F(BusMasterTest, ABoardWithoutDeviceMemoryModeTakesTheBusMasterForMode0) {
+  Board()->aiBmAttribute[1] = 0;  // as on type 30: input only by bus master
+  AI_PARAM_BLOCK mode{};
+  mode.TransferMode = 0;
+  ASSERT_EQ(AiRequest(kAiTransferMode, mode).Result, VSA_OK);
+  AI_PARAM_BLOCK get{};
+  get.Direction = 1;
+  EXPECT_EQ(AiRequest(kAiTransferMode, get).TransferMode, 1);
+  Board()->aiBmAttribute[0] = 0;
+  EXPECT_EQ(AiRequest(kAiTransferMode, mode).Result, static_cast<ULONG>(AI_ERR_TRANSFER_MODE));
+}
+
+TEST_F(BusMasterTest, AnOutputThroughTheBoardMemoryCountsNoBusMasterPosition) {
+  AO_PARAM_BLOCK count{};
+  count.TransferCount = 77;
+  EXPECT_EQ(Board()->aoTransferMode, 1);
+  const AO_PARAM_BLOCK answer = AoRequest(kAoTransferCount, count);
+  EXPECT_EQ(answer.Result, VSA_OK);
+  EXPECT_EQ(answer.TransferCount, 0u);
+}
+
+// The older boards have no bus master: mode 0 is theirs, mode 1 is refused.
+class OlderBoardTransferTest : public frame_test::FrameTest {};
+
+TEST_F(OlderBoardTransferTest, TransferModeOneIsRefusedAndZeroAccepted) {
+  auto* node = AddAndStart(frame_test::DemoBoard());
+  KS_HANDLE handle = Handle(node, kProcess);
+  ASSERT_EQ(Open(handle, kProcess), VSA_OK);
+  AI_PARAM_BLOCK ai{};
+  ai.TransferMode = 1;
+  EXPECT_EQ(Ai(handle, kAiTransferMode, ai).Result, static_cast<ULONG>(AI_ERR_TRANSFER_MODE));
+  ai.TransferMode = 0;
+  EXPECT_EQ(Ai(handle, kAiTransferMode, ai).Result, VSA_OK);
+  ai.Direction = 1;
+  ai.TransferMode = 9;
+  EXPECT_EQ(Ai(handle, kAiTransferMode, ai).TransferMode, 0);
+  AO_PARAM_BLOCK ao{};
+  ao.TransferMode = 1;
+  ULONG returned = 0;
+  ASSERT_TRUE(KsDeviceIoControl(handle, kAoTransferMode, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
+  EXPECT_EQ(ao.Result, static_cast<ULONG>(AO_ERR_TRANSFER_MODE));
+  ao.TransferMode = 0;
+  ASSERT_TRUE(KsDeviceIoControl(handle, kAoTransferMode, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
+  EXPECT_EQ(ao.Result, VSA_OK);
+  // The transfer count, the output's bus-master requests: no such function here.
+  ai.Direction = 0;
+  EXPECT_EQ(Ai(handle, kAiTransferCount, ai).Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
+  ASSERT_TRUE(KsDeviceIoControl(handle, kAoTransferData, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
+  EXPECT_EQ(ao.Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
+  Close(handle, kProcess);
 }
 
 }  // namespace
