@@ -85,7 +85,10 @@ class CWvADRecordFunc {
   // Elapsed whole seconds of `frames`; 1 when a new second began.
   int UpdateElapsedTime(int frames);
   void SplitRecordTime();
-  void ClearRecordBuffers();
+  // Status reset, transfer area and sample buffer zeroed, the live-drawing caches cleared. A
+  // reader that is about to fill the buffer's first `bytesToBeRead` bytes passes them: they
+  // are left for it to overwrite.
+  void ClearRecordBuffers(std::int64_t bytesToBeRead = 0);
   void ClearDisplayCounters();
   // Frames a finished recording keeps: whole seconds plus one frame, never past `recorded`.
   static int WholeSecondsEndCount(int endCount, int recorded, double periodMs);

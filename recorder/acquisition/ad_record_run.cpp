@@ -307,13 +307,17 @@ void CWvADRecordFunc::SplitRecordTime() {
   lengthMicroseconds = static_cast<int>(std::floor((t * 1000.0 - static_cast<double>(m)) * 1000.0));
 }
 
-void CWvADRecordFunc::ClearRecordBuffers() {
+void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
   HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
   ResetStatus();
   if (g_pSampleMem) {
     if (g_pSampleMem->transferArea)
       std::memset(g_pSampleMem->transferArea.get(), 0, sizeof(std::int32_t) * wv::kTransferAreaValues);
-    if (g_pSampleMem->buffer) std::memset(g_pSampleMem->buffer, 0, static_cast<std::size_t>(g_pSampleMem->bufferBytes));
+    const std::int64_t kept = std::clamp<std::int64_t>(bytesToBeRead, 0, g_pSampleMem->bufferBytes);
+    if (g_pSampleMem->buffer) {
+      std::memset(reinterpret_cast<unsigned char*>(g_pSampleMem->buffer) + kept, 0,
+                  static_cast<std::size_t>(g_pSampleMem->bufferBytes - kept));
+    }
   }
   if (g_pWaveGraph) {
     g_pWaveGraph->ClearTraceCache();

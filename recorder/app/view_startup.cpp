@@ -55,8 +55,8 @@ void SetWaveFileLoaded() {
 void ResetRecordStatus() {
   if (g_pADRecord) g_pADRecord->ResetStatus();
 }
-void ClearRecordBuffers() {
-  if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
+void ClearRecordBuffers(std::int64_t bytesToBeRead) {
+  if (g_pADRecord) g_pADRecord->ClearRecordBuffers(bytesToBeRead);
 }
 // The R points of the previous waveform mean nothing in the next one.
 void ClearRPointList() {

@@ -148,9 +148,9 @@ void wv::BoundIndexDataTexts(WvIndexDataBlock& b) {
 
 void SetWaveLoadCleanup(const WaveLoadCleanup& cleanup) { g_waveLoadCleanup = cleanup; }
 
-void ClearIndexAndRPointData() {
+void ClearIndexAndRPointData(std::int64_t bytesToBeRead) {
   if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
-  if (g_waveLoadCleanup.clearRecordBuffers) g_waveLoadCleanup.clearRecordBuffers();
+  if (g_waveLoadCleanup.clearRecordBuffers) g_waveLoadCleanup.clearRecordBuffers(bytesToBeRead);
   if (g_pWaveGraph)
     std::fill(std::begin(g_pWaveGraph->displayOrder.selection), std::end(g_pWaveGraph->displayOrder.selection), 0);
   if (g_waveLoadCleanup.clearRPoints) g_waveLoadCleanup.clearRPoints();

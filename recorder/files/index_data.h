@@ -87,7 +87,7 @@ int ClampIndexRow(int row);
 // The clean-ups of the engines this library does not link, registered by the program: the
 // recording engine's buffers and status, and the R-point detector's list.
 struct WaveLoadCleanup {
-  void (*clearRecordBuffers)() = nullptr;
+  void (*clearRecordBuffers)(std::int64_t bytesToBeRead) = nullptr;
   void (*clearRPoints)() = nullptr;
 };
 void SetWaveLoadCleanup(const WaveLoadCleanup& cleanup);
@@ -95,5 +95,6 @@ void SetWaveLoadCleanup(const WaveLoadCleanup& cleanup);
 // Run by every waveform reader and import when a new waveform is loaded, so that nothing keeps
 // positions in the old one: the cursors are switched off, the recording engine's buffers
 // cleared, the overlay's channel selection emptied, the R-point list emptied and the index
-// data reset.
-void ClearIndexAndRPointData();
+// data reset. A reader that fills the sample memory's first `bytesToBeRead` bytes itself right
+// afterwards passes them, so they are not cleared first.
+void ClearIndexAndRPointData(std::int64_t bytesToBeRead = 0);

@@ -102,7 +102,7 @@ WaveLoadReport LoadWave(CFile& file) {
   if (need > SampleSpaceBytes()) return Refuse(MemoryShortageText(), WaveLoad::kNoMemory);
 
   // Accepted: from here on the new record replaces the old one.
-  ClearIndexAndRPointData();
+  ClearIndexAndRPointData(need);  // the samples read next overwrite that part
   g_pRecCondition->LiveHeader() = header;
   g_pRecCondition->ApplyAfterChange();
   auto* frames = reinterpret_cast<unsigned char*>(g_pSampleMem->buffer);

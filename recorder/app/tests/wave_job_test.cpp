@@ -379,7 +379,8 @@ TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
   g_pRPointDetect->m_list.count = 2;
   g_pRPointDetect->m_list.points[1] = 900;
   g_pIndexData->block.rowCount = 4;
-  OpenWave("rec1.WAD");
+  WriteFile("short.WAD", MakeWaveImage(3000).Str());
+  OpenWave("short.WAD");
   EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
   EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
   EXPECT_EQ(g_pWaveGraph->displayOrder.selection[3], 0);
@@ -388,6 +389,10 @@ TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
   EXPECT_EQ(g_pIndexData->block.rowCount, 0);
   EXPECT_EQ(g_pIndexData->block.channelCount, 2) << "the new waveform's identity";
   EXPECT_EQ(g_pADRecord->fileLoaded, 1);
+  // The new samples, and nothing of the longer record behind them.
+  EXPECT_TRUE(Samples(4 * 3000) == MakeWaveImage(3000).Str().substr(sizeof(WvWaveHeader)));
+  const std::string behind = Samples(4 * 20000).substr(4 * 3000);
+  EXPECT_EQ(std::count(behind.begin(), behind.end(), '\0'), static_cast<std::ptrdiff_t>(behind.size()));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Saving and loading a 640 MB record (16 channels, 20,971,520 frames) through the waveform file,
-// beside a plain write and a plain read of the same bytes to the same folder.
+// beside a plain write and a plain read of the same bytes to the same folder. The load clears
+// the whole sample memory first, as the program's clean-up of the previous record does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/testing/published_core.h"
+#include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
@@ -27,6 +30,12 @@ struct Bench {
     for (int c = 0; c < kChannels; ++c) channels.push_back(c);
     core.MakeRecord(channels, kFrames, 15);
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\bench"));
+    SetWaveLoadCleanup({[](std::int64_t bytesToBeRead) {
+                          auto* bytes = reinterpret_cast<unsigned char*>(g_pSampleMem->buffer);
+                          std::memset(bytes + bytesToBeRead, 0,
+                                      static_cast<std::size_t>(g_pSampleMem->bufferBytes - bytesToBeRead));
+                        },
+                        nullptr});
   }
   WvPublishedCore core;
   const std::string wave = "C:\\bench\\big.WAD";
