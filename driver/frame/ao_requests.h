@@ -46,3 +46,4 @@ NTSTATUS ReqAoGetEventInfo(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block);
 // Digital input and output on the system buffer (digital_requests.cpp).
 NTSTATUS ReqDigitalBit(PDEVICE_EXTENSION extension, PVOID systemBuffer);
 NTSTATUS ReqDigitalByte(PDEVICE_EXTENSION extension, PVOID systemBuffer);
+NTSTATUS ReqDiFilter(PDEVICE_EXTENSION extension, PVOID systemBuffer);

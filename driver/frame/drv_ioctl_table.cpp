@@ -3,6 +3,7 @@
 
 #include "driver/frame/ao_requests.h"
 #include "driver/frame/ao_transfer.h"
+#include "driver/frame/cnt_requests.h"
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/module_requests.h"
 
@@ -78,39 +79,39 @@ const VSA_IOCTL_ENTRY VsaIoctls[] = {
     // Digital I/O.
     {0x2224B0u, VsaKindDigital, {.Device = ReqDigitalBit}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
     {0x2224B4u, VsaKindDigital, {.Device = ReqDigitalByte}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
-    {0x2224B8u, VsaKindDigital, {.Device = nullptr}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
+    {0x2224B8u, VsaKindDigital, {.Device = ReqDiFilter}, VSA_DIGITAL_BLOCK_SIZE, 0, 0},
 
     // Counter.
-    VSA_ROW(0x222640u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222644u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222648u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x22264Cu, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222650u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222654u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222658u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x22265Cu, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222660u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222664u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222668u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x22266Cu, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222670u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(0x222674u, VsaKindCnt, Cnt, nullptr),
-    VSA_ROW(IOCTL_VSA_CNT_AWAIT_EVENT, VsaKindCntWait, Cnt, nullptr),
-    VSA_ROW(IOCTL_VSA_CNT_EVENT_INFO, VsaKindCnt, Cnt, nullptr),
+    VSA_ROW(0x222640u, VsaKindCnt, Cnt, ReqCntComparisonMode),
+    VSA_ROW(0x222644u, VsaKindCnt, Cnt, ReqCntSetPresetReg),
+    VSA_ROW(0x222648u, VsaKindCnt, Cnt, ReqCntSetComparisonReg),
+    VSA_ROW(0x22264Cu, VsaKindCnt, Cnt, ReqCntInputSignal),
+    VSA_ROW(0x222650u, VsaKindCnt, Cnt, ReqCntEvent),
+    VSA_ROW(0x222654u, VsaKindCnt, Cnt, ReqCntSetCallBackProc),
+    VSA_ROW(0x222658u, VsaKindCnt, Cnt, ReqCntFilter),
+    VSA_ROW(0x22265Cu, VsaKindCnt, Cnt, ReqCntStart),
+    VSA_ROW(0x222660u, VsaKindCnt, Cnt, ReqCntStop),
+    VSA_ROW(0x222664u, VsaKindCnt, Cnt, ReqCntPreset),
+    VSA_ROW(0x222668u, VsaKindCnt, Cnt, ReqCntGetStatus),
+    VSA_ROW(0x22266Cu, VsaKindCnt, Cnt, ReqCntGetCount),
+    VSA_ROW(0x222670u, VsaKindCnt, Cnt, ReqCntResetStatus),
+    VSA_ROW(0x222674u, VsaKindCnt, Cnt, ReqCntGetChannels),
+    VSA_ROW(IOCTL_VSA_CNT_AWAIT_EVENT, VsaKindCntWait, Cnt, ReqCntAwaitEvent),
+    VSA_ROW(IOCTL_VSA_CNT_EVENT_INFO, VsaKindCnt, Cnt, ReqCntGetEventInfo),
 
     // Timer.
-    VSA_ROW(0x2227D0u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227D4u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227D8u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227DCu, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227E0u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227E4u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227E8u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227ECu, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227F0u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(0x2227F4u, VsaKindTm, Tm, nullptr),
-    VSA_ROW(IOCTL_VSA_TM_AWAIT_EVENT, VsaKindTmWait, Tm, nullptr),
-    VSA_ROW(IOCTL_VSA_TM_EVENT_INFO, VsaKindTm, Tm, nullptr),
+    VSA_ROW(0x2227D0u, VsaKindTm, Tm, ReqTmEvent),
+    VSA_ROW(0x2227D4u, VsaKindTm, Tm, ReqTmSetCallBackProc),
+    VSA_ROW(0x2227D8u, VsaKindTm, Tm, ReqTmStartTimer),
+    VSA_ROW(0x2227DCu, VsaKindTm, Tm, ReqTmStopTimer),
+    VSA_ROW(0x2227E0u, VsaKindTm, Tm, ReqTmStartCount),
+    VSA_ROW(0x2227E4u, VsaKindTm, Tm, ReqTmStopCount),
+    VSA_ROW(0x2227E8u, VsaKindTm, Tm, ReqTmLapCount),
+    VSA_ROW(0x2227ECu, VsaKindTm, Tm, ReqTmResetCount),
+    VSA_ROW(0x2227F0u, VsaKindTm, Tm, ReqTmWait),
+    VSA_ROW(0x2227F4u, VsaKindTm, Tm, ReqTmGetState),
+    VSA_ROW(IOCTL_VSA_TM_AWAIT_EVENT, VsaKindTmWait, Tm, ReqTmAwaitEvent),
+    VSA_ROW(IOCTL_VSA_TM_EVENT_INFO, VsaKindTm, Tm, ReqTmGetEventInfo),
 
     // Module board: reply size and where the block keeps its result.
     MODULE_ROW(0x22400Cu, ReqModuleGetConfig, 24, 20),

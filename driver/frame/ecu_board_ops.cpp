@@ -5,6 +5,7 @@
 #include "driver/board/brd_port.h"
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/ecu/ecu_ao.h"
+#include "driver/board/ecu/ecu_cnt.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/ecu/ecu_xfer.h"
 #include "driver/board/module/module_board.h"
@@ -13,8 +14,6 @@
 #include "driver/frame/ecu_link.h"
 
 namespace {
-
-constexpr USHORT kAllChannels = 0xFFFF;  // the filter target of every channel
 
 // ---- Interrupt parts ----
 
@@ -160,6 +159,37 @@ void AoUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
   }
 }
 
+// Counters and timers: channel c serves as timer c while its periodic timer is armed, else
+// as counter c; each raises its own flag.
+void CounterUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
+  ECU_BOARD* board = extension->EcuBoard;
+  for (USHORT c = 0; c < 2; ++c) {
+    const LONG timerFlag = static_cast<LONG>(VSA_EVENT_TM0 << c), counterFlag = static_cast<LONG>(VSA_EVENT_CNT0 << c);
+    const bool timer = BrdEcbGetTimerRunning(board, c) != 0;
+    if (bits & (0x100u << c)) {
+      const USHORT answer = timer ? BrdEcbXferTmCarry(board, c) : BrdEcbXferCntCarry(board, c);
+      if (answer != kEcuStepNothing) Raise(extension, timer ? timerFlag : counterFlag, queue);
+      FanOut(extension, static_cast<USHORT>(280 + c), {}, queue);
+    }
+    if (bits & (0x10000u << c)) {
+      const USHORT answer = timer ? BrdEcbXferTmPeriod(board, c) : BrdEcbXferCntMatch(board, c);
+      if (answer != kEcuStepNothing) Raise(extension, timer ? timerFlag : counterFlag, queue);
+      FanOut(extension, static_cast<USHORT>(288 + c), {}, queue);
+    }
+    if (bits & (0x40000000u << c)) {
+      if (timer) {
+        BrdEcbSetTmEnded(board, c, 1);
+        BrdEcbSetTimerRunning(board, c, 0);
+        Raise(extension, timerFlag, queue);
+      } else {
+        BrdEcbSetCntEnded(board, c, 1);
+        BrdEcbXferCntStop(board, c);
+        Raise(extension, counterFlag, queue);
+      }
+    }
+  }
+}
+
 void EcuUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
   ECU_BOARD* board = extension->EcuBoard;
   if (bits & 0x2u) {
@@ -218,9 +248,9 @@ BOOLEAN Isr(PDEVICE_EXTENSION extension, BOOLEAN* queueDpc) {
   if (summary & kEcuSummaryAo) {
     if (ULONG bits = TakeGroup(board, 2, board->aoIntMask)) AoUnit(extension, bits, &queue);
   }
-  // Counters and timers have no interrupt-time work in this build: their status is
-  // acknowledged so that the line drops.
-  if (summary & kEcuSummaryCntTm) TakeGroup(board, 5, board->cntTmIntMask);
+  if (summary & kEcuSummaryCntTm) {
+    if (ULONG bits = TakeGroup(board, 5, board->cntTmIntMask)) CounterUnit(extension, bits, &queue);
+  }
   if (summary & kEcuSummaryGroup0) TakeGroup(board, 0, board->group0IntMask);
   if ((summary & kEcuSummaryModule) && extension->BoardType == VSA_BOARD_TYPE_MODULE) {
     UCHAR dpcWanted = 0;
@@ -288,40 +318,11 @@ void PortWrite(ULONG port, USHORT width, ULONG value) {
   }
 }
 
-// Control filters of kind 0: all channels, or on type 30 one of channels 0-2.
-BOOLEAN IsValidFilterTarget(const ECU_BOARD* board, USHORT target) {
-  return target == kAllChannels || (board->typeCode == 30 && target <= 2);
-}
-
-int FilterCode(const ECU_BOARD* board, ULONG value) {
-  static const ULONG kType30[] = {0, 50000, 1, 10, 100};
-  static const ULONG kOthers[] = {0, 1, 128, 16000};
-  const bool type30 = board->typeCode == 30;
-  const ULONG* list = type30 ? kType30 : kOthers;
-  const int count = type30 ? 5 : 4;
-  for (int code = 0; code < count; ++code)
-    if (list[code] == value) return code;
-  return -1;
-}
-
-BOOLEAN IsValidFilterValue(const ECU_BOARD* board, ULONG value) { return FilterCode(board, value) >= 0; }
-
-ULONG GetFilterValue(const ECU_BOARD* board, USHORT target) {
-  return target == kAllChannels ? board->filterValueAll : board->filterValueChannel[target % 3];
-}
-
-void SetFilterValue(ECU_BOARD* board, USHORT target, ULONG value) {
-  const USHORT code = static_cast<USHORT>(FilterCode(board, value));
-  if (target == kAllChannels) {
-    board->filterValueAll = value;
-    EcbRegTermSetWords(board->typeCode, board->ioBase, 2, 1, code);
-    EcbRegTermSetWords(board->typeCode, board->ioBase, 2, 2, code);
-    return;
-  }
-  static const USHORT kIndexOfChannel[3] = {18, 16, 17};
-  board->filterValueChannel[target % 3] = value;
-  EcbRegTermSetWords(board->typeCode, board->ioBase, 2, kIndexOfChannel[target % 3], code);
-}
+// The control filters of the device request: kind 0.
+BOOLEAN IsValidFilterTarget(const ECU_BOARD* board, USHORT target) { return BrdEcbIsValidFilterTarget(board, 0, target); }
+BOOLEAN IsValidFilterValue(const ECU_BOARD* board, ULONG value) { return BrdEcbIsValidFilterValue(board, value); }
+ULONG GetFilterValue(const ECU_BOARD* board, USHORT target) { return BrdEcbGetFilterValue(board, 0, target); }
+void SetFilterValue(ECU_BOARD* board, USHORT target, ULONG value) { BrdEcbSetFilterValue(board, 0, target, value); }
 
 ECU_BOARD_OPS MakeOps() {
   ECU_BOARD_OPS ops{};

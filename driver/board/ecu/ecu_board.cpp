@@ -6,6 +6,7 @@
 #include "driver/board/board_types.h"
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/ecu/ecu_ao.h"
+#include "driver/board/ecu/ecu_cnt.h"
 #include "driver/board/ecu/ecu_regs.h"
 
 namespace {
@@ -197,33 +198,6 @@ void InitAo(PECU_BOARD board) {
   board->usesAoBuffer = BrdTypeIsDriverBuffered(type) ? 1 : 0;
 }
 
-void InitCountersAndTimers(PECU_BOARD board) {
-  const USHORT type = Type(board);
-  const ULONG base = Base(board);
-  board->cntChannels = (BrdTypeIsEcuDirectRegister(type) && type != 4000) || type == VSA_BOARD_TYPE_MODULE ? 2
-                       : type == 30                                                                        ? 0
-                                                                                                           : 1;
-  if (type != VSA_BOARD_TYPE_MODULE) {
-    ULONG enableWords = 0;
-    for (USHORT channel = 0; channel < board->cntChannels; ++channel) {
-      BrdEcbSetEcuSignal(board, static_cast<USHORT>(132 + channel), 0);  // the match output, unrouted
-      board->cntStatus[channel] = 0;
-      EcbRegUnitSetTwoDwords(type, base, kEcuUnitCounter, 3, channel, 39999);
-      enableWords |= 1u << channel;
-      EcbRegCntSet(type, base, 4, enableWords);
-      EcbRegCntSet(type, base, 8, 0);
-      EcbRegCntSet(type, base, 7, 0);
-      EcbRegCntSet(type, base, 6, 0);
-    }
-  }
-  if (type == VSA_BOARD_TYPE_MODULE) return;
-  board->tmChannels = (type == 10 || type == 20 || type == 21) ? 2 : 1;
-  for (USHORT channel = 0; channel < board->tmChannels; ++channel) {
-    board->tmStatus[channel] = 0;
-    EcbRegUnitSetTwoDwords(type, base, kEcuUnitCounter, 3, channel, 0xFFFFFFFFu);
-  }
-}
-
 void InitTerminals(PECU_BOARD board) {
   const USHORT type = Type(board);
   const ULONG base = Base(board);
@@ -345,7 +319,7 @@ void BrdEcbInitEcuBoard(PECU_BOARD board, USHORT boardId, USHORT typeCode, ULONG
   board->aiStatus = 0;
   BrdEcbInitAi(board);
   InitAo(board);
-  InitCountersAndTimers(board);
+  BrdEcbInitCountersAndTimers(board);
   InitTerminals(board);
 
   const bool edgeTypeAi = typeCode == 11 || typeCode == 12 || typeCode == 4001;
@@ -390,6 +364,13 @@ void BrdEcbSetAiIntMask(PECU_BOARD board, ULONG mask) {
 ULONG BrdEcbGetAiIntMask(const ECU_BOARD* board) { return board->aiIntMask; }
 void BrdEcbWriteAiIntStatus(PECU_BOARD board, ULONG bits) { EcbRegWriteGroup(Type(board), Base(board), 1, bits); }
 ULONG BrdEcbReadAiIntStatus(const ECU_BOARD* board) { return EcbRegReadGroup(Type(board), Base(board), 1); }
+
+void BrdEcbSetCntTmIntMask(PECU_BOARD board, ULONG mask) {
+  WriteGroupMask(board, 5, mask);
+  board->cntTmIntMask = mask;
+}
+ULONG BrdEcbGetCntTmIntMask(const ECU_BOARD* board) { return board->cntTmIntMask; }
+void BrdEcbWriteCntTmIntStatus(PECU_BOARD board, ULONG bits) { EcbRegWriteGroup(Type(board), Base(board), 5, bits); }
 
 ULONG BrdEcbQueueAppend(ECU_EVENT_QUEUE& queue, ULONG code) {
   if (queue.Count >= kEcuEventQueueSlots) return 1;

@@ -22,6 +22,15 @@ struct ECU_EVENT_QUEUE {
   ULONG Count;
 };
 
+constexpr ULONG kEcuCntListSlots = 256;  // preset and comparison lists, channel event lists
+
+// Queued event codes of one counter or timer channel: 256 slots, at most 255 held (the
+// timer marks an overflow in the last slot).
+struct ECU_CHANNEL_EVENTS {
+  ULONG Codes[kEcuCntListSlots];
+  ULONG Count;
+};
+
 struct ECU_BOARD {
   // Identity and shadows.
   USHORT ioBase;
@@ -147,11 +156,31 @@ struct ECU_BOARD {
   USHORT aoEnded;
   USHORT usesAoBuffer;
 
-  // Counters and timers: channel counts and status words.
+  // Counters and timers: two channels of the counter/timer unit, each serving as counter n
+  // or timer n.
   USHORT cntChannels;
+  ULONG cntLimit[2];
+  ULONG cntComparisonMode[2];
+  ULONG cntComparisonAvailable[2];
+  ULONG cntPresetCount[2], cntPresetIndex[2];
+  ULONG cntPresetValues[2][kEcuCntListSlots];
+  USHORT cntPresetListMode[2];
+  ULONG cntComparisonCount[2], cntComparisonIndex[2], cntComparisonLastIndex[2];
+  ULONG cntComparisonValues[2][kEcuCntListSlots];
+  USHORT cntComparisonListMode[2];
   ULONG cntStatus[2];
+  ULONG cntTimeUnit[2];
+  USHORT cntEnable[2];
+  ULONG cntComparisonValue[2], cntPresetValue[2];
+  USHORT cntInputSignal[2];
+  ULONG cntEventMask[2];
+  ECU_CHANNEL_EVENTS cntEvents[2];
+  USHORT cntEnded[2];
   USHORT tmChannels;
   ULONG tmStatus[2];
+  ULONG tmEventMask[2];
+  ECU_CHANNEL_EVENTS tmEvents[2];
+  USHORT tmTimerRunning[2], tmCountRunning[2], tmWaiting[2], tmEnded[2];
 
   // Terminals, digital I/O and filters.
   USHORT diChannels;
@@ -228,6 +257,9 @@ void BrdEcbSetAiIntMask(PECU_BOARD board, ULONG mask);
 ULONG BrdEcbGetAiIntMask(const ECU_BOARD* board);
 void BrdEcbWriteAiIntStatus(PECU_BOARD board, ULONG bits);
 ULONG BrdEcbReadAiIntStatus(const ECU_BOARD* board);
+void BrdEcbSetCntTmIntMask(PECU_BOARD board, ULONG mask);
+ULONG BrdEcbGetCntTmIntMask(const ECU_BOARD* board);
+void BrdEcbWriteCntTmIntStatus(PECU_BOARD board, ULONG bits);
 void BrdEcbSetAoIntMask(PECU_BOARD board, ULONG mask);
 ULONG BrdEcbGetAoIntMask(const ECU_BOARD* board);
 void BrdEcbWriteAoIntStatus(PECU_BOARD board, ULONG bits);
@@ -254,3 +286,17 @@ ULONG BrdEcbGetOutputEnable(const ECU_BOARD* board);
 void BrdEcbSetOutputSource(PECU_BOARD board, USHORT terminal, USHORT source);
 // Sets the 2-bit field `item` of terminal channel word `group` and writes the word.
 void BrdEcbSetTerminalField(PECU_BOARD board, USHORT group, USHORT item, USHORT value);
+
+// ---- Digital I/O and filters (ecu_terminals.cpp) ----
+USHORT BrdEcbGetDiChannels(const ECU_BOARD* board);
+USHORT BrdEcbGetDoChannels(const ECU_BOARD* board);
+ULONG BrdEcbReadInputPort(PECU_BOARD board);
+// Writes the digital output word and keeps it.
+void BrdEcbWriteOutput(PECU_BOARD board, ULONG word);
+ULONG BrdEcbGetOutput(const ECU_BOARD* board);
+// Filter values by kind: 0 the inputs (all channels, 0xFFFF, or on type 30 channel 0-2),
+// 1 the digital inputs, 2 the counter inputs. The callers check value and target first.
+USHORT BrdEcbIsValidFilterValue(const ECU_BOARD* board, ULONG value);
+USHORT BrdEcbIsValidFilterTarget(const ECU_BOARD* board, USHORT kind, USHORT channel);
+void BrdEcbSetFilterValue(PECU_BOARD board, USHORT kind, USHORT channel, ULONG value);
+ULONG BrdEcbGetFilterValue(const ECU_BOARD* board, USHORT kind, USHORT channel);

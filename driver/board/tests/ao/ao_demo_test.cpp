@@ -358,16 +358,16 @@ TEST_F(AoTest, AThirtyTwoBitCallerLoadsThroughItsOwnPointerField) {
   munmap(low, 4096);
 }
 
-// The device error state answers every request; an event-control board answers the
-// functions whose half this build lacks as missing.
-TEST_F(AoTest, AnEventControlBoardAnswersTheRequestsItsHalfLacksAsMissing) {
+// The device error state answers every request; an event-control board answers its output
+// and digital requests.
+TEST_F(AoTest, AnEventControlBoardAnswersItsOutputAndDigitalRequests) {
   OpenBoard(frame_test::LegacyBoard(u"VSA EX-0011A", 0x6A));
   EXPECT_EQ(Get(kAoStatus).Result, 0u);
   EXPECT_EQ(Get(kAoMinClock).SamplingClock, 10u);
   EXPECT_EQ(Ao(kAoMinClock, [](AO_PARAM_BLOCK& b) { b.Direction = 0; }).Result, 0u);
   DIGITAL_PARAM_BLOCK bit{};
   bit.Selector = 1;
-  EXPECT_EQ(Digital(IOCTL_VSA_DIGITAL_BIT, bit).Result, VSA_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(Digital(IOCTL_VSA_DIGITAL_BIT, bit).Result, VSA_OK);
   Extension(node)->DeviceErrorState = VSA_DEVSTATE_REGISTRY;
   EXPECT_EQ(Get(kAoStatus).Result, static_cast<ULONG>(VSA_DEVSTATE_REGISTRY));
   EXPECT_EQ(Digital(IOCTL_VSA_DIGITAL_BIT, bit).Result, VSA_DEVSTATE_REGISTRY);
