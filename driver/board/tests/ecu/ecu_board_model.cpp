@@ -6,12 +6,12 @@ namespace ecu_model {
 namespace {
 
 // Command-port board ports (offsets from the base).
-constexpr std::uint32_t kAiData = 0x00, kAiStatus = 0x04, kAoData = 0x08, kAoStatus = 0x0C, kInputEnable = 0x14,
-                        kFifoStatus = 0x2C;
+constexpr std::uint32_t kAiData = 0x00, kAiStatus = 0x04, kAoData = 0x08, kAoStatus = 0x0C, kInputPort = 0x10,
+                        kInputEnable = 0x14, kOutputPort = 0x18, kCounterStatus = 0x24, kFifoStatus = 0x2C;
 constexpr std::uint32_t kFunctionCommand = 0x30, kFunctionData = 0x34, kFunctionData2 = 0x36;
 constexpr std::uint32_t kEcuCommand = 0x38, kEcuData = 0x3C, kEcuData2 = 0x3E;
 
-constexpr int kUnitAi = 1, kUnitAo = 2, kUnitControl = 6;
+constexpr int kUnitAi = 1, kUnitAo = 2, kUnitCounter = 5, kUnitControl = 6;
 constexpr std::uint32_t kRomCommand = 0x21;
 constexpr std::uint16_t kSoftwareStart = 384;
 
@@ -91,6 +91,8 @@ std::uint32_t EcuBoardModel::ReadDirect(std::uint32_t offset, int width) {
     case kAiData: return ReadLocked(kAiData, width);
     case kAiStatus: return ReadLocked(kAiStatus, width);
     case kDAoStatus: return ReadLocked(kAoStatus, width);
+    case 0x20: return ReadLocked(kInputPort, width);
+    case 0x44: return ReadLocked(kCounterStatus, width);
     case kDSummary: return Summary();
     default: return 0;
   }
@@ -114,6 +116,7 @@ void EcuBoardModel::WriteDirect(std::uint32_t offset, int width, std::uint32_t v
   switch (offset) {
     case kDAoData: WriteLocked(kAoData, width, value); break;
     case kDInputEnable: WriteLocked(kInputEnable, width, value); break;
+    case 0x30: WriteLocked(kOutputPort, width, value); break;
     case kDEcuCommand: WriteLocked(kEcuCommand, width, value); break;
     case kDEcuData: WriteLocked(kEcuData, width, value); break;
     case kDEcuData2: WriteLocked(kEcuData2, width, value); break;
@@ -131,11 +134,14 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
     }
     case kAiStatus: return (converting_ ? 0x81u : 0) | (aiStuck_ ? 0x10u : 0) | (romStuck_ ? 0x200u : 0);
     case kAoStatus: return (aoBusy_ || aoRunning_ ? 0x80u : 0) | (romStuck_ ? 0x200u : 0);
+    case kInputPort: return inputPort_;
+    case kCounterStatus: return (counters_[0].counting ? 1u : 0) | (counters_[1].counting ? 2u : 0);
     case kFifoStatus: return fifo_.size() >= static_cast<std::size_t>(channels_) ? 0x2u : 0;
     case kFunctionData:
       if (unit_ == kUnitControl && setting_ == 11) return static_cast<std::uint32_t>(fifo_.size());
       if (unit_ == kUnitControl && setting_ == 18) return scan_ * channels_;
       if (unit_ == kUnitControl && setting_ == 12) return static_cast<std::uint32_t>(aoLoaded_.size());
+      if (unit_ == kUnitCounter && setting_ == 5) return ReadCount();
       if (unit_ == kUnitControl && setting_ == 5)  // output memory write position
         return aoMemoryType_ != 0 ? static_cast<std::uint32_t>(aoLoaded_.size()) : aoWrittenTotal_ & 0xFFFF;
       if (unit_ == kUnitControl && setting_ == 6)  // output memory read position
@@ -154,6 +160,7 @@ std::uint32_t EcuBoardModel::ReadLocked(std::uint32_t offset, int width) {
 void EcuBoardModel::WriteLocked(std::uint32_t offset, int width, std::uint32_t value) {
   switch (offset) {
     case kInputEnable: inputEnable_ = value; break;
+    case kOutputPort: outputPort_ = value; break;
     case kAoData:
       aoLoaded_.push_back(static_cast<std::uint16_t>(value));
       ++aoWrittenTotal_;
@@ -210,7 +217,11 @@ void EcuBoardModel::EcuCommand(std::uint32_t command) {
   switch (command) {
     case 1: maskBracket_ = true; break;
     case 2: maskBracket_ = false; break;
-    case 5: SoftwareStart(); break;
+    case 5:
+      SoftwareStart();
+      for (int c = 0; c < 2; ++c)  // the start pulse of an armed channel routed to it
+        if (counters_[c].armed && routes_[128 + c] == kSoftwareStart) counters_[c].counting = true;
+      break;
     case 6: converting_ = false; break;
     default: break;
   }
@@ -226,6 +237,7 @@ void EcuBoardModel::FunctionData(std::uint32_t value, int slot) {
     if (slot == 2 && (romAddress_ & 0x300) == 0x100) rom[RomKey(romAddress_)] = static_cast<std::uint16_t>(value);
     return;
   }
+  if (unit_ == kUnitCounter) CounterSetting(data_);
   if (unit_ == kUnitControl && setting_ == 10 && slot == 0) aoMemoryType_ = value;
   if (unit_ == kUnitControl && setting_ == 6 && slot == 0) aoRingPos_ = value;  // output read position
   if (unit_ == kUnitAo && setting_ == 11 && slot == 0) aoRepeat_ = value == 0x80000000u ? 0 : value + 1;
@@ -412,6 +424,78 @@ int EcuBoardModel::ConsumeRing(int words) {
   }
   if (raise) ks::RaiseInterrupt(vector_);
   return put;
+}
+
+// Unit-5 settings as their data words arrive: one word, or the channel and a value.
+void EcuBoardModel::CounterSetting(const std::vector<std::uint32_t>& data) {
+  if (data.empty()) return;
+  const std::uint32_t word = data[0];
+  switch (setting_) {
+    case 1:
+      for (int c = 0; c < 2; ++c)
+        if (word & (1u << c)) counters_[c].armed = true;
+      break;
+    case 2:
+      for (int c = 0; c < 2; ++c) {
+        if ((word & (1u << c)) == 0) continue;
+        if (counters_[c].counting) status_[5] |= 0x40000000u << c;
+        counters_[c].armed = counters_[c].counting = false;
+      }
+      break;
+    default:
+      if (data.size() < 2 || word > 1) break;
+      if (setting_ == 5) counters_[word].count = data[1];
+      if (setting_ == 6) counters_[word].preset = data[1];
+      if (setting_ == 7) counters_[word].compare = data[1];
+      break;
+  }
+}
+
+// A count read: the channel (the data word written with the command) advances by its own
+// clock first.
+std::uint32_t EcuBoardModel::ReadCount() {
+  const std::uint32_t channel = data_.empty() ? 0 : data_[0] & 1u;
+  CounterChannel& counter = counters_[channel];
+  if (counter.counting) counter.count += countsPerRead_;
+  return counter.count;
+}
+
+void EcuBoardModel::Pulse(int channel, std::uint32_t pulses) {
+  bool raise = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CounterChannel& counter = counters_[channel & 1];
+    for (std::uint32_t i = 0; i < pulses && counter.counting; ++i) {
+      if (++counter.count == 0) status_[5] |= 0x100u << channel;
+      if (counter.count != counter.compare) continue;
+      status_[5] |= 0x10000u << channel;
+      if (routes_[132 + channel] == 288 + channel) counter.count = counter.preset;
+    }
+    raise = Summary() != 0;
+    if (raise) ++interrupts_;
+  }
+  if (raise) ks::RaiseInterrupt(vector_);
+}
+
+void EcuBoardModel::SetCountsPerRead(std::uint32_t counts) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  countsPerRead_ = counts;
+}
+std::uint32_t EcuBoardModel::Count(int channel) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return counters_[channel & 1].count;
+}
+bool EcuBoardModel::Counting(int channel) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return counters_[channel & 1].counting;
+}
+void EcuBoardModel::SetInputPort(std::uint32_t word) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inputPort_ = word;
+}
+std::uint32_t EcuBoardModel::OutputPort() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return outputPort_;
 }
 
 bool EcuBoardModel::OutputRunning() const {

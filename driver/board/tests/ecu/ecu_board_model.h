@@ -72,6 +72,21 @@ class EcuBoardModel : public ks::PortSpace {
   // and raises the transfer group's start bit.
   void ExternalTrigger();
 
+  // The counter/timer unit: `pulses` counts on a counting channel. A count meeting the
+  // channel's comparison value raises its match (group 5 bit 0x10000 << c) and, with the
+  // match routed to the reload (destination 132 + c), starts again from the preset; a count
+  // past 0xFFFFFFFF raises the carry (0x100 << c). A channel stopped by its stop setting
+  // raises 0x40000000 << c.
+  void Pulse(int channel, std::uint32_t pulses);
+  // Counts a counting channel advances on every read of its count (its own clock while the
+  // driver polls it); 0 for a board whose counter does not count.
+  void SetCountsPerRead(std::uint32_t counts);
+  std::uint32_t Count(int channel) const;
+  bool Counting(int channel) const;
+  // The terminal input word and the last digital output word.
+  void SetInputPort(std::uint32_t word);
+  std::uint32_t OutputPort() const;
+
   // What the board has been told.
   std::uint16_t Route(int destination) const;
   std::uint32_t GroupEnable(int group) const;
@@ -144,6 +159,17 @@ class EcuBoardModel : public ks::PortSpace {
   std::uint32_t aoStopCount_ = 1000, aoChannels_ = 1, aoSinceRepetition_ = 0;
   std::vector<std::vector<std::uint16_t>> aoOutputs_;
   std::map<std::pair<int, std::uint16_t>, std::uint16_t> aoRom_;
+
+  // The counter/timer unit.
+  struct CounterChannel {
+    bool armed = false, counting = false;
+    std::uint32_t count = 0, preset = 0, compare = 0;
+  };
+  CounterChannel counters_[2];
+  std::uint32_t countsPerRead_ = 0;
+  std::uint32_t inputPort_ = 0, outputPort_ = 0;
+  void CounterSetting(const std::vector<std::uint32_t>& data);
+  std::uint32_t ReadCount();
 
   // The input unit.
   bool armed_ = false, converting_ = false;
