@@ -7,6 +7,7 @@
 
 #include "driver/board/brd_port.h"
 #include "driver/board/module/module_board.h"
+#include "driver/frame/ao_requests.h"
 
 namespace {
 
@@ -480,14 +481,43 @@ NTSTATUS ReqModuleReadCount(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e
 NTSTATUS ReqModuleGetState(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 4, GetState); }
 NTSTATUS ReqModuleCompareEvent(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 16, CompareEvent); }
 NTSTATUS ReqModulePeriodicEvent(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 12, PeriodicEvent); }
-NTSTATUS ReqModuleGetStateBits(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 4, GetStateBits); }
+// The digital input byte of the board (port 0), as the digital byte request reads it; false
+// when that request answers a failure.
+bool ReadInputByte(PDEVICE_EXTENSION extension, UCHAR* byte) {
+  DIGITAL_PARAM_BLOCK digital{};
+  digital.Selector = 1;  // input
+  digital.PortNumber = 0;
+  ReqDigitalByte(extension, &digital);
+  *byte = static_cast<UCHAR>(digital.Value);
+  return digital.Result == VSA_OK;
+}
+
+// The state bits: the channels' bits come from the board's digital input lines.
+NTSTATUS ReqModuleGetStateBits(PDEVICE_EXTENSION e, PVOID b) {
+  ModuleServe(e, b, 4, GetStateBits);
+  const Block block{static_cast<UCHAR*>(b)};
+  UCHAR input = 0;
+  if (block.Get<LONG>(4) == kModuleOk && ReadInputByte(e, &input)) block.Put<UCHAR>(2, input & 0x3u);
+  return STATUS_SUCCESS;
+}
 NTSTATUS ReqModuleSetOption24(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 4, SetOption24); }
 NTSTATUS ReqModuleSetAuxControl(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 12, SetAuxControl); }
 NTSTATUS ReqModuleSetSignalConfig(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 12, SetSignalConfig); }
 NTSTATUS ReqModuleSetSelectBit(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 8, SetSelectBit); }
 NTSTATUS ReqModuleSetPreset(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 8, SetPreset); }
 NTSTATUS ReqModuleCommand61(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 20, Command61); }
-NTSTATUS ReqModuleGetStateWord(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 8, GetStateWord); }
+// Bit 0 of the full state word is the channel's digital input line; the other bits stay as
+// the module composed them (bits 8-11 too, whose detail bits the read has cleared).
+NTSTATUS ReqModuleGetStateWord(PDEVICE_EXTENSION e, PVOID b) {
+  ModuleServe(e, b, 8, GetStateWord);
+  const Block block{static_cast<UCHAR*>(b)};
+  UCHAR input = 0;
+  if (block.Get<LONG>(8) == kModuleOk && ReadInputByte(e, &input)) {
+    const unsigned c = static_cast<unsigned>(block.Channel());
+    block.Put<ULONG>(4, (block.Get<ULONG>(4) & ~1u) | ((input >> c) & 1u));
+  }
+  return STATUS_SUCCESS;
+}
 NTSTATUS ReqModuleSetBit59(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 4, SetBit59); }
 NTSTATUS ReqModuleEventGroup(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 8, EventGroup); }
 NTSTATUS ReqModuleEvent26(PDEVICE_EXTENSION e, PVOID b) { return ModuleServe(e, b, 8, Event26); }

@@ -39,6 +39,8 @@ class ModuleBoardModel : public ks::PortSpace {
   std::vector<std::pair<int, std::uint32_t>> RegisterWrites() const;
   void ClearWrites();
   void SetState(int channel, std::uint32_t state4, bool stateBit);
+  // The digital input lines of the board's terminals.
+  void SetInputPort(std::uint32_t word) { ecu_.SetInputPort(word); }
 
  private:
   void Raise(std::uint32_t statusBits);  // called with the lock held; answers nothing

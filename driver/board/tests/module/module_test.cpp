@@ -137,6 +137,27 @@ TEST_F(ModuleRequests, CountsAreLoadedCountedAndRead) {
   EXPECT_EQ(state.Get<USHORT>(2), (0x5 << 3) | 0x2 | 0x1);
 }
 
+// Bit 0 of the full state word and the state bits come from the board's digital input
+// lines, not from the module's state register; the other bits stay the module's.
+TEST_F(ModuleRequests, TheStateBitsComeFromTheDigitalInputs) {
+  constexpr ULONG kStateBits = 0x224040, kStateWord = 0x224064;
+  model->SetState(0, 0x5, true);
+  model->SetState(1, 0x3, false);
+  model->SetInputPort(0xF6);  // line 0 low, line 1 high
+  const Block word0 = Send(kStateWord, Block(12).Set<short>(0, 0));
+  EXPECT_EQ(word0.Get<LONG>(8), 0);
+  EXPECT_EQ(word0.Get<ULONG>(4), 0x5u << 3);  // line 0 low, though the module's state bit is set
+  const Block word1 = Send(kStateWord, Block(12).Set<short>(0, 1));
+  EXPECT_EQ(word1.Get<ULONG>(4), (0x3u << 3) | 0x1u);  // line 1 high
+  const Block bits = Send(kStateBits, Block(8));
+  EXPECT_EQ(bits.Get<LONG>(4), 0);
+  EXPECT_EQ(bits.Get<UCHAR>(2), 0x2u);  // the two low input lines
+  // A refused request keeps its answer: no input is read into it.
+  const Block refused = Send(kStateWord, Block(12).Set<short>(0, 5));
+  EXPECT_NE(refused.Get<LONG>(8), 0);
+  EXPECT_EQ(refused.Get<ULONG>(4), 0u);
+}
+
 TEST_F(ModuleRequests, BadRequestsAreRefusedWithTheirCodesAndChangeNothing) {
   const std::vector<std::tuple<const char*, ULONG, Block, std::size_t, LONG>> cases = {
       {"list count above the channels", kStart, List({0, 1, 0}), 20, 28010},
