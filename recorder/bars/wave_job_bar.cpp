@@ -32,6 +32,8 @@ constexpr const char* kJobTitle = "波形表示";
 constexpr const char* kNoDataText = "波形データがありません。";
 constexpr const char* kOneHertzText = "1Hzｻﾝﾌﾟﾘﾝｸﾞ周期は間引き書き込み出来ません。";
 constexpr const char* kTextRangeText = "テキストセーブする範囲エラー";
+constexpr const char* kNoSearchCursorText = "サーチカーソルが表示されていません。";
+constexpr const char* kNoTwoCursorsText = "区間指定の<2本カーソル>が表示されていません。";
 constexpr int kWholeRecordAxis = 81;
 constexpr int kSixtySecondsAxis = 38;
 
@@ -67,14 +69,49 @@ void ClearReadouts() {
   if (g_pJobBar) g_pJobBar->UpdateDispBar(kReadoutClear);
 }
 
-// Opens a panel of the job through the view (posted, as the panel outlives this command), or
-// says that this build does not have it.
+// Opens a panel of the job through the view, or says that this build does not have it. The
+// calculation panels are asked for by a posted message (1227), the file panels by a job drawn at
+// once (1229) after the cursors are put away.
 void OpenJobPanel(int slot, int jobCode, const char* name) {
   if (!HasBarFactory(slot)) {
     ShowNotYet(name);
     return;
   }
-  if (View()) View()->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, jobCode);
+  if (!View()) return;
+  if (jobCode == wv::job::kOpenFourOperations || jobCode == wv::job::kOpenIndexList) {
+    View()->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, jobCode);
+    return;
+  }
+  if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
+  View()->SendMessage(wv::job::kMsgJobDrawNow, static_cast<WPARAM>(jobCode), 0);
+}
+
+// The edits at the search cursor or between the two cursors, and the perspiration channels'
+// negative values: each asks its own question; true when the record changed.
+bool RunCursorEdit(int n) {
+  if (!g_pWaveGraph || !g_pRecCondition) return false;
+  const CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  const bool searchCursor = cursors.cursorsOn && cursors.requestedCount == 1;
+  const bool twoCursors = cursors.cursorsOn && cursors.requestedCount == 2;
+  if (n <= 1 && !searchCursor) {
+    AfxMessageBox(kNoSearchCursorText, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (n >= 2 && n <= 4 && !twoCursors) {
+    AfxMessageBox(kNoTwoCursorsText, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  CWvRecConditionFunc& rc = *g_pRecCondition;
+  const int first = cursors.cursorPositions[0];
+  const int second = cursors.cursorPositions[1];
+  switch (n) {
+    case 0: return rc.DeleteLeftOfCursor(first) != 0;
+    case 1: return rc.DeleteRightOfCursor(first) != 0;
+    case 2: return rc.DeleteSection(first, second) != 0;
+    case 3: return rc.CutSection(first, second) != 0;
+    case 4: return rc.ZeroSection(first, second) != 0;
+    default: return rc.ZeroNegativePerspiration() != 0;
+  }
 }
 
 // The samples a text save covers: between two placed cursors, else the display window; false
@@ -114,11 +151,13 @@ const WaveBarCaption& WaveBarCaptionCalls() { return caption; }
 
 bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
   switch (popup) {
-    case kFilePopup: return withData ? (n != 2 && n != 4) : IsWaveFileReader(n);
-    case kCalculationPopup: return withData && (n == 4 || n == 5);
-    case kOptionsPopup: return n <= 1 || (withData && n == 3);
-    case kWaveEditPopup: return withData && n >= 6;  // the edits run on the operation bar
-    default: return false;                           // analysis: greyed in every state
+    // Every item is offered with data, the items its popup greys in every state too: an item
+    // whose work this build does not have says so when it is chosen.
+    case kFilePopup: return withData || IsWaveFileReader(n);
+    case kCalculationPopup:
+    case kWaveEditPopup: return withData;
+    case kOptionsPopup: return n <= 1 || withData;
+    default: return false;  // analysis: greyed in every state
   }
 }
 
@@ -221,6 +260,11 @@ BOOL CJobBarWaveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int kind = popup.pendingMenu;
     popup.pendingMenu = kNoPopup;
     popup.count = 0;
+    // After the file popup, whatever comes next, its two panels close first.
+    if (kind == kFilePopup && g_pJobBar) {
+      g_pJobBar->CloseTimeBaseCorrectionDlg();
+      g_pJobBar->CloseFileCHSynthesisDlg();
+    }
     if (id >= kPopupFirstCommand && (id - kPopupFirstCommand) % 2 == 0) {
       RunPopupItem(kind, static_cast<int>(id - kPopupFirstCommand) / 2);
       return TRUE;
@@ -351,6 +395,14 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     RunDialog(kSingleAxisUnitDialog, View());
     return;
   }
+  if (kind == kWaveEditPopup && n <= 5) {
+    FocusView();
+    if (!RunCursorEdit(n)) return;
+    if (n != 5 && g_pWaveGraph) g_pWaveGraph->CursorsOff();
+    if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
+    RedrawView(wv::job::kRedrawAfterChange, 6);
+    return;
+  }
   if (kind == kWaveEditPopup && n >= 6) {
     static constexpr int kEditKinds[4] = {4, 1, 2, 3};  // spline, curve, multi-point, linear
     BeginWaveEditFromBar(kEditKinds[n - 6]);
@@ -370,7 +422,11 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     if (g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
     return;
   }
-  ShowNotYet(texts[n]);
+  if (kind == kOptionsPopup && n == 6) {  // チャンネル時間軸補正処理
+    OpenJobPanel(kTimeBaseCorrectionPanel, wv::job::kOpenTimeBaseCorrection, texts[n]);
+    return;
+  }
+  ShowNotYet(texts[n]);  // the editing dialogs of the options popup
 }
 
 void CJobBarWaveDlg::RunFileItem(int n) {
@@ -394,7 +450,11 @@ void CJobBarWaveDlg::RunFileItem(int n) {
       if (g_pDataFile) g_pDataFile->SaveScreenBitmap();
       return;
     case 7: RedrawView(wv::job::kPrint, 0); return;
-    default: ShowNotYet(kPopupTexts[kFilePopup][n]); return;  // synthesis
+    case 2:  // ファイルCH合成処理
+      if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
+      OpenJobPanel(kChannelSynthesisPanel, wv::job::kOpenChannelSynthesis, kPopupTexts[kFilePopup][n]);
+      return;
+    default: return;
   }
 }
 

@@ -258,12 +258,12 @@ TEST_F(WaveEdit, ACancelledChannelChoiceLeavesBothBarsAsTheyWere) {
   EXPECT_EQ(ChannelChoice::runs, 1);
 }
 
-// Without a record the wave-edit popup offers nothing; with one only the four edits of the
-// operation bar (the cursor edits come with their own part).
-TEST_F(WaveEdit, TheWaveEditPopupOffersTheFourEditsWithARecordOnly) {
+// Without a record the wave-edit popup offers nothing; with one every edit (the four of the
+// operation bar and the cursor edits).
+TEST_F(WaveEdit, TheWaveEditPopupOffersItsEditsWithARecordOnly) {
   for (int n = 0; n < 10; ++n) {
     EXPECT_FALSE(bars::IsWavePopupItemEnabled(bars::kWaveEditPopup, n, false)) << n;
-    EXPECT_EQ(bars::IsWavePopupItemEnabled(bars::kWaveEditPopup, n, true), n >= 6) << n;
+    EXPECT_TRUE(bars::IsWavePopupItemEnabled(bars::kWaveEditPopup, n, true)) << n;
   }
 }
 

@@ -251,6 +251,62 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
   EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
 }
 
+// The cursor edits of the wave-edit popup: without their cursors they say which are missing; a
+// No leaves the record; a Yes changes it, puts the cursors away and redraws.
+TEST_F(WaveJob, CursorEditsNeedTheirCursorsAndAskFirst) {
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  OpenWave("rec1.WAD");
+  run.Driver().ExpectMessageBox("サーチカーソルが表示されていません。", IDOK);
+  ChooseFromPopup(3, 0);  // ｻｰﾁｶｰｿﾙの左側波形削除
+  ClickButton(7);         // the search cursor alone is not a section
+  run.Driver().ExpectMessageBox("区間指定の<2本カーソル>が表示されていません。", IDOK);
+  ChooseFromPopup(3, 2);
+  ClickButton(7);
+  ClickButton(8);  // 2本ｶｰｿﾙ
+  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  ASSERT_EQ(cursors.cursorCount, 2);
+  cursors.cursorPositions[0] = 1000;
+  cursors.cursorPositions[1] = 2999;
+  run.Driver().ExpectMessageBox("2本カーソル区間を削除しますか？", IDNO);
+  ChooseFromPopup(3, 2);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 20000);
+  EXPECT_EQ(cursors.cursorsOn, 1);
+  run.Driver().ExpectMessageBox("2本カーソル区間を削除しますか？", IDYES);
+  ChooseFromPopup(3, 2);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 18000);
+  EXPECT_EQ(g_pRecCondition->GetRawSample(0, 1000), 3000) << "the frames behind the section moved up";
+  EXPECT_EQ(cursors.cursorsOn, 0);
+  run.Driver().MessageBoxes().VerifyAllShown();
+}
+
+// Items whose panels or dialogs this build does not have say so (with a record only), and the
+// thinned save is offered with a record.
+TEST_F(WaveJob, ItemsWithoutTheirWorkSaySoWithARecord) {
+  EXPECT_FALSE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, false));
+  EXPECT_TRUE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, true));
+  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  OpenWave("rec1.WAD");
+  struct Item {
+    int button, n;
+    int slot;  // the panel it opens, 0 for a dialog of its own
+    const char* text;
+  };
+  const Item items[] = {
+      {0, 2, wv::bars::kChannelSynthesisPanel, "ファイルCH合成処理"},
+      {4, 2, 0, "波形編集[許可/禁止]設定"},
+      {4, 4, 0, "チャンネルの削除・追加"},
+      {4, 5, 0, "CH並び替え・CHｺﾋﾟｰ機能"},
+      {4, 6, wv::bars::kTimeBaseCorrectionPanel, "チャンネル時間軸補正処理"},
+      {4, 7, 0, "リサンプリング波形作成"},
+  };
+  for (const Item& item : items) {
+    if (item.slot != 0 && wv::bars::HasBarFactory(item.slot)) continue;  // built by now
+    run.Driver().ExpectMessageBox(std::string("「") + item.text + "」は、このバージョンではまだ使用できません。", IDOK);
+    ChooseFromPopup(item.button, item.n);
+  }
+  run.Driver().MessageBoxes().VerifyAllShown();
+}
+
 // 画面保存 writes the graph area as it stands on the screen to a .BMP file chosen in the save
 // dialog (the name of the file read last proposed); cancelling writes nothing; a file that
 // cannot be made is reported. The view's own bitmap-save command runs the same.
