@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/cstring.h"
 #include "platform/base/wintypes.h"
@@ -303,6 +304,51 @@ class CWvAnalysisFunc {
   bool IsSlopeComputed() const;
   const float* IntervalRow(int n) const { return m_intervalSpectra[n < 0 ? 0 : (n > 199 ? 199 : n)]; }
 
+  // The results of a frequency analysis as they stand (settings, interval spectra, bands),
+  // kept aside before a run so that a stopped run can put them back.
+  struct FreqResultCopy {
+    CWvFreqAnalysisPara freq;
+    CWvFreqDisplayPara disp;
+    CWvFreqBandPara band;
+    CString powerUnit;
+    float spectra[kWvMaxIntervals][kWvMaxBins];
+  };
+  std::unique_ptr<FreqResultCopy> SaveFreqResult() const;
+  void RestoreFreqResult(const FreqResultCopy& copy);
+
+  // ---- analysis graphs and reports ----
+  // Drawn through the graph engine's slots on any device context (screen or printer). These
+  // are defined in recorder/analysis_graphs, a layer above this engine and the graph engine:
+  // only the parts that draw (the frequency job and printing) link it.
+  void DrawAnalysis(HDC dc, int clear);
+  void DrawFreqGraphs(HDC dc, int clear);
+  RECT GetGraphRect(int leftMargin);
+  void LayoutFreqGraphs(const RECT& area);
+  void SetFreqGraphWorldRanges();
+  void DrawFreqGraphAxes(HDC dc);
+  void DrawFreqSpectra(HDC dc);
+  void PlotCurveLogX(HDC dc, int slot, int first, int last, const double* values);
+  void PlotCurveLinearX(HDC dc, int slot, int first, int last, const double* values);
+  void DrawSlopeLine(HDC dc, int slot, int first, int last, double* values);
+  void DrawRegressionLine(HDC dc, int slot, int first, int last);
+  void DrawIntervalCaption(HDC dc, int slot, int interval);
+  void DrawPowerAxisCaption(HDC dc, int slot, int graphCountIndex);
+  void DrawFreqAxisCaption(HDC dc, int slot);
+  void DrawSpectrumReport(HDC dc, int slot);
+  void DrawFreqConditionBlock(HDC dc, int slot);
+  void DrawFreqConditionPrint(HDC dc, int x, int y, int rowStep);
+  void DrawFreqCalcCondition(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  void DrawFreqBaseCondition(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  int DrawSlopeResult(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  int DrawLfHfResult(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  int DrawBandPowerResult(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  int DrawMpfMdpfResult(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
+  void FormatFreqConditionTexts(CString texts[10]);
+  void FormatFreqCalcConditionTexts(CString texts[5]) const;
+  // First drawn bin and last drawn bin of the page (both inclusive), the world ranges.
+  int m_firstDrawnBin = 0, m_lastDrawnBin = 0;
+  double m_worldXMin = 0.0, m_worldXMax = 1.0, m_worldYMin = 0.0, m_worldYMax = 1.0;
+
   // ---- transfer function and sweep ----
   void ClearTransferBuffers();
   void RemoveMean(double* array) const;
@@ -540,6 +586,7 @@ class CWvAnalysisFunc {
   void StartProgress(wv::analysis::WvAnalysisMonitor* monitor, int octaves, int levels, int total);
 
   wv::analysis::WvAnalysisHost* m_host = nullptr;
+  bool m_stopped = false;  // the running analysis was stopped by the user
 
   CString m_freqUnitLabel;
   CString m_powerUnitLabel;

@@ -16,6 +16,9 @@ class WvAnalysisMonitor {
   virtual int LastPercent() const = 0;
   virtual void SetLastPercent(int percent) = 0;
   virtual HWND ProgressBar() const = 0;
+  // Asked between two segments of a run: true when the user stopped it, and the run ends
+  // there without a result.
+  virtual bool StopRequested() { return false; }
 };
 
 // Progress message of the monitor's bar: PBM_SETPOS (WM_USER + 2), percentage in wParam.

@@ -147,12 +147,14 @@ void CWvAnalysisFunc::StepProgress(WvAnalysisMonitor* monitor, int done, int ste
 
 int CWvAnalysisFunc::RunFreqAnalysis(WvAnalysisMonitor* monitor) {
   if (m_freq.intervalCount == 0 || m_freq.averages == 0) return 0;
+  m_stopped = false;
   if (monitor) monitor->SetTitle("周波数解析実行中");
   m_band.cvrr = 0.0;
   UpdateIntervalStep();
   for (int n = 0; n < m_freq.intervalCount; ++n) {
     std::memset(m_accumulator, 0, sizeof m_accumulator);
     AnalyseSegments(monitor, n);
+    if (m_stopped) return 0;  // stopped by the user: no result
   }
   FindMaxIntervalPower();
   m_freq.resultFlag = 1;
@@ -195,6 +197,10 @@ void CWvAnalysisFunc::AnalyseSegments(WvAnalysisMonitor* monitor, int n) {
     for (int k = 0; k < bins; ++k) m_accumulator[k] += m_spectrum[k];
     ++m_freq.doneBlocks;
     StepProgress(monitor, m_freq.doneBlocks, m_freq.progressStep);
+    if (monitor && monitor->StopRequested()) {
+      m_stopped = true;
+      return;
+    }
   }
   StepProgress(monitor, m_freq.doneBlocks, m_freq.progressStep);
   if (!mem && m_freq.windowIndex > 0)
@@ -542,4 +548,28 @@ void CWvAnalysisFunc::SetDisplayRangeDefaults() {
   const int c = ExportLineCount(*this);
   m_disp.exportFirst = m_disp.exportLast = c < 1 ? c : 1;
   m_disp.exportThinning = 0;
+}
+
+// ---- keeping a result across a stopped run ----
+
+std::unique_ptr<CWvAnalysisFunc::FreqResultCopy> CWvAnalysisFunc::SaveFreqResult() const {
+  auto copy = std::make_unique<FreqResultCopy>();
+  copy->freq = m_freq;
+  copy->disp = m_disp;
+  copy->band = m_band;
+  copy->powerUnit = m_powerUnitLabel;
+  std::memcpy(copy->spectra, m_intervalSpectra, sizeof m_intervalSpectra);
+  return copy;
+}
+
+void CWvAnalysisFunc::RestoreFreqResult(const FreqResultCopy& copy) {
+  m_freq = copy.freq;  // first, so that the window below is built for the saved interval
+  m_disp = copy.disp;
+  m_band = copy.band;
+  m_powerUnitLabel = copy.powerUnit;
+  std::memcpy(m_intervalSpectra, copy.spectra, sizeof m_intervalSpectra);
+  // The transform tables and the window follow the restored size and window again; the
+  // settings are then exactly those that were saved.
+  SetupFft(copy.freq.fftSizeIndex, copy.freq.windowIndex, copy.freq.overlapMode, copy.freq.memOrder);
+  m_freq = copy.freq;
 }

@@ -26,6 +26,12 @@ class CWvPrintFunc {
   void PrintHeader(HDC dc);
   void PrintOneCursorReadout(HDC dc);
   void PrintTwoCursorReadout(HDC dc);
+  // The power-spectrum page and its blocks (print_analysis.cpp).
+  void PrintPowerSpectrum(HDC dc);
+  void PrintPowerTable(HDC dc);
+  void PrintAnalysisConditions(HDC dc);
+  // Text size code of PrintText: the graph engine's character cell of the code, doubled.
+  void SetTextSize(int code);
   void ReadPrinterSettings(const DEVMODE& mode);
   void SetDefaults();
 

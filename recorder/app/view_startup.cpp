@@ -33,6 +33,7 @@
 #include "recorder/core/settings_store.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
+#include "recorder/freq_job/freq_job_bars.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ void DeletePrintDialog(void* dialog) { delete static_cast<CPrintDialog*>(dialog)
 void SetViewCaption(const char* jobText, const char* detailText, int takeFileName) {
   if (g_pMemDC) g_pMemDC->SetCaption(jobText, detailText, takeFileName);
 }
+void PlaceFrequencyBars(CWnd* frequencyBar, CWnd* graphBar) {
+  if (auto* bar = dynamic_cast<CJobBarFrequencyDlg*>(frequencyBar)) bar->PlaceBar(1);
+  if (auto* bar = dynamic_cast<CJobBarFrequGraphOperationDlg*>(graphBar)) bar->PlaceBar();
+}
+
 void UpdateViewCaptionWithFile() {
   if (g_pMemDC) g_pMemDC->UpdateCaptionWithFile();
 }
@@ -175,6 +181,9 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetBarFactory(wv::bars::kDispPositionBar, wv::bars::MakeDispPositionBar);
   wv::bars::SetBarFactory(wv::bars::kChannelSelectBar, wv::bars::MakeChannelSelectBar);
   wv::bars::SetBarFactory(wv::bars::kOperationBar, wv::bars::MakeOperationBar);
+  wv::freqjob::RegisterFrequencyJob();
+  wv::freqjob::SetFreqBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
+  doc->jobBars.placeFrequencyBars = PlaceFrequencyBars;
   wv::bars::RegisterDisplayDialogs();
   wv::bars::RegisterConfigDialogs();
   wv::bars::SetDialogRunner(wv::bars::kBitmapSave, RunBitmapSave);

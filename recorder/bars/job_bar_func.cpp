@@ -4,6 +4,7 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/thread_func.h"
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/ch_select_bar.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/edit_operation_func.h"
@@ -435,7 +436,7 @@ int CWvJobBarFunc::SelectEditChannel() {
   return result == IDOK ? IDOK : IDCANCEL;
 }
 
-int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
+int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenFrequency:
       CloseWaveSideBars();
@@ -457,6 +458,12 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC*) {
       CloseFrequencyBar();
       OpenWaveBar(view);
       OpenWaveSideBars(view);
+      break;
+    case job::kRedrawAnalysis:
+      // The frequency graphs for the screen; the transfer-function graphs come with their own part.
+      if (Has(kFrequencyBar) && g_pAnalysis && g_pJobState &&
+          g_pJobState->analysisGraphKind == wv::kAnalysisPowerSpectrum && dc)
+        g_pAnalysis->DrawAnalysis(dc->GetSafeHdc(), 1);
       break;
     case job::kPrint:
       if (Has(kFrequencyBar)) PrintCurrentJob();
@@ -609,6 +616,10 @@ void CWvJobBarFunc::RepositionBars() {
     case wv::kJobBoardPerspiration:
       PlaceIfThere<CJobBarVKMMeasureDlg>(Bar(kVkmMeasureBar));
       PlaceIfThere<CWvDispVKMBarDlg>(Bar(kVkmDispBar));
+      break;
+    case wv::kJobFrequencyDisplay:
+      if (placeFrequencyBars) placeFrequencyBars(Bar(kFrequencyBar), Bar(kFrequencyGraphBar));
+      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       break;
     default: break;
   }

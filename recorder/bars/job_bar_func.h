@@ -119,6 +119,8 @@ class CWvJobBarFunc {
   void DestroySlot(int slot);
 
   std::int32_t busy = 0;  // 1 while a print job runs
+  // Places the frequency job's two bars again (registered by that job; either may be null).
+  void (*placeFrequencyBars)(CWnd* frequencyBar, CWnd* graphBar) = nullptr;
 
  private:
   // Job codes 404 to 406 of the waveform and ECG jobs.

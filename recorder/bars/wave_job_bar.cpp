@@ -157,7 +157,8 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
     case kCalculationPopup:
     case kWaveEditPopup: return withData;
     case kOptionsPopup: return n <= 1 || withData;
-    default: return false;  // analysis: greyed in every state
+    case kAnalysisPopup: return withData;  // 周波数解析: the frequency-analysis job
+    default: return false;
   }
 }
 
@@ -385,6 +386,11 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     return;
   }
   if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
+  if (kind == kAnalysisPopup) {
+    // Posted: the switch replaces this bar by the frequency bars.
+    if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kOpenFrequency);
+    return;
+  }
   if (kind == kOptionsPopup && n == 0) {  // イベントコメント設定: the marks' texts are redrawn after it
     if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
     RunDialog(kEventCommentDialog, View());

@@ -239,6 +239,20 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawTimeLabel(HDC dc, int kind, int x, int y, double seconds, int decimals, char side);
   static char NormaliseSide(char side);
 
+  // ---- Axis ticks of the analysis graphs ------------------------------------------------
+  // Linear ticks along the slot's horizontal (A) or vertical (B) axis from min to max every
+  // step; label flag 1 labels every tick, 2 also draws the zero line; tick style 1 puts the
+  // ticks on the near edge (bottom, left) only, any other style on both edges. The label code
+  // (100 below, 108 left of the axis) is where the axis routines put their labels anyway.
+  void DrawYAxisTicksA(HDC dc, int slot, double min, double max, double step, int tickStyle, int decimals,
+                       int labelFlag, int grid, int labelCode);
+  void DrawYAxisTicksB(HDC dc, int slot, double min, double max, double step, int tickStyle, int decimals,
+                       int labelFlag, int grid, int labelCode);
+  // Decade ticks with minor ticks at 2..9 of each decade along the horizontal (first) or the
+  // vertical (second) axis of a slot whose world coordinate is the decimal logarithm.
+  void DrawLogAxisTicks(HDC dc, int slot, double min, double max, int labelFlag, int grid);
+  void DrawLogAxisTicks2(HDC dc, int slot, double min, double max, int labelFlag, int grid);
+
   // ---- Text placement -------------------------------------------------------------------
   void DrawSlotText(HDC dc, int slot, int code, const std::string& text, int dx, int dy);
   void DrawChannelValueText(HDC dc, int slot, int code, int orientation, const std::string& text, int maxChars, int dx,

@@ -8,7 +8,7 @@
 #include "platform/base/files.h"
 #include "recorder/app/file_mapping.h"
 #include "recorder/app/sigmont_doc.h"
-#include "recorder/app/time_spin_controls.h"
+#include "recorder/bars/time_spin_controls.h"
 #include "recorder/core/published.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "recorder/app/time_spin_controls.h"
+#include "recorder/bars/time_spin_controls.h"
 
 namespace {
 

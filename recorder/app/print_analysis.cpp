@@ -1,0 +1,113 @@
+// The printed power-spectrum page: header, cursor table and analysis conditions above the
+// analysis engine's graphs, drawn into the printer's context at the print ratios.
+#include <algorithm>
+#include <cstdio>
+
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/app/print_func.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/display/graph_peers.h"
+#include "recorder/display/graph_text.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
+
+namespace {
+// The page the analysis engine's print-placed texts go to while a page prints.
+CWvPrintFunc* g_printing = nullptr;
+void PrintPlacedText(int x, int y, const char* text) {
+  if (g_printing && g_printing->printerDc) g_printing->PrintText(g_printing->printerDc, x, y, text);
+}
+
+// While it lives, texts the graph engine hands to the print object reach this page.
+class PrintTextRoute {
+ public:
+  explicit PrintTextRoute(CWvPrintFunc* page) : saved_(GetGraphPeerLink()) {
+    g_printing = page;
+    WvGraphPeerLink link = saved_;
+    link.printText = PrintPlacedText;
+    SetGraphPeerLink(link);
+  }
+  ~PrintTextRoute() {
+    SetGraphPeerLink(saved_);
+    g_printing = nullptr;
+  }
+
+ private:
+  WvGraphPeerLink saved_;
+};
+
+bool SpectrumPageShowsOneGraph(const CWvAnalysisFunc& a) {
+  return a.m_disp.displayType == 0 && a.m_disp.graphsPerPage == 1;
+}
+}  // namespace
+
+void CWvPrintFunc::SetTextSize(int code) {
+  charSizeCode = code;
+  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(code);
+  cellWidth = cell.cx * 2;
+  cellHeight = cell.cy * 2;
+}
+
+void CWvPrintFunc::PrintPowerSpectrum(HDC dc) {
+  if (!g_pAnalysis || !g_pWaveGraph) return;
+  PrintTextRoute route(this);
+  PrintHeader(dc);
+  PrintPowerTable(dc);
+  PrintAnalysisConditions(dc);
+  SetPrintScale();
+  g_pAnalysis->DrawAnalysis(dc, 0);
+  g_pWaveGraph->DrawLineCursors(dc);
+  ResetPrintScale();
+}
+
+void CWvPrintFunc::PrintPowerTable(HDC dc) {
+  const CWvLineCursorSet* c = g_pLineCursors;
+  CWvAnalysisFunc* a = g_pAnalysis;
+  if (!c || !a || !c->cursorsOn || c->cursorCount < 1 || !a->m_freq.resultFlag || !SpectrumPageShowsOneGraph(*a))
+    return;
+  const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
+  PrintGrid(dc, 24, l, r, t, b);
+  SetTextSize(7);
+  const double column = (r - l - 24) / 8.0, rowHeight = (b - t) / 2.0;
+  PrintText(dc, Px(l), Px(t + 1), " 周波数(Hz)");
+  PrintText(dc, Px(l), Px(t + 1 + rowHeight), " Power値");
+  const double* row = a->GetIntervalSpectrum(a->m_disp.firstShown);
+  const int bins = std::max(1, std::min(a->m_freq.binCount, kWvMaxBins));
+  for (int i = 0; i < std::min(c->cursorCount, 8); ++i) {
+    const int point = std::clamp(c->cursorPositions[i], 0, bins - 1);
+    char text[64];
+    std::snprintf(text, sizeof text, "%1d:%10.4fHz", i + 1, point * a->m_freq.resolutionHz);
+    const double x = l + 25 + i * column;
+    PrintText(dc, Px(x), Px(t + 1), text);
+    PrintText(dc, Px(x), Px(t + 1 + rowHeight), wv::graph::FormatReadout(-1, row[point]));
+  }
+}
+
+void CWvPrintFunc::PrintAnalysisConditions(HDC dc) {
+  CWvAnalysisFunc* a = g_pAnalysis;
+  const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
+  if (!a || !a->m_freq.resultFlag || (type != wv::kAnalysisPowerSpectrum && type != wv::kAnalysisTransferFunction))
+    return;
+  PrintBox(dc, conditionBox[0], conditionBox[1], conditionBox[0] + 140, conditionBox[3] + 2);
+  SetTextSize(7);
+  const int w = cellWidth;
+  const int y = Px(conditionBox[1] + 1);
+  const int step = std::max(lineHeight, cellHeight);
+  int x = Px(conditionBox[0] + 1);
+  a->DrawFreqConditionPrint(dc, x, y, step);
+  x += 50 * w;
+  a->DrawFreqCalcCondition(1, dc, 0, x, y, 0, step);
+  x += 36 * w;
+  a->DrawFreqBaseCondition(1, dc, 0, x, y, 0, step);
+  // The result blocks belong to the one spectrum a one-graph page shows.
+  if (!SpectrumPageShowsOneGraph(*a)) return;
+  x += 36 * w;
+  a->DrawSlopeResult(1, dc, 0, x, y, 0, step);
+  x += 36 * w;
+  const int lfhf = a->DrawLfHfResult(1, dc, 0, x, y, 0, step);
+  if (lfhf) x += 36 * w;
+  const int band = a->DrawBandPowerResult(1, dc, 0, x, y, 0, step);
+  if (band) x += 50 * w;
+  a->DrawMpfMdpfResult(1, dc, 0, x, y, 0, step);
+}

@@ -1,0 +1,540 @@
+#include "recorder/freq_job/freq_job_bars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/msgbox.h"
+#include "recorder/acquisition/ad_record_func.h"
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/readout_bar.h"
+#include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/message_helpers.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/display/bmp_capture.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
+#include "recorder/freq_job/freq_job_ids.h"
+#include "recorder/freq_job/freq_operation_dlg.h"
+
+namespace wv::freqjob {
+namespace {
+wv::bars::WaveBarCaption caption;
+
+constexpr const char* kCaptions[12] = {"ﾌｧｲﾙ", "", "ｶｰｿﾙ選択", "ｵﾌﾟｼｮﾝ",     "",           "",
+                                       "",     "", "ｵｰﾄｽｹｰﾙ",  "周波数表示", "周波数解析", "戻る"};
+constexpr bool kEnabled[12] = {true, false, true, true, true, true, true, true, true, true, true, true};
+constexpr const char* kFileTexts[] = {"波形読み込み", "パワーテキスト保存(1グラフ表示)", "時系列解析パワーテキスト保存",
+                                      "画面保存", "印刷"};
+constexpr const char* kCursorTexts[] = {"ｶｰｿﾙ消去", "1本ｶｰｿﾙ", "2本ｶｰｿﾙ", "3本ｶｰｿﾙ", "4本ｶｰｿﾙ",
+                                        "5本ｶｰｿﾙ",  "6本ｶｰｿﾙ", "7本ｶｰｿﾙ", "8本ｶｰｿﾙ"};
+constexpr const char* kOptionTexts[] = {"クリップボード保存 (貼り付け用)", "帯域別周波数解析範囲設定"};
+constexpr const char* kRunQuestion =
+    "<周波数表示>・<周波数解析>の設定条件に従い\n周波数解析・グラフ表示を行います。\n\n解析を実行しますか ？";
+
+CWnd* View() { return g_pViewWnd; }
+bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded == 1; }
+bool HasResult() { return g_pAnalysis && g_pAnalysis->m_freq.resultFlag != 0; }
+int AnalysisType() { return g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone; }
+void SetAnalysisType(int type) {
+  if (g_pJobState) g_pJobState->analysisGraphKind = type;
+}
+
+void ClearReadouts() {
+  if (!g_pJobBar) return;
+  if (auto* bar = dynamic_cast<CWvDispBarDlg*>(g_pJobBar->Bar(wv::bars::kDispBar))) bar->ClearReadouts();
+}
+
+// Job code 208 with sub-code 2 at the next paint: the analysis graph drawn again.
+void PostGraphRedraw() {
+  if (View()) View()->PostMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+}
+void SendGraphRedraw() {
+  if (View()) View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+}
+
+void ShowNotYet(const char* name) {
+  CString text;
+  text.Format("「%s」は、このバージョンではまだ使用できません。", name);
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// The line-cursor words at the start (frequency readouts) and the end (waveform readouts) of the job.
+void SetCursorWords(int readoutCode, int drawStyle) {
+  if (!g_pWaveGraph || !g_pWaveGraph->cursors) return;
+  CWvLineCursorSet& c = *g_pWaveGraph->cursors;
+  g_pWaveGraph->ResetMouseState();
+  c.currentCursor = 0;
+  g_pWaveGraph->ClearCursorReadouts();
+  c.readoutCode = readoutCode;
+  c.mouseInputOn = 0;
+  c.doubleClickEnable = 0;
+  c.rightButtonEnable = 0;
+  c.cursorsOn = 0;
+  c.drawStyle = drawStyle;
+  c.readoutNotify = 1;
+  c.requestedCount = 0;
+  c.cursorCount = 0;
+}
+}  // namespace
+
+void SetFreqBarCaption(const wv::bars::WaveBarCaption& c) { caption = c; }
+
+CWnd* MakeFrequencyBar(CWnd* view, int stackSlot) {
+  auto* bar = new CJobBarFrequencyDlg(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(IDD_FREQ_JOB_BAR, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}
+
+CWnd* MakeFrequGraphOperationBar(CWnd* view, int stackSlot) {
+  auto* bar = new CJobBarFrequGraphOperationDlg(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(IDD_FREQ_GRAPH_BAR, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}
+
+void RegisterFrequencyJob() {
+  wv::bars::SetBarFactory(wv::bars::kFrequencyBar, MakeFrequencyBar);
+  wv::bars::SetBarFactory(wv::bars::kFrequencyGraphBar, MakeFrequGraphOperationBar);
+}
+
+INT_PTR RunFreqOperationDialog(CWnd* parent) {
+  CWvFreqOperationDlg dialog(parent);
+  return dialog.DoModal();
+}
+
+void NormalizePowerAxisRange() {
+  if (!g_pAnalysis) return;
+  CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  double m = d.powerMin, M = d.powerMax, s = d.powerStep;
+  int t = d.powerScaleType;
+  if (d.displayType == 1 && t == 1) t = 0;
+  t = std::clamp(t, 0, 1);
+  d.powerScaleType = t;
+  if (t == 0) {
+    m = 0.0;
+  } else {
+    M = CWvAnalysisFunc::RoundToDecade(M, 0);
+    m = m <= 0.0 ? 0.1 : CWvAnalysisFunc::RoundToDecade(m, 1);
+  }
+  if (m == 0.0 && M == 0.0) {
+    m = 0.0, M = 1.0;
+  } else if (m == M) {
+    m = -std::fabs(m), M = std::fabs(M);
+  } else if (m > M) {
+    m = M;
+  }
+  s = std::fabs(s);
+  const double least = std::fabs(M - m) / 40.0;
+  if (s == 0.0) s = least;
+  s = std::max(s, least);
+  d.powerMin = m, d.powerMax = M, d.powerStep = s;
+  d.powerTickStyle = 1;
+  d.powerDecimals = 0;
+}
+
+void AutoScalePowerAxis() {
+  if (!HasResult()) return;
+  CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  const int index = std::max(0, std::min(d.percentStepIndex, d.percentStepCount - 1));
+  d.powerMax = CWvAnalysisFunc::GetPercentStepValue(index) * d.maxIntervalPower / 100.0;
+  d.powerStep = d.powerMax * 0.25;
+  d.powerTickStyle = 1;
+  d.powerDecimals = 0;
+  NormalizePowerAxisRange();
+  PostGraphRedraw();
+}
+
+void ResetTransferFunctionAxes() {
+  if (!HasResult()) return;
+  CWvTransGraphPara& t = g_pAnalysis->m_transGraph;
+  t.gain.min = -60.0, t.gain.max = 10.0, t.gain.step = 10.0, t.gain.tickStyle = 1, t.gain.decimals = 0;
+  t.phase.min = -180.0, t.phase.max = 180.0, t.phase.step = 45.0, t.phase.tickStyle = 1, t.phase.decimals = 0;
+  PostGraphRedraw();
+}
+
+void AutoScaleAnalysisGraph() {
+  CWaitCursor wait;
+  if (AnalysisType() == wv::kAnalysisPowerSpectrum) AutoScalePowerAxis();
+  if (AnalysisType() == wv::kAnalysisTransferFunction) ResetTransferFunctionAxes();
+}
+
+}  // namespace wv::freqjob
+
+using namespace wv::freqjob;
+
+// ---- frequency job bar ----
+
+BEGIN_MESSAGE_MAP(CJobBarFrequencyDlg, CDialog)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CJobBarFrequencyDlg::CJobBarFrequencyDlg(CWnd* parent) : CDialog(IDD_FREQ_JOB_BAR, parent) {
+  popup.Init();
+  stackSlot = 0;
+  if (g_pAnalysis) {
+    g_pAnalysis->m_gabor.resultFlag = 0;
+    g_pAnalysis->m_freq.resultFlag = 0;
+    g_pAnalysis->m_gabor.xDirection = 0;
+  }
+  SetAnalysisType(wv::kAnalysisNone);
+  SetCursorWords(259, 1);
+  if (g_pWaveGraph) {
+    g_pWaveGraph->freqWindowStart = g_pWaveGraph->windowStart;
+    g_pWaveGraph->freqWindowEnd = g_pWaveGraph->windowEnd;
+    g_pWaveGraph->windowStart = g_pWaveGraph->windowEnd = 0;
+  }
+  if (caption.setCaption) caption.setCaption("波形表示", "周波数解析", 1);
+}
+
+CJobBarFrequencyDlg::~CJobBarFrequencyDlg() {
+  SetAnalysisType(wv::kAnalysisNone);
+  if (g_pWaveGraph) g_pWaveGraph->ResetCursorState();
+  SetCursorWords(256, 0);
+  if (g_pWaveGraph) {
+    g_pWaveGraph->windowStart = g_pWaveGraph->freqWindowStart;
+    g_pWaveGraph->windowEnd = g_pWaveGraph->freqWindowEnd;
+  }
+  if (caption.setCaption) caption.setCaption("波形表示", "", 0);
+  popup.Release();
+}
+
+BOOL CJobBarFrequencyDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (g_pAnalysis) g_pAnalysis->m_disp.displayType = 0;
+  return TRUE;
+}
+
+void CJobBarFrequencyDlg::BindButtons() {
+  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(kFreqBarButtonIds[i]);
+}
+
+void CJobBarFrequencyDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (show) {
+    if (g_pWaveGraph) {
+      for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
+      g_pWaveGraph->sidePanelRect = RECT{};
+    }
+    PlaceBar(0);
+    SetButtonCaptions();
+  }
+  SetFocus();
+}
+
+void CJobBarFrequencyDlg::PlaceBar(int redraw) {
+  if (!g_pWaveGraph) return;
+  CRect own;
+  GetWindowRect(&own);
+  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
+  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  BindButtons();
+  CRect client;
+  GetClientRect(&client);
+  LayoutButtonRow(client, 0, buttons);
+  if (redraw == 1) PostGraphRedraw();
+}
+
+void CJobBarFrequencyDlg::SetButtonCaptions() {
+  BindButtons();
+  for (int i = 0; i < 12; ++i) {
+    if (!buttons[i]) continue;
+    buttons[i]->SetWindowText(kCaptions[i]);
+    buttons[i]->EnableWindow(kEnabled[i] ? TRUE : FALSE);
+  }
+}
+
+int CJobBarFrequencyDlg::GetCursorMenuMode() const {
+  if (!WithData() || !HasResult()) return 0;
+  const CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  switch (AnalysisType()) {
+    case wv::kAnalysisTransferFunction: return 3;
+    case wv::kAnalysisPowerSpectrum:
+      return d.displayType == 0 && d.graphCountIndex == 0 && d.freqScaleType == 0 && d.powerScaleType == 0 ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
+  BindButtons();
+  CWnd* button = buttons[buttonIndex];
+  if (!button || popup.openMenu) return;
+  const char* const* texts = kFileTexts;
+  int count = 5;
+  bool enabled[9] = {};
+  if (menuNumber == kFilePopup) {
+    for (int i = 0; i < 5; ++i) enabled[i] = i == 0 || WithData();
+  } else if (menuNumber == kCursorPopup) {
+    texts = kCursorTexts;
+    count = AnalysisType() == wv::kAnalysisPowerSpectrum ? 9 : 5;
+    const bool usable = GetCursorMenuMode() != 0;
+    for (int i = 0; i < count; ++i) enabled[i] = usable;
+  } else {
+    texts = kOptionTexts;
+    count = 2;
+    enabled[0] = enabled[1] = WithData();
+  }
+  popup.count = 0;
+  popup.SetFirst(texts[0]);
+  for (int i = 1; i < count; ++i) popup.Add(texts[i]);
+  button->SendMessage(BM_SETSTATE, 1, 0);
+  popup.pendingMenu = menuNumber;
+  CRect rect;
+  button->GetWindowRect(&rect);
+  popup.openMenu = std::make_unique<CMenu>();
+  popup.openMenu->CreatePopupMenu();
+  int n = 0;
+  for (int i = 0; i < popup.count; ++i) {
+    const UINT id = wv::bars::kPopupFirstCommand + static_cast<UINT>(i);
+    if (popup.items[i].IsEmpty()) {
+      popup.openMenu->AppendMenu(MF_SEPARATOR, id, static_cast<LPCSTR>(nullptr));
+      continue;
+    }
+    popup.openMenu->AppendMenu(MF_STRING | (enabled[n++] ? 0 : MF_GRAYED), id, popup.items[i]);
+  }
+  popup.openMenu->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, this);
+  popup.openMenu->DestroyMenu();
+  popup.openMenu.reset();
+  button->SendMessage(BM_SETSTATE, 0, 0);
+}
+
+BOOL CJobBarFrequencyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  for (int i = 0; i < 12; ++i) {
+    if (static_cast<int>(id) == kFreqBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
+      RunButton(i);
+      return TRUE;
+    }
+  }
+  if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
+    const int menu = popup.pendingMenu;
+    popup.openMenu.reset();
+    popup.pendingMenu = kNoPopup;
+    popup.count = 0;
+    OnPopupCommand(menu, id);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CJobBarFrequencyDlg::RunButton(int index) {
+  BindButtons();
+  switch (index) {
+    case 0: ShowPopup(kFilePopup, 0); return;
+    case 2: ShowPopup(kCursorPopup, 2); return;
+    case 3: ShowPopup(kOptionPopup, 3); return;
+    case 6:  // the transfer-function graph scales, as the right-arrow key
+      if (!HasResult() || AnalysisType() != wv::kAnalysisTransferFunction) return;
+      ClearReadouts();
+      ShowNotYet("伝達関数表示");
+      return;
+    case 7:
+      ClearReadouts();
+      if (buttons[7]) buttons[7]->SetFocus();
+      ShowNotYet("FFT伝達関数解析");
+      return;
+    case 8: AutoScaleAnalysisGraph(); return;
+    case 9:
+      if (!HasResult() || AnalysisType() != wv::kAnalysisPowerSpectrum) return;
+      ClearReadouts();
+      if (buttons[9]) buttons[9]->SetFocus();
+      ShowNotYet(kCaptions[9]);
+      return;
+    case 10:
+      ClearReadouts();
+      SetAnalysisType(wv::kAnalysisPowerSpectrum);
+      if (buttons[10]) buttons[10]->SetFocus();
+      if (RunFreqOperationDialog(View()) != IDCANCEL) SendGraphRedraw();
+      return;
+    case 11:
+      if (g_pJobState) g_pJobState->jobReturnFlag = 1;
+      // Posted: closing the job destroys this bar, which must not happen inside its own handler.
+      if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kCloseJob);
+      return;
+    default: return;  // 1114 disabled, 1117 and 1118 without action
+  }
+}
+
+void CJobBarFrequencyDlg::OnPopupCommand(int menuNumber, UINT command) {
+  const int item = static_cast<int>(command - wv::bars::kPopupFirstCommand);
+  if (item < 0 || item % 2 != 0) return;
+  const int n = item / 2;
+  if (menuNumber == kFilePopup) {
+    if (n != 0 && !WithData()) return;
+    switch (n) {
+      case 0: ReadWaveFile(); return;
+      case 1:
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, 10);
+        return;
+      case 2:
+        if (View()) View()->SetFocus();
+        ClearReadouts();
+        ShowNotYet(kFileTexts[2]);
+        if (g_pJobState) g_pJobState->fileOperationResult = 0;
+        return;
+      case 3:
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
+        return;
+      case 4: wv::bars::RedrawView(wv::job::kPrint, 40); return;
+      default: return;
+    }
+  }
+  if (menuNumber == kCursorPopup) {
+    if (GetCursorMenuMode() == 0 || !g_pWaveGraph) return;
+    if (n == 0)
+      g_pWaveGraph->CursorsOff();
+    else if (n <= (AnalysisType() == wv::kAnalysisPowerSpectrum ? 8 : 4))
+      g_pWaveGraph->ToggleCursors(n);
+    return;
+  }
+  if (menuNumber == kOptionPopup && WithData()) {
+    if (n == 0 && g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
+    if (n == 1) {
+      if (View()) View()->SetFocus();
+      ShowNotYet(kOptionTexts[1]);
+    }
+  }
+}
+
+void CJobBarFrequencyDlg::ReadWaveFile() {
+  ClearReadouts();
+  const int result = g_pDataFile ? g_pDataFile->ReadWaveFile() : -1;
+  if (caption.updateWithFile) caption.updateWithFile();
+  if (result == -1) return;
+  if (g_pRecCondition) g_pRecCondition->SaveToSet(2);
+  GetTimeAxisSamples();
+  wv::bars::RedrawView(wv::job::kRedrawAfterChange, 2);
+}
+
+BOOL CJobBarFrequencyDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) {
+    switch (msg->wParam) {
+      case VK_TAB:
+      case VK_RETURN: return CDialog::PreTranslateMessage(msg);
+      case VK_RIGHT: RunButton(6); return TRUE;
+      default: return TRUE;
+    }
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
+// ---- frequency-graph operation bar ----
+
+BEGIN_MESSAGE_MAP(CJobBarFrequGraphOperationDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_FGRAPH_RUN, &CJobBarFrequGraphOperationDlg::OnRun)
+ON_BN_CLICKED(IDC_FGRAPH_WIDER, &CJobBarFrequGraphOperationDlg::OnWider)
+ON_BN_CLICKED(IDC_FGRAPH_NARROWER, &CJobBarFrequGraphOperationDlg::OnNarrower)
+ON_BN_CLICKED(IDC_FGRAPH_AUTO_SCALE, &CJobBarFrequGraphOperationDlg::OnAutoScale)
+ON_CBN_KILLFOCUS(IDC_FGRAPH_PERCENT, &CJobBarFrequGraphOperationDlg::OnPercentKillFocus)
+END_MESSAGE_MAP()
+
+CJobBarFrequGraphOperationDlg::CJobBarFrequGraphOperationDlg(CWnd* parent) : CDialog(IDD_FREQ_GRAPH_BAR, parent) {}
+
+void CJobBarFrequGraphOperationDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Radio(dx, IDC_FGRAPH_CHANNEL_FIRST, channelIndex);
+  DDX_Control(dx, IDC_FGRAPH_PERCENT, percentBox);
+  DDX_CBString(dx, IDC_FGRAPH_PERCENT, percentText);
+}
+
+BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  auto recorded = [](int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; };
+  int first = -1;
+  for (int i = 0; i < 16; ++i) {
+    if (CWnd* radio = GetDlgItem(IDC_FGRAPH_CHANNEL_FIRST + i)) radio->EnableWindow(recorded(i) ? TRUE : FALSE);
+    if (recorded(i) && first < 0) first = i;
+  }
+  const int engineChannel = g_pAnalysis ? std::clamp(g_pAnalysis->m_freq.channel, 0, 15) : 0;
+  channelIndex = recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
+  if (g_pAnalysis) g_pAnalysis->m_freq.channel = std::clamp(channelIndex, 0, 15);
+  HWND box = ::GetDlgItem(m_hWnd, IDC_FGRAPH_PERCENT);
+  ::SendMessage(box, CB_RESETCONTENT, 0, 0);
+  if (g_pAnalysis) {
+    for (int i = 0; i < g_pAnalysis->m_disp.percentStepCount; ++i) {
+      const CString text = g_pAnalysis->GetPercentStepText(i);
+      ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
+    }
+    percentText = g_pAnalysis->GetPercentStepText(g_pAnalysis->m_disp.percentStepIndex);
+  }
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CJobBarFrequGraphOperationDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (show) PlaceBar();
+}
+
+void CJobBarFrequGraphOperationDlg::PlaceBar() {
+  if (!g_pWaveGraph) return;
+  CRect own;
+  GetWindowRect(&own);
+  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 0);
+  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void CJobBarFrequGraphOperationDlg::OnPercentKillFocus() {
+  UpdateData(TRUE);
+  if (!g_pAnalysis) return;
+  CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  d.percentStepIndex = std::max(0, std::min(g_pAnalysis->ParsePercentStepText(percentText), d.percentStepCount - 1));
+}
+
+void CJobBarFrequGraphOperationDlg::OnRun() {
+  const int answer = AfxMessageBox(kRunQuestion, MB_YESNO | MB_ICONQUESTION);
+  if (g_pAnswerWord) *g_pAnswerWord = answer;
+  if (answer == IDNO || !g_pAnalysis) return;
+  SetAnalysisType(wv::kAnalysisPowerSpectrum);
+  UpdateData(TRUE);
+  g_pAnalysis->m_freq.channel = std::clamp(channelIndex, 0, 15);
+  g_pAnalysis->UpdateUnitLabel();
+  {
+    CWaitCursor wait;
+    g_pAnalysis->RunFreqAnalysisQuiet();
+  }
+  g_pAnalysis->m_band.mpfLowHz = 0.0;
+  g_pAnalysis->m_band.mpfHighHz = std::max(g_pAnalysis->m_freq.nyquistHz, 0.0);
+  g_pAnalysis->ResetIntervalPage();
+  SendGraphRedraw();
+}
+
+void CJobBarFrequGraphOperationDlg::OnWider() {
+  if (!g_pAnalysis) return;
+  g_pAnalysis->NormalizeFreqAxis();
+  CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  const double f = g_pAnalysis->m_freq.nyquistHz;
+  if (d.freqMax == f) return;
+  const double max = std::min(d.freqMax + f / 10.0, f);
+  if (max == 0.0) return;
+  d.freqMin = 0.0, d.freqMax = max, d.freqStep = max / 10.0, d.freqTickStyle = 1, d.freqDecimals = 0;
+  SendGraphRedraw();
+}
+
+void CJobBarFrequGraphOperationDlg::OnNarrower() {
+  if (!g_pAnalysis) return;
+  g_pAnalysis->NormalizeFreqAxis();
+  CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
+  const double f = g_pAnalysis->m_freq.nyquistHz;
+  if (d.freqMax == f / 10.0) return;
+  const double max = std::max(d.freqMax - f / 10.0, f / 10.0);
+  if (max == 0.0) return;
+  d.freqMin = 0.0, d.freqMax = max, d.freqStep = max / 10.0, d.freqTickStyle = 1, d.freqDecimals = 0;
+  SendGraphRedraw();
+}
+
+void CJobBarFrequGraphOperationDlg::OnAutoScale() { AutoScaleAnalysisGraph(); }

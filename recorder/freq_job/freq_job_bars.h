@@ -1,0 +1,83 @@
+// The two bars of the frequency-analysis job (job kind 5): the frequency job bar with its file,
+// cursor and option popups and the entries to the analysis dialogs, and the frequency-graph
+// operation bar with the analysis channel, a quick run, the frequency-axis arrows and the
+// auto-scale percentage. Neither draws: they set the analysis engine and ask the view to
+// redraw the analysis graph (job code 208).
+#pragma once
+
+#include "platform/controls/afx_controls.h"
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/bars/popup_menu_list.h"
+#include "recorder/bars/wave_job_bar.h"
+
+namespace wv::freqjob {
+inline constexpr int kFreqBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+enum FreqPopup : int { kNoPopup = 0, kFilePopup = 1, kCursorPopup = 3, kOptionPopup = 4 };
+
+// The window-caption calls of the view (registered by the program).
+void SetFreqBarCaption(const wv::bars::WaveBarCaption& caption);
+// Factories of the manager's two slots, and their registration with the manager.
+CWnd* MakeFrequencyBar(CWnd* view, int stackSlot);
+CWnd* MakeFrequGraphOperationBar(CWnd* view, int stackSlot);
+void RegisterFrequencyJob();
+
+// Shared by both bars.
+void AutoScaleAnalysisGraph();
+void AutoScalePowerAxis();
+void ResetTransferFunctionAxes();
+void NormalizePowerAxisRange();
+// The frequency analysis dialog run modally with the view as parent; its result.
+INT_PTR RunFreqOperationDialog(CWnd* parent);
+}  // namespace wv::freqjob
+
+class CJobBarFrequencyDlg : public CDialog {
+ public:
+  explicit CJobBarFrequencyDlg(CWnd* parent);
+  ~CJobBarFrequencyDlg() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PlaceBar(int redraw);
+  void SetButtonCaptions();
+  int GetCursorMenuMode() const;
+  void OnPopupCommand(int menuNumber, UINT command);
+
+  CWvPopupMenuList popup;
+  int stackSlot = 0;
+  CWnd* buttons[12] = {};
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void BindButtons();
+  void RunButton(int index);
+  void ShowPopup(int menuNumber, int buttonIndex);
+  void ReadWaveFile();
+};
+
+class CJobBarFrequGraphOperationDlg : public CDialog {
+ public:
+  explicit CJobBarFrequGraphOperationDlg(CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void PlaceBar();
+
+  int channelIndex = 1;
+  int positionIndex = 1;
+  CComboBox percentBox;
+  CString percentText;
+  int stackSlot = 1;
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  void OnRun();
+  void OnWider();
+  void OnNarrower();
+  void OnAutoScale();
+  void OnPercentKillFocus();
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,367 @@
+#include "recorder/freq_job/freq_operation_dlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/controls/commctrl.h"
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_placement.h"
+#include "recorder/bars/time_spin_controls.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/freq_job/freq_job_ids.h"
+#include "recorder/freq_job/operation_monitor_dlg.h"
+
+namespace {
+constexpr int kStartSpins[3] = {IDC_FREQ_SPIN_START_H, IDC_FREQ_SPIN_START_M, IDC_FREQ_SPIN_START_S};
+constexpr int kEndSpins[3] = {IDC_FREQ_SPIN_END_H, IDC_FREQ_SPIN_END_M, IDC_FREQ_SPIN_END_S};
+
+double Join(int h, int m, int s, double ms) { return h * 3600.0 + m * 60.0 + s + ms / 1000.0; }
+void SplitTime(double t, int& h, int& m, int& s, double& ms) {
+  const int whole = t > 0.0 ? static_cast<int>(t) : 0;
+  h = whole / 3600;
+  m = whole % 3600 / 60;
+  s = whole % 60;
+  ms = (t - whole) * 1000.0;
+}
+CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWvFreqOperationDlg, CDialog)
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_FREQ_WHOLE_RECORD, &CWvFreqOperationDlg::OnWholeRecord)
+ON_BN_CLICKED(IDC_FREQ_WIDTH_RANGE, &CWvFreqOperationDlg::OnWidthFromRange)
+ON_BN_CLICKED(IDC_FREQ_WIDTH_POINTS, &CWvFreqOperationDlg::OnWidthFromPoints)
+ON_CBN_SELCHANGE(IDC_FREQ_POINTS, &CWvFreqOperationDlg::OnPointsChanged)
+ON_CBN_SELCHANGE(IDC_FREQ_COUNT_LIST, &CWvFreqOperationDlg::OnCountChanged)
+ON_BN_CLICKED(IDC_FREQ_MODE_RANGE, &CWvFreqOperationDlg::OnModeRange)
+ON_BN_CLICKED(IDC_FREQ_MODE_WIDTH, &CWvFreqOperationDlg::OnModeWidth)
+ON_BN_CLICKED(IDC_FREQ_MODE_COUNT, &CWvFreqOperationDlg::OnModeCount)
+ON_COMMAND_RANGE(1369, 1372, &CWvFreqOperationDlg::OnResetField)
+ON_COMMAND_RANGE(1383, 1386, &CWvFreqOperationDlg::OnResetField)
+ON_NOTIFY_RANGE(UDN_DELTAPOS, 1373, 1378, &CWvFreqOperationDlg::OnSpin)
+ON_MESSAGE(wv::freqjob::kMsgDeferredRefresh, &CWvFreqOperationDlg::OnDeferredRefresh)
+END_MESSAGE_MAP()
+
+CWvFreqOperationDlg::CWvFreqOperationDlg(CWnd* parent) : CDialog(IDD_FREQ_OPERATION, parent) {}
+
+void CWvFreqOperationDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Radio(dx, IDC_FREQ_CHANNEL_FIRST, channel);
+  for (int i = 0; i < 16; ++i) {
+    DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i, names[i]);
+    DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i + 1, units[i]);
+  }
+  DDX_Text(dx, IDC_FREQ_REC_HOURS, recHours);
+  DDX_Text(dx, IDC_FREQ_REC_MINUTES, recMinutes);
+  DDX_Text(dx, IDC_FREQ_REC_SECONDS, recSeconds);
+  DDX_Text(dx, IDC_FREQ_START_H, startH);
+  DDX_Text(dx, IDC_FREQ_START_M, startM);
+  DDX_Text(dx, IDC_FREQ_START_S, startS);
+  DDX_Text(dx, IDC_FREQ_START_MS, startMs);
+  DDX_Text(dx, IDC_FREQ_END_H, endH);
+  DDX_Text(dx, IDC_FREQ_END_M, endM);
+  DDX_Text(dx, IDC_FREQ_END_S, endS);
+  DDX_Text(dx, IDC_FREQ_END_MS, endMs);
+  DDX_CBString(dx, IDC_FREQ_CALC_TYPE, calcText);
+  DDX_CBString(dx, IDC_FREQ_OVERLAP, overlapText);
+  DDX_CBString(dx, IDC_FREQ_WINDOW, windowText);
+  DDX_Text(dx, IDC_FREQ_MEM_ORDER, memOrder);
+  DDX_Text(dx, IDC_FREQ_RECOMMENDED, recommendedText);
+  DDX_CBString(dx, IDC_FREQ_POINTS, pointsText);
+  DDX_Radio(dx, IDC_FREQ_MODE_RANGE, intervalMode);
+  DDX_CBString(dx, IDC_FREQ_COUNT_LIST, countText);
+  DDX_Text(dx, IDC_FREQ_N, points);
+  DDX_Text(dx, IDC_FREQ_PERIOD, periodMs);
+  DDX_Text(dx, IDC_FREQ_SEGMENT, segmentSec);
+  DDX_Text(dx, IDC_FREQ_MAX_FREQ, maxFreqHz);
+  DDX_Text(dx, IDC_FREQ_RESOLUTION, resolutionHz);
+  DDX_Text(dx, IDC_FREQ_WIDTH, widthSec);
+  DDX_Text(dx, IDC_FREQ_COUNT, intervalCount);
+}
+
+BOOL CWvFreqOperationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  FillLists();
+  LoadFromEngine();
+  for (int k = 0; k < 3; ++k) {
+    const int upper = k == 0 ? wv::app::kMaxSpinHours : 59;
+    const int start[3] = {startH, startM, startS}, end[3] = {endH, endM, endS};
+    if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kStartSpins[k]))) {
+      spin->SendMessage(UDM_SETRANGE32, 0, upper);
+      spin->SendMessage(UDM_SETPOS32, 0, start[k]);
+    }
+    if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kEndSpins[k]))) {
+      spin->SendMessage(UDM_SETRANGE32, 0, upper);
+      spin->SendMessage(UDM_SETPOS32, 0, end[k]);
+    }
+  }
+  return TRUE;
+}
+
+void CWvFreqOperationDlg::FillLists() {
+  auto fill = [this](int id, int count, auto text) {
+    auto* box = static_cast<CComboBox*>(GetDlgItem(id));
+    if (!box) return;
+    box->ResetContent();
+    for (int i = 0; i < count; ++i) box->AddString(text(i));
+  };
+  fill(IDC_FREQ_CALC_TYPE, 2, [](int i) { return CWvAnalysisFunc::GetCalcTypeText(i); });
+  fill(IDC_FREQ_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
+  fill(IDC_FREQ_WINDOW, 4, [](int i) { return CWvAnalysisFunc::GetWindowText(i); });
+  fill(IDC_FREQ_POINTS, 3, [](int i) { return CWvAnalysisFunc::GetFftPointsText(i); });
+  fill(IDC_FREQ_COUNT_LIST, 9, [](int i) { return CWvAnalysisFunc::GetIntervalCountText(i); });
+}
+
+void CWvFreqOperationDlg::LoadFromEngine() {
+  CWvAnalysisFunc& a = Engine();
+  int first = -1;
+  for (int i = 0; i < 16; ++i) {
+    if (CWnd* radio = GetDlgItem(IDC_FREQ_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
+    if (Recorded(i) && first < 0) first = i;
+  }
+  const int engineChannel = std::clamp(a.m_freq.channel, 0, 15);
+  channel = Recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
+  for (int i = 0; i < 16; ++i) {
+    const bool rec = Recorded(i) && g_pRecCondition;
+    names[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].name) : CString();
+    units[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].unit) : CString();
+  }
+  periodMs = a.Host() ? a.Host()->PeriodMs() : 0.0;
+  points = a.UpdateFreqResolution();
+  const int k = static_cast<int>(std::sqrt(static_cast<float>(points)));
+  recommendedText.Format("推奨次数範囲  : %4d～%4d", 2 * k, 3 * k);
+  segmentSec = a.m_freq.segmentSec;
+  maxFreqHz = a.m_freq.nyquistHz;
+  resolutionHz = a.m_freq.resolutionHz;
+  calcText = CWvAnalysisFunc::GetCalcTypeText(a.m_freq.calcType);
+  windowText = CWvAnalysisFunc::GetWindowText(a.m_freq.windowIndex);
+  overlapText = CWvAnalysisFunc::GetOverlapText(a.m_freq.overlapMode);
+  memOrder = a.m_freq.memOrder;
+  if (a.m_freq.fftSizeIndex > 2) {
+    a.SetFftPoints(2);
+    points = a.UpdateFreqResolution();
+    segmentSec = a.m_freq.segmentSec, maxFreqHz = a.m_freq.nyquistHz, resolutionHz = a.m_freq.resolutionHz;
+  }
+  pointsText = CWvAnalysisFunc::GetFftPointsText(a.m_freq.fftSizeIndex);
+  countText = CWvAnalysisFunc::GetIntervalCountText(a.m_freq.intervalCountIndex);
+  intervalMode = std::clamp(a.m_freq.intervalMode, 0, 2);
+  recordSec = static_cast<float>(a.Host() ? a.Host()->RecordSeconds() : 0.0);
+  int h = 0, m = 0, s = 0;
+  double ms = 0.0;
+  SplitTime(recordSec, h, m, s, ms);
+  recHours = h, recMinutes = m, recSeconds = s;
+  startSec = a.m_freq.startSec;
+  endSec = a.m_freq.endSec;
+  SplitTimes();
+  if (a.m_freq.intervalSec < 0.0) a.m_freq.intervalSec = 10.0;
+  widthSec = a.m_freq.intervalSec;
+  intervalCount = a.CountIntervals();
+  if (m_hWnd) {
+    WriteBack();
+    EnableByMode();
+  }
+}
+
+void CWvFreqOperationDlg::JoinTimes() {
+  startSec = Join(startH, startM, startS, startMs);
+  endSec = Join(endH, endM, endS, endMs);
+}
+
+void CWvFreqOperationDlg::SplitTimes() {
+  SplitTime(startSec, startH, startM, startS, startMs);
+  SplitTime(endSec, endH, endM, endS, endMs);
+}
+
+double CWvFreqOperationDlg::ClampIntervalWidth(double x) {
+  x = std::clamp(x, 0.0, std::max(recordSec, 0.0));
+  const double span = endSec - startSec;
+  const int count = span <= 0.0 || x == 0.0 ? 0 : static_cast<int>(span / x);
+  intervalCount = count;
+  if (count > 200) {
+    intervalCount = 200;
+    return span / 200.0;
+  }
+  return x;
+}
+
+void CWvFreqOperationDlg::ValidateRange() {
+  JoinTimes();
+  startSec = std::min(std::max(startSec, 0.0), recordSec);
+  endSec = std::min(std::max(endSec, 0.0), recordSec);
+  const double span = std::max(endSec - startSec, 0.0);
+  SplitTimes();
+  widthSec = ClampIntervalWidth(widthSec);
+  if (span < widthSec) widthSec = span;
+  const int n = Engine().m_freq.fftPoints;
+  const int root = static_cast<int>(std::sqrt(static_cast<double>(n)));
+  memOrder = std::min(n / 2, std::min(16 * root, std::max(3, memOrder)));
+  Engine().m_freq.memOrder = memOrder;
+}
+
+void CWvFreqOperationDlg::StoreToEngine() {
+  CWvAnalysisFunc& a = Engine();
+  ValidateRange();
+  a.m_freq.channel = std::clamp(channel, 0, 15);
+  a.UpdateUnitLabel();
+  a.m_freq.startSec = startSec;
+  a.m_freq.endSec = endSec;
+  a.m_freq.spanSec = endSec - startSec;
+  a.m_freq.calcType = calcText == CWvAnalysisFunc::GetCalcTypeText(kWvCalcMem) ? kWvCalcMem : kWvCalcFft;
+  const int window = CWvAnalysisFunc::ParseWindowText(windowText);
+  const int overlap = CWvAnalysisFunc::ParseOverlapText(overlapText);
+  const int size = CWvAnalysisFunc::ParseFftPointsText(pointsText);
+  a.m_freq.intervalSec = std::max(widthSec, 0.0);
+  const double period = periodMs != 0.0 ? periodMs / 1000.0 : 1.0;
+  a.m_freq.intervalSamples = static_cast<int>(a.m_freq.intervalSec / period);
+  a.m_freq.intervalMode = intervalMode;
+  a.SetIntervalCountIndex(CWvAnalysisFunc::ParseIntervalCountText(countText));
+  a.SetupFft(size, window, overlap, memOrder);
+}
+
+void CWvFreqOperationDlg::EnableByMode() {
+  const bool width = intervalMode == 1, count = intervalMode == 2;
+  for (int id : {IDC_FREQ_WHOLE_RECORD, IDC_FREQ_WIDTH_POINTS, IDC_FREQ_WIDTH})
+    if (CWnd* c = GetDlgItem(id)) c->EnableWindow(width ? TRUE : FALSE);
+  if (CWnd* c = GetDlgItem(IDC_FREQ_COUNT_LIST)) c->EnableWindow(count ? TRUE : FALSE);
+}
+
+void CWvFreqOperationDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (show) wv::bars::PlaceDialogUnderGraph(this, 0, 10);
+}
+
+void CWvFreqOperationDlg::OnWholeRecord() {
+  Read();
+  startSec = 0.0;
+  endSec = recordSec;
+  SplitTimes();
+  widthSec = ClampIntervalWidth(widthSec);
+  WriteBack();
+}
+
+void CWvFreqOperationDlg::OnWidthFromRange() {
+  Read();
+  JoinTimes();
+  widthSec = ClampIntervalWidth(endSec - startSec);
+  WriteBack();
+}
+
+void CWvFreqOperationDlg::OnWidthFromPoints() {
+  Read();
+  widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
+  StoreToEngine();
+  LoadFromEngine();
+}
+
+void CWvFreqOperationDlg::OnPointsChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 1, 1); }
+void CWvFreqOperationDlg::OnCountChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 1, 2); }
+
+void CWvFreqOperationDlg::OnModeRange() {
+  Read();
+  JoinTimes();
+  widthSec = ClampIntervalWidth(endSec - startSec);
+  WriteBack();
+  EnableByMode();
+}
+
+void CWvFreqOperationDlg::OnModeWidth() {
+  Read();
+  EnableByMode();
+}
+
+void CWvFreqOperationDlg::OnModeCount() {
+  Read();
+  intervalCount = CWvAnalysisFunc::ParseIntervalCountValue(countText);
+  widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
+  WriteBack();
+  EnableByMode();
+}
+
+void CWvFreqOperationDlg::OnResetField(UINT id) {
+  Read();
+  switch (id) {
+    case 1369: startH = 0; break;
+    case 1370: startM = 0; break;
+    case 1371: startS = 0; break;
+    case 1372: startMs = 0.0; break;
+    case 1383: endH = 0; break;
+    case 1384: endM = 0; break;
+    case 1385: endS = 0; break;
+    default: endMs = 0.0; break;
+  }
+  JoinTimes();
+  widthSec = ClampIntervalWidth(widthSec);
+  WriteBack();
+}
+
+void CWvFreqOperationDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
+  const auto* ud = reinterpret_cast<const NMUPDOWN*>(header);
+  Read();
+  const bool start = id == IDC_FREQ_SPIN_START_H || id == IDC_FREQ_SPIN_START_M || id == IDC_FREQ_SPIN_START_S;
+  const int* spins = start ? kStartSpins : kEndSpins;
+  const int which = static_cast<int>(std::find(spins, spins + 3, static_cast<int>(id)) - spins);
+  int h = 0, m = 0, s = 0;
+  ReadTimeSpinControls(which, ud->iPos, ud->iDelta, static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[0])),
+                       static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[1])),
+                       static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[2])), &h, &m, &s);
+  const double t = Join(h, m, s, start ? startMs : endMs);
+  if (t > recordSec) {
+    *result = 1;  // refused: the time would pass the end of the recording
+    return;
+  }
+  (start ? startH : endH) = h, (start ? startM : endM) = m, (start ? startS : endS) = s;
+  JoinTimes();
+  widthSec = ClampIntervalWidth(widthSec);
+  WriteBack();
+  *result = 0;
+}
+
+LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
+  Read();
+  StoreToEngine();
+  LoadFromEngine();
+  if (wParam == 1 && (lParam == 1 || lParam == 2) && intervalMode == 2) {
+    widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
+    WriteBack();
+  }
+  return 0;
+}
+
+void CWvFreqOperationDlg::OnOK() {
+  Read();
+  // What the screen shows now: a stopped run puts it back.
+  auto shown = Engine().SaveFreqResult();
+  StoreToEngine();
+  CWvOperationMonitorDlg monitor(this);
+  monitor.KeepResultToRestore(std::move(shown));
+  const INT_PTR result = monitor.DoModal();
+  if (result == IDCANCEL) return;  // stopped: the dialog stays open
+  if (result == IDOK) {
+    Engine().m_band.mpfLowHz = 0.0;
+    Engine().m_band.mpfHighHz = std::max(maxFreqHz, 0.0);
+    Engine().ResetIntervalPage();
+  }
+  EndDialog(IDOK);
+}
+
+void CWvFreqOperationDlg::OnCancel() {
+  Read();
+  StoreToEngine();
+  EndDialog(IDCANCEL);
+}
+
+BOOL CWvFreqOperationDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) {
+    if (msg->wParam == VK_ESCAPE) return TRUE;
+    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
+      Read();
+      ValidateRange();
+      WriteBack();
+      if (msg->wParam == VK_RETURN) return TRUE;  // validates, never starts the analysis
+    }
+  }
+  return CDialog::PreTranslateMessage(msg);
+}

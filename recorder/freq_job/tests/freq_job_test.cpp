@@ -1,0 +1,473 @@
+// The frequency-analysis job as a user works it: a record is opened in the waveform display,
+// 周波数解析 switches to the frequency job, the analysis dialog runs FFT and MEM analyses in
+// the operation monitor, the graph operation bar runs one directly, a long run is stopped in
+// the monitor, and the page is printed. The pictures are checked against the engine's numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/controls/commctrl.h"
+#include "platform/print/winspool.h"
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/analysis_monitor.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/testing/wave_image.h"
+#include "recorder/freq_job/freq_job_bars.h"
+#include "recorder/freq_job/freq_job_ids.h"
+
+namespace {
+
+using wv::uitest::UiDriver;
+constexpr double kPi = 3.141592653589793;
+constexpr COLORREF kCurveColour = 0xFF0000;
+constexpr int kFrames = 60000;  // 60 s at 1 kHz
+
+std::string WinPath(const std::string& name) { return "C:\\data\\" + name; }
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::ofstream(*wv::ToLinuxPath(WinPath(name)), std::ios::binary) << bytes;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The text without blanks: the PDF text tool joins runs of blanks and drops trailing ones.
+std::string Bare(std::string t) {
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  return t;
+}
+
+// Two channels at 1 kHz: the first the sum of a 50 Hz and a 120 Hz sine (2.44 V and 1.22 V),
+// the second an ECG-like train of R waves whose RR interval swings slowly (0.1 Hz) and
+// faster (0.25 Hz) around 0.9 s.
+ByteImage SineAndEcgRecord() {
+  ByteImage image = MakeWaveImage(kFrames, 2);
+  std::vector<double> ecg(kFrames, 0.0);
+  for (double t = 0.3; t < kFrames / 1000.0;) {
+    for (int i = -40; i <= 40; ++i) {
+      const int f = static_cast<int>(t * 1000) + i;
+      if (f >= 0 && f < kFrames)
+        ecg[f] += 12000.0 * std::exp(-(i * i) / 30.0) - 1500.0 * std::exp(-((i - 25) * (i - 25)) / 60.0);
+    }
+    t += 0.9 + 0.05 * std::sin(2 * kPi * 0.1 * t) + 0.03 * std::sin(2 * kPi * 0.25 * t);
+  }
+  for (int f = 0; f < kFrames; ++f) {
+    const double t = f / 1000.0;
+    const double sines = 8000.0 * std::sin(2 * kPi * 50.0 * t) + 4000.0 * std::sin(2 * kPi * 120.0 * t);
+    image.I16(11456 + 4 * f, static_cast<std::int16_t>(std::lround(sines)));
+    image.I16(11456 + 4 * f + 2, static_cast<std::int16_t>(std::lround(ecg[f])));
+  }
+  return image;
+}
+
+// Clicks a control through the input queue only: whatever loop runs next takes the click.
+void InjectClick(HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  wv::win::InjectMouseMove(p);
+  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, true);
+  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, false);
+}
+
+// The visible top-level window that holds a control of this id.
+HWND WindowWithControl(int id) {
+  for (HWND w : UiDriver::TopLevelWindows())
+    if (::IsWindowVisible(w) && UiDriver::FindControl(w, id)) return w;
+  return nullptr;
+}
+
+class FreqJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSettingsStore();
+    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
+    ASSERT_TRUE(run.Start());
+    wv::commdlg::ResetScript();
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+    WriteFile("sines.WAD", SineAndEcgRecord().Str());
+    wv::commdlg::ExpectFile(WinPath("sines.WAD"));
+    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+    ASSERT_EQ(g_pADRecord ? 1 : 0, 1);
+  }
+  void TearDown() override { wv::analysis::SetProgressSender(nullptr); }
+
+  HWND WaveBar() const { return g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd; }
+  HWND FreqBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyBar)->m_hWnd; }
+  HWND GraphBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyGraphBar)->m_hWnd; }
+
+  // Clicks a bar button and chooses text item n of its popup with the keys.
+  void ChooseFromPopup(HWND bar, int buttonId, int n) {
+    const int downs = n + 1;
+    run.Driver().WhenIdle([downs] {
+      if (!wv::win::OpenPopupMenuWindow()) return false;
+      for (int i = 0; i < downs; ++i) {
+        wv::win::InjectKey(VK_DOWN, true);
+        wv::win::InjectKey(VK_DOWN, false);
+      }
+      wv::win::InjectKey(VK_RETURN, true);
+      wv::win::InjectKey(VK_RETURN, false);
+      wv::win::InjectKey(VK_ESCAPE, true);
+      wv::win::InjectKey(VK_ESCAPE, false);
+      return true;
+    });
+    run.Driver().ClickControl(UiDriver::FindControl(bar, buttonId));
+    run.Driver().PumpUntilIdle();
+  }
+
+  void EnterFrequencyJob() {
+    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 0);  // 解析 > 周波数解析
+    ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobFrequencyDisplay);
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kFrequencyBar));
+    ASSERT_TRUE(g_pJobBar->Has(wv::bars::kFrequencyGraphBar));
+    ASSERT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
+  }
+
+  // Runs 周波数解析 on the frequency bar: in the dialog the channel radio, the method, the
+  // whole record as one interval (or `count` intervals), then 解析実行 and 開始 in the monitor.
+  void AnalyseThroughTheDialog(int channel, const char* method, const char* points, int countIndex = -1,
+                               bool start = true, const char* shot = nullptr) {
+    run.Driver().WhenIdle([=] {
+      HWND dialog = WindowWithControl(IDC_FREQ_N);
+      if (!dialog) return false;
+      ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(method));
+      ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(points));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_CHANNEL_FIRST + channel));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
+      if (countIndex < 0) {
+        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
+      } else {
+        HWND list = UiDriver::FindControl(dialog, IDC_FREQ_COUNT_LIST);
+        ::SendMessage(list, CB_SETCURSEL, countIndex, 0);
+        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_COUNT));
+      }
+      return true;
+    });
+    run.Driver().WhenIdle([=, this] {
+      HWND dialog = WindowWithControl(IDC_FREQ_N);
+      if (!dialog || ::IsDlgButtonChecked(dialog, IDC_FREQ_CHANNEL_FIRST + channel) != BST_CHECKED) return false;
+      if (shot) run.Driver().ScreenshotWindow(dialog, std::string(WV_RECORDER_SHOTS) + "/" + shot + ".png");
+      InjectClick(UiDriver::FindControl(dialog, IDOK));
+      return true;
+    });
+    if (start)
+      run.Driver().WhenIdle([] {
+        HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+        if (!monitor) return false;
+        InjectClick(UiDriver::FindControl(monitor, IDOK));
+        return true;
+      });
+    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+    run.Driver().PumpUntilIdle();
+  }
+
+  // The graph operation bar's auto-scale at 120 % of the largest interval power.
+  void AutoScaleTo120Percent() {
+    HWND box = UiDriver::FindControl(GraphBar(), IDC_FGRAPH_PERCENT);
+    ::SendMessage(box, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("120%"));
+    run.Driver().ClickControl(box);
+    run.Driver().PressKey(VK_ESCAPE);
+    run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_AUTO_SCALE));  // the box loses the focus
+    run.Driver().PumpUntilIdle();
+  }
+
+  // Column of the highest curve pixel inside graph slot `slot` of the view.
+  int PeakColumn(int slot, int* topY = nullptr) {
+    const CWvDrawSlot& s = g_pWaveGraph->Slot(slot);
+    HWND view = run.View()->m_hWnd;
+    HDC dc = ::GetDC(view);
+    int best = -1, bestY = 1 << 30;
+    for (int x = s.deviceLeft + 1; x < s.deviceRight; ++x)
+      for (int y = s.deviceTop; y <= s.deviceBottom && y < bestY; ++y)
+        if ((::GetPixel(dc, x, y) & 0xFFFFFF) == kCurveColour) {
+          bestY = y, best = x;
+          break;
+        }
+    ::ReleaseDC(view, dc);
+    if (topY) *topY = bestY;
+    return best;
+  }
+
+  // True when the curve's highest point is drawn in the column of `bin` (neighbouring columns
+  // may reach the same row when the bins beside the peak are nearly as high).
+  bool PeakDrawnAtBin(int slot, int bin) {
+    int top = 0;
+    if (PeakColumn(slot, &top) < 0) return false;
+    const int x = g_pWaveGraph->Slot(slot).DeviceX(bin);
+    HWND view = run.View()->m_hWnd;
+    HDC dc = ::GetDC(view);
+    const bool drawn = (::GetPixel(dc, x, top) & 0xFFFFFF) == kCurveColour;
+    ::ReleaseDC(view, dc);
+    return drawn;
+  }
+
+  static int PeakBin(int from, int to) {
+    const double* row = g_pAnalysis->GetIntervalSpectrum(g_pAnalysis->m_disp.firstShown);
+    return static_cast<int>(std::max_element(row + from, row + to) - row);
+  }
+
+  // True when `text` stands at report row `row` beside graph slot `slot` as the screen shows it.
+  bool ReportRowShows(int slot, int row, const std::string& text) {
+    CWvWaveGraphFunc& g = *g_pWaveGraph;
+    HWND view = run.View()->m_hWnd;
+    HDC dc = ::GetDC(view);
+    HDC scratch = ::CreateCompatibleDC(dc);
+    RECT client{};
+    ::GetClientRect(view, &client);
+    HBITMAP bits = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = ::SelectObject(scratch, bits);
+    ::FillRect(scratch, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SelectObject(scratch, g.textFont);
+    SIZE size{};
+    ::GetTextExtentPoint32(scratch, text.c_str(), static_cast<int>(text.size()), &size);
+    const CWvDrawSlot& s = g.Slot(slot);
+    const int x = s.deviceRight + g.tickLength + 6;
+    const int y = s.deviceTop - size.cy / 2 + 14 * row;
+    ::SetBkMode(scratch, TRANSPARENT);
+    ::SetTextColor(scratch, 0);
+    ::TextOut(scratch, x, y, text.c_str(), static_cast<int>(text.size()));
+    int inked = 0;
+    bool same = true;
+    for (int yy = y; yy < y + size.cy && same; ++yy)
+      for (int xx = x; xx < x + size.cx; ++xx) {
+        const COLORREF want = ::GetPixel(scratch, xx, yy) & 0xFFFFFF;
+        if (want == 0xFFFFFF) continue;
+        ++inked;
+        if ((::GetPixel(dc, xx, yy) & 0xFFFFFF) != want) {
+          same = false;
+          break;
+        }
+      }
+    ::SelectObject(scratch, old);
+    ::DeleteObject(bits);
+    ::DeleteDC(scratch);
+    ::ReleaseDC(view, dc);
+    return same && inked > 0;
+  }
+
+  RecorderRun run;
+};
+
+TEST_F(FreqJob, TheAnalysisEntryNeedsDataAndOpensTheFrequencyJobWithItsBars) {
+  EXPECT_TRUE(wv::bars::IsWavePopupItemEnabled(wv::bars::kAnalysisPopup, 0, true));
+  EXPECT_FALSE(wv::bars::IsWavePopupItemEnabled(wv::bars::kAnalysisPopup, 0, false));
+  EnterFrequencyJob();
+  // The bar's captions and states, the graph bar under it, the analysis channel of the record.
+  char text[64];
+  const char* captions[12] = {"ﾌｧｲﾙ", "", "ｶｰｿﾙ選択", "ｵﾌﾟｼｮﾝ",     "",           "",
+                              "",     "", "ｵｰﾄｽｹｰﾙ",  "周波数表示", "周波数解析", "戻る"};
+  for (int i = 0; i < 12; ++i) {
+    HWND b = UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[i]);
+    ::GetWindowText(b, text, sizeof text);
+    EXPECT_STREQ(text, captions[i]);
+    EXPECT_EQ(::IsWindowEnabled(b) != FALSE, i != 1) << i;
+  }
+  RECT freq{}, graph{};
+  ::GetWindowRect(FreqBar(), &freq);
+  ::GetWindowRect(GraphBar(), &graph);
+  EXPECT_EQ(graph.top, freq.bottom);
+  EXPECT_FALSE(::IsWindowEnabled(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST + 1)));
+  EXPECT_TRUE(::IsWindowEnabled(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST + 3)));
+  run.Shot("freq-job-entered");
+  // 戻る: back to the waveform job with its bars.
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[11]));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+  EXPECT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
+  EXPECT_FALSE(g_pJobBar->Has(wv::bars::kFrequencyBar));
+}
+
+TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEnginesBandPowers) {
+  EnterFrequencyJob();
+  g_pAnalysis->m_band.bandDisplay = 1;
+  g_pAnalysis->m_band.lfhfDisplay = 1;
+  g_pAnalysis->m_band.lowStartHz = 0.0, g_pAnalysis->m_band.lowMidHz = 80.0;
+  g_pAnalysis->m_band.midHighHz = 200.0, g_pAnalysis->m_band.highEndHz = 400.0;
+  g_pAnalysis->m_band.lfStartHz = 20.0, g_pAnalysis->m_band.lfhfEdgeHz = 100.0, g_pAnalysis->m_band.hfEndHz = 200.0;
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点", -1, true, "freq-dialog-fft");
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  EXPECT_EQ(a.m_freq.intervalCount, 1);
+  EXPECT_EQ(a.m_freq.fftPoints, 1024);
+  EXPECT_GT(a.m_freq.averages, 50);
+  AutoScaleTo120Percent();
+  EXPECT_EQ(a.m_disp.percentStepIndex, 16);
+  EXPECT_NEAR(a.m_disp.powerMax, 1.2 * a.m_disp.maxIntervalPower, 1e-9);
+  // The engine's peak is the 50 Hz bin; the picture's highest point stands in that bin's column.
+  const int bin = PeakBin(1, a.m_freq.binCount);
+  EXPECT_NEAR(bin * a.m_freq.resolutionHz, 50.0, a.m_freq.resolutionHz);
+  const int slot = a.m_disp.baseSlot;
+  int top = 0;
+  EXPECT_EQ(PeakColumn(slot, &top), g_pWaveGraph->Slot(slot).DeviceX(bin));
+  // 1.2 x the largest power: the peak stands a sixth of the height below the top.
+  const CWvDrawSlot& s = g_pWaveGraph->Slot(slot);
+  EXPECT_NEAR(top, s.DeviceY(a.m_disp.maxIntervalPower), 1);
+  // Band powers: the 50 Hz sine in the low band, the 120 Hz one in the middle band (power A^2/2).
+  const double v50 = 8000 * 10.0 / 32768, v120 = 4000 * 10.0 / 32768;
+  EXPECT_NEAR(a.m_band.lowPower, v50 * v50 / 2, 0.02 * v50 * v50);
+  EXPECT_NEAR(a.m_band.midPower, v120 * v120 / 2, 0.02 * v120 * v120);
+  EXPECT_NEAR(a.m_band.lfhfRatio, a.m_band.lfPower / a.m_band.hfPower, 1e-12);
+  // The report beside the graph shows the engine's own values (rows of the report layout).
+  char line[128];
+  std::snprintf(line, sizeof line, "LF/HF       :%-7.4f", a.m_band.lfhfRatio);
+  EXPECT_TRUE(ReportRowShows(slot, 28, line)) << line;
+  std::snprintf(line, sizeof line, "Total Power :%-f", a.m_band.totalPower);
+  EXPECT_TRUE(ReportRowShows(slot, 36, line)) << line;
+  std::snprintf(line, sizeof line, "Low Power   :%-f(%-7.3f%-1s)", a.m_band.lowPower, a.m_band.lowPercent, "%");
+  EXPECT_TRUE(ReportRowShows(slot, 37, line)) << line;
+  EXPECT_TRUE(ReportRowShows(slot, 13, "<周波数解析条件>"));
+  EXPECT_TRUE(ReportRowShows(slot, 14, "計算タイプ     :ＦＦＴ"));
+  run.Shot("freq-fft-sines");
+
+  // The printed page: the same values in the PDF's text.
+  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "freq-print-test";
+  std::filesystem::remove_all(spool);
+  wv::print::SetSpoolDirectory(spool.string());
+  wv::print::PrinterSettings settings;
+  settings.dpi = 300;
+  wv::commdlg::ExpectPrint(settings);
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 4);  // ﾌｧｲﾙ > 印刷
+  const std::string pdf = wv::print::LastSpooledFile();
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+  wv::print::SetSpoolDirectory("");
+  const std::string words = Output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  if (!words.empty()) {
+    char ratio[64], total[64];
+    std::snprintf(ratio, sizeof ratio, "LF/HF       :%-7.4f", a.m_band.lfhfRatio);
+    std::snprintf(total, sizeof total, "Total Power :%-f", a.m_band.totalPower);
+    for (const std::string expected : {std::string(ratio), std::string(total), std::string("Frequency(Hz)")})
+      EXPECT_NE(Bare(words).find(Bare(expected)), std::string::npos) << expected << "\n" << words;
+    Output("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(WV_RECORDER_SHOTS) + "/freq-printed-page'");
+  }
+}
+
+TEST_F(FreqJob, MemFromTheGraphBarAndAnEcgLikeChannelThroughTheDialog) {
+  EnterFrequencyJob();
+  // The dialog stores MEM and its settings on 中止 too; the graph bar's 解析実行 then runs them.
+  run.Driver().WhenIdle([] {
+    HWND dialog = WindowWithControl(IDC_FREQ_N);
+    if (!dialog) return false;
+    ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                  reinterpret_cast<LPARAM>("ＭＥＭ"));
+    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
+    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
+    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
+    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+    return true;
+  });
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+  run.Driver().PumpUntilIdle();
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  EXPECT_EQ(a.m_freq.calcType, kWvCalcMem);
+  EXPECT_EQ(a.m_freq.resultFlag, 0);  // cancelled: nothing ran
+  run.Driver().ExpectMessageBoxContaining("解析を実行しますか", IDYES);
+  run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_RUN));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  AutoScaleTo120Percent();
+  const int bin = PeakBin(1, a.m_freq.binCount);
+  EXPECT_NEAR(bin * a.m_freq.resolutionHz, 50.0, 2 * a.m_freq.resolutionHz);
+  EXPECT_TRUE(PeakDrawnAtBin(a.m_disp.baseSlot, bin));
+  run.Shot("freq-mem-graph-bar");
+
+  // The ECG-like channel (input 4) through the dialog, FFT: its energy lies below 40 Hz.
+  AnalyseThroughTheDialog(3, "ＦＦＴ", "1024点");
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  EXPECT_EQ(a.m_freq.channel, 3);
+  const int ecgBin = PeakBin(1, a.m_freq.binCount);
+  EXPECT_LT(ecgBin * a.m_freq.resolutionHz, 40.0);
+  AutoScaleTo120Percent();
+  EXPECT_TRUE(PeakDrawnAtBin(a.m_disp.baseSlot, ecgBin));
+  run.Shot("freq-ecg-fft");
+}
+
+TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePreviousResult) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  const std::vector<float> before(a.m_intervalSpectra[0], a.m_intervalSpectra[0] + kWvMaxBins);
+  const int points = a.m_freq.fftPoints, intervals = a.m_freq.intervalCount;
+
+  // 200 intervals of 512 points: the monitor shows the progress; at 30 % the user presses 中止.
+  static std::vector<int> shown;
+  static int afterStop;
+  static bool stopPressed;
+  shown.clear(), afterStop = 0, stopPressed = false;
+  static RecorderRun* current;
+  current = &run;
+  wv::analysis::SetProgressSender([](HWND bar, UINT message, WPARAM percent, LPARAM) {
+    ::SendMessage(bar, message, percent, 0);
+    shown.push_back(static_cast<int>(percent));
+    if (stopPressed) ++afterStop;
+    if (!stopPressed && percent >= 30) {
+      HWND monitor = ::GetParent(bar);
+      current->Driver().ScreenshotWindow(monitor, std::string(WV_RECORDER_SHOTS) + "/freq-monitor-running.png");
+      InjectClick(UiDriver::FindControl(monitor, IDCANCEL));
+      stopPressed = true;
+    }
+  });
+  // The dialog stays open after the stop; 中止 then closes it.
+  // Right after the stop, with the dialog still open, the previous result stands as it was.
+  static bool keptAfterStop;
+  keptAfterStop = false;
+  static const std::vector<float>* previous;
+  previous = &before;
+  static int previousPoints, previousIntervals;
+  previousPoints = points, previousIntervals = intervals;
+  run.Driver().WhenIdle([] {
+    if (!stopPressed) return false;
+    HWND dialog = WindowWithControl(IDC_FREQ_N);
+    if (!dialog || WindowWithControl(IDC_MONITOR_PROGRESS)) return false;
+    const CWvAnalysisFunc& e = *g_pAnalysis;
+    keptAfterStop = e.m_freq.resultFlag == 1 && e.m_freq.fftPoints == previousPoints &&
+                    e.m_freq.intervalCount == previousIntervals &&
+                    std::equal(previous->begin(), previous->end(), e.m_intervalSpectra[0]);
+    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+    return true;
+  });
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
+  wv::analysis::SetProgressSender(nullptr);
+  ASSERT_TRUE(stopPressed);
+  EXPECT_EQ(afterStop, 0);  // not one further step of progress after the stop
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.back(), 40);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_TRUE(keptAfterStop);
+  // 中止 in the dialog stores its settings, as it always does; the result rows stay.
+  EXPECT_EQ(a.m_freq.resultFlag, 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), a.m_intervalSpectra[0]));
+
+  // Run to its end, the same 200 intervals give 200 rows of results.
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
+  EXPECT_EQ(a.m_freq.resultFlag, 1);
+  EXPECT_EQ(a.m_freq.intervalCount, 200);
+  EXPECT_EQ(a.m_freq.fftPoints, 512);
+}
+
+}  // namespace
