@@ -28,16 +28,21 @@ void CWvPopupMenuList::Add(const CString& text) {
 CString CWvPopupMenuList::GetItem(int index) const { return items[std::clamp(index, 0, kPopupItemCount - 1)]; }
 
 void CWvPopupMenuList::ShowUnderButton(int menuNumber, CWnd* button, CWnd* owner) {
-  Show(menuNumber, button, owner, nullptr);
+  Show(menuNumber, button, owner, nullptr, 0);
+}
+
+void CWvPopupMenuList::ShowUnderButtonEnabled(int menuNumber, CWnd* button, CWnd* owner, const int* enabled,
+                                              int flagCount) {
+  Show(menuNumber, button, owner, enabled, flagCount);
 }
 
 void CWvPopupMenuList::ShowUnderButtonGreyed(int menuNumber, CWnd* button, CWnd* owner, int flag1, int flag2, int flag3,
                                              int flag4) {
   const int flags[5] = {flag1, flag2, flag3, flag4, 0};
-  Show(menuNumber, button, owner, flags);
+  Show(menuNumber, button, owner, flags, 5);
 }
 
-void CWvPopupMenuList::Show(int menuNumber, CWnd* button, CWnd* owner, const int* greyFlags) {
+void CWvPopupMenuList::Show(int menuNumber, CWnd* button, CWnd* owner, const int* greyFlags, int flagCount) {
   if (openMenu || count == 0 || !button || !owner) return;
   button->SendMessage(BM_SETSTATE, 1, 0);
   pendingMenu = std::clamp(menuNumber, 0, wv::bars::kPopupMenuNumberMax);
@@ -53,7 +58,7 @@ void CWvPopupMenuList::Show(int menuNumber, CWnd* button, CWnd* owner, const int
       continue;
     }
     UINT flags = MF_STRING;
-    if (greyFlags && textIndex < 5 && !greyFlags[textIndex]) flags |= MF_GRAYED;
+    if (greyFlags && textIndex < flagCount && !greyFlags[textIndex]) flags |= MF_GRAYED;
     ++textIndex;
     openMenu->AppendMenu(flags, id, items[i]);
   }

@@ -26,6 +26,8 @@ class CWvPopupMenuList {
   void ShowUnderButton(int menuNumber, CWnd* button, CWnd* owner);
   // As ShowUnderButton; text items 1 to 4 are greyed unless their flag is set, the fifth always.
   void ShowUnderButtonGreyed(int menuNumber, CWnd* button, CWnd* owner, int flag1, int flag2, int flag3, int flag4);
+  // As ShowUnderButton; text item i is greyed unless enabled[i] is set (i below `flagCount`).
+  void ShowUnderButtonEnabled(int menuNumber, CWnd* button, CWnd* owner, const int* enabled, int flagCount);
 
   int pendingMenu = 0;
   int count = 0;
@@ -33,7 +35,7 @@ class CWvPopupMenuList {
   std::array<CString, wv::bars::kPopupItemCount> items;
 
  private:
-  void Show(int menuNumber, CWnd* button, CWnd* owner, const int* greyFlags);
+  void Show(int menuNumber, CWnd* button, CWnd* owner, const int* greyFlags, int flagCount);
 };
 
 // Lays out a bar's twelve buttons in one row from `top` (buttons in bar order).

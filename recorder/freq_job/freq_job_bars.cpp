@@ -270,11 +270,9 @@ int CJobBarFrequencyDlg::GetCursorMenuMode() const {
 
 void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
   BindButtons();
-  CWnd* button = buttons[buttonIndex];
-  if (!button || popup.openMenu) return;
   const char* const* texts = kFileTexts;
   int count = 5;
-  bool enabled[9] = {};
+  int enabled[9] = {};
   if (menuNumber == kFilePopup) {
     for (int i = 0; i < 5; ++i) enabled[i] = i == 0 || WithData();
   } else if (menuNumber == kCursorPopup) {
@@ -290,25 +288,7 @@ void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
   popup.count = 0;
   popup.SetFirst(texts[0]);
   for (int i = 1; i < count; ++i) popup.Add(texts[i]);
-  button->SendMessage(BM_SETSTATE, 1, 0);
-  popup.pendingMenu = menuNumber;
-  CRect rect;
-  button->GetWindowRect(&rect);
-  popup.openMenu = std::make_unique<CMenu>();
-  popup.openMenu->CreatePopupMenu();
-  int n = 0;
-  for (int i = 0; i < popup.count; ++i) {
-    const UINT id = wv::bars::kPopupFirstCommand + static_cast<UINT>(i);
-    if (popup.items[i].IsEmpty()) {
-      popup.openMenu->AppendMenu(MF_SEPARATOR, id, static_cast<LPCSTR>(nullptr));
-      continue;
-    }
-    popup.openMenu->AppendMenu(MF_STRING | (enabled[n++] ? 0 : MF_GRAYED), id, popup.items[i]);
-  }
-  popup.openMenu->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rect.left, rect.bottom, this);
-  popup.openMenu->DestroyMenu();
-  popup.openMenu.reset();
-  button->SendMessage(BM_SETSTATE, 0, 0);
+  popup.ShowUnderButtonEnabled(menuNumber, buttons[buttonIndex], this, enabled, count);
 }
 
 BOOL CJobBarFrequencyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -321,7 +301,6 @@ BOOL CJobBarFrequencyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
     const int menu = popup.pendingMenu;
-    popup.openMenu.reset();
     popup.pendingMenu = kNoPopup;
     popup.count = 0;
     OnPopupCommand(menu, id);

@@ -1,5 +1,6 @@
 #include "recorder/app/tests/recorder_run.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/registry.h"
@@ -88,4 +89,32 @@ std::string SettingsStoreFile() { return wv::Registry::Instance().FilePath(); }
 
 std::optional<DWORD> StoredDword(const char* section, const char* name) {
   return wv::Registry::Instance().GetDword(wv::Hive::CurrentUser, std::string(kProfileKey) + section, name);
+}
+
+void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n) {
+  const int downs = n + 1;
+  driver.WhenIdle([downs] {
+    if (!wv::win::OpenPopupMenuWindow()) return false;
+    for (int i = 0; i < downs; ++i) {
+      wv::win::InjectKey(VK_DOWN, true);
+      wv::win::InjectKey(VK_DOWN, false);
+    }
+    wv::win::InjectKey(VK_RETURN, true);
+    wv::win::InjectKey(VK_RETURN, false);
+    wv::win::InjectKey(VK_ESCAPE, true);  // closes the popup should Enter have met a greyed item
+    wv::win::InjectKey(VK_ESCAPE, false);
+    return true;
+  });
+  driver.ClickControl(wv::uitest::UiDriver::FindControl(bar, buttonId));
+  driver.PumpUntilIdle();
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
 }

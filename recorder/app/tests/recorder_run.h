@@ -46,3 +46,9 @@ void ResetSettingsStore();
 std::string SettingsStoreFile();
 // The value of a store key under the recorder's profile.
 std::optional<DWORD> StoredDword(const char* section, const char* name);
+
+// Clicks a bar's button and chooses text item n of the popup it opens with the keys (the Down
+// key stops on greyed items too, as on Windows).
+void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n);
+// What a shell command writes to its standard output (empty when it cannot run).
+std::string CommandOutput(const std::string& command);

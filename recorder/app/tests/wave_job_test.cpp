@@ -72,24 +72,8 @@ class WaveJob : public ::testing::Test {
     position = g_pJobBar->Bar(wv::bars::kDispPositionBar)->m_hWnd;
   }
 
-  // Clicks a button of the wave bar and chooses text item n of its popup with the keys (the
-  // Down key stops on greyed items too, as on Windows).
   void ChooseFromPopup(int button, int n) {
-    const int downs = n + 1;
-    run.Driver().WhenIdle([downs] {
-      if (!wv::win::OpenPopupMenuWindow()) return false;
-      for (int i = 0; i < downs; ++i) {
-        wv::win::InjectKey(VK_DOWN, true);
-        wv::win::InjectKey(VK_DOWN, false);
-      }
-      wv::win::InjectKey(VK_RETURN, true);
-      wv::win::InjectKey(VK_RETURN, false);
-      wv::win::InjectKey(VK_ESCAPE, true);  // closes the popup should Enter have met a greyed item
-      wv::win::InjectKey(VK_ESCAPE, false);
-      return true;
-    });
-    run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[button]));
-    run.Driver().PumpUntilIdle();
+    ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[button], n);
   }
   void OpenWave(const std::string& name) {
     wv::commdlg::ExpectFile(WinPath(name));

@@ -280,15 +280,7 @@ std::vector<unsigned char> EightBitHeaderFixture(int w, int h) {
   return v;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
+std::string Output(const std::string& command) { return CommandOutput(command); }
 
 TEST_F(ThroughTheView, TheGraphAreaIsSavedAsAnEightBitBitmapFileFromItsPlaceOnTheScreen) {
   LoadRecord(40000, 4);

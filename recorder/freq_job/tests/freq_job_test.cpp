@@ -41,16 +41,6 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(*wv::ToLinuxPath(WinPath(name)), std::ios::binary) << bytes;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
-
 // The text without blanks: the PDF text tool joins runs of blanks and drops trailing ones.
 std::string Bare(std::string t) {
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
@@ -118,24 +108,7 @@ class FreqJob : public ::testing::Test {
   HWND FreqBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyBar)->m_hWnd; }
   HWND GraphBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyGraphBar)->m_hWnd; }
 
-  // Clicks a bar button and chooses text item n of its popup with the keys.
-  void ChooseFromPopup(HWND bar, int buttonId, int n) {
-    const int downs = n + 1;
-    run.Driver().WhenIdle([downs] {
-      if (!wv::win::OpenPopupMenuWindow()) return false;
-      for (int i = 0; i < downs; ++i) {
-        wv::win::InjectKey(VK_DOWN, true);
-        wv::win::InjectKey(VK_DOWN, false);
-      }
-      wv::win::InjectKey(VK_RETURN, true);
-      wv::win::InjectKey(VK_RETURN, false);
-      wv::win::InjectKey(VK_ESCAPE, true);
-      wv::win::InjectKey(VK_ESCAPE, false);
-      return true;
-    });
-    run.Driver().ClickControl(UiDriver::FindControl(bar, buttonId));
-    run.Driver().PumpUntilIdle();
-  }
+  void ChooseFromPopup(HWND bar, int buttonId, int n) { ChooseFromBarPopup(run.Driver(), bar, buttonId, n); }
 
   void EnterFrequencyJob() {
     ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 0);  // 解析 > 周波数解析
@@ -349,20 +322,21 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
   std::filesystem::remove_all(spool);
   wv::print::SetSpoolDirectory(spool.string());
   wv::print::PrinterSettings settings;
-  settings.dpi = 300;
+  settings.dpi = 600;  // the print dialog's highest quality, as the page is laid out for
   wv::commdlg::ExpectPrint(settings);
   ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 4);  // ﾌｧｲﾙ > 印刷
   const std::string pdf = wv::print::LastSpooledFile();
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
   wv::print::SetSpoolDirectory("");
-  const std::string words = Output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  const std::string words = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   if (!words.empty()) {
     char ratio[64], total[64];
     std::snprintf(ratio, sizeof ratio, "LF/HF       :%-7.4f", a.m_band.lfhfRatio);
     std::snprintf(total, sizeof total, "Total Power :%-f", a.m_band.totalPower);
     for (const std::string expected : {std::string(ratio), std::string(total), std::string("Frequency(Hz)")})
       EXPECT_NE(Bare(words).find(Bare(expected)), std::string::npos) << expected << "\n" << words;
-    Output("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(WV_RECORDER_SHOTS) + "/freq-printed-page'");
+    CommandOutput("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(WV_RECORDER_SHOTS) +
+                  "/freq-printed-page'");
   }
 }
 
