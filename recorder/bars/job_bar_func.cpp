@@ -602,7 +602,7 @@ void CWvJobBarFunc::RepositionBars() {
       if (CWnd* panel = Bar(kTimeBaseCorrectionPanel); panel && ::IsWindow(panel->m_hWnd)) panel->CenterWindow();
       break;
     case wv::kJobFrequencyDisplay:
-      // The frequency bars place themselves with their job; the bars shared with it follow.
+      if (placeFrequencyBars) placeFrequencyBars(Bar(kFrequencyBar), Bar(kFrequencyGraphBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
       break;
@@ -616,10 +616,6 @@ void CWvJobBarFunc::RepositionBars() {
     case wv::kJobBoardPerspiration:
       PlaceIfThere<CJobBarVKMMeasureDlg>(Bar(kVkmMeasureBar));
       PlaceIfThere<CWvDispVKMBarDlg>(Bar(kVkmDispBar));
-      break;
-    case wv::kJobFrequencyDisplay:
-      if (placeFrequencyBars) placeFrequencyBars(Bar(kFrequencyBar), Bar(kFrequencyGraphBar));
-      PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       break;
     default: break;
   }
