@@ -124,9 +124,15 @@ int CWvADRecordFunc::StartSerialMonitor() {
   mode = kModeMonitor;
   state = kStateIdle;
   CWvSerialPortFunc& port = g_pThread->serialPort;
-  if (port.OpenPort(1, kOpenErrorReceive) == 0) return 0;
+  // A refused start leaves nothing acquiring: no monitor mode without a worker.
+  const auto refuse = [this] {
+    tickReady = 0;
+    mode = kModeNone;
+    return 0;
+  };
+  if (port.OpenPort(1, kOpenErrorReceive) == 0) return refuse();
   ::Sleep(1);
-  if (g_pThread->StartThread(wv::persp::kJobSerial) == 0) return 0;
+  if (g_pThread->StartThread(wv::persp::kJobSerial) == 0) return refuse();
   port.readoutHandshake = wv::persp::kReadoutArmed;
   EnableEventButtons(0);
   if (HWND view = ViewWindow()) ::SetTimer(view, kRecordTimerId, kPerspirationTimerMs, nullptr);
@@ -144,7 +150,10 @@ int CWvADRecordFunc::StartAdPerspirationMonitor() {
   }
   PreparePerspirationRun(false);
   tickReady = 1;
-  if (g_pThread->StartThread(wv::persp::kJobBoard) == 0) return 0;
+  if (g_pThread->StartThread(wv::persp::kJobBoard) == 0) {
+    tickReady = 0;
+    return 0;
+  }
   g_pThread->serialPort.readoutHandshake = wv::persp::kReadoutArmed;
   mode = kModeMonitor;
   state = kStateIdle;
@@ -153,6 +162,10 @@ int CWvADRecordFunc::StartAdPerspirationMonitor() {
     // The board did not start: the worker is not left polling it.
     g_pThread->RequestStop();
     g_pThread->StopThread();
+    g_pThread->serialPort.stopRequest = 0;
+    g_pThread->serialPort.readoutHandshake = wv::persp::kReadoutOff;
+    tickReady = 0;
+    mode = kModeNone;
     return 0;
   }
   return 1;

@@ -262,6 +262,28 @@ TEST_F(PerspirationRecording, BoardMonitorRecordStopSaveAndReadBack) {
   }
 }
 
+TEST_F(PerspirationRecording, ARefusedBoardStartShowsTheErrorAndLeavesNothingRunning) {
+  static WvAnalogIoLibrary io = TenHertzBoard();
+  SetAnalogIoLibrary(&io);
+  g_pADRecord->CheckBoard();
+  OpenJob(1, wv::kJobBoardPerspiration);
+  wv::apptest::startResult = 12345;
+  run.Driver().ExpectMessageBox("code=00012345 (refused)", IDOK);
+  Click(IDC_MEASURE_MONITOR);
+  wv::apptest::startResult = 0;
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_FALSE(g_pThread->HasWorker()) << "the worker is not left polling a board that did not start";
+  EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeNone);
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_FALSE(Enabled(IDC_MEASURE_START));
+  // Without a board the kind-3 job refuses with the no-board error.
+  g_pADRecord->boardPresent = 0;
+  run.Driver().ExpectMessageBox("ＡＤボードが実装されていません。", IDOK);
+  Click(IDC_MEASURE_MONITOR);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_FALSE(g_pThread->HasWorker());
+}
+
 TEST_F(PerspirationRecording, SavingAShortRecordingOffersNothing) {
   PseudoTerminal meter;
   meter.LinkAsComPort(3);
@@ -279,6 +301,36 @@ TEST_F(PerspirationRecording, SavingAShortRecordingOffersNothing) {
   EXPECT_EQ(g_pADRecord->endCount, 0);
   Click(IDC_MEASURE_SAVE);  // shows nothing, saves nothing
   EXPECT_TRUE(run.Driver().MessageBoxesShown().empty());
+}
+
+TEST_F(PerspirationRecording, AStopWhileMonitoringEndsTheWorkerClosesThePortAndGivesTheButtonsBack) {
+  PseudoTerminal meter;
+  meter.LinkAsComPort(3);
+  OpenJob(2, wv::kJobSerialPerspiration);
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_TRUE(g_pThread->HasWorker());
+  EXPECT_FALSE(Enabled(IDC_MEASURE_MONITOR));
+  Click(IDC_MEASURE_STOP);
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(g_pThread->HasWorker());
+  EXPECT_EQ(g_pSerialPort->portHandle, nullptr);
+  EXPECT_EQ(g_pThread->serialPort.readoutHandshake.load(), wv::persp::kReadoutOff);
+  for (int id : {IDC_MEASURE_MONITOR, IDC_MEASURE_SAVE, IDC_MEASURE_END}) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(IDC_MEASURE_STOP));
+  EXPECT_TRUE(run.Driver().MessageBoxesShown().empty()) << "no save question after a monitor";
+  // A missing meter: the start is refused with the box and the buttons come back.
+  meter.Unplug();
+  wv::SetSerialAdapterPatterns({"/nonexistent/ttyUSB*"});
+  std::filesystem::remove(std::filesystem::path(wv::PlatformRoot()) / "ports" / "COM3");
+  run.Driver().ExpectMessageBoxContaining("<<データ受信エラー>>", IDOK);
+  Click(IDC_MEASURE_MONITOR);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_FALSE(g_pThread->HasWorker());
+  EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeNone) << "a refused start is not left as a monitor";
+  EXPECT_TRUE(Enabled(IDC_MEASURE_MONITOR));
+  EXPECT_FALSE(Enabled(IDC_MEASURE_START));
+  wv::SetSerialAdapterPatterns({});
 }
 
 TEST_F(PerspirationRecording, ClosingTheMainWindowDuringTheJobStopsTheWorkerAndKeepsTheAnalogSettings) {
