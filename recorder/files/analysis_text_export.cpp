@@ -77,7 +77,8 @@ int CWvDataFileFunc::SaveGaborText() {
   CWvAnalysisFunc& engine = *g_pAnalysis;
   const int first = engine.ClampDisplayFirst() - 1;
   if (first < 0) return -1;
-  const int last = engine.ClampDisplayLast() - 1;
+  // The engine's rows hold at most its capacity of time lines, whatever line count it states.
+  const int last = std::min(engine.ClampDisplayLast(), kWvGaborLines) - 1;
   if (last < 0) return -1;
   const int step = engine.ClampLineThinning() + 1;
   if (first > last) return -1;

@@ -119,6 +119,18 @@ TEST_F(GaborExport, ALongCommentIsSplitAtByteOneHundredTwenty) {
       std::string::npos);
 }
 
+TEST_F(GaborExport, LinesBeyondTheEnginesRowsAreNotRead) {
+  engine->m_gabor.timeLines = 800;  // more than the engine's rows hold
+  engine->m_disp.exportFirst = 480, engine->m_disp.exportLast = 800;
+  ASSERT_EQ(Export(kOpGaborText), 1);
+  const auto records = ReadCrCsv(Exported());
+  std::size_t i = 0;
+  while (i < records.size() && records[i][0] != "PowerLineNo") ++i;
+  ASSERT_LT(i, records.size());
+  EXPECT_EQ(records[i].back(), "No=500");
+  EXPECT_EQ(records[i].size(), 2u + 21u);
+}
+
 TEST_F(GaborExport, NoLinesNoExport) {
   engine->m_gabor.resultFlag = 0;
   EXPECT_EQ(dataFile.RunFileOperation(kOpGaborText), -1);

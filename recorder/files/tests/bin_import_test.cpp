@@ -219,4 +219,20 @@ TEST_F(BinImport, ACancelledOrMissingFileChangesNothing) {
   EXPECT_EQ(dataFile.RunFileOperation(kOpBinImport), -1);
   EXPECT_EQ(FirstDifference(LiveHeaderBytes(), before), -1);
 }
+
+TEST_F(BinImport, ALargeFileIsReadQuickly) {
+  // 400,000 frames of 4 channels: 3.2 MB of samples.
+  BinFile file;
+  file.frames = 400000;
+  const std::string bytes = file.Bytes();
+  WriteFile("rec.bin", bytes);
+  Pick("rec.bin");
+  const double start = MonotonicSeconds();
+  ASSERT_EQ(dataFile.RunFileOperation(kOpBinImport), 0);
+  const double seconds = MonotonicSeconds() - start;
+  std::printf("big-endian import of %zu bytes: %.3f s\n", bytes.size(), seconds);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(rc->LiveHeader().samplesPerChannel, 400000);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(rc->GetRawSample(c, 399999), BinFile::Sample(399999, c)) << c;
+}
 }  // namespace

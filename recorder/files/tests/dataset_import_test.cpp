@@ -100,4 +100,19 @@ TEST_F(DatasetImport, TheDataPathReplacesTheExtension) {
   EXPECT_EQ(DatasetDataPath("C:\\a.b\\rec.hdr"), "C:\\a.b\\rec.dat");
   EXPECT_EQ(DatasetDataPath("C:\\a.b\\rec"), "C:\\a.b\\rec");
 }
+
+TEST_F(DatasetImport, ALargeDataFileIsReadQuickly) {
+  // 2 series of 900,000 samples: 3.6 MB.
+  const int samples = 900000;
+  const std::string data = Data(2, samples, [](int f, int c) { return (f % 20000) - 10000 + c; });
+  const double start = MonotonicSeconds();
+  ASSERT_EQ(Import(Header(2, samples), data), kNoOutcome);
+  const double seconds = MonotonicSeconds() - start;
+  std::printf("DATASET import of %zu bytes: %.3f s\n", data.size(), seconds);
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(loadedCount, 1);
+  EXPECT_EQ(rc->LiveHeader().samplesPerChannel, samples);
+  // The last frame's value 9,999 of the 5 V series: 9,999 x 0.65536 + 0.5 -> 6,553.
+  EXPECT_EQ(rc->GetRawSample(0, samples - 1), 6553);
+}
 }  // namespace

@@ -1,5 +1,7 @@
 #include "recorder/files/tests/files_fixture.h"
 
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,4 +45,10 @@ void FilesFixture::Pick(const std::string& name) { wv::commdlg::ExpectFile(WinPa
 std::string FilesFixture::LiveHeaderBytes() const {
   const auto* p = reinterpret_cast<const char*>(&rc->LiveHeader());
   return std::string(p, p + sizeof(WvWaveHeader));
+}
+
+double FilesFixture::MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }

@@ -25,6 +25,8 @@ class FilesFixture : public ::testing::Test, public WvPublishedCore {
   // The next file dialog picks this file (or is cancelled with nullopt).
   static void Pick(const std::string& name);
   std::string LiveHeaderBytes() const;
+  // The monotonic clock in seconds, for the speed of the large-file tests.
+  static double MonotonicSeconds();
 
   static ByteImage WaveImage(int frames, int channels = 2) { return MakeWaveImage(frames, channels); }
 

@@ -1,7 +1,5 @@
 // The meter text import on files laid out by hand from the meter's format: key lines, comment,
 // event markers and the measurement record; refusals that leave the loaded record as it was.
-#include <time.h>
-
 #include <cmath>
 
 #include "platform/commdlg/commdlg.h"
@@ -289,11 +287,9 @@ TEST_F(MeterImport, ALargeFileIsReadQuickly) {
     file.data.push_back(row);
   }
   const std::string bytes = file.Bytes();
-  timespec start{}, end{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
+  const double start = MonotonicSeconds();
   ASSERT_EQ(Import(bytes), 1);
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+  const double seconds = MonotonicSeconds() - start;
   RecordProperty("import_seconds", std::to_string(seconds));
   std::printf("meter import of %zu bytes: %.3f s\n", bytes.size(), seconds);
   EXPECT_LT(seconds, 5.0);
