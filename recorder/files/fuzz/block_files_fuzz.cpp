@@ -4,6 +4,7 @@
 #include "recorder/files/settings_file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  wv::files::fuzz::QuietBoxes quiet;
   using namespace wv::files;
   if (size < 1) return 0;
   fuzz::TheRecorder();

@@ -7,6 +7,7 @@
 #include "recorder/files/fuzz/reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  wv::files::fuzz::QuietBoxes quiet;
   using namespace wv::files;
   fuzz::TheRecorder();
   CWvDatasetReader reader;

@@ -30,8 +30,14 @@ struct Recorder {
   CWvIndexDataFunc indexData;
 };
 
+// The message boxes of one input, each answered with its default button. Made anew for every
+// input, so that the boxes an input showed are forgotten with it: boxes kept from input to input
+// would look like a leak to the fuzzing engine, which then checks for leaks after every input.
+struct QuietBoxes {
+  wv::ScriptedMessageBoxes boxes{[](const std::string&) {}};
+};
+
 inline Recorder& TheRecorder() {
-  static wv::ScriptedMessageBoxes boxes([](const std::string&) {});
   static Recorder recorder;
   return recorder;
 }
