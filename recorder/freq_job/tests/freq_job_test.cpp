@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -20,12 +21,16 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
+#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 #include "recorder/freq_job/freq_job_bars.h"
 #include "recorder/freq_job/freq_job_ids.h"
+#include "recorder/freq_job/freq_operation_dlg.h"
+#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 
@@ -442,6 +447,209 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePrev
   EXPECT_EQ(a.m_freq.resultFlag, 1);
   EXPECT_EQ(a.m_freq.intervalCount, 200);
   EXPECT_EQ(a.m_freq.fftPoints, 512);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The dialog's arithmetic, the bars' rules and the other page layouts ------------------------
+
+TEST_F(FreqJob, TheDialogClampsTimesWidthsAndTheModelOrderAsTheUserTypesThem) {
+  EnterFrequencyJob();
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  a.SetFftPoints(3);  // 2048 points from an earlier setting: the dialog offers at most 1024
+  CWvFreqOperationDlg dialog(run.View());
+  ASSERT_TRUE(dialog.Create(IDD_FREQ_OPERATION, run.View()));
+  EXPECT_EQ(a.m_freq.fftSizeIndex, 2);
+  EXPECT_EQ(dialog.points, 1024);
+  EXPECT_EQ(dialog.recordSec, 60.0);
+  // With no recorded channel 1 selected; here channel 1 and 4 are recorded, 2 is not.
+  EXPECT_TRUE(::IsWindowEnabled(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_CHANNEL_FIRST)));
+  EXPECT_FALSE(::IsWindowEnabled(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_CHANNEL_FIRST + 1)));
+  struct Case {
+    double start, end, width;
+    int order;
+    double wantStart, wantEnd, wantWidth;
+    int wantCount, wantOrder;
+  };
+  const Case cases[] = {
+      {70, 80, 10, 64, 60, 60, 0, 0, 64},     // a start beyond the record becomes its length
+      {30, 20, 10, 1, 30, 20, 0, 0, 3},       // an end before the start: span 0; order 1 becomes 3
+      {0, 60, 100, 900, 0, 60, 60, 1, 512},   // a width over the span is the span; order at most 512
+      {0, 60, 0.1, 64, 0, 60, 0.3, 200, 64},  // more than 200 intervals: span / 200
+      {0, 60, 0, 64, 0, 60, 0, 0, 64},        // width 0: no intervals
+  };
+  for (const Case& c : cases) {
+    dialog.startSec = c.start, dialog.endSec = c.end;
+    auto split = [](double t, int& h, int& m, int& s, double& ms) {
+      h = static_cast<int>(t) / 3600, m = static_cast<int>(t) % 3600 / 60, s = static_cast<int>(t) % 60;
+      ms = (t - static_cast<int>(t)) * 1000.0;
+    };
+    split(c.start, dialog.startH, dialog.startM, dialog.startS, dialog.startMs);
+    split(c.end, dialog.endH, dialog.endM, dialog.endS, dialog.endMs);
+    dialog.widthSec = c.width;
+    dialog.memOrder = c.order;
+    dialog.ValidateRange();
+    EXPECT_DOUBLE_EQ(dialog.startSec, c.wantStart) << c.start;
+    EXPECT_DOUBLE_EQ(dialog.endSec, c.wantEnd) << c.start;
+    EXPECT_NEAR(dialog.widthSec, c.wantWidth, 1e-12) << c.start;
+    EXPECT_EQ(dialog.intervalCount, c.wantCount) << c.start;
+    EXPECT_EQ(dialog.memOrder, c.wantOrder) << c.start;
+    EXPECT_EQ(a.m_freq.memOrder, c.wantOrder);
+  }
+  // 256 points: the order is at most 128.
+  ::SendMessage(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                reinterpret_cast<LPARAM>("256点"));
+  dialog.UpdateData(TRUE);
+  dialog.StoreToEngine();
+  dialog.memOrder = 500;
+  dialog.ValidateRange();
+  EXPECT_EQ(dialog.memOrder, 128);
+  // 区間数選択 with 150区間: the count of the option, the width of one segment.
+  ::SendMessage(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_COUNT_LIST), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                reinterpret_cast<LPARAM>("150区間"));
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FREQ_MODE_COUNT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_MODE_COUNT)));
+  EXPECT_EQ(dialog.intervalCount, 150);
+  EXPECT_NEAR(dialog.widthSec, 0.256, 1e-12);
+  // Enter in an edit validates the fields and does not start the analysis.
+  ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_START_S), "99");
+  MSG enter{UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_START_S), WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_TRUE(dialog.PreTranslateMessage(&enter));
+  EXPECT_DOUBLE_EQ(dialog.startSec, 60.0);
+  EXPECT_EQ(a.m_freq.resultFlag, 0);
+  dialog.DestroyWindow();
+}
+
+TEST_F(FreqJob, TheMonitorTakesNoKeysAndItsProgressNeverGoesBack) {
+  EnterFrequencyJob();
+  std::vector<int> sent;
+  static std::vector<int>* record;
+  record = &sent;
+  wv::analysis::SetProgressSender(
+      [](HWND, UINT, WPARAM percent, LPARAM) { record->push_back(static_cast<int>(percent)); });
+  CWvOperationMonitorDlg monitor(run.View());
+  ASSERT_TRUE(monitor.Create(IDD_OPERATION_MONITOR, run.View()));
+  for (UINT key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) {
+    MSG m{monitor.m_hWnd, WM_KEYDOWN, key, 0};
+    EXPECT_TRUE(monitor.PreTranslateMessage(&m));
+  }
+  monitor.SetCounters(3, 4, 0);  // no steps: every percentage is 0 and nothing is sent
+  monitor.SetProgress(5);
+  EXPECT_TRUE(sent.empty());
+  monitor.SetCounters(3, 4, 10);
+  for (int done : {1, 3, 2, 3, 10}) monitor.SetProgress(done);
+  // 20 is not above 30 and is not sent; it becomes the last shown, so the next 30 is sent.
+  EXPECT_EQ(sent, (std::vector<int>{10, 30, 30, 100}));
+  EXPECT_EQ(monitor.firstValue, "3");
+  EXPECT_EQ(monitor.secondValue, "4");
+  monitor.DestroyWindow();
+}
+
+TEST_F(FreqJob, CursorsArrowsAndAutoScaleFollowTheBarsRules) {
+  EnterFrequencyJob();
+  auto* bar = dynamic_cast<CJobBarFrequencyDlg*>(g_pJobBar->Bar(wv::bars::kFrequencyBar));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetCursorMenuMode(), 0);  // no result yet: the cursor popup is greyed
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 2);
+  EXPECT_EQ(g_pLineCursors->cursorCount, 0);
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  EXPECT_EQ(bar->GetCursorMenuMode(), 1);
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 2);  // 2本ｶｰｿﾙ
+  EXPECT_EQ(g_pLineCursors->cursorCount, 2);
+  EXPECT_EQ(g_pLineCursors->cursorsOn, 1);
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 0);  // ｶｰｿﾙ消去
+  EXPECT_EQ(g_pLineCursors->cursorsOn, 0);
+  a.m_disp.freqScaleType = 1;  // a logarithmic axis: no cursors
+  EXPECT_EQ(bar->GetCursorMenuMode(), 0);
+  a.m_disp.freqScaleType = 0;
+  // ▲ from 0.95 F reaches F and then does nothing; ▼ never goes under F / 10.
+  const double f = a.m_freq.nyquistHz;
+  a.m_disp.freqMax = 0.95 * f;
+  HWND up = UiDriver::FindControl(GraphBar(), IDC_FGRAPH_WIDER),
+       down = UiDriver::FindControl(GraphBar(), IDC_FGRAPH_NARROWER);
+  run.Driver().ClickControl(up);
+  run.Driver().PumpUntilIdle();
+  EXPECT_DOUBLE_EQ(a.m_disp.freqMax, f);
+  EXPECT_DOUBLE_EQ(a.m_disp.freqStep, f / 10);
+  run.Driver().ClickControl(up);
+  run.Driver().PumpUntilIdle();
+  EXPECT_DOUBLE_EQ(a.m_disp.freqMax, f);
+  for (int i = 0; i < 12; ++i) run.Driver().ClickControl(down);
+  run.Driver().PumpUntilIdle();
+  EXPECT_DOUBLE_EQ(a.m_disp.freqMax, f / 10);
+  // An auto-scale index beyond the list takes its last entry (200 %).
+  a.m_disp.percentStepIndex = 40;
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[8]));
+  run.Driver().PumpUntilIdle();
+  EXPECT_DOUBLE_EQ(a.m_disp.powerMax, 2.0 * a.m_disp.maxIntervalPower);
+  EXPECT_EQ(a.m_disp.powerMin, 0.0);
+  // On a bird's-eye view a logarithmic power axis becomes linear.
+  a.m_disp.displayType = 1;
+  a.m_disp.powerScaleType = 1;
+  wv::freqjob::NormalizePowerAxisRange();
+  EXPECT_EQ(a.m_disp.powerScaleType, 0);
+  a.m_disp.displayType = 0;
+  // Keys on the bar: anything but Tab, Enter and the right arrow is swallowed.
+  MSG key{FreqBar(), WM_KEYDOWN, 'A', 0};
+  EXPECT_TRUE(bar->PreTranslateMessage(&key));
+}
+
+TEST_F(FreqJob, PagesOfManyGraphsLogarithmicAxesWithTheSlopeLineAndTheTextExport) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);  // 200 intervals
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.intervalCount, 200);
+  // 24 graphs a page: the table's cells, a curve in every one.
+  a.SetGraphCount(5);
+  a.ResetIntervalPage();
+  AutoScaleTo120Percent();
+  const RECT area{a.m_disp.areaLeft, a.m_disp.areaTop, a.m_disp.areaRight, a.m_disp.areaBottom};
+  const int W = area.right - area.left, H = area.bottom - area.top, C = (W + 30) / 4, R = (H + 15) / 6;
+  for (int k = 0; k < 24; ++k) {
+    const CWvDrawSlot& s = g_pWaveGraph->Slot(a.m_disp.baseSlot + k);
+    const int c = k % 4, r = k / 4;
+    EXPECT_EQ(s.deviceLeft, area.left + c * C) << k;
+    EXPECT_EQ(s.deviceTop, area.top + r * R) << k;
+    EXPECT_EQ(s.deviceRight, area.left + c * C + C - 30) << k;
+    EXPECT_EQ(s.deviceBottom, area.top + r * R + R - 15) << k;
+    EXPECT_GE(PeakColumn(a.m_disp.baseSlot + k), 0) << k;
+  }
+  run.Shot("freq-24-graphs");
+  // One graph, both axes logarithmic, the slope computed and shown: the red line, and the
+  // report's blocks move down (slope from row 25, the band block from 30, MPF from 39).
+  a.SetGraphCount(0);
+  a.ResetIntervalPage();
+  a.m_disp.freqScaleType = 1, a.m_disp.freqMin = 1.0, a.m_disp.freqMax = 500.0;
+  a.m_disp.powerScaleType = 1, a.m_disp.powerMin = 1e-6, a.m_disp.powerMax = 10.0;
+  a.m_disp.slopeCompute = 1, a.m_disp.slopeShow = 1;
+  a.m_band.bandDisplay = 1, a.m_band.lfhfDisplay = 0, a.m_band.mpfDisplay = 1;
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.Driver().PumpUntilIdle();
+  const int slot = a.m_disp.baseSlot;
+  const CWvDrawSlot& s = g_pWaveGraph->Slot(slot);
+  HDC dc = ::GetDC(run.View()->m_hWnd);
+  int red = 0;
+  for (int x = s.deviceLeft; x <= s.deviceRight; ++x)
+    for (int y = s.deviceTop; y <= s.deviceBottom; ++y) red += (::GetPixel(dc, x, y) & 0xFFFFFF) == 0x0000FF;
+  ::ReleaseDC(run.View()->m_hWnd, dc);
+  EXPECT_GT(red, (s.deviceRight - s.deviceLeft) / 4);  // a line across the graph, cut at the power range
+  EXPECT_TRUE(ReportRowShows(slot, 25, "<Slope算出>"));
+  EXPECT_TRUE(ReportRowShows(slot, 30, "<帯域別周波数データ>"));
+  char mpf[64];
+  std::snprintf(mpf, sizeof mpf, "MPF         :%8.3f(Hz)", a.m_band.mpfHz);
+  EXPECT_TRUE(ReportRowShows(slot, 39, mpf)) << mpf;
+  run.Shot("freq-log-slope");
+
+  // ﾌｧｲﾙ > パワーテキスト保存(1グラフ表示): the shown spectrum as a text file.
+  wv::commdlg::ExpectFile(WinPath("power.CSV"));
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 1);
+  std::ifstream in(*wv::ToLinuxPath(WinPath("power.CSV")), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("MPF"), std::string::npos) << text.str().substr(0, 400);
 }
 
 }  // namespace
