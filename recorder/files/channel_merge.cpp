@@ -79,8 +79,8 @@ bool MergeChannels(CFile& file, int firstChannel) {
 
   const std::int64_t frameBytes = static_cast<std::int64_t>(sourceChannels) * 2;
   const std::int64_t blockFrames = kMergeBlockBytes / frameBytes;
-  std::vector<std::int16_t> block(static_cast<std::size_t>(blockFrames * sourceChannels));
   std::int64_t left = std::min(destinationFrames, sourceFrames);
+  std::vector<std::int16_t> block(static_cast<std::size_t>(std::min(blockFrames, left) * sourceChannels));
   int frame = 0;
   while (left > 0) {
     const std::int64_t want = std::min(blockFrames, left);

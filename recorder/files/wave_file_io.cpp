@@ -143,9 +143,10 @@ void SaveThinnedWave(CFile& file) {
     const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(0, header.activeChannelCount)) * 2;
     // A record without channels has no sample data: only the header is written.
     if (frameBytes > 0) {
-      const std::int64_t blockFrames = kThinnedBlockBytes / frameBytes;
-      std::vector<std::int16_t> block(static_cast<std::size_t>(blockFrames * frameBytes / 2));
       std::int64_t left = std::max(0, header.samplesPerChannel);
+      const std::int64_t blockFrames = kThinnedBlockBytes / frameBytes;
+      // A short record needs no more than its own frames of the block.
+      std::vector<std::int16_t> block(static_cast<std::size_t>(std::min(blockFrames, left) * frameBytes / 2));
       std::int64_t source = 0;
       while (left > 0) {
         const std::int64_t n = std::min(blockFrames, left);

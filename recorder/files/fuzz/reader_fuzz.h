@@ -20,8 +20,8 @@ namespace wv::files::fuzz {
 inline constexpr std::int64_t kMemoryBytes = 512 * 1024;
 
 struct Recorder {
-  Recorder() {
-    if (core.Publish(kMemoryBytes) != 1) std::abort();
+  explicit Recorder(std::int64_t memoryBytes) {
+    if (core.Publish(memoryBytes) != 1) std::abort();
     core.MakeRecord({0, 2, 5}, 1000, 15);
     g_pIndexData = &indexData;
     indexData.Reset();
@@ -37,8 +37,9 @@ struct QuietBoxes {
   wv::ScriptedMessageBoxes boxes{[](const std::string&) {}};
 };
 
-inline Recorder& TheRecorder() {
-  static Recorder recorder;
+// The recorder of the process, made at the first call with that call's sample memory size.
+inline Recorder& TheRecorder(std::int64_t memoryBytes = kMemoryBytes) {
+  static Recorder recorder(memoryBytes);
   return recorder;
 }
 
