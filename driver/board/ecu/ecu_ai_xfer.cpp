@@ -17,12 +17,8 @@ constexpr USHORT kSoftwareStartSource = 384;
 
 bool LayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
 
-// Appends `code` when its bit is set in the event mask; `result` is raised to 1 or 2.
 void Append(PECU_BOARD board, ULONG code, USHORT* result) {
-  if ((board->aiEventMask & code) == 0) return;
-  const bool full = BrdEcbQueueAiEvent(board, code) != 0;
-  const USHORT answer = full ? kEcuStepQueueFull : kEcuStepSignal;
-  if (answer > *result) *result = answer;
+  BrdEcbQueueMaskedEvent(board->aiEvents, board->aiEventMask, code, result);
 }
 
 void SetStatus(PECU_BOARD board, ULONG bits) { BrdEcbUpdateAiStatus(board, 0, bits); }
@@ -304,8 +300,7 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board) {
     board->aiTotalCount += board->aiRepeatCount;
     board->aiRepeatCount = 0;
   } else if (type == VSA_BOARD_TYPE_MODULE) {
-    const ULONG value = BrdPortIn32(board->ioBase + kRoutedStopPort);
-    if (board->aiStopTrigger == 24 || board->aiStopTrigger == 25 || value != 0) {
+    if (BrdEcbRoutedStopEnded(board, board->aiStopTrigger)) {
       ClearStatus(board, kEcuAiRunning | kEcuAiWaitStart);
       Append(board, kEcuAiEventEnd, &result);
       board->aiTotalCount += board->aiRepeatCount + 1;
@@ -313,6 +308,10 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board) {
     }
   }
   return result;
+}
+
+bool BrdEcbRoutedStopEnded(const ECU_BOARD* board, USHORT stopTrigger) {
+  return stopTrigger == 24 || stopTrigger == 25 || BrdPortIn32(board->ioBase + kRoutedStopPort) != 0;
 }
 
 USHORT BrdEcbXferAiFifo(PECU_BOARD board) {

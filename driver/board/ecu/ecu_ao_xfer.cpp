@@ -2,7 +2,6 @@
 // start and stop signals, the FIFO refills from the driver's buffer, repetitions, the end
 // and the underrun, with the output's status word and event queue.
 #include "driver/board/board_types.h"
-#include "driver/board/brd_port.h"
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
 #include "driver/board/ecu/ecu_xfer.h"
@@ -10,7 +9,6 @@
 namespace {
 
 constexpr ULONG kXferAoStart = 0x80000, kXferAoStartStop = 0x180000, kXferAoEndBits = 0x30000;
-constexpr ULONG kRoutedStopPort = 0x54;  // 32-bit stop register of the routed stop signals
 constexpr ULONG kGroup2Error = 0x1000000, kGroup2Ended = 0x8, kGroup7AoEnd = 0x10000, kAoEndReason = 0x1000000;
 constexpr ULONG kAoError = 0x20000, kAoUnderrun = 0xA0000, kAoStarted = 0x100;
 constexpr ULONG kEventStart = 0x2, kEventRepeat = 0x10, kEventEnd = 0x20, kEventDataNeeded = 0x80,
@@ -22,10 +20,8 @@ bool IsOutputType(USHORT type) {
 }
 bool LayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
 
-// Appends `code` when the event mask has it: the result becomes 1, or 2 for a full queue.
 void Append(PECU_BOARD board, ULONG code, USHORT* result) {
-  if ((board->aoEventMask & code) == 0) return;
-  *result = BrdEcbQueueAoEvent(board, code) == 0 ? kEcuStepSignal : kEcuStepQueueFull;
+  BrdEcbQueueMaskedEvent(board->aoEvents, board->aoEventMask, code, result);
 }
 // The end and error codes signal also when the mask does not ask for them.
 void AppendAlways(PECU_BOARD board, ULONG code, USHORT* result) {
@@ -179,8 +175,7 @@ USHORT BrdEcbXferAoEnd(PECU_BOARD board) {
     board->aoTotalCount += board->aoRepeatCount;
     board->aoRepeatCount = 0;
   } else if (type == VSA_BOARD_TYPE_MODULE) {
-    const ULONG value = BrdPortIn32(board->ioBase + kRoutedStopPort);
-    if (board->aoStopTrigger == 24 || board->aoStopTrigger == 25 || value != 0) {
+    if (BrdEcbRoutedStopEnded(board, board->aoStopTrigger)) {
       ClearStatus(board, kEcuAoRunning | kEcuAoWaitStart);
       Append(board, kEventEnd, &result);
       board->aoTotalCount += board->aoRepeatCount + 1;

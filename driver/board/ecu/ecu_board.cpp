@@ -378,6 +378,12 @@ ULONG BrdEcbQueueAppend(ECU_EVENT_QUEUE& queue, ULONG code) {
   return 0;
 }
 
+void BrdEcbQueueMaskedEvent(ECU_EVENT_QUEUE& queue, ULONG mask, ULONG code, USHORT* result) {
+  if ((mask & code) == 0) return;
+  const USHORT answer = BrdEcbQueueAppend(queue, code) == 0 ? 1 : 2;
+  if (answer > *result) *result = answer;
+}
+
 USHORT BrdEcbQueueCopy(const ECU_EVENT_QUEUE& queue, ULONG n, ULONG* out) {
   if (n < queue.Count) return 1;
   std::memcpy(out, queue.Codes, sizeof(ULONG) * queue.Count);

@@ -229,6 +229,9 @@ enum EcuAiEvent : ULONG {
 // ---- Event queues and status words of the units (ecu_board.cpp) ----
 // Appends a code; 1 (nothing stored) when the queue is full.
 ULONG BrdEcbQueueAppend(ECU_EVENT_QUEUE& queue, ULONG code);
+// The interrupt-time append: `code` goes to the queue when `mask` has its bit; `result`
+// rises to 1, or to 2 for a full queue.
+void BrdEcbQueueMaskedEvent(ECU_EVENT_QUEUE& queue, ULONG mask, ULONG code, USHORT* result);
 // Copies the held codes into `out` of `n` slots; 1 (nothing copied) when more are held.
 USHORT BrdEcbQueueCopy(const ECU_EVENT_QUEUE& queue, ULONG n, ULONG* out);
 // Sets `bits` of a status word (`clear` 0) or clears them; answers the new word.

@@ -91,7 +91,9 @@ void BrdEcbSetCntPresetList(PECU_BOARD board, USHORT channel, ULONG count, const
   std::memcpy(board->cntPresetValues[n], values, static_cast<size_t>(count) * sizeof(ULONG));
   board->cntPresetListMode[n] = mode;
 }
-ULONG BrdEcbGetCntPresetCount(const ECU_BOARD* board, USHORT channel) { return board->cntPresetCount[Channel(channel)]; }
+ULONG BrdEcbGetCntPresetCount(const ECU_BOARD* board, USHORT channel) {
+  return board->cntPresetCount[Channel(channel)];
+}
 USHORT BrdEcbGetCntPresetMode(const ECU_BOARD* board, USHORT channel) {
   return board->cntPresetListMode[Channel(channel)];
 }
@@ -150,7 +152,9 @@ USHORT BrdEcbGetCntInputSignal(const ECU_BOARD* board, USHORT channel) {
 }
 USHORT BrdEcbIsValidCntInputSignal(USHORT code) { return code == kEcuCntInputTerminal || code == kEcuCntInputRouted; }
 
-void BrdEcbSetCntEventMask(PECU_BOARD board, USHORT channel, ULONG mask) { board->cntEventMask[Channel(channel)] = mask; }
+void BrdEcbSetCntEventMask(PECU_BOARD board, USHORT channel, ULONG mask) {
+  board->cntEventMask[Channel(channel)] = mask;
+}
 ULONG BrdEcbGetCntEventMask(const ECU_BOARD* board, USHORT channel) { return board->cntEventMask[Channel(channel)]; }
 USHORT BrdEcbCopyCntEvents(const ECU_BOARD* board, USHORT channel, ULONG n, ULONG* out) {
   return CopyEvents(board->cntEvents[Channel(channel)], n, out);

@@ -47,6 +47,10 @@ USHORT BrdEcbXferAoMemoryRefill(PECU_BOARD board);
 LONG BrdEcbRouteAoStart(PECU_BOARD board);
 LONG BrdEcbRouteAoStop(PECU_BOARD board);
 
+// The module board (type 38): whether a run of input or output with this stop trigger has
+// ended by its routed stop (trigger 24 or 25, or the stop register reads non-zero).
+bool BrdEcbRoutedStopEnded(const ECU_BOARD* board, USHORT stopTrigger);
+
 // The start and stop logic of analog input and output reached by a routed signal.
 LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source);
 
