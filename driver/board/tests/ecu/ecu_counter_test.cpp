@@ -189,6 +189,20 @@ TEST_F(EcuCounterTest, ACounterMatchesItsComparisonListInOrder) {
   EXPECT_EQ(Cnt(IOCTL_VSA_CNT_EVENT_INFO, [](CNT_PARAM_BLOCK&) {}).EventStopFlag, 0u);
 }
 
+// A run that ended unread does not hold the next one: the start forgets the earlier end, so
+// the next first wait arms the channel again.
+TEST_F(EcuCounterTest, ARestartedCounterArmsAgainAfterAnUnreadEnd) {
+  ASSERT_EQ(CntResult(kCntStart, 0), 0u);
+  ASSERT_TRUE(WaitCounter(0));
+  EXPECT_EQ(CntResult(kCntStop, 0), 0u);
+  model->Pulse(0, 0);
+  EXPECT_FALSE(KsIsPending(&cntWait));
+  EXPECT_EQ(Board()->cntEnded[0], 1u);
+  ASSERT_EQ(CntResult(kCntStart, 0), 0u);
+  ASSERT_TRUE(WaitCounter(0));
+  EXPECT_TRUE(model->Counting(0));
+}
+
 // The event information of a counter that has not matched yet names no value (the index
 // before the first is not slot 255 of the list).
 TEST_F(EcuCounterTest, NoMatchYetReadsAsNoEvent) {
