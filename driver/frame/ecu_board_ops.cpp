@@ -183,7 +183,7 @@ void CounterUnit(PDEVICE_EXTENSION extension, ULONG bits, bool* queue) {
         Raise(extension, timerFlag, queue);
       } else {
         BrdEcbSetCntEnded(board, c, 1);
-        BrdEcbXferCntStop(board, c);
+        BrdEcbXferCntStop(board, c, bits & (0x40000000u << c));
         Raise(extension, counterFlag, queue);
       }
     }
@@ -319,7 +319,9 @@ void PortWrite(ULONG port, USHORT width, ULONG value) {
 }
 
 // The control filters of the device request: kind 0.
-BOOLEAN IsValidFilterTarget(const ECU_BOARD* board, USHORT target) { return BrdEcbIsValidFilterTarget(board, 0, target); }
+BOOLEAN IsValidFilterTarget(const ECU_BOARD* board, USHORT target) {
+  return BrdEcbIsValidFilterTarget(board, 0, target);
+}
 BOOLEAN IsValidFilterValue(const ECU_BOARD* board, ULONG value) { return BrdEcbIsValidFilterValue(board, value); }
 ULONG GetFilterValue(const ECU_BOARD* board, USHORT target) { return BrdEcbGetFilterValue(board, 0, target); }
 void SetFilterValue(ECU_BOARD* board, USHORT target, ULONG value) { BrdEcbSetFilterValue(board, 0, target, value); }

@@ -112,7 +112,9 @@ bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us);
 // ---- Interrupt-time steps (ecu_cnt_xfer.cpp): 0 nothing, 1 signal, 2 list full ----
 USHORT BrdEcbXferCntMatch(PECU_BOARD board, USHORT channel);
 USHORT BrdEcbXferCntCarry(PECU_BOARD board, USHORT channel);
-USHORT BrdEcbXferCntStop(PECU_BOARD board, USHORT channel);
+// `taken`: the group-5 bits the interrupt service routine has already read and acknowledged,
+// which a second read of the status no longer shows.
+USHORT BrdEcbXferCntStop(PECU_BOARD board, USHORT channel, ULONG taken = 0);
 USHORT BrdEcbXferTmPeriod(PECU_BOARD board, USHORT channel);
 USHORT BrdEcbXferTmCarry(PECU_BOARD board, USHORT channel);
 

@@ -84,11 +84,11 @@ USHORT BrdEcbXferCntCarry(PECU_BOARD board, USHORT channel) {
   return Append(board->cntEvents[n], kEcuCntCarry);
 }
 
-USHORT BrdEcbXferCntStop(PECU_BOARD board, USHORT channel) {
+USHORT BrdEcbXferCntStop(PECU_BOARD board, USHORT channel, ULONG taken) {
   if (!HasUnit(board)) return kEcuStepSignal;
   const USHORT n = channel & 1u;
   BrdEcbSetCntTmIntMask(board, BrdEcbGetCntTmIntMask(board) & ~kGroup5ChannelBits[n]);
-  const ULONG status = EcbRegReadGroup(board->typeCode, board->ioBase, 5);
+  const ULONG status = EcbRegReadGroup(board->typeCode, board->ioBase, 5) | taken;
   for (USHORT c = 0; c < 2; ++c) {
     if ((status & kGroup5Stopped[c]) == 0) continue;
     EcbRegWriteGroup(board->typeCode, board->ioBase, 5, kGroup5Stopped[c]);

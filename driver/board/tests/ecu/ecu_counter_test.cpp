@@ -198,9 +198,23 @@ TEST_F(EcuCounterTest, ARestartedCounterArmsAgainAfterAnUnreadEnd) {
   model->Pulse(0, 0);
   EXPECT_FALSE(KsIsPending(&cntWait));
   EXPECT_EQ(Board()->cntEnded[0], 1u);
+  EXPECT_EQ(Board()->cntEvents[0].Count, 0u);  // the stop's code was not asked for
   ASSERT_EQ(CntResult(kCntStart, 0), 0u);
   ASSERT_TRUE(WaitCounter(0));
   EXPECT_TRUE(model->Counting(0));
+}
+
+// The stop of a counting channel queues its code (1) when the event mask asks for it, though
+// the interrupt service routine acknowledged the stop bit before the step looks at it.
+TEST_F(EcuCounterTest, AStoppedCounterQueuesItsStopCode) {
+  ASSERT_EQ(Cnt(kCntEvent, [](CNT_PARAM_BLOCK& b) { b.EventMask = 1; }).Result, 0u);
+  ASSERT_EQ(CntResult(kCntStart, 0), 0u);
+  ASSERT_TRUE(WaitCounter(0));
+  EXPECT_EQ(Cnt(kCntStop, [](CNT_PARAM_BLOCK& b) { b.EventMask = 1; }).Result, 0u);
+  model->Pulse(0, 0);
+  EXPECT_FALSE(KsIsPending(&cntWait));
+  EXPECT_EQ(CounterEvents(0), std::vector<ULONG>{1});
+  EXPECT_EQ(model->GroupEnable(5) & 0x10100u, 0u);  // the channel's match and carry are off
 }
 
 // The event information of a counter that has not matched yet names no value (the index
