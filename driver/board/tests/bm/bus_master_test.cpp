@@ -288,6 +288,24 @@ TEST_F(BusMasterTest, InputRunsThroughTheRingLapAfterLapWithNoSampleLostOrRepeat
   EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
 }
 
+TEST_F(BusMasterTest, TheEndInterruptOfTheInputStopsTheControllerAndKeepsTheStopPosition) {
+  CallerMemory memory(1000);
+  PrepareInput(memory, true, 100000);
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  model->ConvertInput(2345);
+  // The input unit reports its stop and its end (group 1 of a direct-register board).
+  constexpr std::uint32_t kSummary = kBase1 + 0x88, kAiGroup = kBase1 + 0xA4;
+  ports.QueueRead(kSummary, 0x1);
+  ports.QueueRead(kAiGroup, 0x80000002u);
+  EXPECT_TRUE(ks::RaiseInterrupt(kVector));
+  EXPECT_EQ(model->Enable() & 1, 0u);
+  EXPECT_EQ(model->ConvertInput(10), 0);
+  EXPECT_EQ(AiRequest(0x222244).TransferCount, 345u);  // the stop trigger's place in the ring
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+  for (std::uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(memory.words[i], i < 345 ? 2000 + i : 1000 + i) << i;
+}
+
 TEST_F(BusMasterTest, AOnePassBufferStopsAtItsEndAndItsLastEntryEndsTheList) {
   CallerMemory memory(1024);
   PrepareInput(memory, false, 256);
