@@ -43,12 +43,13 @@ void FreeRegisters(PDMA_ADAPTER adapter, PVOID base, ULONG count) {
 // A page-aligned caller buffer of some pages, as a buffer description.
 struct CallerBuffer {
   explicit CallerBuffer(std::size_t bytes, std::size_t offset = 0)
-      : memory(static_cast<char*>(std::aligned_alloc(PAGE_SIZE, bytes + offset + PAGE_SIZE))) {
-    std::memset(memory, 0, bytes + offset + PAGE_SIZE);
+      : memory(static_cast<char*>(std::aligned_alloc(PAGE_SIZE, Pages(bytes + offset)))) {
+    std::memset(memory, 0, Pages(bytes + offset));
     mdl.StartVa = memory + offset;
     mdl.ByteCount = static_cast<ULONG>(bytes);
   }
   ~CallerBuffer() { std::free(memory); }
+  static std::size_t Pages(std::size_t bytes) { return (bytes + 2 * PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE; }
   char* memory;
   MDL mdl{};
 };

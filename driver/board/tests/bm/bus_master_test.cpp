@@ -65,9 +65,11 @@ class BusMasterTest : public frame_test::FrameTest {
     ASSERT_EQ(Open(handle, kProcess), VSA_OK);
   }
   void TearDown() override {
+    // Loans still pending end as cancelled; their results are collected.
+    if (!removed) KsCancelIo(handle);
     for (KS_OVERLAPPED* o : {&aiAttach, &aoAttach})
-      if (o->State) KsCancelIo(handle);
-    Close(handle, kProcess);
+      if (o->State) Outcome(o);
+    if (!removed) Close(handle, kProcess);
     FrameTest::TearDown();
     EXPECT_EQ(ks::DmaOutstanding().adapters, 0);
     EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
@@ -124,7 +126,25 @@ class BusMasterTest : public frame_test::FrameTest {
     ASSERT_EQ(AiRequest(kAiTransferData, data).Result, VSA_OK);
   }
 
+  // Output by bus master of `memory` on two channels, started.
+  void StartOutput(CallerMemory& memory) {
+    AO_PARAM_BLOCK channels{};
+    channels.Channels = 2;
+    ASSERT_EQ(AoRequest(kAoChannels, channels).Result, VSA_OK);
+    AO_PARAM_BLOCK mode{};
+    mode.TransferMode = 1;
+    ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
+    Attach(IOCTL_VSA_AO_ATTACH_USER_BUFFER, memory, &aoAttach);
+    AO_PARAM_BLOCK data{};
+    data.TransferSize = static_cast<ULONG>(memory.count);
+    data.TransferBuffer = memory.words;
+    data.TransferTag = kProcess;
+    ASSERT_EQ(AoRequest(kAoTransferData, data).Result, VSA_OK);
+    ASSERT_EQ(AoRequest(kAoStart).Result, VSA_OK);
+  }
+
   ULONG grant = 0;
+  bool removed = false;
   std::unique_ptr<bm_model::BusMasterModel> model;
   ks::PnpHarness::Node* node = nullptr;
   KS_HANDLE handle = nullptr;
@@ -370,10 +390,37 @@ TEST_F(PacketModeTest, InputReachesTheCallerThroughThePacketsAtEachPositionRead)
   model->ConvertInput(2000);  // laps the ring of 2500
   EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 1u);
   for (std::uint32_t i = 0; i < 2500; ++i) ASSERT_EQ(memory.words[i], i < 500 ? 2500 + i : i) << i;
-  // Too little packet room for a transfer: refused, the memory stays lent.
   AI_PARAM_BLOCK stop{};
   ASSERT_EQ(AiRequest(kAiStop, stop).Result, VSA_OK);
   DrvBmStopDirection(&Bm(), BM_DIRECTION_INPUT);
+  // The release brings the packets' last samples over before the memory goes back.
+  model->ConvertInput(0);
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
+}
+
+TEST_F(PacketModeTest, OutputTakesTheCallersSamplesFromThePacketsFilledAtTheStart) {
+  CallerMemory memory(3000);
+  for (std::uint32_t i = 0; i < 3000; ++i) memory.words[i] = 0xB00000 + i;
+  StartOutput(memory);
+  for (std::uint32_t i = 0; i < 3000; ++i) memory.words[i] = 0;  // later changes do not count
+  EXPECT_EQ(model->PutOutOutput(5000), 3000);
+  const auto outputs = model->Outputs();
+  ASSERT_EQ(outputs.size(), 3000u);
+  for (std::uint32_t i = 0; i < 3000; ++i) ASSERT_EQ(outputs[i], 0xB00000 + i) << i;
+  EXPECT_EQ(model->BusErrors(), 0);
+}
+
+TEST_F(PacketModeTest, TooLittlePacketRoomIsRefusedAndTheMemoryStaysLent) {
+  CallerMemory memory(3 * 1024 + 1);  // one sample more than three packets of a page hold
+  Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+  AI_PARAM_BLOCK data{};
+  data.TransferSize = static_cast<ULONG>(memory.count);
+  data.TransferBuffer = memory.words;
+  EXPECT_EQ(AiRequest(kAiTransferData, data).Result, static_cast<ULONG>(AI_ERR_TRANSFER_NOT_COVERED));
+  EXPECT_TRUE(KsIsPending(&aiAttach));
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aiAttach), STATUS_SUCCESS);
 }
 
 // ---- Output ----
@@ -602,6 +649,26 @@ TEST_F(BusMasterTest, AnOutputThroughTheBoardMemoryCountsNoBusMasterPosition) {
   const AO_PARAM_BLOCK answer = AoRequest(kAoTransferCount, count);
   EXPECT_EQ(answer.Result, VSA_OK);
   EXPECT_EQ(answer.TransferCount, 0u);
+}
+
+TEST_F(BusMasterTest, AResetPutsTheInterruptCountsBackAndRemovalGivesTheLentMemoryBack) {
+  AI_PARAM_BLOCK every{};
+  every.EventTransferTimes = 1234;
+  ASSERT_EQ(AiRequest(kAiEventTransferTimes, every).Result, VSA_OK);
+  EXPECT_EQ(model->InterruptCount(1), 1234u);
+  DEVICE_PARAM_BLOCK reset{};
+  reset.ProcessId = kProcess;
+  EXPECT_EQ(Device(handle, IOCTL_VSA_RESET, reset).Result, VSA_OK);
+  EXPECT_EQ(model->InterruptCount(1), 500u);
+  EXPECT_EQ(Extension(node)->AiUserTransfer, 0);
+
+  CallerMemory memory(256);
+  StartOutput(memory);
+  EXPECT_EQ(harness->Remove(node), STATUS_SUCCESS);
+  removed = true;
+  EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);
+  EXPECT_EQ(model->Enable(), 0u);
+  EXPECT_EQ(ks::DmaOutstanding().adapters, 0);
 }
 
 // The older boards have no bus master: mode 0 is theirs, mode 1 is refused.
