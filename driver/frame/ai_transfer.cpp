@@ -336,6 +336,7 @@ NTSTATUS ReqAiGetStopTriggerTransferCount(PDEVICE_EXTENSION extension, PAI_PARAM
 
 NTSTATUS ReqAiAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp) {
   extension->AiTransferRequest = irp;
+  irp->IoStatus.Status = STATUS_PENDING;  // a refused loan is completed with its own status
   DrvBmAttachAiIrp(&extension->BusMaster, irp);
   return STATUS_PENDING;
 }

@@ -260,6 +260,7 @@ NTSTATUS ReqAoGetTransferLap(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block)
 
 NTSTATUS ReqAoAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp) {
   extension->AoTransferRequest = irp;
+  irp->IoStatus.Status = STATUS_PENDING;  // a refused loan is completed with its own status
   DrvBmAttachAoIrp(&extension->BusMaster, irp);
   return STATUS_PENDING;
 }

@@ -163,8 +163,10 @@ NTSTATUS DrvDispatchPnp(PDEVICE_OBJECT deviceObject, PIRP irp) {
       DrvQuiesceDevice(extension);
       if (extension->BoardGeneration == VSA_GENERATION_ECU && VsaEcuBoardOps && VsaEcuBoardOps->AiCommandZero)
         VsaEcuBoardOps->AiCommandZero(extension->BoardType, extension->PortBase1);
-      if (extension->BoardGeneration == VSA_GENERATION_ECU && DrvHasBusMaster(extension->BoardType))
-        DrvBmFree(&extension->BusMaster);
+      // The bus-master state goes; a caller's memory lent by a direct-I/O request comes back
+      // with its request on every board (the requests take no checks, so any board may hold
+      // one), before its cancel routine could meet a deleted device.
+      DrvBmFree(&extension->BusMaster);
       PDEVICE_OBJECT lower = extension->LowerDevice;
       NTSTATUS status = PassDown(extension, irp);
       DisconnectInterrupt(extension);

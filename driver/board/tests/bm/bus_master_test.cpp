@@ -694,12 +694,37 @@ TEST_F(OlderBoardTransferTest, TransferModeOneIsRefusedAndZeroAccepted) {
   ao.TransferMode = 0;
   ASSERT_TRUE(KsDeviceIoControl(handle, kAoTransferMode, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
   EXPECT_EQ(ao.Result, VSA_OK);
+  // The event settings of the output are theirs too.
+  ao.EventMask = 0x20;
+  ASSERT_TRUE(KsDeviceIoControl(handle, 0x22234C, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
+  EXPECT_EQ(ao.Result, VSA_OK);
+  ao.EventSamplingTimes = 250;
+  ASSERT_TRUE(KsDeviceIoControl(handle, 0x222350, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
+  EXPECT_EQ(ao.Result, VSA_OK);
+  AO_PARAM_BLOCK get{};
+  get.Direction = 1;
+  ASSERT_TRUE(KsDeviceIoControl(handle, 0x22234C, &get, sizeof get, &get, sizeof get, &returned, nullptr));
+  EXPECT_EQ(get.EventMask, 0x20u);
+  ASSERT_TRUE(KsDeviceIoControl(handle, 0x222350, &get, sizeof get, &get, sizeof get, &returned, nullptr));
+  EXPECT_EQ(get.EventSamplingTimes, 250u);
   // The transfer count, the output's bus-master requests: no such function here.
   ai.Direction = 0;
   EXPECT_EQ(Ai(handle, kAiTransferCount, ai).Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
   ASSERT_TRUE(KsDeviceIoControl(handle, kAoTransferData, &ao, sizeof ao, &ao, sizeof ao, &returned, nullptr));
   EXPECT_EQ(ao.Result, static_cast<ULONG>(VSA_ERR_NOT_SUPPORTED));
   Close(handle, kProcess);
+}
+
+TEST_F(OlderBoardTransferTest, ALoanOnABoardWithoutBusMasterComesBackAtRemoval) {
+  auto* node = AddAndStart(frame_test::DemoBoard());
+  KS_HANDLE handle = Handle(node, kProcess);
+  CallerMemory memory(64);
+  KS_OVERLAPPED loan;
+  EXPECT_FALSE(
+      KsDeviceIoControl(handle, IOCTL_VSA_AO_ATTACH_USER_BUFFER, nullptr, 0, memory.words, 256, nullptr, &loan));
+  EXPECT_EQ(harness->Remove(node), STATUS_SUCCESS);
+  ULONG bytes = 0;
+  EXPECT_TRUE(KsGetOverlappedResult(handle, &loan, &bytes, TRUE));
 }
 
 }  // namespace
