@@ -426,25 +426,13 @@ TEST_F(PacketModeTest, TooLittlePacketRoomIsRefusedAndTheMemoryStaysLent) {
 // ---- Output ----
 
 TEST_F(BusMasterTest, OutputFetchesTheCallersSamplesInOrderAndCountsItsLaps) {
-  AO_PARAM_BLOCK channels{};
-  channels.Channels = 2;
-  ASSERT_EQ(AoRequest(kAoChannels, channels).Result, VSA_OK);
-  AO_PARAM_BLOCK mode{};
-  mode.TransferMode = 1;
-  ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
   AO_PARAM_BLOCK every{};
   every.EventTransferTimes = 400;
   ASSERT_EQ(AoRequest(kAoEventTransferTimes, every).Result, VSA_OK);
   CallerMemory memory(1000, 64);
   for (std::uint32_t i = 0; i < 1000; ++i) memory.words[i] = 0xA0000 + i;
-  Attach(IOCTL_VSA_AO_ATTACH_USER_BUFFER, memory, &aoAttach);
-  AO_PARAM_BLOCK data{};
-  data.TransferSize = 1000;
-  data.TransferBuffer = memory.words;
-  data.TransferTag = kProcess;
-  ASSERT_EQ(AoRequest(kAoTransferData, data).Result, VSA_OK);
+  StartOutput(memory);
   EXPECT_EQ(Board()->aoStopTimes, 1000u);  // one word per sampling of two channels
-  ASSERT_EQ(AoRequest(kAoStart).Result, VSA_OK);
   EXPECT_EQ(model->Enable() & 2, 2u);
   for (int piece : {333, 667, 250}) model->PutOutOutput(piece);
   const auto outputs = model->Outputs();
