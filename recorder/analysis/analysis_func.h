@@ -315,6 +315,13 @@ class CWvAnalysisFunc {
   };
   std::unique_ptr<FreqResultCopy> SaveFreqResult() const;
   void RestoreFreqResult(const FreqResultCopy& copy);
+  // The same for the wavelet map and its settings.
+  struct GaborResultCopy {
+    CWvGaborWaveletPara gabor;
+    float rows[kWvMaxGaborLevels][kWvGaborLines];
+  };
+  std::unique_ptr<GaborResultCopy> SaveGaborResult() const;
+  void RestoreGaborResult(const GaborResultCopy& copy);
 
   // ---- analysis graphs and reports ----
   // Drawn through the graph engine's slots on any device context (screen or printer). These

@@ -146,6 +146,7 @@ int CWvAnalysisFunc::RunGaborWavelet(WvAnalysisMonitor* monitor) {
     StoreGaborLevelRow(l, m_linePowers);
     ++m_gabor.doneBlocks;
     StepProgress(monitor, m_gabor.doneBlocks, m_gabor.progressStep);
+    if (monitor && monitor->StopRequested()) return 0;  // stopped by the user: no map
   }
   StepProgress(monitor, m_gabor.doneBlocks, m_gabor.progressStep);
   m_gabor.resultFlag = 1;
@@ -433,4 +434,18 @@ void CWvAnalysisFunc::ClearWorkArea() {
   const int channels = m_host->RecordedChannelCount();
   const long long capacity = m_host->WorkAreaCapacity(channels > 0 ? channels : 1);
   std::memset(m_host->WorkArea(4), 0, sizeof(std::int16_t) * static_cast<std::size_t>(capacity));
+}
+
+// ---- keeping a map across a stopped run ----
+
+std::unique_ptr<CWvAnalysisFunc::GaborResultCopy> CWvAnalysisFunc::SaveGaborResult() const {
+  auto copy = std::make_unique<GaborResultCopy>();
+  copy->gabor = m_gabor;
+  std::memcpy(copy->rows, m_gaborRows, sizeof m_gaborRows);
+  return copy;
+}
+
+void CWvAnalysisFunc::RestoreGaborResult(const GaborResultCopy& copy) {
+  m_gabor = copy.gabor;
+  std::memcpy(m_gaborRows, copy.rows, sizeof m_gaborRows);
 }

@@ -41,6 +41,7 @@ const char* DialogName(DialogKind kind) {
     case kBitmapSave: return "ビットマップ保存";
     case kEventCommentDialog: return "ｲﾍﾞﾝﾄ登録";
     case kSingleAxisUnitDialog: return "シングル座標単位登録";
+    case kGaborWaveletDialog: return "ガボールウェーブレット周波数解析";
     case kDetrendReferenceDialog: return "トレンド除去基準";
     default: return "この処理";
   }

@@ -24,6 +24,7 @@ enum DialogKind : int {
   kEventCommentDialog,
   kSingleAxisUnitDialog,
   kDetrendReferenceDialog,
+  kGaborWaveletDialog,
   kDialogKindCount,
 };
 

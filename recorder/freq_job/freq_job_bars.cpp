@@ -20,6 +20,7 @@
 #include "recorder/files/data_file_func.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/freq_operation_dlg.h"
+#include "recorder/freq_job/gabor_wavelet_dlg.h"
 
 namespace wv::freqjob {
 namespace {
@@ -109,6 +110,7 @@ CWnd* MakeFrequGraphOperationBar(CWnd* view, int stackSlot) {
 void RegisterFrequencyJob() {
   wv::bars::SetBarFactory(wv::bars::kFrequencyBar, MakeFrequencyBar);
   wv::bars::SetBarFactory(wv::bars::kFrequencyGraphBar, MakeFrequGraphOperationBar);
+  wv::bars::SetDialogRunner(wv::bars::kGaborWaveletDialog, RunGaborWaveletAnalysis);
 }
 
 INT_PTR RunFreqOperationDialog(CWnd* parent) {

@@ -68,3 +68,18 @@
 #define IDC_FREQ_MAX_FREQ 1311
 #define IDC_FREQ_RESOLUTION 1416
 #define IDC_FREQ_NOTE 1425
+
+// The wavelet analysis: its conditions dialog and the window of the map it computes.
+#define IDD_GABOR_WAVELET 470
+#define IDD_GABOR_MAP 471
+#define IDC_GABOR_CHANNEL_FIRST 4100
+#define IDC_GABOR_START_H 4120
+#define IDC_GABOR_START_M 4121
+#define IDC_GABOR_START_S 4122
+#define IDC_GABOR_LINES 4123
+#define IDC_GABOR_PITCH 4124
+#define IDC_GABOR_SPAN 4125
+#define IDC_GABOR_OCTAVES 4126
+#define IDC_GABOR_SUBDIVISIONS 4127
+#define IDC_GABOR_LOWEST 4128
+#define IDC_GABOR_HIGHEST 4129

@@ -23,7 +23,16 @@ END_MESSAGE_MAP()
 
 CWvOperationMonitorDlg::CWvOperationMonitorDlg(CWnd* parent) : CDialog(IDD_OPERATION_MONITOR, parent) {
   // The result as it stands before anything is prepared: a stop puts it back.
-  if (Engine()) saved_ = Engine()->SaveFreqResult();
+  if (Engine()) {
+    saved_ = Engine()->SaveFreqResult();
+    savedMap_ = Engine()->SaveGaborResult();
+  }
+}
+
+void CWvOperationMonitorDlg::PutBackResults() {
+  if (!Engine()) return;
+  if (saved_) Engine()->RestoreFreqResult(*saved_);
+  if (savedMap_) Engine()->RestoreGaborResult(*savedMap_);
 }
 
 CWvOperationMonitorDlg::~CWvOperationMonitorDlg() = default;
@@ -94,7 +103,7 @@ void CWvOperationMonitorDlg::OnOK() {
   const bool ok = Run();
   running_ = false;
   if (stopped) {
-    if (saved_ && Engine()) Engine()->RestoreFreqResult(*saved_);
+    PutBackResults();
     EndDialog(IDCANCEL);
     return;
   }
@@ -149,7 +158,7 @@ void CWvOperationMonitorDlg::OnCancel() {
     return;
   }
   // Stopped before the start: the preparation is undone, nothing was run.
-  if (saved_ && Engine()) Engine()->RestoreFreqResult(*saved_);
+  PutBackResults();
   CDialog::OnCancel();
 }
 

@@ -2,7 +2,7 @@
 // its start handler and shows its progress. What it runs follows the job state (job kind,
 // analysis type, operation code). The stop button stays usable during the run: the run asks
 // the monitor between two segments, the monitor takes the input waiting for it, and a stop
-// ends the run there and puts the previous frequency result back.
+// ends the run there and puts the previous frequency result or wavelet map back.
 #pragma once
 
 #include <memory>
@@ -56,4 +56,6 @@ class CWvOperationMonitorDlg : public CDialog, public wv::analysis::WvAnalysisMo
   bool Run();
   bool running_ = false;
   std::unique_ptr<CWvAnalysisFunc::FreqResultCopy> saved_;
+  std::unique_ptr<CWvAnalysisFunc::GaborResultCopy> savedMap_;
+  void PutBackResults();
 };

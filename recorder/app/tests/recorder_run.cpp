@@ -91,7 +91,8 @@ std::optional<DWORD> StoredDword(const char* section, const char* name) {
   return wv::Registry::Instance().GetDword(wv::Hive::CurrentUser, std::string(kProfileKey) + section, name);
 }
 
-void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n) {
+void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n,
+                        const std::function<void()>& thenWhenIdle) {
   const int downs = n + 1;
   driver.WhenIdle([downs] {
     if (!wv::win::OpenPopupMenuWindow()) return false;
@@ -105,6 +106,7 @@ void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, in
     wv::win::InjectKey(VK_ESCAPE, false);
     return true;
   });
+  if (thenWhenIdle) thenWhenIdle();
   driver.ClickControl(wv::uitest::UiDriver::FindControl(bar, buttonId));
   driver.PumpUntilIdle();
 }

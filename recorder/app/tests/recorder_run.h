@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,7 +49,9 @@ std::string SettingsStoreFile();
 std::optional<DWORD> StoredDword(const char* section, const char* name);
 
 // Clicks a bar's button and chooses text item n of the popup it opens with the keys (the Down
-// key stops on greyed items too, as on Windows).
-void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n);
+// key stops on greyed items too, as on Windows). `thenWhenIdle` registers the idle actions that
+// answer what the item opens; they run after the popup's.
+void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n,
+                        const std::function<void()>& thenWhenIdle = {});
 // What a shell command writes to its standard output (empty when it cannot run).
 std::string CommandOutput(const std::string& command);

@@ -20,6 +20,7 @@
 #include "recorder/analysis/analysis_monitor.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -30,6 +31,7 @@
 #include "recorder/freq_job/freq_job_bars.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/freq_operation_dlg.h"
+#include "recorder/freq_job/gabor_wavelet_dlg.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
@@ -113,7 +115,9 @@ class FreqJob : public ::testing::Test {
   HWND FreqBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyBar)->m_hWnd; }
   HWND GraphBar() const { return g_pJobBar->Bar(wv::bars::kFrequencyGraphBar)->m_hWnd; }
 
-  void ChooseFromPopup(HWND bar, int buttonId, int n) { ChooseFromBarPopup(run.Driver(), bar, buttonId, n); }
+  void ChooseFromPopup(HWND bar, int buttonId, int n, const std::function<void()>& thenWhenIdle = {}) {
+    ChooseFromBarPopup(run.Driver(), bar, buttonId, n, thenWhenIdle);
+  }
 
   void EnterFrequencyJob() {
     ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 0);  // 解析 > 周波数解析
@@ -650,6 +654,78 @@ TEST_F(FreqJob, PagesOfManyGraphsLogarithmicAxesWithTheSlopeLineAndTheTextExport
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("MPF"), std::string::npos) << text.str().substr(0, 400);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours) {
+  // 解析 > ガボールウェーブレット周波数解析 on the wave bar: channel 1 (50 Hz and 120 Hz), 100 lines
+  // 10 points apart, 4 levels of 8 points.
+  static HWND mapWindow;
+  static bool mapChecked;
+  mapWindow = nullptr, mapChecked = false;
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1, [this] {
+    run.Driver().WhenIdle([this] {
+      HWND dialog = WindowWithControl(IDC_GABOR_OCTAVES);
+      if (!dialog) return false;
+      run.Driver().ScreenshotWindow(dialog, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-conditions.png");
+      ::SendMessage(UiDriver::FindControl(dialog, IDC_GABOR_LINES), CB_SETCURSEL, 0, 0);
+      ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_PITCH), "10");
+      ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_OCTAVES), "4");
+      ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_SUBDIVISIONS), "8");
+      ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_START_S), "5");
+      InjectClick(UiDriver::FindControl(dialog, IDC_GABOR_CHANNEL_FIRST));
+      InjectClick(UiDriver::FindControl(dialog, IDOK));
+      return true;
+    });
+    run.Driver().WhenIdle([] {
+      HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+      if (!monitor) return false;
+      InjectClick(UiDriver::FindControl(monitor, IDOK));
+      return true;
+    });
+    run.Driver().WhenIdle([this] {
+      HWND map = UiDriver::FindByCaption("ガボールウェーブレット解析結果");
+      if (!map || !::IsWindowVisible(map)) return false;
+      mapWindow = map;
+      run.Driver().ScreenshotWindow(map, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-map.png");
+      // The level of the strongest power over the map's time lines is the 50 Hz level, and its
+      // cells are painted in the ramp colour of their power.
+      CWvAnalysisFunc& a = *g_pAnalysis;
+      const int levels = a.GetGaborLevelCount(), lines = a.m_gabor.timeLines;
+      int best = 0;
+      double bestSum = -1.0;
+      for (int l = 0; l < levels; ++l) {
+        double sum = 0.0;
+        for (int t = 0; t < lines; ++t) sum += a.m_gaborRows[l][t];
+        if (sum > bestSum) bestSum = sum, best = l;
+      }
+      EXPECT_NEAR(best, a.GetGaborLevelForFreq(50.0), 1);
+      auto* dlg = static_cast<CWvGaborMapDlg*>(CWnd::FromHandle(map));
+      const RECT r = dlg->MapRect();
+      const int t = lines / 2;
+      const int x = (CWvGaborMapDlg::LineColumn(r, lines, t) + CWvGaborMapDlg::LineColumn(r, lines, t + 1)) / 2;
+      const int y = (CWvGaborMapDlg::LevelRow(r, levels, best) + CWvGaborMapDlg::LevelRow(r, levels, best + 1)) / 2;
+      const int ramp = static_cast<int>(a.m_gaborRows[best][t] / a.m_gabor.maxWaveletValue * (kWvRampColours - 1));
+      HDC dc = ::GetDC(map);
+      EXPECT_EQ(::GetPixel(dc, x, y) & 0xFFFFFF, CWvAnalysisFunc::GetRampColor(ramp));
+      ::ReleaseDC(map, dc);
+      mapChecked = true;
+      InjectClick(UiDriver::FindControl(map, IDOK));
+      return true;
+    });
+  });
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  EXPECT_TRUE(mapChecked);
+  EXPECT_EQ(a.m_gabor.resultFlag, 1);
+  EXPECT_EQ(a.m_gabor.timeLines, 100);
+  EXPECT_EQ(a.m_gabor.timePitch, 10);
+  EXPECT_EQ(a.GetGaborLevelCount(), 4 * 8 + 1);
+  EXPECT_DOUBLE_EQ(a.m_gabor.startSec, 5.0);
+  EXPECT_EQ(run.Doc()->jobState.operationCode, wv::kOperationNone);
+  EXPECT_FALSE(::IsWindow(mapWindow));
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "recorder/freq_job/gabor_wavelet_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
+#include "recorder/freq_job/freq_job_ids.h"
+#include "recorder/freq_job/operation_monitor_dlg.h"
+
+namespace {
+constexpr int kLineCounts[4] = {100, 200, 400, 500};
+constexpr int kMapMargin = 84;  // room for the frequency labels left of the map
+CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
+double PeriodSec() {
+  const double ms = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
+  return ms > 0.0 ? ms / 1000.0 : 1.0;
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWvGaborWaveletDlg, CDialog)
+ON_CBN_SELCHANGE(IDC_GABOR_LINES, &CWvGaborWaveletDlg::OnConditionChanged)
+ON_EN_KILLFOCUS(IDC_GABOR_PITCH, &CWvGaborWaveletDlg::OnConditionChanged)
+ON_EN_KILLFOCUS(IDC_GABOR_OCTAVES, &CWvGaborWaveletDlg::OnConditionChanged)
+ON_EN_KILLFOCUS(IDC_GABOR_SUBDIVISIONS, &CWvGaborWaveletDlg::OnConditionChanged)
+END_MESSAGE_MAP()
+
+CWvGaborWaveletDlg::CWvGaborWaveletDlg(CWnd* parent) : CDialog(IDD_GABOR_WAVELET, parent) {}
+
+void CWvGaborWaveletDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Radio(dx, IDC_GABOR_CHANNEL_FIRST, channel);
+  DDX_Text(dx, IDC_GABOR_START_H, startH);
+  DDX_Text(dx, IDC_GABOR_START_M, startM);
+  DDX_Text(dx, IDC_GABOR_START_S, startS);
+  DDX_CBIndex(dx, IDC_GABOR_LINES, lineIndex);
+  DDX_Text(dx, IDC_GABOR_PITCH, pitch);
+  DDX_Text(dx, IDC_GABOR_SPAN, spanSec);
+  DDX_Text(dx, IDC_GABOR_OCTAVES, octaves);
+  DDX_Text(dx, IDC_GABOR_SUBDIVISIONS, subdivisions);
+  DDX_Text(dx, IDC_GABOR_LOWEST, lowestHz);
+  DDX_Text(dx, IDC_GABOR_HIGHEST, highestHz);
+}
+
+BOOL CWvGaborWaveletDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (CWnd* box = GetDlgItem(IDC_GABOR_LINES))
+    for (int i = 0; i < 4; ++i) {
+      const CString text = CWvAnalysisFunc::GetGaborLineText(i);
+      box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
+    }
+  for (int i = 0; i < 16; ++i)
+    if (CWnd* radio = GetDlgItem(IDC_GABOR_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
+  LoadFromEngine();
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CWvGaborWaveletDlg::LoadFromEngine() {
+  CWvAnalysisFunc& a = Engine();
+  channel = a.ValidateGaborChannel();
+  const int whole = a.m_gabor.startSec > 0.0 ? static_cast<int>(a.m_gabor.startSec) : 0;
+  startH = whole / 3600, startM = whole % 3600 / 60, startS = whole % 60;
+  lineIndex = std::clamp(a.m_gabor.timeLineIndex, 0, 3);
+  pitch = a.m_gabor.timePitch;
+  octaves = a.m_gabor.octaves;
+  subdivisions = a.m_gabor.subdivisions;
+  a.UpdateGaborFreqRange();
+  lowestHz = a.m_gabor.lowestHz, highestHz = a.m_gabor.highestHz;
+  spanSec = kLineCounts[lineIndex] * pitch * PeriodSec();
+}
+
+void CWvGaborWaveletDlg::StoreToEngine() {
+  CWvAnalysisFunc& a = Engine();
+  a.m_gabor.channel = std::clamp(channel, 0, 15);
+  a.ValidateGaborChannel();
+  const double record = a.Host() ? a.Host()->RecordSeconds() : 0.0;
+  a.m_gabor.startSec = std::clamp(startH * 3600.0 + startM * 60.0 + startS, 0.0, std::max(record, 0.0));
+  a.m_gabor.timeLineIndex = std::clamp(lineIndex, 0, 3);
+  a.m_gabor.timeLines = kLineCounts[a.m_gabor.timeLineIndex];
+  a.m_gabor.timePitch = std::clamp(pitch, 1, 110);
+  a.m_gabor.octaves = std::clamp(octaves, 1, 7);
+  a.m_gabor.subdivisions = std::clamp(subdivisions, 1, 42);
+  a.UpdateGaborFreqRange();
+}
+
+void CWvGaborWaveletDlg::OnConditionChanged() {
+  UpdateData(TRUE);
+  StoreToEngine();
+  LoadFromEngine();
+  UpdateData(FALSE);
+}
+
+void CWvGaborWaveletDlg::OnOK() {
+  UpdateData(TRUE);
+  StoreToEngine();
+  // The monitor runs the map as operation 10 of the waveform job.
+  if (g_pJobState) g_pJobState->operationCode = wv::kOperationWaveletMap;
+  CWvOperationMonitorDlg monitor(this);
+  const INT_PTR result = monitor.DoModal();
+  if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
+  if (result == IDOK) EndDialog(IDOK);  // a stopped run keeps the dialog open
+}
+
+void CWvGaborWaveletDlg::OnCancel() {
+  UpdateData(TRUE);
+  StoreToEngine();
+  EndDialog(IDCANCEL);
+}
+
+BOOL CWvGaborWaveletDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+    OnConditionChanged();
+    return TRUE;
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
+// ---- the map ----
+
+BEGIN_MESSAGE_MAP(CWvGaborMapDlg, CDialog)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CWvGaborMapDlg::CWvGaborMapDlg(CWnd* parent) : CDialog(IDD_GABOR_MAP, parent) {}
+
+BOOL CWvGaborMapDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  Engine().CreateColorPens();
+  return TRUE;
+}
+
+RECT CWvGaborMapDlg::MapRect() const {
+  RECT r{};
+  ::GetClientRect(m_hWnd, &r);
+  // Frequency labels on the left, time labels and the close button below.
+  r.left += kMapMargin;
+  r.top += 12;
+  r.right -= 12;
+  r.bottom -= 56;
+  return r;
+}
+
+int CWvGaborMapDlg::LineColumn(const RECT& map, int lines, int t) {
+  return map.left + static_cast<int>(static_cast<long long>(t) * (map.right - map.left) / std::max(lines, 1));
+}
+
+int CWvGaborMapDlg::LevelRow(const RECT& map, int levels, int l) {
+  // Level 0 has the shortest kernel, the highest frequency: it stands at the top.
+  return map.top + static_cast<int>(static_cast<long long>(l) * (map.bottom - map.top) / std::max(levels, 1));
+}
+
+void CWvGaborMapDlg::OnPaint() {
+  CPaintDC paint(this);
+  HDC dc = paint.GetSafeHdc();
+  const CWvAnalysisFunc& a = Engine();
+  const RECT map = MapRect();
+  const int levels = a.GetGaborLevelCount();
+  const int lines = std::clamp(a.m_gabor.timeLines, 1, kWvGaborLines);
+  const double largest = a.m_gabor.maxWaveletValue > 0.0 ? a.m_gabor.maxWaveletValue : 1.0;
+  if (a.m_gabor.resultFlag) {
+    for (int l = 0; l < levels; ++l)
+      for (int t = 0; t < lines; ++t) {
+        const int level = static_cast<int>(a.m_gaborRows[l][t] / largest * (kWvRampColours - 1));
+        const HBRUSH brush =
+            ::CreateSolidBrush(CWvAnalysisFunc::GetRampColor(std::clamp(level, 0, kWvRampColours - 1)));
+        const RECT cell{LineColumn(map, lines, t), LevelRow(map, levels, l), LineColumn(map, lines, t + 1),
+                        LevelRow(map, levels, l + 1)};
+        ::FillRect(dc, &cell, brush);
+        ::DeleteObject(brush);
+      }
+  }
+  ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(dc, map.left - 1, map.top - 1, map.right + 1, map.bottom + 1);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  char text[64];
+  auto put = [&](int x, int y, UINT align) {
+    ::SetTextAlign(dc, align);
+    ::TextOut(dc, x, y, text, static_cast<int>(std::char_traits<char>::length(text)));
+  };
+  std::snprintf(text, sizeof text, "%.3fHz", a.m_gabor.highestHz);
+  put(map.left - 4, map.top, TA_RIGHT | TA_TOP);
+  std::snprintf(text, sizeof text, "%.3fHz", a.m_gabor.lowestHz);
+  put(map.left - 4, map.bottom - 14, TA_RIGHT | TA_TOP);
+  std::snprintf(text, sizeof text, "%.3fs", a.m_gabor.startSec);
+  put(map.left, map.bottom + 3, TA_LEFT | TA_TOP);
+  std::snprintf(text, sizeof text, "%.3fs", a.m_gabor.startSec + a.m_gabor.timeSpanSec);
+  put(map.right, map.bottom + 3, TA_RIGHT | TA_TOP);
+  ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+}
+
+INT_PTR wv::freqjob::RunGaborWaveletAnalysis(CWnd* parent) {
+  if (!g_pAnalysis) return IDCANCEL;
+  CWvGaborWaveletDlg conditions(parent);
+  if (conditions.DoModal() != IDOK) return IDCANCEL;
+  CWvGaborMapDlg map(parent);
+  map.DoModal();
+  return IDOK;
+}
