@@ -204,12 +204,16 @@ int CWvAnalysisFunc::SetFftPoints(int sizeIndex) {
   if (sizeIndex < 0) sizeIndex = 0;
   if (sizeIndex > 7) sizeIndex = 7;
   m_freq.fftSizeIndex = sizeIndex;
+  const int previous = m_freq.fftPoints;
   switch (sizeIndex) {
     case 0: m_freq.fftPoints = 256; break;
     case 1: m_freq.fftPoints = 512; break;
     case 3: m_freq.fftPoints = 2048; break;
     default: m_freq.fftPoints = 1024; break;
   }
+  // The interval spectra hold the bins of the size they were computed with: under another
+  // size their bins would be drawn and reported at the wrong frequencies.
+  if (m_freq.fftPoints != previous) m_freq.resultFlag = 0;
   if (m_fft.Points() != m_freq.fftPoints) m_fft.Build(m_freq.fftPoints);
   return m_freq.fftPoints;
 }

@@ -442,9 +442,14 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePrev
   EXPECT_LT(shown.back(), 40);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_TRUE(keptAfterStop);
-  // 中止 in the dialog stores its settings, as it always does; the result rows stay.
-  EXPECT_EQ(a.m_freq.resultFlag, 1);
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), a.m_intervalSpectra[0]));
+  // 中止 in the dialog stores its settings, as it always does: 512 points, which the 1024-point
+  // spectra do not fit, so they are no longer drawn (at the frequencies of 512 points they
+  // would be wrong) and the graph area stays empty.
+  EXPECT_EQ(a.m_freq.fftPoints, 512);
+  EXPECT_EQ(a.m_freq.resultFlag, 0);
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(PeakColumn(a.m_disp.baseSlot), -1);
 
   // Run to its end, the same 200 intervals give 200 rows of results.
   AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
