@@ -69,8 +69,8 @@ CJobBarCHSelectAutoScaleDlg::~CJobBarCHSelectAutoScaleDlg() {
 void CJobBarCHSelectAutoScaleDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Radio(dx, IDC_CHSEL_MULTI, displayMode);
-  DDX_CBString(dx, IDC_CHSEL_WIDEN, widenText);
-  DDX_CBString(dx, IDC_CHSEL_UNIT, unitText);
+  DDX_CBStringExact(dx, IDC_CHSEL_WIDEN, widenText);
+  DDX_CBStringExact(dx, IDC_CHSEL_UNIT, unitText);
   for (int i = 0; i < 16; ++i) DDX_Check(dx, kChannelBoxIds[i], checks[i]);
 }
 
