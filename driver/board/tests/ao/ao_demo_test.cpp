@@ -306,6 +306,39 @@ TEST_F(AoDemo, RequestsShorterThanTheirBlockAreRefusedUnread) {
   EXPECT_EQ(full, sizeof(AO_PARAM_BLOCK));
 }
 
+// The older boards have no counter and no timer: the requests answer a missing function,
+// the channel count 0, the event information and the waits nothing to wait for.
+TEST_F(AoTest, TheDemoBoardHasNoCounterOrTimer) {
+  OpenDemo();
+  ULONG bytes = 0;
+  for (ULONG code : {0x222640u, 0x22265Cu, 0x222668u}) {
+    CNT_PARAM_BLOCK block{};
+    ASSERT_TRUE(KsDeviceIoControl(handle, code, &block, sizeof block, &block, sizeof block, &bytes, nullptr));
+    EXPECT_EQ(block.Result, ULONG{VSA_ERR_NOT_SUPPORTED}) << std::hex << code;
+  }
+  CNT_PARAM_BLOCK channels{};
+  channels.Channels = 7;
+  ASSERT_TRUE(
+      KsDeviceIoControl(handle, 0x222674u, &channels, sizeof channels, &channels, sizeof channels, &bytes, nullptr));
+  EXPECT_EQ(channels.Result, 0u);
+  EXPECT_EQ(channels.Channels, 0u);
+  TM_PARAM_BLOCK state{};
+  state.Status = 9;
+  ASSERT_TRUE(KsDeviceIoControl(handle, 0x2227F4u, &state, sizeof state, &state, sizeof state, &bytes, nullptr));
+  EXPECT_EQ(state.Result, ULONG{VSA_ERR_NOT_SUPPORTED});
+  EXPECT_EQ(state.Status, 0u);
+  // A wait ends at once: no counter or timer event can come.
+  TM_PARAM_BLOCK timerWait{};
+  ASSERT_TRUE(KsDeviceIoControl(handle, IOCTL_VSA_TM_AWAIT_EVENT, &timerWait, sizeof timerWait, &timerWait,
+                                sizeof timerWait, &bytes, nullptr));
+  CNT_PARAM_BLOCK counterWait{};
+  KS_OVERLAPPED pending{};
+  KsDeviceIoControl(handle, IOCTL_VSA_CNT_AWAIT_EVENT, &counterWait, sizeof counterWait, &counterWait,
+                    sizeof counterWait, nullptr, &pending);
+  EXPECT_FALSE(KsIsPending(&pending));
+  KsGetOverlappedResult(handle, &pending, &bytes, TRUE);
+}
+
 // A 32-bit caller's block: 2188 bytes, the result at 0x42C.
 TEST_F(AoTest, AThirtyTwoBitCallerGetsItsOwnLayout) {
   node = AddAndStart(frame_test::DemoBoard());
