@@ -45,7 +45,7 @@ void FollowFocusWithDefault(HWND dialog) {
     const LRESULT code = SendMessage(h, WM_GETDLGCODE, 0, 0);
     if (!IsPushButton(code)) continue;
     const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
-    if (isDefault != (h == wanted)) SendMessage(h, BM_SETSTYLE, h == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (isDefault != (h == wanted)) SetPushButtonLook(h, h == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   }
 }
 

@@ -406,8 +406,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int old = d->defId;
       d->defId = static_cast<int>(wParam);
       // The default look moves with the id.
-      if (HWND o = GetDlgItem(hwnd, old); o && old != d->defId) SendMessage(o, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-      if (HWND n = GetDlgItem(hwnd, d->defId)) SendMessage(n, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+      if (HWND o = GetDlgItem(hwnd, old); o && old != d->defId) SetPushButtonLook(o, BS_PUSHBUTTON);
+      if (HWND n = GetDlgItem(hwnd, d->defId)) SetPushButtonLook(n, BS_DEFPUSHBUTTON);
       return TRUE;
     }
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d ? d->font : nullptr);

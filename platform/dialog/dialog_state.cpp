@@ -38,4 +38,9 @@ void DetachData(HWND dialog) {
   Table().erase(it);
 }
 
+void SetPushButtonLook(HWND button, DWORD type) {
+  const auto style = static_cast<DWORD>(GetWindowLong(button, GWL_STYLE));
+  SendMessage(button, BM_SETSTYLE, ((style & 0xFFFFu) & ~static_cast<DWORD>(BS_TYPEMASK)) | type, TRUE);
+}
+
 }  // namespace wv::dlg

@@ -31,6 +31,10 @@ void DetachData(HWND dialog);
 // Makes message boxes dialogs ("#32770" with "Button" children).
 void InstallDialogMessageBox();
 
+// Gives a push button the default or the plain look (BS_DEFPUSHBUTTON or BS_PUSHBUTTON) and
+// keeps its other button styles (a multi-line button stays multi-line).
+void SetPushButtonLook(HWND button, DWORD type);
+
 // Dialog base units of a font (nullptr: the default GUI font): average width and height.
 SIZE BaseUnitsOf(HFONT font);
 

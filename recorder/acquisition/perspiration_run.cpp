@@ -56,6 +56,7 @@ void ConnectGraph(CWvSerialPortFunc& port) {
   for (int i = 0; i < 8; ++i) g_rings.ring[i] = port.displayRing[i];
   g_rings.decimated = port.compressed;
   g_rings.guard = &port.lock;
+  g_rings.writtenPoints = &port.flushedPosition;
   if (g_pWaveGraph) g_pWaveGraph->SetLiveRings(&g_rings);
 }
 

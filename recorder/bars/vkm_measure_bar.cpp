@@ -147,10 +147,11 @@ void CJobBarVKMMeasureDlg::InitVKMConditions() {
   g_pWaveGraph->viewSettings.displayMode = kOverlayMode;
   g_pRecCondition->Live().unitIndex = 0;
   g_pRecCondition->SetDefaultChannels(0, 0, kPerspirationUnit);
-  SnapSingleAxisRange();
+  // The channels are selected first, so that the snapped single-axis range reaches them.
   RebuildOverlayOrder();
   const int n = VkmChannelCount();
   for (int c = 0; c < 8; ++c) SetVkmChannelShown(c, c < n);
+  SnapSingleAxisRange();
   g_pWaveGraph->BuildOrderSelectedChannels();
   int& axis = g_pRecCondition->Live().timeAxisIndex;
   if (axis < kOneMinuteTimeAxis) axis = kOneMinuteTimeAxis;

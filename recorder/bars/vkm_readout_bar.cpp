@@ -59,6 +59,8 @@ void SetVkmChannelShown(int channel, bool shown) {
   if (!g_pWaveGraph || channel < 0 || channel >= kVkmValueBoxes) return;
   g_pWaveGraph->displayOrder.selection[channel] = shown ? 1 : 0;
   g_pWaveGraph->displayOrder.liveTrace[channel] = shown ? 1 : 0;
+  // A channel shown on the single axis is drawn on its range.
+  if (shown) g_pWaveGraph->ApplyOverlayRange();
 }
 
 BEGIN_MESSAGE_MAP(CWvDispVKMBarDlg, CDialog)

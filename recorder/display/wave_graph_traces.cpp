@@ -255,10 +255,12 @@ void CWvWaveGraphFunc::DrawLiveTraces(HDC dc) {
   std::vector<std::int16_t> copy;
   const std::int16_t* rings[8] = {};
   for (int i = 0; i < 8; ++i) rings[i] = liveRings_->ring[i];
+  int pointCount = liveRings_->pointCount;
   if (liveRings_->guard && liveRings_->pointCount > 0) {
     const auto points = static_cast<std::size_t>(liveRings_->pointCount);
     copy.resize(points * 8);
     CSingleLock hold(liveRings_->guard, TRUE);
+    if (liveRings_->writtenPoints) pointCount = std::clamp(*liveRings_->writtenPoints, 0, liveRings_->pointCount);
     for (int i = 0; i < 8; ++i) {
       if (!rings[i]) continue;
       std::copy(rings[i], rings[i] + points, copy.data() + i * points);
@@ -270,16 +272,16 @@ void CWvWaveGraphFunc::DrawLiveTraces(HDC dc) {
   const CWvDrawSlot& frame = Slot(kFrameSlot);
   std::vector<POINT> polyline;
   for (int i = 0; i < n; ++i) {
-    if (displayOrder.liveTrace[i] != 1 || !rings[i] || liveRings_->pointCount <= 0) continue;
+    if (displayOrder.liveTrace[i] != 1 || !rings[i] || pointCount <= 0) continue;
     CWvDrawSlot& s = slots[i];
     if (s.pen) ::SelectObject(dc, s.pen);
-    polyline.resize(static_cast<std::size_t>(liveRings_->pointCount));
-    for (int k = 0; k < liveRings_->pointCount; ++k) {
+    polyline.resize(static_cast<std::size_t>(pointCount));
+    for (int k = 0; k < pointCount; ++k) {
       polyline[k].x = s.DeviceX(k * step);
       polyline[k].y = std::clamp(s.DeviceY(rings[i][k]), frame.deviceTop, frame.deviceBottom);
     }
     ::Polyline(dc, polyline.data(), static_cast<int>(polyline.size()));
-    liveRings_->lastDrawn[i] = rings[i][liveRings_->pointCount - 1];
+    liveRings_->lastDrawn[i] = rings[i][pointCount - 1];
     s.lastX = polyline.back().x;
     s.lastY = polyline.back().y;
   }

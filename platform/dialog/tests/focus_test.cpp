@@ -27,7 +27,7 @@ res::DialogTemplate BarTemplate(DWORD extraStyle) {
       {WC_STATIC, "名前:", -1, 7, 9, 30, 8, child | SS_LEFT, 0, 0},
       {WC_EDIT, "波形1", kName, 40, 7, 70, 12, child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0},
       {WC_EDIT, "メモ", kNote, 40, 23, 70, 12, child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 0},
-      {WC_BUTTON, "開始", kStart, 120, 7, 70, 14, child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0},
+      {WC_BUTTON, "開始", kStart, 120, 7, 70, 14, child | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, 0, 0},
       {WC_BUTTON, "OK", IDOK, 84, 42, 50, 14, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0},
       {WC_BUTTON, "キャンセル", IDCANCEL, 140, 42, 50, 14, child | WS_TABSTOP | BS_PUSHBUTTON, 0, 0},
   };
@@ -43,6 +43,7 @@ std::pair<DWORD, DWORD> Selection(HWND edit) {
 }
 
 bool IsDefaultLook(HWND button) { return (GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+bool IsMultiLine(HWND button) { return (GetWindowLong(button, GWL_STYLE) & BS_MULTILINE) != 0; }
 
 using DialogFocusTest = DialogTest;
 
@@ -85,6 +86,7 @@ TEST_F(DialogFocusTest, DefaultFrameFollowsTheFocusedPushButtonAndReturnsToTheDe
   int focusAtStart = 0, focusOnButton = 0, focusInEdit = 0;
   bool okDefaultAtStart = false, startDefaultOnButton = true, okDefaultOnButton = true;
   bool okDefaultInEdit = false, startDefaultInEdit = true;
+  bool multiLineOnButton = false, multiLineInEdit = false;
   COLORREF cornerOnButton = 0, cornerInEdit = 0;
   LRESULT defId = 0;
   const auto corner = [](HWND button) {
@@ -106,6 +108,7 @@ TEST_F(DialogFocusTest, DefaultFrameFollowsTheFocusedPushButtonAndReturnsToTheDe
            focusOnButton = FocusId();
            startDefaultOnButton = IsDefaultLook(start);
            okDefaultOnButton = IsDefaultLook(ok);
+           multiLineOnButton = IsMultiLine(start);
            cornerOnButton = corner(start);
            defId = SendMessage(dialog, DM_GETDEFID, 0, 0);
            EXPECT_TRUE(screen::SaveWindowScreenshot(dialog, ShotPath("dialog_default_on_focused_button")));
@@ -115,6 +118,7 @@ TEST_F(DialogFocusTest, DefaultFrameFollowsTheFocusedPushButtonAndReturnsToTheDe
            focusInEdit = FocusId();
            okDefaultInEdit = IsDefaultLook(ok);
            startDefaultInEdit = IsDefaultLook(start);
+           multiLineInEdit = IsMultiLine(start);
            cornerInEdit = corner(start);
            EndDialog(dialog, IDCANCEL);
          })});
@@ -129,11 +133,13 @@ TEST_F(DialogFocusTest, DefaultFrameFollowsTheFocusedPushButtonAndReturnsToTheDe
   EXPECT_TRUE(startDefaultOnButton);
   EXPECT_FALSE(okDefaultOnButton);
   EXPECT_EQ(cornerOnButton, RGB(0, 0, 0));
+  EXPECT_TRUE(multiLineOnButton) << "the default look keeps the button's other styles";
   EXPECT_EQ(LOWORD(defId), IDOK);  // the dialog's default id stays OK
   // Into an edit: OK has its frame back.
   ASSERT_EQ(focusInEdit, kNote);
   EXPECT_TRUE(okDefaultInEdit);
   EXPECT_FALSE(startDefaultInEdit);
+  EXPECT_TRUE(multiLineInEdit);
   EXPECT_NE(cornerInEdit, RGB(0, 0, 0));
 }
 

@@ -333,6 +333,74 @@ TEST_F(PerspirationRecording, AStopWhileMonitoringEndsTheWorkerClosesThePortAndG
   wv::SetSerialAdapterPatterns({});
 }
 
+TEST_F(PerspirationRecording, TheReadoutBarsCommentsDrawTypesAndEventKeys) {
+  PseudoTerminal meter;
+  meter.LinkAsComPort(3);
+  OpenJob(2, wv::kJobSerialPerspiration);
+  auto clickReadout = [&](int id) {
+    run.Driver().ClickControl(ReadoutControl(id));
+    run.Driver().PumpUntilIdle();
+  };
+  // Comment numbers go round: 1 down is 20 (T), 20 up is 1 (A).
+  EXPECT_EQ(ReadoutText(IDC_VKM_COMMENT_LABEL), "イベントコメント: 1 (A)");
+  clickReadout(IDC_VKM_COMMENT_DOWN);
+  EXPECT_EQ(ReadoutText(IDC_VKM_COMMENT_LABEL), "イベントコメント:20 (T)");
+  clickReadout(IDC_VKM_COMMENT_UP);
+  EXPECT_EQ(ReadoutText(IDC_VKM_COMMENT_LABEL), "イベントコメント: 1 (A)");
+  // Draw types go round too; the graph takes one only on "ｲﾍﾞﾝﾄ再描画" during a recording.
+  ASSERT_EQ(g_pWaveGraph->viewSettings.eventDrawType, 2);  // the store's default
+  EXPECT_EQ(ReadoutText(IDC_VKM_DRAW_TYPE_TEXT), "記号・ﾗｲﾝ");
+  clickReadout(IDC_VKM_DRAW_TYPE_UP);
+  clickReadout(IDC_VKM_DRAW_TYPE_UP);
+  EXPECT_EQ(ReadoutText(IDC_VKM_DRAW_TYPE_TEXT), "ｺﾒﾝﾄ・目盛線");
+  clickReadout(IDC_VKM_DRAW_TYPE_UP);
+  EXPECT_EQ(ReadoutText(IDC_VKM_DRAW_TYPE_TEXT), "記号(A,B,.,T)");
+  EXPECT_EQ(g_pWaveGraph->viewSettings.eventDrawType, 2);
+  // On a very wide bar the value boxes stop at 90 pixels.
+  auto* readout = static_cast<CWvDispVKMBarDlg*>(Bar(wv::bars::kVkmDispBar));
+  readout->LayoutBar(CRect(0, 0, 4000, 60));
+  CRect box;
+  ::GetWindowRect(ReadoutControl(IDC_VKM_VALUE1), &box);
+  EXPECT_EQ(box.Width(), 90);
+  readout->PlaceBar();
+
+  Click(IDC_MEASURE_MONITOR);
+  meter.Send(MeterFrame(1, 1));
+  Click(IDC_MEASURE_START);
+  std::string burst;
+  for (int v = 0; v < 30; ++v) burst += MeterFrame(v, v);
+  meter.Send(burst);
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded >= 20; }));
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  // Enter marks with the selected comment, Up and Down step it, the button marks too.
+  run.Driver().PressKey(VK_UP);
+  run.Driver().PressKey(VK_RETURN);
+  run.Driver().PumpUntilIdle();
+  clickReadout(IDC_VKM_EVENT_SET);
+  ASSERT_EQ(h.eventMarkCount, 2);
+  EXPECT_EQ(h.eventMarks[0].type, 2);
+  EXPECT_EQ(h.eventMarks[1].type, 2);
+  EXPECT_GT(h.eventMarks[0].position, 0);
+  // Delete asks; No keeps the list, Yes removes the last mark.
+  run.Driver().ExpectMessageBox(wv::bars::kDeleteLastEventQuestion, IDNO);
+  run.View()->SetFocus();
+  run.Driver().PressKey(VK_DELETE);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(h.eventMarkCount, 2);
+  run.Driver().ExpectMessageBox(wv::bars::kDeleteLastEventQuestion, IDYES);
+  clickReadout(IDC_VKM_EVENT_DELETE);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(h.eventMarkCount, 1);
+  EXPECT_EQ(h.eventMarks[1].type, 0);
+  clickReadout(IDC_VKM_EVENT_REDRAW);
+  EXPECT_EQ(g_pWaveGraph->viewSettings.eventDrawType, 1) << "taken on the redraw";
+  Shot("perspiration_readout_bar_events");
+  Click(IDC_MEASURE_STOP);
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowEnabled(ReadoutControl(IDC_VKM_EVENT_SET)));
+}
+
 TEST_F(PerspirationRecording, ClosingTheMainWindowDuringTheJobStopsTheWorkerAndKeepsTheAnalogSettings) {
   PseudoTerminal meter;
   meter.LinkAsComPort(3);

@@ -2,6 +2,7 @@
 // the redraw after a scroll without cursors, and the overlay display.
 #include <gtest/gtest.h>
 
+#include "platform/base/threads.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/window/winuser.h"
 #include "recorder/core/message_helpers.h"
@@ -103,6 +104,28 @@ TEST_F(Live, PerspirationTracesComeFromTheRingsAndExtendByTheNewestPoint) {
   EXPECT_TRUE(ColourNear(GetDefaultChannelColor(0), s0.DeviceX(449), s0.DeviceY(-4000)));
   EXPECT_FALSE(ColourNear(GetDefaultChannelColor(1), s1.DeviceX(449), s1.DeviceY(4000)));
   EXPECT_EQ(s0.lastX, s0.DeviceX(450));
+}
+
+TEST_F(Live, AMidScreenRedrawDrawsOnlyThePointsTheRingsHold) {
+  MakeWaveRecord({0}, 30000, 8);
+  graph->viewSettings.displayMode = kOverlay;
+  std::vector<std::int16_t> ring(400, 0);
+  for (int k = 0; k < 150; ++k) ring[k] = 8000;
+  CCriticalSection guard;
+  int written = 150;  // the rest of the ring is not written yet (zeros)
+  WvLiveRings live;
+  live.pointCount = 400;
+  live.ring[0] = ring.data();
+  live.guard = &guard;
+  live.writtenPoints = &written;
+  graph->SetLiveRings(&live);
+  graph->displayOrder.liveTrace[0] = 1;
+  graph->RedrawLiveView(kScrollStart);
+  const CWvDrawSlot& s0 = graph->Slot(0);
+  EXPECT_TRUE(ColourNear(GetDefaultChannelColor(0), s0.DeviceX(100), s0.DeviceY(8000)));
+  EXPECT_FALSE(ColourNear(GetDefaultChannelColor(0), s0.DeviceX(300), s0.DeviceY(0))) << "no line through the zeros";
+  EXPECT_EQ(s0.lastX, s0.DeviceX(149)) << "the next segment goes on from the last point held";
+  EXPECT_EQ(live.lastDrawn[0], 8000);
 }
 
 TEST_F(Live, APerspirationMarkIsDrawnAtTheWritePosition) {
