@@ -105,8 +105,8 @@ void BrdEcbStartTmCountUnit(PECU_BOARD board, USHORT channel);
 ULONG BrdEcbReadTmCount(PECU_BOARD board, USHORT channel);
 void BrdEcbResetTmCount(PECU_BOARD board, USHORT channel);
 // Waits until the channel has counted `us` microseconds; false when the count stood still
-// for `kEcuTmStallReads` reads in a row (a board that does not count). The channel is
-// stopped and its routes given back either way.
+// for `kEcuTmStallReads` reads in a row (a board that does not count) or went back. The
+// channel is stopped and its routes given back either way.
 bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us);
 
 // ---- Interrupt-time steps (ecu_cnt_xfer.cpp): 0 nothing, 1 signal, 2 list full ----

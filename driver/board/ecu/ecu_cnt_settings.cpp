@@ -246,11 +246,13 @@ bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us) {
   SetTimeUnit(board, n, 1, MicrosecondDivider(board));
   BrdEcbStartCntTmUnit(board, n);
   BrdEcbEcuCommand5(board);
-  // The wait holds the interrupt synchronisation: a count that stands still ends it.
+  // The wait holds the interrupt synchronisation: a count that stands still, or goes back
+  // (the count runs up from 0 to its limit), ends it.
   bool reached = false;
   ULONG last = BrdEcbReadCntCount(board, n), still = 0;
   while (!(reached = last >= us) && still < kEcuTmStallReads) {
     const ULONG count = BrdEcbReadCntCount(board, n);
+    if (count < last) break;
     still = count == last ? still + 1 : 0;
     last = count;
   }

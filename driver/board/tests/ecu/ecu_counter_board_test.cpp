@@ -76,6 +76,15 @@ TEST_F(EcuCounterBoardTest, AWaitOfNoTimeReadsTheCountOnceAndStopsTheChannel) {
   EXPECT_EQ(board->routeSource[130], 0u);
 }
 
+// A count that goes back is no running count: the wait gives up at once.
+TEST_F(EcuCounterBoardTest, AWaitGivesUpOnACountThatGoesBack) {
+  ECU_BOARD* board = Build(11);
+  ports.Queue(kDataPort, {5, 9, 2, 100});
+  EXPECT_FALSE(BrdEcbTmWait(board, 0, 50));
+  EXPECT_EQ(ports.Count('R', kDataPort), 3u);
+  EXPECT_EQ(After(Unit(5, kEcuCntStop)), (std::vector<std::vector<std::uint32_t>>{{1}}));
+}
+
 TEST_F(EcuCounterBoardTest, ListIndexesWrapAtTheListSize) {
   ECU_BOARD* board = Build(10);
   std::vector<ULONG> values(255);
