@@ -69,8 +69,7 @@ void RegisterGraphPeerHooks() {
     return editing ? g_pRPointDetect->m_replaceType : -1;
   };
   link.replaceEcgWaveAtPoint = [](POINT point) {
-    if (auto* bar = g_pJobBar ? dynamic_cast<CJobBarOperationDlg*>(g_pJobBar->Bar(wv::bars::kOperationBar)) : nullptr)
-      bar->controller.ReplaceEcgWaveAtPoint(point.x);
+    if (CWvEditOperationFunc* controller = wv::bars::OperationController()) controller->ReplaceEcgWaveAtPoint(point.x);
   };
   SetGraphPeerLink(link);
 }

@@ -91,6 +91,13 @@ void SendJobDrawNow(std::int64_t code) {
     g_pViewWnd->SendMessage(job::kMsgJobDrawNow, static_cast<WPARAM>(code), 0);
 }
 
+// The end of an R-point edit closes the R-point editing sheet, and the sheet's own buttons and
+// pages end the edit: the code is posted so that the sheet outlives the handler that asked.
+void PostEndOfRPointEdit() {
+  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd))
+    g_pViewWnd->PostMessage(job::kMsgJobDrawNow, static_cast<WPARAM>(job::kEndEdit), 0);
+}
+
 // Clears work area k for one record length, never past the area's own room.
 void ClearWorkArea(int k, std::int64_t values) {
   CWvSampleMemFunc* mem = g_pSampleMem;
@@ -397,7 +404,7 @@ void CWvEditOperationFunc::SetRPointEditSubMode(int value) {
   SetSubMode(kSubNone);
   ResetButtons();
   if (Graph()) Graph()->kept.editKind = kEditNone;
-  SendJobDrawNow(job::kEndEdit);
+  PostEndOfRPointEdit();
 }
 
 void CWvEditOperationFunc::StopRPointEdit() {
@@ -411,7 +418,7 @@ void CWvEditOperationFunc::StopRPointEdit() {
   ResetButtons();
   graph->kept.editKind = kEditRPoints;
   SetSubMode(kSubNone);
-  SendJobDrawNow(job::kEndEdit);
+  PostEndOfRPointEdit();
   ClearTwoCursorState();
 }
 

@@ -80,11 +80,16 @@ class CWvEditOperationFunc {
   void BeginRestoreMode();
   void ExecuteRestore();
   void CancelReplaceRestore();
+  // Takes the placed cursors as the R-point list and ends the edit. Job code 406, which closes
+  // the R-point editing sheet, reaches the view posted: the sheet may call this from its own
+  // button ("終了") and stays in place until its handler has returned.
   void StopRPointEdit();
   // The view's click or double-click in replace mode: pastes the held replacement wave with its
   // R point on the ECG peak near the pane's x pixel.
   void ReplaceEcgWaveAtPoint(int paneX);
   void StoreReplacementWave();
+  // 1 to 6 become the sub-mode; any other value ends the R-point edit (job code 406 posted, as
+  // in StopRPointEdit).
   void SetRPointEditSubMode(int value);
   void SetTwoCursorState();
   void ClearTwoCursorState();

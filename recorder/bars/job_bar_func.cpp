@@ -1,6 +1,7 @@
 #include "recorder/bars/job_bar_func.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/thread_func.h"
@@ -81,8 +82,9 @@ void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void wv::bars::SetBarFactory(int slot, BarFactory factory) {
-  if (slot > 0 && slot < kSlotCount) factories[slot] = factory;
+BarFactory wv::bars::SetBarFactory(int slot, BarFactory factory) {
+  if (slot <= 0 || slot >= kSlotCount) return nullptr;
+  return std::exchange(factories[slot], factory);
 }
 
 bool wv::bars::HasBarFactory(int slot) { return slot > 0 && slot < kSlotCount && factories[slot] != nullptr; }
@@ -584,6 +586,10 @@ template <class Bar>
 void PlaceIfThere(CWnd* window) {
   if (auto* bar = dynamic_cast<Bar*>(window); bar && ::IsWindow(bar->m_hWnd)) bar->PlaceBar();
 }
+// Asks a bar of another job's part to place itself.
+void AskToPlace(CWnd* window) {
+  if (window && ::IsWindow(window->m_hWnd)) window->SendMessage(kMsgPlaceBar, 0, 0);
+}
 }  // namespace
 
 void CWvJobBarFunc::RepositionBars() {
@@ -607,10 +613,12 @@ void CWvJobBarFunc::RepositionBars() {
       PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
       break;
     case wv::kJobEcgEditing:
+      AskToPlace(Bar(kEcgBar));
       PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
       PlaceIfThere<CJobBarCHSelectAutoScaleDlg>(Bar(kChannelSelectBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
+      AskToPlace(Bar(kRPointSheet));
       break;
     case wv::kJobSerialPerspiration:
     case wv::kJobBoardPerspiration:

@@ -44,7 +44,8 @@ using BarFactory = CWnd* (*)(CWnd* view, int stackSlot);
 // The view's immediate redraw with a job code and a display command.
 using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
 
-void SetBarFactory(int slot, BarFactory factory);
+// Returns the factory the slot had before.
+BarFactory SetBarFactory(int slot, BarFactory factory);
 // Whether a part of the program has registered the window of the slot.
 bool HasBarFactory(int slot);
 void SetViewRedraw(ViewRedraw redraw);
@@ -56,6 +57,9 @@ void RedrawView(std::int64_t code, std::int64_t displayCommand);
 // Sent to the display-position bar after every redraw of the waveform job (wParam 1 after the
 // data changed): the bar moves its thumb to the display window.
 inline constexpr UINT kMsgSyncDisplayPosition = WM_APP + 109;
+// Sent by the manager to a bar that it cannot place by its own class (the ECG job's bar and the
+// R-point editing sheet) when the main window changed size: the bar places itself again.
+inline constexpr UINT kMsgPlaceBar = WM_APP + 110;
 
 }  // namespace wv::bars
 

@@ -56,6 +56,21 @@ CWnd* wv::bars::MakeOperationBar(CWnd* view, int) {
   return bar;
 }
 
+namespace {
+CJobBarOperationDlg* OpenOperationBar() {
+  return g_pJobBar ? dynamic_cast<CJobBarOperationDlg*>(g_pJobBar->Bar(kOperationBar)) : nullptr;
+}
+}  // namespace
+
+CWvEditOperationFunc* wv::bars::OperationController() {
+  CJobBarOperationDlg* bar = OpenOperationBar();
+  return bar ? &bar->controller : nullptr;
+}
+
+void wv::bars::RunOperation(int operation) {
+  if (CJobBarOperationDlg* bar = OpenOperationBar()) bar->OnOperationButton(operation);
+}
+
 BEGIN_MESSAGE_MAP(CJobBarOperationDlg, CDialog)
 ON_WM_SHOWWINDOW()
 ON_WM_HSCROLL()

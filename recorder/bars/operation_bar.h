@@ -10,6 +10,16 @@ namespace wv::bars {
 CWnd* MakeOperationBar(CWnd* view, int stackSlot);
 }  // namespace wv::bars
 
+class CWvEditOperationFunc;
+namespace wv::bars {
+// The controller of the open operation bar, or null while the job has none: the R-point editing
+// sheet and the view's mouse handling reach the edit steps through it.
+CWvEditOperationFunc* OperationController();
+// Operation 1 to 8 of the open operation bar, as its own buttons run it; the R-point editing
+// sheet's buttons run operations 1 to 7 this way while the bar shows only "中止".
+void RunOperation(int operation);
+}  // namespace wv::bars
+
 class CJobBarOperationDlg : public CDialog {
  public:
   explicit CJobBarOperationDlg(CWnd* parent);

@@ -13,6 +13,7 @@
 #include "recorder/bars/auto_scale_channels_dlg.h"
 #include "recorder/bars/ch_select_bar.h"
 #include "recorder/bars/wave_side_bar_ids.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/wave_graph.h"
 
@@ -87,6 +88,22 @@ TEST_F(ChannelSelectBar, ItLiesUnderTheWaveBarWithTheReadoutBarBelowAndFollowsTh
   EXPECT_TRUE(Enabled(IDC_CHSEL_AUTO_CHANNELS));
   Shot(bar, "channel_select_bar");
   ScreenShot("wave_job_with_side_bars");
+}
+
+// Job code 404 (sent when an edit begins and by other parts after the channels changed) rebuilds
+// the boxes from the conditions: a channel that is no longer recorded loses its box and its place.
+TEST_F(ChannelSelectBar, JobCode404RebuildsTheBoxesFromTheRecordedChannels) {
+  OpenRecord(20000);
+  ASSERT_EQ(Graph().displayOrder.count, 2);
+  g_pRecCondition->LiveHeader().inputFlags[3] = 0;
+  EXPECT_TRUE(Checked(3));  // nothing happens before the code
+  run.View()->SendMessage(wv::job::kMsgJobDrawNow, wv::job::kRefreshChannelSelect, 0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowEnabled(Box(3)));
+  EXPECT_FALSE(Checked(3));
+  EXPECT_EQ(Graph().displayOrder.displayOn[3], 0);
+  EXPECT_EQ(Graph().displayOrder.count, 1);
+  EXPECT_TRUE(Checked(0));
 }
 
 TEST_F(ChannelSelectBar, BoxesAllAndResetChooseTheDisplayedChannels) {

@@ -56,19 +56,6 @@ class WaveEdit : public WaveSideBars {
   }
   void TearDown() override { bars::SetDialogRunner(bars::kChannelSelectDialog, nullptr); }
 
-  HWND Op(int operation) const { return ::GetDlgItem(operations, bars::kOperationButtonIds[operation - 1]); }
-  void Press(int operation) { Click(Op(operation)); }
-  std::vector<std::string> Captions() const {
-    std::vector<std::string> out;
-    for (int i = 1; i <= 8; ++i) out.push_back(Text(Op(i)));
-    return out;
-  }
-  // Bit i - 1 set when operation i is enabled.
-  unsigned EnabledOps() const {
-    unsigned mask = 0;
-    for (int i = 1; i <= 8; ++i) mask |= ::IsWindowEnabled(Op(i)) ? 1u << (i - 1) : 0u;
-    return mask;
-  }
   unsigned EnabledWaveButtons() const {
     unsigned mask = 0;
     for (int i = 0; i < 12; ++i) mask |= ::IsWindowEnabled(WaveButton(i)) ? 1u << i : 0u;
@@ -76,15 +63,6 @@ class WaveEdit : public WaveSideBars {
   }
   static int Sample(int frame) { return g_pRecCondition->GetRawSample(0, frame); }
   std::string Caption() const { return Text(run.FrameHwnd()); }
-  // A click into the first channel's pane at sample `sample` of the window.
-  void ClickAtSample(int sample) {
-    const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
-    const int x = slot.DeviceX(sample - g_pWaveGraph->windowStart);
-    const CWvDrawSlot& pane = g_pWaveGraph->Slot(0);
-    run.Driver().Click(run.View()->m_hWnd, POINT{x, (pane.deviceTop + pane.deviceBottom) / 2});
-    run.Driver().PumpUntilIdle();
-  }
-
   static constexpr int kFrames = 20000;  // 20 s at 1 ms, value = frame on the first channel
   HWND operations = nullptr;
 };

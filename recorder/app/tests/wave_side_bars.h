@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/ui_driver.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/published.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 
 class WaveSideBars : public ::testing::Test {
@@ -82,6 +86,31 @@ class WaveSideBars : public ::testing::Test {
   void ScreenShot(const std::string& name) {
     std::filesystem::create_directories(kShotDir);
     EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png"));
+  }
+
+  // The operation bar's button of operation 1 to 8, its click, the eight captions, and the
+  // enabled operations (bit i - 1 for operation i).
+  HWND Op(int operation) const {
+    return ::GetDlgItem(Bar(wv::bars::kOperationBar), wv::bars::kOperationButtonIds[operation - 1]);
+  }
+  void Press(int operation) { Click(Op(operation)); }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= 8; ++i) out.push_back(Text(Op(i)));
+    return out;
+  }
+  unsigned EnabledOps() const {
+    unsigned mask = 0;
+    for (int i = 1; i <= 8; ++i) mask |= ::IsWindowEnabled(Op(i)) ? 1u << (i - 1) : 0u;
+    return mask;
+  }
+  // A click into the first channel's pane at sample `sample` of the window.
+  void ClickAtSample(int sample) {
+    const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
+    const int x = slot.DeviceX(sample - g_pWaveGraph->windowStart);
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(0);
+    run.Driver().Click(run.View()->m_hWnd, POINT{x, (pane.deviceTop + pane.deviceBottom) / 2});
+    run.Driver().PumpUntilIdle();
   }
 
   RecorderRun run;
