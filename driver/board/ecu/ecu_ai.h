@@ -150,8 +150,7 @@ ULONG BrdEcbGetAiBufferFill(PECU_BOARD board);
 // Immediate conversions and memory counts. Each conversion clears `immediateTimeout` first;
 // one that waits in vain stops the unit, puts the borrowed settings back, sets the flag and
 // answers 0.
-// The types whose immediate conversion this build carries out (not type 30, whose sequence
-// differs, and no board without input).
+// TRUE on the boards with an input unit (type 30 converts through its channel-enable words).
 USHORT BrdEcbHasImmediateConversion(const ECU_BOARD* board);
 USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel);
 ULONG BrdEcbAiMultiConvert(PECU_BOARD board, USHORT n, ULONG* destination);

@@ -12,6 +12,8 @@ constexpr ULONG kUnitTookStart = 0x10;  // input status: clear once the unit too
 constexpr ULONG kUnitConverting = 0x80;
 constexpr ULONG kGroup1Done = 0x8;  // group 1: the conversion has ended (direct-register boards)
 constexpr ULONG kGroup6Converted = 0x8;
+constexpr USHORT kEcuEnableWords = 4;  // type 30's channel-enable words
+constexpr ULONG kTwelveBits = 0xFFF;
 
 // What a conversion changes and puts back.
 struct SavedInput {
@@ -88,9 +90,51 @@ void Restore(PECU_BOARD board, const SavedInput& saved, bool direct) {
   BrdEcbWriteAiIntStatus(board, 0xFFFFFFFFu);
 }
 
+// Type 30 chooses its channels by the enable words of its four channels, converts at the
+// board's shortest clock and gives 12-bit samples in the low bits of each word.
+bool ImmediateConvertByEnableWords(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out) {
+  const bool single = count == 0;
+  const USHORT n = single ? 1 : count;
+  const SavedInput saved = Save(board);
+  USHORT enable[kEcuEnableWords];
+  for (USHORT c = 0; c < kEcuEnableWords; ++c) enable[c] = board->aiChannelEnable[c];
+  board->immediateTimeout = 0;
+  EcbRegControlCommandZero(board->typeCode, board->ioBase);
+  BrdEcbSetAiTransferMode(board, 2);
+  BrdEcbSetEcuSignal(board, 0, kSoftwareStart);
+  BrdEcbSetEcuSignal(board, 2, kStopCount);
+  BrdEcbSetEcuSignal(board, 4, kInternalClock);
+  BrdEcbSetAiSamplingClock(board, 0, board->aiMinClockNs);
+  for (USHORT c = 0; c < kEcuEnableWords; ++c) BrdEcbSetAiChannelEnable(board, c, 0);
+  for (USHORT c = 0; c < kEcuEnableWords; ++c)
+    if (single ? c == channel : c < n) BrdEcbSetAiChannelEnable(board, c, 1);
+  if (single) {
+    BrdEcbWriteAiEnableMask(board);
+    BrdEcbResetAiMemory(board);
+  }
+  QuietInterrupts(board);
+  const bool converted = Convert(board);
+  if (converted) {
+    for (USHORT i = 0; i < n; ++i) out[i] = BrdEcbReadAiDataWord(board) & kTwelveBits;
+  } else {
+    BrdEcbStopAiUnit(board);
+    board->immediateTimeout = 1;
+  }
+  BrdEcbSetAiTransferMode(board, saved.transferMode);
+  BrdEcbSetEcuSignal(board, 0, saved.routes[0]);
+  BrdEcbSetEcuSignal(board, 2, saved.routes[2]);
+  BrdEcbSetEcuSignal(board, 4, saved.routes[4]);
+  BrdEcbSetAiSamplingClock(board, saved.clockUs, saved.clockNs);
+  for (USHORT c = 0; c < kEcuEnableWords; ++c) BrdEcbSetAiChannelEnable(board, c, enable[c]);
+  BrdEcbSetAiStopTimes(board, saved.stopTimes);
+  BrdEcbWriteAiIntStatus(board, 0xFFFFFFFFu);
+  return converted;
+}
+
 // Converts channel `channel` alone (count 0) or the first `count` channels into `out`.
 bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out) {
   const USHORT type = board->typeCode;
+  if (type == 30) return ImmediateConvertByEnableWords(board, channel, count, out);
   const bool direct = BrdTypeIsEcuDirectRegister(type);
   const bool single = count == 0;
   const USHORT n = single ? 1 : count;
@@ -141,7 +185,7 @@ bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out
 
 USHORT BrdEcbHasImmediateConversion(const ECU_BOARD* board) {
   const USHORT type = board->typeCode;
-  return (BrdTypeIsEcuDirectRegister(type) || BrdTypeIsDriverBuffered(type)) && board->aiResolution != 0;
+  return (BrdTypeIsEcuDirectRegister(type) || BrdTypeIsDriverBuffered(type) || type == 30) && board->aiResolution != 0;
 }
 
 USHORT BrdEcbAiSingleConvert(PECU_BOARD board, USHORT channel) {

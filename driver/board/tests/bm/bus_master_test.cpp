@@ -28,7 +28,7 @@ constexpr ULONG kAiTransferCount = 0x22223C, kAiTransferLap = 0x222240, kAiEvent
 constexpr ULONG kAiStart = 0x2221D0, kAiStop = 0x2221E0;
 constexpr ULONG kAoTransferMode = 0x222394, kAoTransferData = 0x222398, kAoEventTransferTimes = 0x2223A4;
 constexpr ULONG kAoTransferCount = 0x2223A8, kAoTransferLap = 0x2223AC, kAoStart = 0x222354, kAoChannels = 0x222324,
-                kAoStatus = 0x22236C, kAoStop = 0x222364;
+                kAoStatus = 0x22236C, kAoStop = 0x222364, kAoMemoryType = 0x222330;
 
 ks::BoardConfig BusMasterBoard() {
   ks::BoardConfig config = frame_test::LegacyBoard(u"VSA EX-0010A", kVector, u"0001");
@@ -126,11 +126,14 @@ class BusMasterTest : public frame_test::FrameTest {
     ASSERT_EQ(AiRequest(kAiTransferData, data).Result, VSA_OK);
   }
 
-  // Output by bus master of `memory` on two channels, started.
-  void StartOutput(CallerMemory& memory) {
+  // Output by bus master of `memory` on two channels, started; a ring when asked.
+  void StartOutput(CallerMemory& memory, bool ring = false) {
     AO_PARAM_BLOCK channels{};
     channels.Channels = 2;
     ASSERT_EQ(AoRequest(kAoChannels, channels).Result, VSA_OK);
+    AO_PARAM_BLOCK memoryType{};
+    memoryType.MemoryType = ring ? 1 : 0;
+    ASSERT_EQ(AoRequest(kAoMemoryType, memoryType).Result, VSA_OK);
     AO_PARAM_BLOCK mode{};
     mode.TransferMode = 1;
     ASSERT_EQ(AoRequest(kAoTransferMode, mode).Result, VSA_OK);
@@ -445,6 +448,26 @@ TEST_F(BusMasterTest, OutputFetchesTheCallersSamplesInOrderAndCountsItsLaps) {
   EXPECT_EQ(DrvBmRelease(&Bm(), BM_DIRECTION_OUTPUT), static_cast<ULONG>(BM_RUNNING));
   ASSERT_EQ(AoRequest(kAoStop).Result, VSA_OK);  // the stop stops the bus master's output
   EXPECT_EQ(model->Enable() & 2, 0u);
+  EXPECT_EQ(Release(IOCTL_VSA_AO_BM_RELEASE), 0u);
+  EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);
+}
+
+TEST_F(BusMasterTest, RingOutputGoesRoundTheCallersBufferAndCountsItsLaps) {
+  CallerMemory memory(1000, 0x10 * 4);
+  for (std::uint32_t i = 0; i < 1000; ++i) memory.words[i] = 0xC0000 + i;
+  StartOutput(memory, true);
+  EXPECT_EQ(model->List(2).back().flags, 0xC000u);  // the last entry loops back to the first
+  EXPECT_EQ(Bm().Out.EnableMask, 0x7FB2);
+  // Two and a half laps, in pieces that cross the ring's end and the entries' boundaries.
+  for (int piece : {400, 1100, 1000}) EXPECT_EQ(model->PutOutOutput(piece), piece);
+  const auto outputs = model->Outputs();
+  ASSERT_EQ(outputs.size(), 2500u);
+  for (std::uint32_t k = 0; k < 2500; ++k) ASSERT_EQ(outputs[k], 0xC0000 + k % 1000) << k;
+  EXPECT_EQ(AoRequest(kAoTransferCount).TransferCount, 500u);
+  EXPECT_EQ(AoRequest(kAoTransferLap).TransferLap, 2u);
+  EXPECT_EQ(model->BusErrors(), 0);
+  ASSERT_EQ(AoRequest(kAoStop).Result, VSA_OK);
+  EXPECT_EQ(model->PutOutOutput(10), 0);
   EXPECT_EQ(Release(IOCTL_VSA_AO_BM_RELEASE), 0u);
   EXPECT_EQ(Outcome(&aoAttach), STATUS_SUCCESS);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "driver/board/ecu/ecu_ai.h"
@@ -219,7 +220,7 @@ TEST_F(EcuBoardTest, LevelConditionIsACrossingOfTheWholeBand) {
 TEST_F(EcuBoardTest, ImmediateConversionExistsOnTheDirectAndDriverBufferedInputBoards) {
   EXPECT_EQ(BrdEcbHasImmediateConversion(Build(10)), 1u);
   EXPECT_EQ(BrdEcbHasImmediateConversion(Build(12)), 1u);
-  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(30)), 0u);   // its own sequence: not in this build
+  EXPECT_EQ(BrdEcbHasImmediateConversion(Build(30)), 1u);
   EXPECT_EQ(BrdEcbHasImmediateConversion(Build(505)), 0u);  // no input
 }
 
@@ -336,6 +337,94 @@ TEST_F(EcuBoardTest, InputMemoryCountsByRegisterModel) {
   BrdEcbSetAiChannels(commandPort, 4);
   ports.Set(0x34, 40);
   EXPECT_EQ(BrdEcbGetAiMemorySampleCount(commandPort), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// A setting written through the function ports of a command-port board: unit, setting and
+// the value (a command without data has none).
+struct UnitWrite {
+  std::uint32_t unit, setting;
+  std::optional<std::uint32_t> value;
+  bool operator==(const UnitWrite&) const = default;
+};
+
+std::vector<UnitWrite> UnitWrites(const std::vector<PortStep>& steps) {
+  std::vector<UnitWrite> writes;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].kind != 'W' || steps[i].offset != 0x30) continue;
+    UnitWrite w{steps[i].value >> 28, steps[i].value & 0xFFFFFFF, std::nullopt};
+    if (i + 1 < steps.size() && steps[i + 1].kind == 'W' && steps[i + 1].offset == 0x34)
+      w.value = steps[i + 1].width == 4 ? steps[i + 1].value : steps[i + 1].value | steps[i + 2].value << 16;
+    writes.push_back(w);
+  }
+  return writes;
+}
+
+std::vector<std::uint32_t> ValuesOf(const std::vector<UnitWrite>& writes, std::uint32_t unit, std::uint32_t setting) {
+  std::vector<std::uint32_t> values;
+  for (const UnitWrite& w : writes)
+    if (w.unit == unit && w.setting == setting) values.push_back(w.value.value_or(~0u));
+  return values;
+}
+
+// Type 30 converts through the enable words of its four channels at its shortest clock
+// (100 ns: 7 ticks of 80 MHz), keeps the low 12 bits, and puts every borrowed setting back;
+// a unit that never finishes leaves the same settings behind and sets the time-out flag.
+TEST_F(EcuBoardTest, TypeThirtyConvertsThroughItsChannelEnableWords) {
+  constexpr std::uint32_t kAi = 1, kControl = 6;
+  struct Case {
+    USHORT count;  // 0: channel 2 alone
+    bool stuck;
+    std::vector<std::uint32_t> enableBits;  // AI setting 5 after each change of an enable word
+    std::vector<ULONG> expected;
+  };
+  const Case cases[] = {
+      {0, false, {6, 4, 0, 0, 4, 5, 7, 7, 7}, {0xABC}},
+      {3, false, {6, 4, 0, 0, 1, 3, 7, 7, 7, 7, 7}, {0xABC, 0x001, 0xFFF}},
+      {0, true, {6, 4, 0, 0, 4, 5, 7, 7, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    ECU_BOARD* board = Build(30);
+    BrdEcbSetAiChannels(board, 3);
+    BrdEcbSetAiSamplingClock(board, 50, 0);
+    BrdEcbSetAiStopTimes(board, 1000);
+    BrdEcbSetAiTransferMode(board, 1);
+    for (USHORT d : {0, 2, 4}) BrdEcbSetEcuSignal(board, d, static_cast<USHORT>(100 + d));
+    ports.Clear();
+    if (c.stuck)
+      ports.Set(0x04, 0x10);  // the unit never takes the start
+    else if (c.count == 0)
+      ports.Queue(0x00, {0x1ABC});
+    else
+      ports.Queue(0x00, {0x1ABC, 0x2001, 0xFFFF});
+    ULONG values[3] = {};
+    if (c.count == 0)
+      values[0] = BrdEcbAiSingleConvert(board, 2);
+    else
+      BrdEcbAiMultiConvert(board, c.count, values);
+    const auto writes = UnitWrites(ports.Steps());
+    EXPECT_EQ(board->immediateTimeout, c.stuck ? 1u : 0u);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(values[i], c.expected[i]) << i;
+    if (c.stuck) EXPECT_EQ(values[0], 0u);
+    // Control command 0, then transfer mode 2; afterwards the mode kept before.
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[0], (UnitWrite{kControl, 0, std::nullopt}));
+    EXPECT_EQ(ValuesOf(writes, kControl, 1), (std::vector<std::uint32_t>{2, 1}));
+    EXPECT_EQ(ValuesOf(writes, kAi, 3), (std::vector<std::uint32_t>{7, 3999}));
+    EXPECT_EQ(ValuesOf(writes, kAi, 5), c.enableBits);
+    EXPECT_EQ(ValuesOf(writes, kAi, 13), c.count == 0 ? std::vector<std::uint32_t>{4} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(ValuesOf(writes, kControl, 7).size(), c.count == 0 ? 1u : 0u);  // memory cleared for one channel
+    EXPECT_EQ(ValuesOf(writes, kAi, 9), (std::vector<std::uint32_t>{999}));
+    EXPECT_EQ(std::vector<USHORT>(board->aiChannelEnable, board->aiChannelEnable + 4),
+              (std::vector<USHORT>{1, 1, 1, 0}));
+    EXPECT_EQ(board->aiChannels, 3u);
+    EXPECT_EQ(board->aiClockUs, 50u);
+    EXPECT_EQ(board->aiTransferMode, 1u);
+    for (USHORT d : {0, 2, 4}) EXPECT_EQ(board->routeSource[d], 100 + d) << d;
+  }
 }
 
 }  // namespace
