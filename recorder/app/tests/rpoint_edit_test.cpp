@@ -154,6 +154,7 @@ TEST_F(RPointEdit, BeginningOpensTheSheetInPlaceOfTheReadoutBarWithOnlyStopOnThe
   ::GetWindowRect(Bar(bars::kOperationBar), &opBar);
   ::GetWindowRect(Bar(bars::kChannelSelectBar), &channelBar);
   EXPECT_EQ(opBar.top, channelBar.bottom);
+  Shot(Bar(bars::kOperationBar), "operation_bar_rpoint_edit");
 
   // A new size of the main window places the ECG job's own bar and the sheet too.
   g_pJobBar->RepositionBars();

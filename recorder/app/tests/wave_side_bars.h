@@ -23,7 +23,7 @@
 
 class WaveSideBars : public ::testing::Test {
  protected:
-  static constexpr char kShotDir[] = "/work/shots/wavebars3";
+  static constexpr char kShotDir[] = "/work/shots/bars4";
 
   void SetUp() override {
     ResetSettingsStore();

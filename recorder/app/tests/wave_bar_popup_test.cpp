@@ -1,0 +1,95 @@
+// The wave bar's five popup menus as they open on the screen: under their button, the button shown
+// pressed while the menu is up, and each text item enabled or greyed by whether a record is open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recorder/app/tests/wave_side_bars.h"
+#include "recorder/bars/wave_job_bar.h"
+
+namespace {
+
+namespace bars = wv::bars;
+
+// What was seen while a popup was up.
+struct OpenPopup {
+  RECT rect{};
+  bool buttonPressed = false;
+  std::vector<bool> textEnabled;  // text items only, in menu order
+  int separators = 0;
+};
+
+class WaveBarPopups : public WaveSideBars {
+ protected:
+  // Clicks wave-bar button `button`, looks at the popup it opens, takes its picture and closes
+  // it with Escape.
+  OpenPopup Look(int button, const std::string& shotName) {
+    OpenPopup seen;
+    run.Driver().WhenIdle([&, button] {
+      HWND menu = wv::win::OpenPopupMenuWindow();
+      if (!menu) return false;
+      ::GetWindowRect(menu, &seen.rect);
+      seen.buttonPressed = (::SendMessage(WaveButton(button), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+      auto* bar = static_cast<CJobBarWaveDlg*>(g_pJobBar->Bar(bars::kWaveBar));
+      if (bar->popup.openMenu) {
+        HMENU handle = bar->popup.openMenu->m_hMenu;
+        for (int i = 0, n = ::GetMenuItemCount(handle); i < n; ++i) {
+          const UINT state = ::GetMenuState(handle, i, MF_BYPOSITION);
+          if (state & MF_SEPARATOR)
+            ++seen.separators;
+          else
+            seen.textEnabled.push_back((state & MF_GRAYED) == 0);
+        }
+      }
+      Shot(menu, shotName);
+      Inject(VK_ESCAPE);
+      return true;
+    });
+    run.Driver().ClickControl(WaveButton(button));
+    run.Driver().PumpUntilIdle();
+    return seen;
+  }
+};
+
+TEST_F(WaveBarPopups, EachOpensUnderItsPressedButtonWithItsItemsGreyedWithoutARecord) {
+  struct Case {
+    int button;
+    const char* name;
+    std::vector<bool> withoutRecord;  // enabled text items without a record; with one all are
+  };
+  const bool o = true, x = false;
+  const Case cases[] = {
+      {0, "file", {o, o, x, x, x, x, x, x, o, o}},  // the readers only
+      {1, "analysis", {x, x}},
+      {2, "calculation", {x, x, x, x, x, x}},
+      {3, "wave_edit", {x, x, x, x, x, x, x, x, x, x}},
+      {4, "options", {o, o, x, x, x, x, x, x}},
+  };
+  for (const bool withRecord : {false, true}) {
+    if (withRecord) OpenRecord(3000);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (withRecord ? " with a record" : " without"));
+      const OpenPopup seen = Look(c.button, std::string("popup_") + c.name + (withRecord ? "_record" : "_empty"));
+      RECT button{};
+      ::GetWindowRect(WaveButton(c.button), &button);
+      EXPECT_EQ(seen.rect.left, button.left);
+      EXPECT_EQ(seen.rect.top, button.bottom);
+      EXPECT_TRUE(seen.buttonPressed);
+      EXPECT_EQ(::SendMessage(WaveButton(c.button), BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "released after";
+      EXPECT_EQ(seen.textEnabled, withRecord ? std::vector<bool>(c.withoutRecord.size(), true) : c.withoutRecord);
+      EXPECT_EQ(seen.separators, static_cast<int>(c.withoutRecord.size()) - 1);  // between the texts
+    }
+  }
+  // With a popup open the screen shows it hanging from its button.
+  run.Driver().WhenIdle([this] {
+    if (!wv::win::OpenPopupMenuWindow()) return false;
+    ScreenShot("wave_bar_options_popup");
+    Inject(VK_ESCAPE);
+    return true;
+  });
+  run.Driver().ClickControl(WaveButton(4));
+  run.Driver().PumpUntilIdle();
+}
+
+}  // namespace
