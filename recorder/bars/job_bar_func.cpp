@@ -660,6 +660,12 @@ void CWvJobBarFunc::UpdateDispBar(std::int64_t code) {
     case kReadoutEditKind: bar->ShowEditKind(); break;
     case kReadoutEditMode: bar->ShowEditMode(); break;
     case kReadoutRPointCount: bar->ShowRPointCount(); break;
+    case kReadoutDetectedRCount: bar->ShowDetectedRCount(); break;
+    case kReadoutCalVoltages: bar->ShowCalVoltages(); break;
+    case kReadoutAnalysis:
+      if (g_pJobState && g_pJobState->analysisGraphKind == wv::kAnalysisPowerSpectrum) bar->ShowSpectrumReadout();
+      if (g_pJobState && g_pJobState->analysisGraphKind == wv::kAnalysisTransferFunction) bar->ShowTransferReadout();
+      break;
     case kReadoutCursorValues:
     case kReadoutCursorTime: {
       const int cursors = g_pLineCursors ? g_pLineCursors->cursorCount : 0;
@@ -667,7 +673,7 @@ void CWvJobBarFunc::UpdateDispBar(std::int64_t code) {
       if (cursors == 2) code == kReadoutCursorValues ? bar->ShowTwoCursorValues() : bar->ShowTwoCursorTime();
       break;
     }
-    default: break;  // the cursor and analysis readouts come with their jobs
+    default: break;
   }
 }
 

@@ -38,6 +38,8 @@ BEGIN_MESSAGE_MAP(CWvDispBarDlg, CDialog)
 ON_WM_SHOWWINDOW()
 ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CWvDispBarDlg::CWvDispBarDlg(int slot, CWnd* parent) : CDialog(IDD_READOUT_BAR, parent), stackSlot(slot) {}
@@ -197,6 +199,16 @@ void CWvDispBarDlg::OnLButtonDown(UINT flags, CPoint point) {
 void CWvDispBarDlg::OnRButtonDown(UINT flags, CPoint point) {
   if (g_pViewWnd) g_pViewWnd->SetFocus();
   CDialog::OnRButtonDown(flags, point);
+}
+
+void CWvDispBarDlg::OnLButtonDblClk(UINT flags, CPoint point) {
+  if (g_pViewWnd) g_pViewWnd->SetFocus();
+  CDialog::OnLButtonDblClk(flags, point);
+}
+
+void CWvDispBarDlg::OnRButtonDblClk(UINT flags, CPoint point) {
+  if (g_pViewWnd) g_pViewWnd->SetFocus();
+  CDialog::OnRButtonDblClk(flags, point);
 }
 
 CWnd* CreateReadoutBar(CWnd* view, int stackSlot) {

@@ -19,10 +19,13 @@ enum ReadoutCode : std::int64_t {
   kReadoutCursorValues = 256,
   kReadoutCursorTime = 257,
   kReadoutClearHeadings2 = 258,
+  kReadoutAnalysis = 259,
+  kReadoutCalVoltages = 270,
   kReadoutEditLabels = 280,
   kReadoutEditKind = 281,
   kReadoutEditMode = 282,
   kReadoutRPointCount = 283,
+  kReadoutDetectedRCount = 284,
 };
 // The record-time texts of both readout bars: "収録:  0H: 0M: 0S"; the elapsed time (false
 // unless the engine reports a new whole second); the set record time (split first).
@@ -55,6 +58,13 @@ class CWvDispBarDlg : public CDialog {
   void ShowEditMode();
   void ShowEditReference();
   void ShowRPointCount();
+  void ShowDetectedRCount();
+  // The point-2 calibration voltages of the shown channels.
+  void ShowCalVoltages();
+  // The frequency and power (or gain, phase and coherence) at the current frequency cursor, in
+  // that cursor's column.
+  void ShowSpectrumReadout();
+  void ShowTransferReadout();
   void PaintBoxText(const char* text, int boxId, COLORREF background);
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -73,11 +83,14 @@ class CWvDispBarDlg : public CDialog {
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
   void SetBox(int index, const CString& text);
   void ShowChannelValues(const double* values);
+  void ShowRCount(int count);
 };
 
 CWnd* CreateReadoutBar(CWnd* view, int stackSlot);

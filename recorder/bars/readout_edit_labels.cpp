@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/published.h"
@@ -94,9 +95,14 @@ void CWvDispBarDlg::ShowEditReference() {
   PaintBoxText(text.c_str(), kReferenceBox, RGB(255, 180, 255));
 }
 
-void CWvDispBarDlg::ShowRPointCount() {
+// The R points being edited (the graph engine's cursors) or those the detector found.
+void CWvDispBarDlg::ShowRPointCount() { ShowRCount(g_pWaveGraph ? g_pWaveGraph->cursors->cursorCount : 0); }
+
+void CWvDispBarDlg::ShowDetectedRCount() { ShowRCount(g_pRPointDetect ? g_pRPointDetect->m_list.count : 0); }
+
+void CWvDispBarDlg::ShowRCount(int count) {
   SetBox(wv::bars::kReadoutChannelBoxes, "心電図Ｒ点検出");
   char text[32];
-  std::snprintf(text, sizeof text, "検出数=%5d", g_pWaveGraph ? g_pWaveGraph->cursors->cursorCount : 0);
+  std::snprintf(text, sizeof text, "検出数=%5d", count);
   SetBox(wv::bars::kReadoutChannelBoxes + 1, text);
 }

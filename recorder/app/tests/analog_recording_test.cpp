@@ -12,6 +12,7 @@
 #include "platform/base/files.h"
 #include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
@@ -97,7 +98,7 @@ class AnalogRecording : public ::testing::Test {
       TypeOver(::GetDlgItem(cal, IDC_CAL_SCALE_VALUE), "5");
       run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_SCALE));
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, "/work/shots/recording3/e2e_sheet_calibration.png");
+      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_calibration"));
 
       ShowPage(sheet, 2);
       HWND comment = ::GetParent(UiDriver::FindControl(sheet, IDC_COMMENT_NUMBER));
@@ -109,7 +110,7 @@ class AnalogRecording : public ::testing::Test {
       TypeOver(::GetDlgItem(comment, IDC_COMMENT_EXPERIMENTER), "山田");
       TypeOver(::GetDlgItem(comment, IDC_COMMENT_TEXT), "デモボード収録");
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, "/work/shots/recording3/e2e_sheet_comment.png");
+      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_comment"));
       run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
       done = true;
       return true;
@@ -117,6 +118,22 @@ class AnalogRecording : public ::testing::Test {
     run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
     run.Driver().PumpUntilIdle();
     EXPECT_TRUE(done) << "the sheet was shown";
+    EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
+  }
+  // The record time's seconds typed on the items page, the other parts 0; OK.
+  void SetRecordSeconds(const std::string& seconds) {
+    run.Driver().WhenIdle([&] {
+      HWND sheet = UiDriver::FindByCaption("収録条件");
+      if (!sheet) return false;
+      HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_MONITOR_WIDTH));
+      for (const auto& [id, text] :
+           {std::pair<int, std::string>{IDC_ITEMS_HOURS, "0"}, {IDC_ITEMS_MINUTES, "0"}, {IDC_ITEMS_SECONDS, seconds}})
+        TypeOver(::GetDlgItem(page, id), text);
+      run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
+      return true;
+    });
+    run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
+    run.Driver().PumpUntilIdle();
     EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
   }
   RecorderRun run;
@@ -215,6 +232,36 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
     EXPECT_EQ(h.eventMarks[k].type, k + 1);
     EXPECT_EQ(h.eventMarks[k].position, pressedAt[k]) << k;
   }
+
+  // A second recording of the read-back conditions with a longer record time, ended by "中止"
+  // after one and a half seconds: whole seconds plus one frame are kept and saved.
+  SetRecordSeconds("5");
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 5.0);
+  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  RunFor(100);
+  run.Driver().ClickControl(Button(IDC_MEASURE_START));
+  run.Driver().PumpUntilIdle();
+  RunFor(1500);
+  EXPECT_GT(g_pADRecord->recordedCount, 10000);
+  const std::string stopped = "C:\\data\\stopped.WAD";
+  std::filesystem::remove(*wv::ToLinuxPath(stopped));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(stopped);
+  run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
+  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  EXPECT_EQ(g_pADRecord->endCount, 10000 + 1);
+  ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(stopped)));
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(stopped);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 10000 + 1);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 10000 + 1, channels));
 }
 
 }  // namespace

@@ -18,14 +18,11 @@ namespace {
 
 using wv::uitest::Do;
 
-constexpr char kShotDir[] = "/work/shots/perspiration";
-
 class ConfigDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSettingsStore();
     ASSERT_TRUE(run.Start());
-    std::filesystem::create_directories(kShotDir);
   }
   static HWND Dialog(const char* caption) { return wv::uitest::UiDriver::FindByCaption(caption); }
   static std::string Text(HWND dialog, int id) {
@@ -34,7 +31,7 @@ class ConfigDialogs : public ::testing::Test {
     return text;
   }
   void Shot(HWND dialog, const char* name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, std::string(kShotDir) + "/" + name + ".png"));
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
   }
   RecorderRun run;
 };

@@ -14,6 +14,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/serial/serial.h"
 #include "platform/serial/testing/pseudo_terminal.h"
+#include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/thread_func.h"
@@ -35,7 +36,6 @@ namespace {
 
 namespace job = wv::job;
 using wv::testing::PseudoTerminal;
-constexpr char kShotDir[] = "/work/shots/persp3";
 
 std::string MeterFrame(int raw0, int raw1) {
   char text[40];
@@ -57,7 +57,6 @@ class PerspirationRecording : public ::testing::Test {
   void SetUp() override {
     ResetSettingsStore();
     wv::commdlg::ResetScript();
-    std::filesystem::create_directories(kShotDir);
     ASSERT_TRUE(run.Start());
   }
   void TearDown() override {
@@ -85,7 +84,7 @@ class PerspirationRecording : public ::testing::Test {
     }
     return done();
   }
-  void Shot(const char* name) { EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png")); }
+  void Shot(const char* name) { EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name))); }
   // The perspiration job through the menu ("収録" popup, item n).
   void OpenJob(int item, int kind) {
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, item}));

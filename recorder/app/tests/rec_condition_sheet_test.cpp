@@ -31,7 +31,6 @@ constexpr int k20kHz = 24;  // allows 8 channels
 
 class RecConditionSheet : public wv::apptest::RecSheetTest {
  protected:
-  RecConditionSheet() : RecSheetTest("/work/shots/recsheet") {}
   static HWND Page() { return PageWith(IDC_ITEMS_MONITOR_WIDTH); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
   static std::string Text(int id) { return TextOf(Item(id)); }

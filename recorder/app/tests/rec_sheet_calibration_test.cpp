@@ -23,7 +23,6 @@ using Cal = CRItemPPageCALDlg;
 
 class RecSheetCalibrationPage : public wv::apptest::RecSheetTest {
  protected:
-  RecSheetCalibrationPage() : RecSheetTest("/work/shots/recording3") {}
   static HWND Page() { return PageWith(IDC_CAL_SET_VOLT); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
   static std::string Text(int id) { return TextOf(Item(id)); }

@@ -16,7 +16,6 @@ using wv::uitest::Do;
 
 class RecSheetCommentPage : public wv::apptest::RecSheetTest {
  protected:
-  RecSheetCommentPage() : RecSheetTest("/work/shots/recording3") {}
   static HWND Page() { return PageWith(IDC_COMMENT_NUMBER); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
   static std::string Text(int id) { return TextOf(Item(id)); }

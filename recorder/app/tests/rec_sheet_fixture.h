@@ -29,7 +29,6 @@ class RecSheetTest : public ::testing::Test {
   static constexpr int kItemsTab = 0;
   static constexpr int kCalibrationTab = 1;
   static constexpr int kCommentTab = 2;
-  explicit RecSheetTest(std::string shotDir) : shotDir_(std::move(shotDir)) {}
 
   // The recorder in the analog recording job: four channels at 1 kHz for 30 s.
   void Start(SHORT channelsOfBoard = 16) {
@@ -76,15 +75,11 @@ class RecSheetTest : public ::testing::Test {
   void Cancel() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDCANCEL)); }
   void TypeOver(HWND field, const std::string& text) { TypeOverField(run.Driver(), field, text); }
   void Shot(const std::string& name) {
-    std::filesystem::create_directories(shotDir_);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), shotDir_ + "/" + name + ".png"));
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name)));
   }
 
   WvAnalogIoLibrary io{};
   RecorderRun run;
-
- private:
-  std::string shotDir_;
 };
 
 }  // namespace wv::apptest

@@ -1,6 +1,7 @@
 #include "recorder/app/tests/recorder_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/base/registry.h"
@@ -74,8 +75,11 @@ CSigmontProDoc* RecorderRun::Doc() const { return View() ? View()->GetDocument()
 HWND RecorderRun::FrameHwnd() const { return Frame() ? Frame()->m_hWnd : nullptr; }
 
 std::string RecorderRun::Shot(const std::string& name) {
-  std::filesystem::create_directories(WV_RECORDER_SHOTS);
-  const std::string path = std::string(WV_RECORDER_SHOTS) + "/" + name + ".png";
+  // A folder named by WV_SHOT_DIR takes the shots of a run that wants to look at them.
+  const char* chosen = std::getenv("WV_SHOT_DIR");
+  const std::string folder = chosen && *chosen ? chosen : WV_RECORDER_SHOTS;
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/" + name + ".png";
   EXPECT_TRUE(driver->Screenshot(path));
   return path;
 }

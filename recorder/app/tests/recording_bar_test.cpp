@@ -8,6 +8,8 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
@@ -15,6 +17,7 @@
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
+#include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -185,6 +188,124 @@ TEST_F(RecordingBar, TheReadoutBarShowsTheCursorsOfALoadedWaveformInDisplayOrder
   g_pJobBar->UpdateDispBar(wv::bars::kReadoutCursorValues);
   EXPECT_EQ(box(IDC_READOUT_HEAD1), "");
   EXPECT_EQ(box(IDC_READOUT_CH1), "");
+}
+
+TEST_F(RecordingBar, TheReadoutBarShowsCalVoltagesRCountsAndTheValuesAtTheFrequencyCursors) {
+  auto* readout = g_pJobBar->Bar(wv::bars::kDispBar);
+  auto box = [&](int id) {
+    CString text;
+    readout->GetDlgItemText(id, text);
+    return std::string(text.GetString());
+  };
+  // Calibration voltages of the shown channels: 1 and 3 of 1..3, channel 2 not displayed.
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
+  h.channels[0].x2 = 2.5;
+  h.channels[2].x2 = -10.0;
+  g_pRecCondition->ApplyAfterChange();
+  g_pDisplayOrder->LoadDisplayFlags(h.inputFlags);
+  g_pDisplayOrder->displayOn[1] = 0;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutCalVoltages);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "CAL電圧");
+  EXPECT_EQ(box(IDC_READOUT_HEAD2), "");
+  EXPECT_EQ(box(IDC_READOUT_CH1), " 1CH:   2.500(V)");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 1), "");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 2), " 3CH: -10.000(V)");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 3), "");
+
+  // The R points the detector found, and those being edited as cursors.
+  g_pRPointDetect->m_list.count = 321;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutDetectedRCount);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "心電図Ｒ点検出");
+  EXPECT_EQ(box(IDC_READOUT_HEAD2), "検出数=  321");
+  g_pLineCursors->cursorCount = 7;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutRPointCount);
+  EXPECT_EQ(box(IDC_READOUT_HEAD2), "検出数=    7");
+  g_pRPointDetect->m_list.count = 0;
+
+  // A power spectrum of 5 intervals, 0.5 Hz a bin, the page showing intervals 2 on.
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  a.m_freq.resultFlag = 1;
+  a.m_freq.binCount = 513;
+  a.m_freq.resolutionHz = 0.5;
+  a.m_disp.firstShown = 2;
+  a.m_intervalSpectra[2][40] = 12.5f;
+  a.m_intervalSpectra[2][512] = 3.0e-7f;
+  g_pJobState->analysisGraphKind = wv::kAnalysisPowerSpectrum;
+  CWvLineCursorSet& cursors = *g_pLineCursors;
+  struct Case {
+    int displayType, graphCountIndex, freqScale, powerScale, cursor, bin;
+    const char* top;  // nullptr: nothing is written
+    double power;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 40, "1:   20.0000Hz", 12.5},
+      {0, 0, 0, 0, 7, 900, "8:  450.0000Hz", 3.0e-7f},  // beyond the last bin: the last bin's power
+      {0, 0, 0, 0, 8, 40, nullptr, 0},                  // a ninth cursor has no column
+      {1, 0, 0, 0, 0, 40, nullptr, 0},                  // bird's-eye view
+      {0, 1, 0, 0, 0, 40, nullptr, 0},                  // two graphs a page
+      {0, 0, 1, 0, 0, 40, nullptr, 0},                  // logarithmic frequencies
+      {0, 0, 0, 1, 0, 40, nullptr, 0},                  // logarithmic power
+  };
+  for (const Case& c : cases) {
+    g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
+    a.m_disp.displayType = c.displayType;
+    a.m_disp.graphCountIndex = c.graphCountIndex;
+    a.m_disp.freqScaleType = c.freqScale;
+    a.m_disp.powerScaleType = c.powerScale;
+    cursors.currentCursor = c.cursor;
+    cursors.cursorPositions[c.cursor] = c.bin;
+    g_pJobBar->UpdateDispBar(wv::bars::kReadoutAnalysis);
+    const int column = std::min(c.cursor, 7);
+    if (!c.top) {
+      EXPECT_EQ(box(IDC_READOUT_HEAD1), "") << c.cursor << " " << c.displayType;
+      EXPECT_EQ(box(IDC_READOUT_CH1 + column), "") << c.cursor;
+      continue;
+    }
+    EXPECT_EQ(box(IDC_READOUT_HEAD1), "周波数(Hz)");
+    EXPECT_EQ(box(IDC_READOUT_HEAD2), "Power値");
+    EXPECT_EQ(box(IDC_READOUT_CH1 + column), c.top);
+    EXPECT_EQ(box(IDC_READOUT_CH1 + 8 + column), wv::graph::FormatReadout(-1, static_cast<float>(c.power)));
+  }
+  a.m_disp.displayType = a.m_disp.graphCountIndex = a.m_disp.freqScaleType = a.m_disp.powerScaleType = 0;
+  cursors.currentCursor = 0;
+  a.m_freq.resultFlag = 0;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutAnalysis);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "") << "no result, no readout";
+
+  // A transfer function: cursor 2 fills boxes 1817 to 1820; a fifth cursor writes nothing.
+  a.m_freq.resultFlag = 1;
+  g_pJobState->analysisGraphKind = wv::kAnalysisTransferFunction;
+  a.m_transResult.gainDb[10] = -6.0206;
+  a.m_transResult.phaseDeg[10] = 45.5;
+  a.m_transResult.coherence[10] = 0.98765;
+  cursors.currentCursor = 1;
+  cursors.cursorPositions[1] = 10;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutAnalysis);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "周波数・利得");
+  EXPECT_EQ(box(IDC_READOUT_HEAD2), "位相・coherence");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 4), "2:    5.0000Hz");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 5), "Gain= -6.021dB");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 6), "Phase= 45.50deg");
+  EXPECT_EQ(box(IDC_READOUT_CH1 + 7), "Coh=0.9877");
+  run.Driver().PumpUntilIdle();
+  run.Shot("readout_bar_transfer_cursor");
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
+  cursors.currentCursor = 4;
+  cursors.cursorPositions[4] = 10;
+  g_pJobBar->UpdateDispBar(wv::bars::kReadoutAnalysis);
+  EXPECT_EQ(box(IDC_READOUT_HEAD1), "");
+  a.m_freq.resultFlag = 0;
+  g_pJobState->analysisGraphKind = wv::kAnalysisNone;
+
+  // A double click on the bar hands the keyboard back to the view.
+  readout->SetFocus();
+  readout->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(::GetFocus(), run.View()->m_hWnd);
+  readout->SetFocus();
+  readout->SendMessage(WM_RBUTTONDBLCLK, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(::GetFocus(), run.View()->m_hWnd);
 }
 
 }  // namespace

@@ -31,14 +31,12 @@ using wv::uitest::Do;
 using wv::uitest::UiDriver;
 using Items = CRItemPPageVKMRecItemDlg;
 using Calibration = CRItemPPageVKMCALDlg;
-constexpr char kShotDir[] = "/work/shots/persp3";
 
 class VkmRecConditionSheet : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSettingsStore();
     ASSERT_TRUE(run.Start());
-    std::filesystem::create_directories(kShotDir);
     g_pRecCondition->Live().vkmChannelCount = 2;
     g_pRecCondition->Live().vkmSamplingChoice = 3;
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 2}));
@@ -85,9 +83,7 @@ class VkmRecConditionSheet : public ::testing::Test {
   }
   void Ok() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), IDOK)); }
   void Apply() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), ID_APPLY_NOW)); }
-  void Shot(const char* name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), std::string(kShotDir) + "/" + name + ".png"));
-  }
+  void Shot(const char* name) { EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name))); }
   static std::string MaxTime() {
     return Text(IDC_VKM_ITEMS_MAX_HOURS) + ":" + Text(IDC_VKM_ITEMS_MAX_MINUTES) + ":" +
            Text(IDC_VKM_ITEMS_MAX_SECONDS);
