@@ -200,10 +200,15 @@ TEST_F(FreqExport, PowerLinesOfTheChosenRangeSideBySide) {
 
 TEST_F(FreqExport, TheLineThinningStaysWithinTheLinesAndAHundred) {
   jobState.analysisGraphKind = wv::kAnalysisPowerSpectrum;
-  engine->m_freq.endSec = 25.0;  // 10 intervals
-  engine->CountIntervals();
-  const struct { int stored, clamped; } cases[] = {{-3, 0}, {0, 0}, {7, 7}, {50, 10}};
+  // 10 intervals of 2.5 s, then 200: the number stays within the lines and within 100.
+  const struct {
+    double endSec;
+    int stored, clamped;
+  } cases[] = {{25.0, -3, 0},     {25.0, 0, 0},      {25.0, 7, 7},   {25.0, 50, 10},
+               {500.0, 150, 100}, {500.0, 100, 100}, {500.0, 99, 99}};
   for (auto c : cases) {
+    engine->m_freq.endSec = c.endSec;
+    engine->CountIntervals();
     engine->m_disp.exportThinning = c.stored;
     EXPECT_EQ(engine->ClampLineThinning(), c.clamped) << c.stored;
     EXPECT_EQ(engine->m_disp.exportThinning, c.clamped) << c.stored;
