@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
 #include "recorder/core/published.h"
@@ -44,13 +46,14 @@ inline Recorder& TheRecorder(std::int64_t memoryBytes = kMemoryBytes) {
 }
 
 // Writes the input to a file and runs `read` on it opened with `flags`; file errors end the
-// input as they end the operation.
+// input as they end the operation. The file is named after the process, so that fuzzers run side
+// by side on one drive (several targets, or the workers of one) never read each other's input.
 template <class File, class Read>
 void RunOnFile(const std::uint8_t* data, std::size_t size, UINT flags, Read read) {
   static const std::string path = [] {
     const std::string folder = *wv::ToLinuxPath("C:\\fuzz");
     std::filesystem::create_directories(folder);
-    return std::string("C:\\fuzz\\input.bin");
+    return "C:\\fuzz\\input-" + std::to_string(::getpid()) + ".bin";
   }();
   {
     std::ofstream out(*wv::ToLinuxPath(path), std::ios::binary | std::ios::trunc);
