@@ -31,6 +31,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 #include "recorder/freq_job/freq_job_bars.h"
@@ -182,6 +183,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetBarFactory(wv::bars::kChannelSelectBar, wv::bars::MakeChannelSelectBar);
   wv::bars::SetBarFactory(wv::bars::kOperationBar, wv::bars::MakeOperationBar);
   wv::freqjob::RegisterFrequencyJob();
+  wv::ecgjob::RegisterEcgJob();
   wv::freqjob::SetFreqBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   doc->jobBars.placeFrequencyBars = PlaceFrequencyBars;
   wv::bars::RegisterDisplayDialogs();

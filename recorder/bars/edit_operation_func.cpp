@@ -98,8 +98,13 @@ void PostEndOfRPointEdit() {
     g_pViewWnd->PostMessage(job::kMsgJobDrawNow, static_cast<WPARAM>(job::kEndEdit), 0);
 }
 
-// Clears work area k for one record length, never past the area's own room.
-void ClearWorkArea(int k, std::int64_t values) {
+void UpdateReadout(std::int64_t code) {
+  if (g_pJobBar) g_pJobBar->UpdateDispBar(code);
+}
+
+}  // namespace
+
+void wv::bars::ClearWorkArea(int k, std::int64_t values) {
   CWvSampleMemFunc* mem = g_pSampleMem;
   if (!mem || !mem->buffer || values <= 0) return;
   const std::int64_t* off = mem->workAreaOffsets;
@@ -107,12 +112,6 @@ void ClearWorkArea(int k, std::int64_t values) {
   std::int16_t* area = mem->GetArea(k);
   std::fill(area, area + std::clamp<std::int64_t>(values, 0, std::max<std::int64_t>(room, 0)), std::int16_t{0});
 }
-
-void UpdateReadout(std::int64_t code) {
-  if (g_pJobBar) g_pJobBar->UpdateDispBar(code);
-}
-
-}  // namespace
 
 void wv::bars::BeginWaveEditFromBar(int kind) {
   CWvWaveGraphFunc* graph = Graph();

@@ -5,6 +5,8 @@
 // restores edited sections from the untouched copy of the edit channel, and ends the edit.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/afx/afxwin.h"
 
 namespace wv::bars {
@@ -40,6 +42,9 @@ inline constexpr UINT kMsgRefreshRPointButtons = WM_APP + 131;
 // The wave job bar's items that begin a wave edit (edit kinds 1 to 4): cursors off, the edit kind
 // stored, job code 405 run by the view (channel choice, buttons, controller), the caption's text.
 void BeginWaveEditFromBar(int kind);
+
+// Clears work area k of the sample memory for one record length, never past the area's room.
+void ClearWorkArea(int k, std::int64_t values);
 
 inline constexpr const char* kNoTwoCursorsText = "区間指定の<2本カーソル>が表示されていません。";
 

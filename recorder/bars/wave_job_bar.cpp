@@ -42,7 +42,7 @@ const std::vector<const char*> kPopupTexts[] = {
     {},
     {"波形読込", "<発汗計:KRT-880型式>テキストファイル読込", "ファイルCH合成処理", "波形保存", "間引き波形保存",
      "テキスト保存", "画面保存", "印刷", "DATASET形式ファイル読込", "バイナリ形式ファイル読込"},
-    {"周波数解析", "ガボールウェーブレット周波数解析"},
+    {"周波数解析", "ガボールウェーブレット周波数解析", "心電図R点・RR間隔編集"},
     {"スムージング演算", "フィルター演算", "微分演算", "積分演算", "定数四則演算", "指標(平均、最大、面積)算出"},
     {"ｻｰﾁｶｰｿﾙの左側波形削除", "ｻｰﾁｶｰｿﾙの右側波形削除", "2本ｶｰｿﾙ区間の波形削除", "2本ｶｰｿﾙ区間の波形切り取り",
      "2本ｶｰｿﾙ区間にゼロ値代入", "[発汗波形]負の数値にゼロ値代入", "波形編集(スプライン補間)", "曲線ﾄﾚﾝﾄﾞ除去",
@@ -157,7 +157,7 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
     case kCalculationPopup:
     case kWaveEditPopup: return withData;
     case kOptionsPopup: return n <= 1 || withData;
-    case kAnalysisPopup: return withData;  // 周波数解析: the frequency-analysis job
+    case kAnalysisPopup: return withData;  // the frequency, wavelet and ECG jobs need a record
     default: return false;
   }
 }
@@ -389,6 +389,12 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
   if (kind == kAnalysisPopup && n == 0) {
     // Posted: the switch replaces this bar by the frequency bars.
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kOpenFrequency);
+    return;
+  }
+  if (kind == kAnalysisPopup && n == 2) {
+    // The ECG R-point and RR job; posted, since the switch replaces this bar by the ECG bars.
+    if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
+    if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToEcg, wv::job::kOpenEcg);
     return;
   }
   if (kind == kAnalysisPopup) {  // the wavelet analysis of a channel, with the map it computes

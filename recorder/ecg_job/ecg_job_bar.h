@@ -1,0 +1,67 @@
+// The bar of the ECG R-point and RR job (job kind 11): twelve buttons at the top of the view
+// that read and save the ECG record, run the R-wave detection, begin the R-point editing, make
+// the RRI spline wave and hold the job's options. The job-bar manager shows it with the
+// display-position, channel-select, readout and operation bars.
+#pragma once
+
+#include <string>
+
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/bars/popup_menu_list.h"
+
+namespace wv::ecgjob {
+inline constexpr int kEcgBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+enum EcgPopup : int { kNoPopup = 0, kFilePopup = 1, kOptionPopup = 5 };
+// The bar's enable tables: after it is shown (and after every edit operation) and while the R
+// points are being edited.
+inline constexpr bool kNormalEnabled[12] = {true, true, true, true, true, true, true, true, true, false, true, true};
+inline constexpr bool kEditEnabled[12] = {false, true,  false, false, false, true,
+                                          true,  false, false, true,  true,  false};
+
+// The text shown when the detection stopped because the R-point list is full: how many points
+// were kept and up to which time of the record (seconds from its start) they reach.
+std::string ListFullText(int count, double lastSeconds);
+
+// The line-cursor block as the job sets it when it opens, after its R points were discarded and
+// after the RRI wave replaced the record: line cursors, mouse editing, none placed.
+void ResetEcgCursorBlock();
+
+// Factories of the manager's slots (ECG bar, R-point editing sheet) and their registration.
+CWnd* MakeEcgBar(CWnd* view, int stackSlot);
+void RegisterEcgJob();
+}  // namespace wv::ecgjob
+
+class CJobBarECGRRDlg : public CDialog {
+ public:
+  explicit CJobBarECGRRDlg(CWnd* parent);
+  ~CJobBarECGRRDlg() override;
+
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PlaceBar();
+  void SetButtonCaptions();
+  void CacheButtons();
+  void ApplyEcgPreset();
+  // Applies one of the enable tables to the twelve buttons.
+  void EnableButtons(const bool table[12]);
+  // The R-wave detection dialog, then the RR statistics of what it left; its result.
+  INT_PTR RunRDetectDialog();
+  void OnPopupCommand(int menuNumber, UINT command);
+
+  CWvPopupMenuList popup;
+  int stackSlot = 0;
+  CWnd* buttons[12] = {};
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  LRESULT OnPlaceBar(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void RunButton(int index);
+  void ShowPopup(int menuNumber, int buttonIndex);
+  void ReadWaveFile();
+  void BeginRPointEdit();
+  void ChooseTimeSpan();
+};

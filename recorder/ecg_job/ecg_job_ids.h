@@ -1,0 +1,141 @@
+// Resource ids of the ECG R-point and RR job: its bar, the R-wave detection dialog, the RRI
+// spline wave dialog, the replace-type dialog and the four pages of the R-point editing sheet
+// (plain defines, read by the resource compiler too).
+#pragma once
+
+#define IDD_ECG_JOB_BAR 367
+#define IDD_RRI_SPLINE_WAVE 350
+#define IDD_ECG_REPLACE_TYPE 360
+#define IDD_RDETECT 382
+#define IDD_RP_STATISTIC_PAGE 423
+#define IDD_RP_SEARCH_PAGE 424
+#define IDD_RP_DESCRIPTION_PAGE 425
+#define IDD_RP_REPLACE_PAGE 431
+
+#define IDB_ECG_PICTURE_STORE 426
+#define IDB_ECG_PICTURE_SEARCH 427
+#define IDB_ECG_PICTURE_DETECT 428
+
+// R-wave detection dialog.
+#define IDC_RD_CHANNEL_LABEL 2018
+#define IDC_RD_CHANNEL 2011
+#define IDC_RD_CHANNEL_NAME 2012
+#define IDC_RD_CHANNEL_SELECT 2019
+#define IDC_RD_COUNT_LABEL 1736
+#define IDC_RD_COUNT 1166
+#define IDC_RD_GROUP 2030
+#define IDC_RD_LEVEL_LABEL 2020
+#define IDC_RD_LEVEL 2014
+#define IDC_RD_LEVEL_SPIN 2022
+#define IDC_RD_LEVEL_RANGE 2021
+#define IDC_RD_WIDTH_LABEL 2023
+#define IDC_RD_WIDTH_MIN 2015
+#define IDC_RD_WIDTH_TILDE 1559
+#define IDC_RD_WIDTH_MAX 2016
+#define IDC_RD_WIDTH_UNIT 2024
+#define IDC_RD_RR_LABEL 2025
+#define IDC_RD_RR_MIN 2017
+#define IDC_RD_RR_UNIT 2026
+#define IDC_RD_FORMULA 2027
+#define IDC_RD_NOTES 2028
+#define IDC_RD_PICTURE 2157
+#define IDC_RD_DISCARD 2010
+
+// RRI spline wave dialog.
+#define IDC_RRI_RATE_FIRST 1632
+#define IDC_RRI_ADVICE 1641
+#define IDC_RRI_GROUP 1642
+
+// Replace-type dialog.
+#define IDC_RT_CLICK 1711
+#define IDC_RT_DOUBLE_CLICK 1712
+#define IDC_RT_GROUP 1713
+#define IDC_RT_TEXT 1714
+
+// R-point search page.
+#define IDC_RS_CHANNEL 2199
+#define IDC_RS_CHANNEL_NAME 2200
+#define IDC_RS_L_LABEL 1726
+#define IDC_RS_L 1133
+#define IDC_RS_L_TEXT 1728
+#define IDC_RS_L_COUNT 1738
+#define IDC_RS_L_UNIT 1743
+#define IDC_RS_G_LABEL 1727
+#define IDC_RS_G 1135
+#define IDC_RS_G_TEXT 1729
+#define IDC_RS_G_COUNT 1739
+#define IDC_RS_G_UNIT 1744
+#define IDC_RS_RECOUNT 1740
+#define IDC_RS_COUNT_GROUP 2149
+#define IDC_RS_COUNT 1166
+#define IDC_RS_NUMBER 1167
+#define IDC_RS_SHOW 1759
+#define IDC_RS_FIRST 1741
+#define IDC_RS_LAST 1742
+#define IDC_RS_NEXT 1745
+#define IDC_RS_PREV 1746
+#define IDC_RS_CREATE_LABEL 2198
+#define IDC_RS_MOVE_LABEL 2197
+#define IDC_RS_DELETE_LABEL 2196
+#define IDC_RS_REPLACE_LABEL 2216
+#define IDC_RS_RESTORE_LABEL 2195
+#define IDC_RS_CREATE_LAMP 2191
+#define IDC_RS_MOVE_LAMP 2192
+#define IDC_RS_DELETE_LAMP 2193
+#define IDC_RS_REPLACE_LAMP 2215
+#define IDC_RS_RESTORE_LAMP 2194
+#define IDC_RS_CREATE 1760
+#define IDC_RS_MOVE 1761
+#define IDC_RS_DELETE 1762
+#define IDC_RS_REPLACE 1766
+#define IDC_RS_RESTORE 1763
+#define IDC_RS_CANCEL 1764
+#define IDC_RS_RESTORE_RUN 1765
+#define IDC_RS_DETECT 1767
+#define IDC_RS_STORE_WAVE 1768
+
+// RRI statistics page.
+#define IDC_ST_COMPUTE 1715
+#define IDC_ST_MEAN_LABEL 1718
+#define IDC_ST_MEAN 1716
+#define IDC_ST_MEAN_TEXT 2151
+#define IDC_ST_MEAN_BPM 1720
+#define IDC_ST_MEAN_UNIT 1722
+#define IDC_ST_SD_LABEL 1719
+#define IDC_ST_SD 1717
+#define IDC_ST_SD_TEXT 2152
+#define IDC_ST_SD_BPM 1721
+#define IDC_ST_SD_UNIT 1723
+#define IDC_ST_FORMULA_LABEL 2219
+#define IDC_ST_L_FORMULA 1726
+#define IDC_ST_L 1133
+#define IDC_ST_L_TEXT 1728
+#define IDC_ST_L_GAIN_2 2160
+#define IDC_ST_L_GAIN_25 2163
+#define IDC_ST_L_GAIN_3 2161
+#define IDC_ST_L_GAIN_35 1736
+#define IDC_ST_L_GAIN_4 2162
+#define IDC_ST_G_FORMULA 2201
+#define IDC_ST_G 1135
+#define IDC_ST_G_TEXT 1729
+#define IDC_ST_G_GAIN_2 2164
+#define IDC_ST_G_GAIN_25 1737
+#define IDC_ST_G_GAIN_3 2165
+#define IDC_ST_G_GAIN_35 1741
+#define IDC_ST_G_GAIN_4 2166
+
+// Replacement-wave page.
+#define IDC_RW_GROUP 2213
+#define IDC_RW_NONE 2211
+#define IDC_RW_HELD 2212
+#define IDC_RW_CAPTURE 1760
+#define IDC_RW_CANCEL 1761
+#define IDC_RW_STORE 1759
+#define IDC_RW_ERASE 1762
+#define IDC_RW_PICTURE 2220
+#define IDC_RW_TEXT 2214
+
+// Description page.
+#define IDC_DS_PICTURE_1 2221
+#define IDC_DS_PICTURE_2 2222
+#define IDC_DS_TEXT 2223
