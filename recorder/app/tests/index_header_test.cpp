@@ -94,8 +94,7 @@ TEST_F(IndexHeaderDialog, ItShowsTheStoredHeaderAndFinishStoresTheFields) {
     EXPECT_EQ(time.wHour, 14);
     EXPECT_EQ(time.wMinute, 25);
     EXPECT_EQ(time.wSecond, 36);
-    std::filesystem::create_directories("/work/shots/wavefiles3");
-    run.Driver().ScreenshotWindow(dialog, "/work/shots/wavefiles3/index_header_dialog.png");
+    run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath("index_header_dialog"));
 
     ::SetDlgItemText(dialog, IDC_INDEX_NUMBER, "4711");
     SYSTEMTIME newDate = date;

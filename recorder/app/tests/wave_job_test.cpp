@@ -12,6 +12,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/print/winspool.h"
+#include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
@@ -479,8 +480,7 @@ TEST_F(TimeSpanPicker, ASpanIsRaisedToTheRatesShortestALongOneIsTheWholeRecordAn
     EXPECT_EQ(box.left, button.left);
     EXPECT_EQ(box.top, button.bottom);
     EXPECT_EQ(::IsDlgButtonChecked(picker, IDC_SPAN_PAGE_START), BST_CHECKED);
-    std::filesystem::create_directories("/work/shots/recsheet");
-    run.Driver().ScreenshotWindow(picker, "/work/shots/recsheet/time_span_picker.png");
+    run.Driver().ScreenshotWindow(picker, wv::uitest::ScreenshotPath("time_span_picker"));
     run.Driver().ClickControl(::GetDlgItem(picker, IDC_SPAN_PAGE_CENTRE));
     run.Driver().ClickControl(::GetDlgItem(picker, CWvDispWaveAxisTimeDlg::kSpanButtonIds[0]));  // 5m秒
   });
@@ -567,7 +567,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   run.Driver().WhenIdle([this] {
     HWND menu = wv::win::OpenPopupMenuWindow();
     if (!menu) return false;
-    run.Driver().ScreenshotWindow(menu, "/work/shots/imports3/wave_file_popup.png");
+    run.Driver().ScreenshotWindow(menu, wv::uitest::ScreenshotPath("wave_file_popup"));
     wv::win::InjectKey(VK_ESCAPE, true);
     wv::win::InjectKey(VK_ESCAPE, false);
     return true;
@@ -585,7 +585,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   ::GetWindowText(run.FrameHwnd(), title, sizeof title);
   EXPECT_NE(std::string(title).find("file = meter"), std::string::npos) << title;
   EXPECT_GT(g_pWaveGraph->windowEnd, 0);
-  run.Driver().Screenshot("/work/shots/imports3/wave_meter_imported.png");
+  run.Shot("wave_meter_imported");
 
   g_pADRecord->fileLoaded = 0;
   WriteFile("set.hdr", DatasetHeader());
@@ -611,7 +611,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   ::GetWindowText(run.FrameHwnd(), title, sizeof title);
   EXPECT_NE(std::string(title).find("file = rec"), std::string::npos) << title;
   EXPECT_EQ(g_pWaveGraph->windowStart, 0);
-  run.Driver().Screenshot("/work/shots/imports3/wave_bin_imported.png");
+  run.Shot("wave_bin_imported");
 
   // A cancelled import changes nothing.
   const std::string before = LiveHeader();
