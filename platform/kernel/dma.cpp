@@ -50,9 +50,15 @@ struct KsAdapter : DMA_ADAPTER {
   std::map<PVOID, std::pair<ULONG, std::uint32_t>> commonBuffers;  // address -> length, first page
 };
 
+// A page the bus reaches: its address in the process that owns it.
+struct BusPage {
+  int process;
+  char* address;
+};
+
 struct Bus {
   std::mutex mutex;
-  std::map<std::uint32_t, char*> pages;             // logical page -> host page
+  std::map<std::uint32_t, BusPage> pages;           // logical page -> the memory behind it
   std::map<std::uint32_t, std::uint32_t> reserved;  // first logical page -> count
   std::set<KsAdapter*> adapters;
   ULONG grant = 0;
@@ -169,7 +175,8 @@ PVOID AllocateCommonBuffer(PDMA_ADAPTER adapter, ULONG length, PHYSICAL_ADDRESS*
     std::free(memory);
     return nullptr;
   }
-  for (ULONG page = 0; page < pages; ++page) bus.pages[first + page] = static_cast<char*>(memory) + page * PAGE_SIZE;
+  for (ULONG page = 0; page < pages; ++page)
+    bus.pages[first + page] = {getpid(), static_cast<char*>(memory) + page * PAGE_SIZE};
   ks->commonBuffers[memory] = {length, first};
   logicalAddress->QuadPart = static_cast<LONGLONG>(first) << PAGE_SHIFT;
   return memory;
@@ -256,9 +263,11 @@ PHYSICAL_ADDRESS MapTransfer(PDMA_ADAPTER adapter, PMDL mdl, PVOID mapRegisterBa
   *length = mapped;
   char* page = static_cast<char*>(PAGE_ALIGN(current));
   const ULONG pages = ADDRESS_AND_SIZE_TO_SPAN_PAGES(current, mapped);
+  const int process = ks::internal::MdlProcess(mdl);
   {
     std::lock_guard<std::mutex> lock(TheBus().mutex);
-    for (ULONG k = 0; k < pages; ++k) TheBus().pages[registers->firstPage + index + k] = page + k * PAGE_SIZE;
+    for (ULONG k = 0; k < pages; ++k)
+      TheBus().pages[registers->firstPage + index + k] = {process, page + k * PAGE_SIZE};
   }
   PHYSICAL_ADDRESS logical;
   logical.QuadPart = (static_cast<LONGLONG>(registers->firstPage + index) << PAGE_SHIFT) + BYTE_OFFSET(current);
@@ -327,19 +336,19 @@ DMA_OPERATIONS g_operations = {
     FlushAdapterBuffers,    FreeAdapterChannel,   FreeMapRegisters,     MapTransfer,      GetDmaAlignment,
     ReadDmaCounter,         GetScatterGatherList, PutScatterGatherList};
 
-// Moves bytes between the bus and a host page through the memory calls on this process.
-bool MovePage(char* host, void* local, std::size_t bytes, bool toHost) {
+// Moves bytes between the bus and a page through the memory calls on the page's process.
+bool MovePage(const BusPage& page, std::uint32_t offset, void* local, std::size_t bytes, bool toPage) {
   iovec mine{local, bytes};
-  iovec theirs{host, bytes};
+  iovec theirs{page.address + offset, bytes};
   for (;;) {
-    ssize_t moved = toHost ? process_vm_writev(getpid(), &mine, 1, &theirs, 1, 0)
-                           : process_vm_readv(getpid(), &mine, 1, &theirs, 1, 0);
+    ssize_t moved = toPage ? process_vm_writev(page.process, &mine, 1, &theirs, 1, 0)
+                           : process_vm_readv(page.process, &mine, 1, &theirs, 1, 0);
     if (moved < 0 && errno == EINTR) continue;
     return moved == static_cast<ssize_t>(bytes);
   }
 }
 
-bool BusMove(std::uint32_t logical, void* local, std::size_t bytes, bool toHost) {
+bool BusMove(std::uint32_t logical, void* local, std::size_t bytes, bool toPage) {
   Bus& bus = TheBus();
   std::lock_guard<std::mutex> lock(bus.mutex);
   char* cursor = static_cast<char*>(local);
@@ -348,7 +357,7 @@ bool BusMove(std::uint32_t logical, void* local, std::size_t bytes, bool toHost)
     if (it == bus.pages.end()) return false;
     const std::uint32_t offset = logical & (PAGE_SIZE - 1);
     const std::size_t piece = std::min<std::size_t>(bytes, PAGE_SIZE - offset);
-    if (!MovePage(it->second + offset, cursor, piece, toHost)) return false;
+    if (!MovePage(it->second, offset, cursor, piece, toPage)) return false;
     cursor += piece;
     bytes -= piece;
     logical += static_cast<std::uint32_t>(piece);
@@ -381,8 +390,9 @@ PDMA_ADAPTER IoGetDmaAdapter(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_DESCRI
 PVOID MmMapLockedPagesSpecifyCache(PMDL mdl, KPROCESSOR_MODE accessMode, MEMORY_CACHING_TYPE, PVOID, ULONG bugCheck,
                                    ULONG) {
   // Kernel and caller share one address space in the stand-in: the system address of a
-  // locked buffer is its own address. Mapping into a user's space is not offered.
-  if (accessMode != KernelMode || !mdl || !mdl->StartVa) {
+  // locked buffer is its own address. Mapping into a user's space is not offered, nor are
+  // the pages of another process (a program served by the shared kernel host).
+  if (accessMode != KernelMode || !mdl || !mdl->StartVa || ks::internal::MdlProcess(mdl) != getpid()) {
     if (bugCheck) KeBugCheckEx(kDmaViolation, reinterpret_cast<ULONG_PTR>(mdl), 0, 0, 11);
     return nullptr;
   }

@@ -90,9 +90,14 @@ struct MDL {
   ULONG ByteCount;
   PVOID MappedSystemVa;
   CSHORT MdlFlags;  // MDL_MAPPED_TO_SYSTEM_VA, MDL_SOURCE_IS_NONPAGED_POOL (dma.h)
+  // The process whose memory the buffer is: 0 for the kernel's own process; through the
+  // shared kernel host, the program that sent the request. A bus master reaches such pages
+  // in that program; they have no address in system space.
+  ULONG Process;
 };
 using PMDL = MDL*;
 enum MM_PAGE_PRIORITY { LowPagePriority = 0, NormalPagePriority = 16, HighPagePriority = 32 };
+// Null for the pages of another process that are not mapped into system space.
 PVOID MmGetSystemAddressForMdlSafe(PMDL mdl, ULONG priority);
 ULONG MmGetMdlByteCount(PMDL mdl);
 PVOID MmGetMdlVirtualAddress(PMDL mdl);

@@ -1,4 +1,6 @@
 // Device objects, requests with their stack locations, completion and cancel.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/kernel/kernel_host.h"
@@ -220,6 +222,13 @@ ULONG IoGetRequestorProcessId(PIRP irp) { return irp && irp->Ks ? irp->Ks->proce
 
 // ---- Caller memory of direct I/O ----
 
-PVOID MmGetSystemAddressForMdlSafe(PMDL mdl, ULONG) { return mdl->MappedSystemVa ? mdl->MappedSystemVa : mdl->StartVa; }
+namespace ks::internal {
+int MdlProcess(const MDL* mdl) { return mdl->Process != 0 ? static_cast<int>(mdl->Process) : getpid(); }
+}  // namespace ks::internal
+
+PVOID MmGetSystemAddressForMdlSafe(PMDL mdl, ULONG) {
+  if (mdl->MappedSystemVa) return mdl->MappedSystemVa;
+  return ks::internal::MdlProcess(mdl) != getpid() ? nullptr : mdl->StartVa;
+}
 ULONG MmGetMdlByteCount(PMDL mdl) { return mdl->ByteCount; }
 PVOID MmGetMdlVirtualAddress(PMDL mdl) { return mdl->StartVa; }

@@ -401,30 +401,24 @@ BOOL Control(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG 
   const std::uint64_t id = Host().Register(handle->connection, request);
   if (id == 0) return Fail(ERROR_DEVICE_NOT_CONNECTED);
 
-  // Direct I/O hands the output buffer to the device as it is: its bytes travel too.
+  // Direct I/O lends the output buffer to the device as it is: the host reaches it in this
+  // program's memory for as long as the request lasts, and no bytes travel.
   const ULONG method = METHOD_FROM_CTL_CODE(ioControlCode);
   const bool direct = method == METHOD_IN_DIRECT || method == METHOD_OUT_DIRECT;
-  if (static_cast<std::size_t>(inLength) + (direct ? outLength : 0) > link::kMaxPayload) {
+  if (inLength > link::kMaxPayload || (!direct && outLength > link::kMaxPayload)) {
     Host().Unregister(id);
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  const void* payload = inBuffer;
-  std::vector<unsigned char> joined;
-  std::size_t bytes = inBuffer ? inLength : 0;
-  if (direct && outBuffer && outLength) {
-    joined.resize(bytes + outLength);
-    if (bytes) std::memcpy(joined.data(), inBuffer, bytes);
-    std::memcpy(joined.data() + bytes, outBuffer, outLength);
-    payload = joined.data();
-    bytes = joined.size();
-  }
+  if (direct) request->outBuffer = nullptr;  // nothing comes back into it at the completion
+  const std::size_t bytes = inBuffer ? inLength : 0;
   link::Header header = HeaderOf(link::kControl, handle->remoteHandle);
   header.request = id;
   header.code = ioControlCode;
   header.inLength = inBuffer ? inLength : 0;
-  header.outLength = request->outLength;
+  header.outLength = outBuffer ? outLength : 0;
+  if (direct) header.information = reinterpret_cast<std::uintptr_t>(outBuffer);
   link::Message& reply = ReplyBuffer();
-  if (!Host().Call(handle->connection, header, payload, bytes, &reply)) {
+  if (!Host().Call(handle->connection, header, inBuffer, bytes, &reply)) {
     Host().Unregister(id);
     return Fail(ERROR_DEVICE_NOT_CONNECTED);
   }

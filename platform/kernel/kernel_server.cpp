@@ -116,13 +116,19 @@ class Session : public std::enable_shared_from_this<Session> {
     call->handle = handle;
     call->id = in.request;
     call->direct = method == METHOD_IN_DIRECT || method == METHOD_OUT_DIRECT;
-    const std::size_t expected = in.inLength + (call->direct ? in.outLength : 0);
-    if (!handle || in.outLength > link::kMaxPayload || message.bytes != expected) {
+    if (!handle || (!call->direct && in.outLength > link::kMaxPayload) || message.bytes != in.inLength) {
       out.status = STATUS_INVALID_HANDLE;
       return Reply(out);
     }
-    call->out.assign(in.outLength, 0);
-    if (call->direct && in.outLength) std::memcpy(call->out.data(), message.data() + in.inLength, in.outLength);
+    // A direct-I/O buffer stays in the program's memory, where the device reaches it (the
+    // request's buffer description names the program); only a buffered answer is kept here.
+    void* outBuffer = nullptr;
+    if (call->direct) {
+      outBuffer = reinterpret_cast<void*>(static_cast<std::uintptr_t>(in.information));
+    } else {
+      call->out.assign(in.outLength, 0);
+      outBuffer = call->out.data();
+    }
 
     std::weak_ptr<Session> session = weak_from_this();
     auto notify = [session, call](NTSTATUS status, ULONG_PTR information) {
@@ -133,7 +139,7 @@ class Session : public std::enable_shared_from_this<Session> {
     ULONG bytes = 0;
     BindUserAddressSpace(pid_);
     BOOL done = internal::DeviceIoControlNotify(handle, in.code, in.inLength ? message.data() : nullptr, in.inLength,
-                                                in.outLength ? call->out.data() : nullptr, in.outLength, &bytes,
+                                                in.outLength ? outBuffer : nullptr, in.outLength, &bytes,
                                                 &call->overlapped, notify);
     BindUserAddressSpace(0);
     const ULONG error = done ? ERROR_SUCCESS : KsGetLastError();
@@ -149,8 +155,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     out.status = static_cast<std::int32_t>(call->overlapped.Internal);
     out.information = bytes;
-    return Reply(out, call->out.data(),
-                 call->direct ? call->out.size() : std::min<std::size_t>(bytes, call->out.size()));
+    return Reply(out, call->out.data(), std::min<std::size_t>(bytes, call->out.size()));
   }
 
   void SendCompletion(const HostCall& call, NTSTATUS status, ULONG_PTR information) {
@@ -159,7 +164,7 @@ class Session : public std::enable_shared_from_this<Session> {
     out.request = call.id;
     out.status = status;
     out.information = information;
-    const std::size_t bytes = call.direct ? call.out.size() : std::min<std::size_t>(information, call.out.size());
+    const std::size_t bytes = std::min<std::size_t>(information, call.out.size());
     std::lock_guard<std::mutex> lock(sendMutex_);
     if (!gone_) link::Send(eventFd_, out, call.out.data(), bytes);
   }

@@ -5,7 +5,9 @@
 // UseSharedKernelHost); the host loads the driver and its boards, serves every process that
 // connects, and ends a short while after the last one went away. The driver sees each
 // program's real process id; pointer fields of request blocks are read and written in the
-// program's own memory through the host's guarded copies (user_memory.h). A program that dies
+// program's own memory through the host's guarded copies (user_memory.h); a direct-I/O buffer
+// is lent as it stands, and a bus master reaches its pages in the program while the request
+// lasts (they have no system-space address in the host). A program that dies
 // has its handles closed by the host; when the host dies, every call of the program answers
 // ERROR_DEVICE_NOT_CONNECTED and pended requests complete with that error.
 //

@@ -11,6 +11,9 @@
 
 namespace ks::internal {
 
+// The process whose memory a buffer description names, as the memory calls take it.
+int MdlProcess(const MDL* mdl);
+
 // The dispatcher lock guards every signal state, the timer list and the clock; waiters
 // sleep on the condition and are woken whenever any of these changes.
 std::mutex& DispatcherLock();

@@ -11,6 +11,7 @@
 
 #include "platform/kernel/kernel_client.h"
 #include "platform/kernel/ks_internal.h"
+#include "platform/kernel/user_memory.h"
 #include "platform/kernel/user_request.h"
 
 namespace {
@@ -281,6 +282,8 @@ BOOL ks::internal::DeviceIoControlNotify(KS_HANDLE handle, ULONG ioControlCode, 
     if (outBuffer && outLength) {
       request->mdl.StartVa = outBuffer;
       request->mdl.ByteCount = outLength;
+      // Served for a program by the shared kernel host: the pages are that program's.
+      request->mdl.Process = static_cast<ULONG>(ks::BoundUserAddressSpace());
       irp->MdlAddress = &request->mdl;
     }
     request->buffered = false;

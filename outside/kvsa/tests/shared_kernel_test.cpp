@@ -24,61 +24,14 @@
 #include "outside/kvsa/kvsa.h"
 #include "outside/kvsa/kvsa_standin.h"
 #include "platform/base/files.h"
-
-extern char** environ;
+#include "platform/testing/child_program.h"
 
 namespace {
 
 constexpr SHORT kChannels = 4;
 constexpr LONG kNoProcessSlot = 20100;  // the driver's answer to a 17th process
 
-// A helper program with its standard input and output on pipes.
-struct Program {
-  pid_t pid = -1;
-  int input = -1;   // its standard input (closing it ends a "hold")
-  int output = -1;  // its standard output
-
-  static Program Start(const std::vector<std::string>& words) {
-    Program program;
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return program;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&program.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) program.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    program.input = in[1];
-    program.output = out[0];
-    return program;
-  }
-
-  // One line of its output ("" when it ended or said nothing within the patience).
-  std::string ReadLine(int patienceMs = 20000) {
-    std::string line;
-    char c;
-    while (true) {
-      pollfd ready{output, POLLIN, 0};
-      if (poll(&ready, 1, patienceMs) <= 0 || read(output, &c, 1) != 1 || c == '\n') break;
-      line += c;
-    }
-    return line;
-  }
-
-  int Wait() {
-    if (input >= 0) close(input);
-    input = -1;
-    int status = -1;
-    waitpid(pid, &status, 0);
-    close(output);
-    return status;
-  }
-};
+using Program = wv::testing::ChildProgram;
 
 Program Client(const char* command) { return Program::Start({KVSA_TEST_CLIENT, command}); }
 
@@ -336,9 +289,10 @@ TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
 
   const double pingMedian = Median(pingPong), tripMedian = Median(roundTrip), tickMedian = Median(ticks);
   const double tickWorst = *std::max_element(ticks.begin(), ticks.end());
-  std::printf("socket ping-pong median %.1f us; device-control round trip median %.1f us (%.2fx); "
-              "recorder tick median %.1f us, worst %.1f us\n",
-              pingMedian, tripMedian, tripMedian / pingMedian, tickMedian, tickWorst);
+  std::printf(
+      "socket ping-pong median %.1f us; device-control round trip median %.1f us (%.2fx); "
+      "recorder tick median %.1f us, worst %.1f us\n",
+      pingMedian, tripMedian, tripMedian / pingMedian, tickMedian, tickWorst);
   RecordProperty("ping_pong_median_us", std::to_string(pingMedian));
   RecordProperty("round_trip_median_us", std::to_string(tripMedian));
   RecordProperty("tick_median_us", std::to_string(tickMedian));

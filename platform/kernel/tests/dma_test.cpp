@@ -2,6 +2,10 @@
 // that a bus master reaches, flushes, common buffers, scatter/gather lists and system
 // mappings of locked pages.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/uio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +250,46 @@ TEST_F(DmaTest, LockedPagesMapIntoSystemSpaceOnlyForKernelMode) {
   MmUnmapLockedPages(system, &buffer.mdl);
   EXPECT_EQ(ks::DmaOutstanding().systemMappings, 0);
   EXPECT_THROW(MmUnmapLockedPages(system, &buffer.mdl), ks::BugCheck);  // not mapped any more
+}
+
+// A buffer that belongs to another process (a program served by the shared kernel host):
+// the bus master reaches it in that process, never the same addresses here, and it has no
+// address in system space.
+TEST_F(DmaTest, ThePagesOfAnotherProcessAreReachedInThatProcess) {
+  ASSERT_NE(Open(64), nullptr);
+  CallerBuffer buffer(2 * PAGE_SIZE, 0x40);
+  const pid_t other = fork();  // holds a copy of the buffer at the same addresses
+  if (other == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(other, 0);
+  buffer.mdl.Process = static_cast<ULONG>(other);
+  EXPECT_EQ(MmGetSystemAddressForMdlSafe(&buffer.mdl, HighPagePriority), nullptr);
+  EXPECT_EQ(MmMapLockedPagesSpecifyCache(&buffer.mdl, KernelMode, MmCached, nullptr, FALSE, HighPagePriority), nullptr);
+  const ULONG pages = ADDRESS_AND_SIZE_TO_SPAN_PAGES(buffer.mdl.StartVa, buffer.mdl.ByteCount);
+  Grant grant;
+  ASSERT_EQ(Allocate(adapter, &pdo, pages, &grant), STATUS_SUCCESS);
+  ULONG length = buffer.mdl.ByteCount;
+  PHYSICAL_ADDRESS logical =
+      adapter->DmaOperations->MapTransfer(adapter, &buffer.mdl, grant.base, buffer.mdl.StartVa, &length, FALSE);
+  ASSERT_EQ(length, 2 * PAGE_SIZE);
+  std::vector<std::uint32_t> words(2 * PAGE_SIZE / 4);
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint32_t>(0x5000 + i);
+  EXPECT_TRUE(ks::BusMasterWrite(static_cast<std::uint32_t>(logical.QuadPart), words.data(), 2 * PAGE_SIZE));
+  std::vector<std::uint32_t> there(words.size());
+  iovec mine{there.data(), 2 * PAGE_SIZE}, theirs{buffer.mdl.StartVa, 2 * PAGE_SIZE};
+  ASSERT_EQ(process_vm_readv(other, &mine, 1, &theirs, 1, 0), static_cast<ssize_t>(2 * PAGE_SIZE));
+  EXPECT_EQ(there, words);
+  EXPECT_EQ(static_cast<std::uint32_t*>(buffer.mdl.StartVa)[0], 0u);  // this process's copy is untouched
+  std::uint32_t back = 0;
+  EXPECT_TRUE(ks::BusMasterRead(static_cast<std::uint32_t>(logical.QuadPart) + 4, &back, 4));
+  EXPECT_EQ(back, 0x5001u);
+  // A process that went away leaves nothing to reach.
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  EXPECT_FALSE(ks::BusMasterWrite(static_cast<std::uint32_t>(logical.QuadPart), words.data(), 4));
+  FreeRegisters(adapter, grant.base, pages);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Bus-master input and output of an event-control board (type 10) end to end: the set-up at
 // device start, the requests that hand over the caller's memory, the start, the controller
 // (modelled in the port space) moving samples through the DMA adapter, the interrupts and
-// events, positions with their laps, release, close and cancel.
+// events, positions with their laps, release, close and cancel; the memory of another program
+// lent through the shared kernel host.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "driver/board/ecu/ecu_board.h"
@@ -15,6 +17,10 @@
 #include "driver/frame/ao_transfer.h"
 #include "driver/frame/drv_bus_master.h"
 #include "driver/frame/tests/frame_fixture.h"
+#include "platform/base/files.h"
+#include "platform/base/mbcs.h"
+#include "platform/kernel/kernel_sharing.h"
+#include "platform/testing/child_program.h"
 
 namespace {
 
@@ -486,6 +492,63 @@ TEST_F(BusMasterTest, AnOutputStartWhoseControllerFetchesNothingIsRefusedInstead
   EXPECT_EQ(AoRequest(kAoStart).Result, static_cast<ULONG>(AO_ERR_START_BM_NOT_READY));
   EXPECT_EQ(model->Enable() & 2, 0u);  // stopped again
   EXPECT_EQ(AoRequest(kAoStatus).Status & 1, 0u);
+}
+
+// ---- Memory of another program, lent through the shared kernel host ----
+
+// The bus master writes the samples of a ring into the pages of the program that lent them,
+// lap after lap, while the loan lasts; the loan comes back to that program at the release.
+TEST_F(BusMasterTest, AnotherProgramsMemoryIsWrittenInItsOwnPagesThroughTheHost) {
+  constexpr std::uint32_t kWords = 1500;
+  AI_PARAM_BLOCK mode{};
+  mode.TransferMode = 1;
+  ASSERT_EQ(AiRequest(kAiTransferMode, mode).Result, VSA_OK);
+  ks::KernelHostServer server;
+  ASSERT_TRUE(server.Listen());
+  PDEVICE_EXTENSION extension = Extension(node);
+  const std::u16string link(extension->InterfaceLink.Buffer, extension->InterfaceLink.Length / sizeof(WCHAR));
+  auto client = wv::testing::ChildProgram::Start(
+      {DRIVER_BM_LOAN_CLIENT, wv::PlatformRoot(), wv::mbcs::Utf16ToUtf8(link), std::to_string(kWords)});
+  ASSERT_GT(client.pid, 0);
+  std::thread serving([&] { server.Serve(200); });
+  // However the test ends: the client is told to end (its loan is cancelled with its handle)
+  // and the host stops serving once it went away.
+  struct Ending {
+    wv::testing::ChildProgram& client;
+    std::thread& serving;
+    ~Ending() {
+      if (client.input >= 0) client.Wait();
+      serving.join();
+    }
+  } ending{client, serving};
+  std::istringstream lent(client.ReadLine());
+  std::string word;
+  unsigned long long address = 0;
+  lent >> word >> std::hex >> address;
+  ASSERT_EQ(word, "lent");
+
+  AI_PARAM_BLOCK data{};
+  data.TransferSize = kWords;
+  data.TransferBuffer = reinterpret_cast<PVOID>(static_cast<std::uintptr_t>(address));
+  data.TransferRing = 1;
+  data.TransferTag = kProcess;
+  ASSERT_EQ(AiRequest(kAiTransferData, data).Result, VSA_OK);
+  ASSERT_EQ(AiRequest(kAiStart).Result, VSA_OK);
+  EXPECT_EQ(model->ConvertInput(2000), 2000);  // one lap and a third
+  EXPECT_EQ(model->BusErrors(), 0);
+  std::istringstream shown(client.Ask("show"));
+  for (std::uint32_t i = 0; i < kWords; ++i) {
+    std::uint32_t value = 0;
+    shown >> std::hex >> value;
+    ASSERT_EQ(value, i < 500 ? kWords + i : i) << i;
+  }
+  EXPECT_EQ(AiRequest(kAiTransferLap).TransferLap, 1u);
+  ASSERT_EQ(AiRequest(kAiStop).Result, VSA_OK);
+  DrvBmStopDirection(&Bm(), BM_DIRECTION_INPUT);
+  EXPECT_EQ(Release(IOCTL_VSA_AI_BM_RELEASE), 0u);
+  EXPECT_EQ(client.Ask("end"), "ended 0");
+  EXPECT_EQ(client.Wait(), 0);
+  EXPECT_EQ(ks::DmaOutstanding().mapRegisters, 0);
 }
 
 // ---- Release, close, cancel ----
