@@ -1,4 +1,5 @@
 // Dialog windows: creation from templates, the dialog window procedure, the modal loop.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -201,17 +202,22 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
       data->defId = item.id;
   }
   // Each window keeps a picture of its own, so the frames that enclose other controls (group
-  // boxes, tab controls) go beneath them; they take no part in the Tab order.
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (HWND c : children) {
+  // boxes, tab controls) go beneath them, the larger beneath the smaller so that a frame inside
+  // another stays visible; they take no part in the Tab order.
+  std::vector<std::pair<long, HWND>> frames;  // area, window
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     char cls[32] = {};
     GetClassName(c, cls, sizeof cls);
     const DWORD cs = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
     const bool groupBox = mbcs::EqualsNoCase(cls, WC_BUTTON) && (cs & BS_TYPEMASK) == BS_GROUPBOX;
-    if ((groupBox || mbcs::EqualsNoCase(cls, WC_TABCONTROL)) && !(cs & WS_TABSTOP))
-      SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!(groupBox || mbcs::EqualsNoCase(cls, WC_TABCONTROL)) || (cs & WS_TABSTOP)) continue;
+    RECT r{};
+    GetWindowRect(c, &r);
+    frames.emplace_back(static_cast<long>(r.right - r.left) * (r.bottom - r.top), c);
   }
+  std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [area, c] : frames)
+    SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
   const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), o.param);
   if (!IsWindow(hwnd)) return nullptr;

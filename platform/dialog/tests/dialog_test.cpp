@@ -397,5 +397,45 @@ TEST_F(AllDialogTest, ModelessDialogRunsFromTheMainLoopAndMayDestroyItselfInItsH
   EXPECT_FALSE(::IsWindow(h));
 }
 
+// Frames that enclose controls go beneath them, and a frame inside another frame stays above
+// the outer one whichever comes first in the template: both frames and the button show.
+TEST_F(AllDialogTest, AGroupBoxInsideAnotherShowsItsFrame) {
+  for (const bool outerFirst : {true, false}) {
+    SCOPED_TRACE(outerFirst ? "outer first" : "inner first");
+    wv::res::DialogTemplate t = *wv::res::FindDialog(IDD_PAGE_ONE);
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+    t.items.clear();
+    const DWORD frame = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
+    const wv::res::DialogItemTemplate outer{WC_BUTTON, "<外側>", 2001, 5, 5, 170, 70, frame, 0, 0};
+    const wv::res::DialogItemTemplate inner{WC_BUTTON, "<内側>", 2002, 15, 20, 80, 50, frame, 0, 0};
+    if (outerFirst) t.items.push_back(outer);
+    t.items.push_back(inner);
+    if (!outerFirst) t.items.push_back(outer);
+    t.items.push_back(
+        {WC_BUTTON, "読込", 2003, 25, 40, 40, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0});
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t));
+    driver_.PumpUntilIdle();
+    const auto picture = screen::ComposeWindow(dlg.m_hWnd);
+    ASSERT_TRUE(picture);
+    auto at = [&](int id, int x, int y) {  // a pixel of control `id`'s client area in the picture
+      RECT window{};
+      ::GetWindowRect(dlg.m_hWnd, &window);
+      POINT p{x, y};
+      ::ClientToScreen(::GetDlgItem(dlg.m_hWnd, id), &p);
+      return gdi::ToColorRef(picture->At(p.x - window.left, p.y - window.top));
+    };
+    RECT innerRect{}, buttonRect{};
+    ::GetClientRect(::GetDlgItem(dlg.m_hWnd, 2002), &innerRect);
+    ::GetClientRect(::GetDlgItem(dlg.m_hWnd, 2003), &buttonRect);
+    EXPECT_EQ(at(2002, 0, innerRect.bottom / 2), GetSysColor(COLOR_BTNSHADOW));  // the inner frame's left line
+    EXPECT_EQ(at(2002, innerRect.right - 2, innerRect.bottom / 2), GetSysColor(COLOR_BTNSHADOW));
+    // The button's dark outer line at its bottom right, not covered by the frames' faces.
+    EXPECT_NE(at(2003, buttonRect.right - 1, buttonRect.bottom - 1), GetSysColor(COLOR_BTNFACE));
+    if (outerFirst) EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, ShotPath("nested_group_boxes")));
+    dlg.DestroyWindow();
+  }
+}
+
 }  // namespace
 }  // namespace wv::dlgtest
