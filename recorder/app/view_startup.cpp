@@ -31,6 +31,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/dialogs/editing/editing_registry.h"
 #include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
@@ -188,6 +189,7 @@ void CSigmontProView::StartEngines() {
   doc->jobBars.placeFrequencyBars = PlaceFrequencyBars;
   wv::bars::RegisterDisplayDialogs();
   wv::bars::RegisterConfigDialogs();
+  wv::editing::RegisterEditingDialogs();
   wv::bars::SetDialogRunner(wv::bars::kBitmapSave, RunBitmapSave);
   wv::bars::SetDialogRunner(wv::bars::kPrinting, RunPrinting);
   memDC_.SetCaption("", "", FALSE);

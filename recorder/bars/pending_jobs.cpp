@@ -43,6 +43,12 @@ const char* DialogName(DialogKind kind) {
     case kSingleAxisUnitDialog: return "シングル座標単位登録";
     case kGaborWaveletDialog: return "ガボールウェーブレット周波数解析";
     case kDetrendReferenceDialog: return "トレンド除去基準";
+    case kEditPermissionDialog: return "波形編集[許可/禁止]設定";
+    case kNewFileDialog: return "チャンネルの削除・追加";
+    case kChannelSortDialog: return "CH並び替え・CHｺﾋﾟｰ機能";
+    case kResamplingDialog: return "リサンプリング波形作成";
+    case kTextSaveTypeDialog: return "テキスト書き込みタイプ選択";
+    case kThinningSaveDialog: return "間引き書き込み";
     default: return "この処理";
   }
 }

@@ -25,6 +25,12 @@ enum DialogKind : int {
   kSingleAxisUnitDialog,
   kDetrendReferenceDialog,
   kGaborWaveletDialog,
+  kEditPermissionDialog,
+  kNewFileDialog,
+  kChannelSortDialog,
+  kResamplingDialog,
+  kTextSaveTypeDialog,
+  kThinningSaveDialog,
   kDialogKindCount,
 };
 

@@ -48,7 +48,8 @@ const std::vector<const char*> kPopupTexts[] = {
      "2本ｶｰｿﾙ区間にゼロ値代入", "[発汗波形]負の数値にゼロ値代入", "波形編集(スプライン補間)", "曲線ﾄﾚﾝﾄﾞ除去",
      "多点直線ﾄﾚﾝﾄﾞ除去(2点間直線式)", "直線ﾄﾚﾝﾄﾞ除去(2点間直線式)"},
     {"イベントコメント設定", "シングル座標単位登録", "波形編集[許可/禁止]設定", "クリップボード保存 (貼り付け用)",
-     "チャンネルの削除・追加", "CH並び替え・CHｺﾋﾟｰ機能", "チャンネル時間軸補正処理", "リサンプリング波形作成"},
+     "チャンネルの削除・追加", "CH並び替え・CHｺﾋﾟｰ機能", "チャンネル時間軸補正処理", "リサンプリング波形作成",
+     "正弦波作成", "正弦波スイープ(掃引)波形作成"},
 };
 
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
@@ -442,7 +443,31 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     OpenJobPanel(kTimeBaseCorrectionPanel, wv::job::kOpenTimeBaseCorrection, texts[n]);
     return;
   }
-  ShowNotYet(texts[n]);  // the editing dialogs of the options popup
+  if (kind == kOptionsPopup) RunOptionsEditingItem(n);
+}
+
+// The editing dialogs and generator panels of the options popup.
+void CJobBarWaveDlg::RunOptionsEditingItem(int n) {
+  switch (n) {
+    case kEditPermissionItem: RunDialog(kEditPermissionDialog, View()); return;
+    case kChannelAddDeleteItem:
+    case kChannelSortItem:
+      // The channels changed: the selection bar and the whole screen follow them.
+      if (RunDialog(n == kChannelSortItem ? kChannelSortDialog : kNewFileDialog, View()) != IDOK) return;
+      if (n == kChannelAddDeleteItem) GetTimeAxisSamples();
+      RefreshChannelSelectFromGraph();
+      RedrawView(wv::job::kRedrawAfterChange, 6);
+      return;
+    case kResamplingItem:
+      if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
+      if (RunDialog(kResamplingDialog, View()) == IDCANCEL) return;
+      if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
+      RedrawView(wv::job::kRedraw, 3);
+      return;
+    case kSineItem: OpenJobPanel(kSinePanel, wv::job::kOpenSine, kPopupTexts[kOptionsPopup][n]); return;
+    case kSweepSineItem: OpenJobPanel(kSweepSinePanel, wv::job::kOpenSweepSine, kPopupTexts[kOptionsPopup][n]); return;
+    default: return;
+  }
 }
 
 void CJobBarWaveDlg::RunFileItem(int n) {

@@ -14,6 +14,16 @@ enum WavePopup : int { kNoPopup = 0, kFilePopup, kAnalysisPopup, kCalculationPop
 // The file popup's items that read a file: the waveform file, the meter's text file, and the
 // DATASET and big-endian binary imports (operations 18 and 21).
 enum WaveFileReader : int { kReadWaveItem = 0, kReadMeterTextItem = 1, kReadDatasetItem = 8, kReadBinaryItem = 9 };
+// The options popup's items that open an editing dialog or a generator panel.
+enum WaveOptionsItem : int {
+  kEditPermissionItem = 2,
+  kChannelAddDeleteItem = 4,
+  kChannelSortItem = 5,
+  kTimeBaseCorrectionItem = 6,
+  kResamplingItem = 7,
+  kSineItem = 8,
+  kSweepSineItem = 9,
+};
 inline bool IsWaveFileReader(int n) {
   return n == kReadWaveItem || n == kReadMeterTextItem || n == kReadDatasetItem || n == kReadBinaryItem;
 }
@@ -56,6 +66,7 @@ class CJobBarWaveDlg : public CDialogEx {
   void ShowPopup(int kind, int buttonIndex);
   void RunPopupItem(int kind, int n);
   void RunFileItem(int n);
+  void RunOptionsEditingItem(int n);
   void RunButton(int index);
   void ChooseTimeSpan();
   void AutoScale();

@@ -9,6 +9,7 @@
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/editing/editing_registry.h"
 
 namespace {
 
@@ -206,9 +207,12 @@ TEST_F(JobProtocol, MessageBoxesForOtherPartsLeaveTheAnswerInTheAnswerWord) {
 }
 
 TEST_F(JobProtocol, OperationsWithoutTheirPartAnswerAndFileOperationsOutOfRangeFail) {
+  const bool smoothingBuilt = wv::bars::HasDialogRunner(wv::bars::kSmoothingDialog);
+  wv::bars::SetDialogRunner(wv::bars::kSmoothingDialog, nullptr);  // as a build without the dialog
   run.Driver().ExpectMessageBox("「平滑化」は、このバージョンではまだ使用できません。", IDOK);
   js->jobCode = 88;
   Send(job::kMsgJobOperation, job::kOpSmoothing, 0);  // cancelled: the code stays
+  if (smoothingBuilt) wv::editing::RegisterEditingDialogs();
   EXPECT_EQ(js->jobCode, 88);
   EXPECT_EQ(view->MemDC().clearFlag, 1);
   Send(job::kMsgJobOperation, job::kOpFile, 26);

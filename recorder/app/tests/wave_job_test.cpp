@@ -273,19 +273,23 @@ TEST_F(WaveJob, ItemsWithoutTheirWorkSaySoWithARecord) {
   OpenWave("rec1.WAD");
   struct Item {
     int button, n;
-    int slot;  // the panel it opens, 0 for a dialog of its own
+    int slot;    // the panel it opens, 0 for a dialog of its own
+    int dialog;  // the dialog it opens
     const char* text;
   };
   const Item items[] = {
-      {0, 2, wv::bars::kChannelSynthesisPanel, "ファイルCH合成処理"},
-      {4, 2, 0, "波形編集[許可/禁止]設定"},
-      {4, 4, 0, "チャンネルの削除・追加"},
-      {4, 5, 0, "CH並び替え・CHｺﾋﾟｰ機能"},
-      {4, 6, wv::bars::kTimeBaseCorrectionPanel, "チャンネル時間軸補正処理"},
-      {4, 7, 0, "リサンプリング波形作成"},
+      {0, 2, wv::bars::kChannelSynthesisPanel, 0, "ファイルCH合成処理"},
+      {4, 2, 0, wv::bars::kEditPermissionDialog, "波形編集[許可/禁止]設定"},
+      {4, 4, 0, wv::bars::kNewFileDialog, "チャンネルの削除・追加"},
+      {4, 5, 0, wv::bars::kChannelSortDialog, "CH並び替え・CHｺﾋﾟｰ機能"},
+      {4, 6, wv::bars::kTimeBaseCorrectionPanel, 0, "チャンネル時間軸補正処理"},
+      {4, 7, 0, wv::bars::kResamplingDialog, "リサンプリング波形作成"},
+      {4, 8, wv::bars::kSinePanel, 0, "正弦波作成"},
+      {4, 9, wv::bars::kSweepSinePanel, 0, "正弦波スイープ(掃引)波形作成"},
   };
   for (const Item& item : items) {
     if (item.slot != 0 && wv::bars::HasBarFactory(item.slot)) continue;  // built by now
+    if (item.slot == 0 && wv::bars::HasDialogRunner(static_cast<wv::bars::DialogKind>(item.dialog))) continue;
     run.Driver().ExpectMessageBox(std::string("「") + item.text + "」は、このバージョンではまだ使用できません。", IDOK);
     ChooseFromPopup(item.button, item.n);
   }

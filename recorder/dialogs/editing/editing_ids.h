@@ -1,0 +1,48 @@
+// Resource ids of the editing dialogs: their templates and the controls the code reaches.
+// Included by the resource script, so only preprocessor definitions.
+#pragma once
+
+// ---- Templates ----
+#define IDD_SMOOTHING 344
+#define IDD_DIFFERENTIATION 346
+#define IDD_INTEGRAL 347
+#define IDD_CHANNEL_SELECT 357
+#define IDD_TEXT_SAVE_TYPE 374
+#define IDD_THINNING_SAVE 375
+#define IDD_FOUR_OPERATIONS 379
+#define IDD_CHANNEL_SORT 381
+#define IDD_FIR_FILTER 387
+#define IDD_CALC_EXECUTE 388
+#define IDD_DETREND_REFERENCE 461
+#define IDD_EDIT_PERMISSION 468
+
+// ---- The 16-row channel table (check box, name, unit of each channel) ----
+// Check box of channel c: 1051 for c = 0, 1057 + 3 (c - 1) otherwise; name 1055 + 3c; unit 1056 + 3c.
+#define IDC_TABLE_CHECK_FIRST 1051
+#define IDC_TABLE_INPUT_HEADING 1052
+#define IDC_TABLE_NAME_HEADING 1053
+#define IDC_TABLE_UNIT_HEADING 1054
+#define IDC_TABLE_NAME_FIRST 1055
+#define IDC_TABLE_UNIT_FIRST 1056
+
+// ---- Shared parameter controls ----
+#define IDC_EDIT_VALUE 1133
+#define IDC_EDIT_COMBO 1134
+#define IDC_EDIT_COMBO2 1135
+#define IDC_EDIT_VALUE2 1166
+#define IDC_EDIT_RATE_NAME 1413
+
+// ---- Smoothing, differentiation, integral ----
+#define IDC_SMOOTH_GROUP 1585
+#define IDC_SMOOTH_QUADRATIC 1586
+#define IDC_SMOOTH_AVERAGE 1587
+#define IDC_SMOOTH_TYPE_GROUP 1588
+#define IDC_SMOOTH_POINTS_LABEL 1589
+#define IDC_OPERATION_GROUP 1604
+#define IDC_DIFF_SPAN_LABEL 1605
+#define IDC_INTEGRAL_PLAIN 1606
+#define IDC_INTEGRAL_ABSOLUTE 1607
+#define IDC_INTEGRAL_MOVING 1608
+#define IDC_INTEGRAL_MOVING_ABSOLUTE 1609
+#define IDC_INTEGRAL_TIME_LABEL 1610
+#define IDC_INTEGRAL_TYPE_GROUP 1611

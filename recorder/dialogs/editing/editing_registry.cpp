@@ -1,0 +1,11 @@
+#include "recorder/dialogs/editing/editing_registry.h"
+
+#include "recorder/bars/pending_jobs.h"
+#include "recorder/dialogs/editing/channel_operation_dlgs.h"
+
+void wv::editing::RegisterEditingDialogs() {
+  using namespace wv::bars;
+  SetDialogRunner(kSmoothingDialog, RunSmoothingDialog);
+  SetDialogRunner(kDifferentiationDialog, RunDifferentiationDialog);
+  SetDialogRunner(kIntegralDialog, RunIntegralDialog);
+}
