@@ -64,7 +64,7 @@ TEST_F(WaveBarPopups, EachOpensUnderItsPressedButtonWithItsItemsGreyedWithoutARe
       {1, "analysis", {x, x, x}},
       {2, "calculation", {x, x, x, x, x, x}},
       {3, "wave_edit", {x, x, x, x, x, x, x, x, x, x}},
-      {4, "options", {o, o, x, x, x, x, x, x}},
+      {4, "options", {o, o, x, x, x, x, x, x, x, x}},
   };
   for (const bool withRecord : {false, true}) {
     if (withRecord) OpenRecord(3000);
