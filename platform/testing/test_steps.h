@@ -33,14 +33,21 @@ inline std::function<bool()> Do(std::function<void()> f) {
   };
 }
 
-// <$WV_SHOT_DIR or $WV_PLATFORM_ROOT/screenshots>/<name>.png; the folder is created.
-inline std::string ScreenshotPath(const std::string& name) {
+// <$WV_SHOT_DIR or $WV_PLATFORM_ROOT/screenshots>/<sub>, created: screenshots and other pictures
+// a test leaves for people to look at never go anywhere else.
+inline std::string ScreenshotFolder(const std::string& sub = "") {
   namespace fs = std::filesystem;
   const char* dir = std::getenv("WV_SHOT_DIR");
   const char* root = std::getenv("WV_PLATFORM_ROOT");
-  const fs::path folder = dir && *dir ? fs::path(dir) : fs::path(root ? root : "/tmp") / "screenshots";
+  fs::path folder = dir && *dir ? fs::path(dir) : fs::path(root ? root : "/tmp") / "screenshots";
+  if (!sub.empty()) folder /= sub;
   fs::create_directories(folder);
-  return (folder / (name + ".png")).string();
+  return folder.string();
+}
+
+// <ScreenshotFolder()>/<name>.png.
+inline std::string ScreenshotPath(const std::string& name) {
+  return (std::filesystem::path(ScreenshotFolder()) / (name + ".png")).string();
 }
 
 }  // namespace wv::uitest

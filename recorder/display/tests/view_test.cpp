@@ -13,6 +13,7 @@
 #include "recorder/app/print_func.h"
 #include "recorder/display/bmp_capture.h"
 
+#include "platform/testing/test_steps.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
@@ -322,7 +323,7 @@ TEST_F(ThroughTheView, TheGraphAreaIsSavedAsAnEightBitBitmapFileFromItsPlaceOnTh
   const std::string kind = Output("file -b '" + linux + "'");
   EXPECT_NE(kind.find("PC bitmap"), std::string::npos) << kind;
   EXPECT_NE(kind.find(std::to_string(w) + " x " + std::to_string(h) + " x 8"), std::string::npos) << kind;
-  std::filesystem::copy_file(linux, "/work/shots/display2/graph-capture.bmp",
+  std::filesystem::copy_file(linux, wv::uitest::ScreenshotFolder("display") + "/graph-capture.bmp",
                              std::filesystem::copy_options::overwrite_existing);
   // A file that cannot be made is reported, and the capture is still released.
   capture.CaptureDesktopArea();
@@ -420,7 +421,8 @@ TEST_F(ThroughTheView, TheWaveformPageIsPrintedToAPdfWithHeaderReadoutsAndGraph)
     const char* const experimenter = reinterpret_cast<const char*>(u8"実験者");
     for (const char* expected : {"File", "Time[SEC]", "01:", "04:", "mV", experimenter})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
-    Output("pdftoppm -r 60 -png -singlefile '" + pdf + "' /work/shots/display2/printed-waveform-page");
+    Output("pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + wv::uitest::ScreenshotFolder("display") +
+           "/printed-waveform-page'");
   }
   // A printer that refuses the document is reported, not taken for a printed page.
   wv::print::SetSpoolDirectory("/proc/no-such-folder");
