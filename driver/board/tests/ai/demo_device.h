@@ -31,6 +31,7 @@ enum : ULONG {
   kAiStopTrigger = 0x2221B8,
   kAiStopTimes = 0x2221BC,
   kAiStopLevel = 0x2221C0,
+  kAiStopDelay = 0x2221C4,
   kAiStart = 0x2221D0,
   kAiSingle = 0x2221D4,
   kAiMulti = 0x2221D8,

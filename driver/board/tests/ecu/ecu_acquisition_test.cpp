@@ -165,6 +165,43 @@ TEST_F(EcuAcquisitionTest, StopTimesEndTheInputAtTheCountAndTheEndEventCompletes
   EXPECT_EQ(values.back(), 0x1000u + 4);
 }
 
+// Stop after 100 samplings with a stop delay of 10, three repetitions of two channels: each
+// repetition ends when 220 more samples are stored, the input goes on through the first two
+// ends and stops at the third; nothing after it is stored.
+TEST_F(EcuAcquisitionTest, RepetitionsWithAStopDelayEndEveryHundredAndTenSamplings) {
+  Configure(2);
+  EXPECT_EQ(Request(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 100; }).Result, 0u);
+  EXPECT_EQ(Request(kAiStopDelay, [](AI_PARAM_BLOCK& b) { b.StopDelayTimes = 10; }).Result, 0u);
+  EXPECT_EQ(Request(kAiRepeatTimes, [](AI_PARAM_BLOCK& b) { b.RepeatTimes = 3; }).Result, 0u);
+  Events(0x30, 100000);
+  StartAndWait();
+  std::vector<ULONG> codes;
+  auto collect = [&] {
+    AI_PARAM_BLOCK info = Request(kAiEventInfo);
+    codes.insert(codes.end(), info.EventData, info.EventData + info.EventDataCount);
+  };
+  model->Produce(109);
+  collect();
+  EXPECT_TRUE(codes.empty());  // one sampling short of the first end
+  model->Produce(1);
+  collect();
+  EXPECT_EQ(codes, std::vector<ULONG>{0x10});
+  EXPECT_EQ(Status() & 0x1u, 1u);  // goes on
+  model->Produce(219);
+  collect();
+  EXPECT_EQ(codes, (std::vector<ULONG>{0x10, 0x10}));
+  model->Produce(30);  // the third end comes after one more sampling
+  collect();
+  EXPECT_EQ(codes, (std::vector<ULONG>{0x10, 0x10, 0x20}));
+  EXPECT_EQ(Status() & 0x1u, 0u);
+  // Three repetitions counted; the fill kept at the stop condition, 10 samplings before the end.
+  EXPECT_EQ(Request(kAiStopTriggerCount).StopTriggerCount, 3u);
+  EXPECT_EQ(Request(kAiRepeatCount).RepeatCount, 320u);
+  std::vector<ULONG> values = Fetch(2);
+  ASSERT_EQ(values.size(), 2u * 330);
+  EXPECT_EQ(values.back(), 0x1000u + 329);
+}
+
 TEST_F(EcuAcquisitionTest, ClockAndTriggerCodesRouteTheirSignals) {
   EXPECT_EQ(Request(kAiClockType, [](AI_PARAM_BLOCK& b) { b.ClockType = 1; }).Result, 0u);  // external clock
   EXPECT_EQ(model->Route(4), 146u);

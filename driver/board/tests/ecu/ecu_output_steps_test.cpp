@@ -1,6 +1,7 @@
 // Interrupt-time steps of analog output that end or repeat a run without the driver's
 // buffer: the end interrupt of the module board (type 38), read from its routed stop
-// register, and a repetition signalled by the stop signal on a direct-register board.
+// register, and a repetition signalled by the stop signal on a direct-register board; full
+// event queues and the flags of routed signals.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -78,6 +79,28 @@ TEST_F(EcuOutputStepTest, TheStopSignalOfADirectRegisterBoardCountsRepetitions) 
   EXPECT_EQ(board->aoRepeatCount, 2u);
   EXPECT_EQ(board->xferIntMask, 0x80000u);
   EXPECT_EQ(board->aoEvents.Count, 1u);
+}
+
+// Event queues hold 255 codes: the 256th event without a read is dropped and its step reports
+// the full queue, the first 255 stay. A routed signal reports through the flag of its own unit:
+// the output's stop on destination 34 raises the output's flag, never the input's.
+TEST_F(EcuOutputStepTest, AFullQueueDropsTheNewestCodeAndRoutedStopsRaiseTheirUnitsFlag) {
+  ECU_BOARD* board = Build(10);
+  board->aiEventMask = 0x80;
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(BrdEcbXferAiDataReady(board), kEcuStepSignal) << i;
+  EXPECT_EQ(BrdEcbXferAiDataReady(board), kEcuStepQueueFull);
+  EXPECT_EQ(board->aiEvents.Count, 255u);
+  EXPECT_EQ(board->aiEvents.Codes[254], 0x80u);
+
+  board->aoMemoryType = 1;
+  board->aoRepeatTimes = 5;
+  board->aoEventMask = 0x10;
+  EXPECT_EQ(BrdEcbDispatchEcuEvent(board, 34, 148), 0x100);
+  ASSERT_EQ(board->aoEvents.Count, 1u);
+  EXPECT_EQ(board->aoEvents.Codes[0], 0x10u);
+  board->aoEvents.Count = 255;
+  EXPECT_EQ(BrdEcbDispatchEcuEvent(board, 34, 148), -1);  // full: no flag
+  EXPECT_EQ(BrdEcbDispatchEcuEvent(board, 100, 148), 0);  // a destination without a step
 }
 
 }  // namespace
