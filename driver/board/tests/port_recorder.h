@@ -44,8 +44,27 @@ class PortRecorder {
     return n;
   }
 
+  // On a command-port board (function command at +0x30, its data at +0x34 and +0x36): the
+  // data words written after each write of `command`, one list per write (empty for a
+  // command without data).
+  std::vector<std::vector<std::uint32_t>> CommandData(std::uint32_t command) const {
+    std::vector<std::vector<std::uint32_t>> found;
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].kind != 'W' || steps[i].offset != kCommandPort || steps[i].value != command) continue;
+      std::vector<std::uint32_t> data;
+      for (std::size_t j = i + 1; j < steps.size() && steps[j].kind == 'W' && steps[j].offset >= kCommandPort + 4 &&
+                                  steps[j].offset <= kCommandPort + 6;
+           ++j)
+        data.push_back(steps[j].value);
+      found.push_back(data);
+    }
+    return found;
+  }
+
   ks::RecordingPortSpace space_;
 
  private:
+  static constexpr std::uint32_t kCommandPort = 0x30;
   std::uint32_t base_;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "driver/board/ecu/ecu_ai.h"
@@ -343,33 +342,6 @@ TEST_F(EcuBoardTest, InputMemoryCountsByRegisterModel) {
 
 namespace {
 
-// A setting written through the function ports of a command-port board: unit, setting and
-// the value (a command without data has none).
-struct UnitWrite {
-  std::uint32_t unit, setting;
-  std::optional<std::uint32_t> value;
-  bool operator==(const UnitWrite&) const = default;
-};
-
-std::vector<UnitWrite> UnitWrites(const std::vector<PortStep>& steps) {
-  std::vector<UnitWrite> writes;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].kind != 'W' || steps[i].offset != 0x30) continue;
-    UnitWrite w{steps[i].value >> 28, steps[i].value & 0xFFFFFFF, std::nullopt};
-    if (i + 1 < steps.size() && steps[i + 1].kind == 'W' && steps[i + 1].offset == 0x34)
-      w.value = steps[i + 1].width == 4 ? steps[i + 1].value : steps[i + 1].value | steps[i + 2].value << 16;
-    writes.push_back(w);
-  }
-  return writes;
-}
-
-std::vector<std::uint32_t> ValuesOf(const std::vector<UnitWrite>& writes, std::uint32_t unit, std::uint32_t setting) {
-  std::vector<std::uint32_t> values;
-  for (const UnitWrite& w : writes)
-    if (w.unit == unit && w.setting == setting) values.push_back(w.value.value_or(~0u));
-  return values;
-}
-
 // Type 30 converts through the enable words of its four channels at its shortest clock
 // (100 ns: 7 ticks of 80 MHz), keeps the low 12 bits, and puts every borrowed setting back;
 // a unit that never finishes leaves the same settings behind and sets the time-out flag.
@@ -405,19 +377,23 @@ TEST_F(EcuBoardTest, TypeThirtyConvertsThroughItsChannelEnableWords) {
       values[0] = BrdEcbAiSingleConvert(board, 2);
     else
       BrdEcbAiMultiConvert(board, c.count, values);
-    const auto writes = UnitWrites(ports.Steps());
+    auto written = [&](std::uint32_t unit, std::uint32_t setting) {
+      std::vector<std::uint32_t> found;
+      for (const auto& data : ports.CommandData(unit << 28 | setting)) found.push_back(data.empty() ? ~0u : data[0]);
+      return found;
+    };
     EXPECT_EQ(board->immediateTimeout, c.stuck ? 1u : 0u);
     for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(values[i], c.expected[i]) << i;
     if (c.stuck) EXPECT_EQ(values[0], 0u);
     // Control command 0, then transfer mode 2; afterwards the mode kept before.
-    ASSERT_GE(writes.size(), 2u);
-    EXPECT_EQ(writes[0], (UnitWrite{kControl, 0, std::nullopt}));
-    EXPECT_EQ(ValuesOf(writes, kControl, 1), (std::vector<std::uint32_t>{2, 1}));
-    EXPECT_EQ(ValuesOf(writes, kAi, 3), (std::vector<std::uint32_t>{7, 3999}));
-    EXPECT_EQ(ValuesOf(writes, kAi, 5), c.enableBits);
-    EXPECT_EQ(ValuesOf(writes, kAi, 13), c.count == 0 ? std::vector<std::uint32_t>{4} : std::vector<std::uint32_t>{});
-    EXPECT_EQ(ValuesOf(writes, kControl, 7).size(), c.count == 0 ? 1u : 0u);  // memory cleared for one channel
-    EXPECT_EQ(ValuesOf(writes, kAi, 9), (std::vector<std::uint32_t>{999}));
+    ASSERT_FALSE(ports.Steps().empty());
+    EXPECT_EQ(ports.Steps()[0], (PortStep{'W', 0x30, 4, kControl << 28}));
+    EXPECT_EQ(written(kControl, 1), (std::vector<std::uint32_t>{2, 1}));
+    EXPECT_EQ(written(kAi, 3), (std::vector<std::uint32_t>{7, 3999}));
+    EXPECT_EQ(written(kAi, 5), c.enableBits);
+    EXPECT_EQ(written(kAi, 13), c.count == 0 ? std::vector<std::uint32_t>{4} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(written(kControl, 7).size(), c.count == 0 ? 1u : 0u);  // memory cleared for one channel
+    EXPECT_EQ(written(kAi, 9), (std::vector<std::uint32_t>{999}));
     EXPECT_EQ(std::vector<USHORT>(board->aiChannelEnable, board->aiChannelEnable + 4),
               (std::vector<USHORT>{1, 1, 1, 0}));
     EXPECT_EQ(board->aiChannels, 3u);

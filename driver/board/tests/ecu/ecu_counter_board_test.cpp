@@ -1,6 +1,6 @@
 // The counter/timer unit and the terminal filters of the board layer on their own, against
 // a recording port space: the type-30 time count, the list index wrap, a wait of no time,
-// full event lists, and the filter codes of each board family.
+// full event lists, the filter codes of each board family, terminal words and enables.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::uint32_t kBase = 0x300;
-constexpr std::uint32_t kCommandPort = 0x30, kDataPort = 0x34;  // command-port boards
 
 class EcuCounterBoardTest : public ::testing::Test {
  protected:
@@ -24,25 +23,12 @@ class EcuCounterBoardTest : public ::testing::Test {
     ports.Clear();
     return object.get();
   }
-  // The data words written after each command word `command` on a command-port board.
-  std::vector<std::vector<std::uint32_t>> After(std::uint32_t command) {
-    std::vector<std::vector<std::uint32_t>> found;
-    const auto steps = ports.Steps();
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (steps[i].kind != 'W' || steps[i].offset != kCommandPort || steps[i].value != command) continue;
-      std::vector<std::uint32_t> data;
-      for (std::size_t j = i + 1;
-           j < steps.size() && steps[j].kind == 'W' && steps[j].offset >= kDataPort && steps[j].offset <= kDataPort + 2;
-           ++j)
-        data.push_back(steps[j].value);
-      found.push_back(data);
-    }
-    return found;
-  }
+  std::vector<std::vector<std::uint32_t>> After(std::uint32_t command) { return ports.CommandData(command); }
   PortRecorder ports{kBase};
   std::unique_ptr<ECU_BOARD> object;
 };
 
+constexpr std::uint32_t kDataPort = 0x34;  // a command-port board's function data
 constexpr std::uint32_t Unit(std::uint32_t unit, std::uint32_t setting) { return unit << 28 | setting; }
 
 // Type 30 has no counter but a timer on channel 0: its time count runs on half milliseconds
@@ -150,6 +136,21 @@ TEST_F(EcuCounterBoardTest, FilterValuesByBoardFamily) {
   EXPECT_EQ(BrdEcbIsValidFilterTarget(board, 0, 3), 0u);
   EXPECT_EQ(BrdEcbIsValidFilterTarget(board, 1, 0), 0u);
   EXPECT_EQ(BrdEcbIsValidFilterTarget(Build(11), 0, 0), 0u);
+}
+
+// A terminal field replaces its two bits of the kept word, which goes to the terminal unit
+// whole; the output-enable mask reaches the board as its complement (twice on a command-port
+// board).
+TEST_F(EcuCounterBoardTest, TerminalFieldsAndTheOutputEnableMask) {
+  ECU_BOARD* board = Build(11);
+  EXPECT_EQ(board->terminalWord[1], 0x2Au);  // positions 0 to 2 at 2
+  BrdEcbSetTerminalField(board, 1, 2, 1);
+  EXPECT_EQ(board->terminalWord[1], 0x1Au);
+  EXPECT_EQ(After(Unit(3, 1)), (std::vector<std::vector<std::uint32_t>>{{1, 0x1A}}));
+  ports.Clear();
+  BrdEcbSetOutputEnable(board, 0x3F00FF);
+  EXPECT_EQ(ports.Steps(), (std::vector<PortStep>{{'W', 0x1C, 4, 0xFFC0FF00}, {'W', 0x1C, 4, 0xFFC0FF00}}));
+  EXPECT_EQ(board->outputEnable, 0x3F00FFu);
 }
 
 }  // namespace
