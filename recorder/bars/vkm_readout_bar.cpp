@@ -28,6 +28,7 @@ constexpr int kSetTimeBox = kVkmValueBoxes;
 constexpr int kRecordTimeBox = kVkmValueBoxes + 1;
 constexpr int kCommentCount = 20;
 constexpr int kDefaultDrawType = 3;
+constexpr int kLayoutHeight = 48;
 constexpr int kKeepStartCommand = 3;
 constexpr int kChannelCheckIds[kVkmValueBoxes] = {IDC_VKM_CHANNEL1, 1792, 1793, 1794, 1795, 1796, 1797, 1798};
 
@@ -135,6 +136,9 @@ void CWvDispVKMBarDlg::PlaceBar() {
   if (!g_pWaveGraph) return;
   CRect own;
   GetWindowRect(&own);
+  // The layout's rows (two value boxes of 20, text boxes from 20 to 48) need 48 pixels; the
+  // dialog's 27 units give fewer with the bar's font.
+  if (own.Height() < kLayoutHeight) own.bottom = own.top + kLayoutHeight;
   const CRect place(g_pWaveGraph->StackBarRect(stackSlot, own, 2));
   MoveWindow(&place, TRUE);
   LayoutBar(place);
@@ -171,10 +175,13 @@ void CWvDispVKMBarDlg::LayoutBar(const CRect& bar) {
   };
   end = rangeGroup(end + 8, IDC_VKM_YMAX_LABEL, IDC_VKM_YMAX_UP, IDC_VKM_YMAX_DOWN);
   end = rangeGroup(end + 16, IDC_VKM_YMIN_LABEL, IDC_VKM_YMIN_UP, IDC_VKM_YMIN_DOWN);
-  // 4. Event comment.
+  // 4. Event comment. The captions end where their text boxes begin, so that they do not hide
+  // the boxes' top borders.
+  const int captionHeight = 18;
+  const int boxHeight = 28;
   int x = end + 8;
-  move(IDC_VKM_COMMENT_LABEL, x + 8, 2, 132, 20);
-  move(IDC_VKM_COMMENT_TEXT, x + 8, 20, 138, 28);
+  move(IDC_VKM_COMMENT_LABEL, x + 8, 2, 132, captionHeight);
+  move(IDC_VKM_COMMENT_TEXT, x + 8, 20, 138, boxHeight);
   move(IDC_VKM_COMMENT_UP, x + 150, 0, 30, half);
   move(IDC_VKM_COMMENT_DOWN, x + 150, H / 2 - 2, 30, half);
   move(IDC_VKM_EVENT_SET, x + 186, (H - 40) / 2, 52, 40);
@@ -182,8 +189,8 @@ void CWvDispVKMBarDlg::LayoutBar(const CRect& bar) {
   end = x + 294;
   // 5. Draw type.
   x = end + 8;
-  move(IDC_VKM_DRAW_TYPE_LABEL, x + 8, 2, 106, 20);
-  move(IDC_VKM_DRAW_TYPE_TEXT, x + 8, 20, 106, 28);
+  move(IDC_VKM_DRAW_TYPE_LABEL, x + 8, 2, 106, captionHeight);
+  move(IDC_VKM_DRAW_TYPE_TEXT, x + 8, 20, 106, boxHeight);
   move(IDC_VKM_DRAW_TYPE_UP, x + 118, 0, 30, half);
   move(IDC_VKM_DRAW_TYPE_DOWN, x + 118, H / 2 - 2, 30, half);
   move(IDC_VKM_EVENT_REDRAW, x + 154, (H - 40) / 2, 60, 40);

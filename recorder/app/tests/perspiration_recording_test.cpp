@@ -26,6 +26,7 @@
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/bars/vkm_rec_item_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -93,6 +94,28 @@ class PerspirationRecording : public ::testing::Test {
     ASSERT_NE(Bar(wv::bars::kVkmMeasureBar), nullptr);
     ASSERT_NE(Bar(wv::bars::kVkmDispBar), nullptr);
   }
+  // The recording conditions as a user sets them: the job bar's "収録条件", the channel count and
+  // the sampling choice picked in their lists by their first character, OK.
+  void ChooseConditions(const std::string& count, const std::string& sampling) {
+    bool shown = false;
+    run.Driver().WhenIdle([&] {
+      HWND sheet = wv::uitest::UiDriver::FindByCaption("発汗収録条件");
+      if (!sheet) return false;
+      for (const auto& [id, text] :
+           {std::pair<int, std::string>{IDC_VKM_ITEMS_COUNT, count}, {IDC_VKM_ITEMS_SAMPLING, sampling}}) {
+        ::SetFocus(wv::uitest::UiDriver::FindControl(sheet, id));
+        run.Driver().TypeText(text);
+      }
+      run.Driver().PumpUntilIdle();
+      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("vkm_sheet_chosen"));
+      run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(sheet, IDOK));
+      shown = true;
+      return true;
+    });
+    Click(IDC_MEASURE_CONDITIONS);
+    EXPECT_TRUE(shown) << "the sheet was shown";
+    EXPECT_EQ(wv::uitest::UiDriver::FindByCaption("発汗収録条件"), nullptr) << "the sheet closed";
+  }
   RecorderRun run;
 };
 
@@ -102,10 +125,9 @@ TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
   meter.LinkAsComPort(3);  // the default port
   // The analog settings the job must leave as they were.
   const WvWaveHeader analogBefore = g_pRecCondition->LiveHeader();
-  // Two channels at 5 Hz: each recorded value is the mean of two meter frames.
-  g_pRecCondition->Live().vkmChannelCount = 2;
-  g_pRecCondition->Live().vkmSamplingChoice = 2;
   OpenJob(2, wv::kJobSerialPerspiration);
+  // Two channels at 5 Hz: each recorded value is the mean of two meter frames.
+  ChooseConditions("2", "5");
   const WvWaveHeader& live = g_pRecCondition->LiveHeader();
   EXPECT_EQ(live.activeChannelCount, 2);
   EXPECT_DOUBLE_EQ(live.samplingPeriodMs, 200.0);
@@ -179,7 +201,8 @@ TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
   EXPECT_EQ(Bar(wv::bars::kVkmDispBar), nullptr);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, analogBefore.activeChannelCount);
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, analogBefore.samplingPeriodMs);
-  EXPECT_EQ(g_pRecCondition->Live().vkmChannelCount, 2);
+  EXPECT_EQ(g_pRecCondition->Live().vkmChannelCount, 2) << "the perspiration choices stay for the next job";
+  EXPECT_EQ(g_pRecCondition->Live().vkmSamplingChoice, 2);
 
   // Read it back into an emptied memory: the meter's values averaged over two frames.
   g_pADRecord->ClearRecordBuffers();
@@ -362,6 +385,24 @@ TEST_F(PerspirationRecording, TheReadoutBarsCommentsDrawTypesAndEventKeys) {
   ::GetWindowRect(ReadoutControl(IDC_VKM_VALUE1), &box);
   EXPECT_EQ(box.Width(), 90);
   readout->PlaceBar();
+  // Placed under the job bar, every control lies inside the bar and no caption covers a border
+  // of its text box.
+  CRect bar;
+  readout->GetClientRect(&bar);
+  auto placeOf = [&](HWND control) {
+    CRect r;
+    ::GetWindowRect(control, &r);
+    readout->ScreenToClient(&r);
+    return r;
+  };
+  for (HWND child = ::GetWindow(readout->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const CRect r = placeOf(child);
+    EXPECT_GE(r.top, 0) << ::GetDlgCtrlID(child);
+    EXPECT_LE(r.bottom, bar.bottom) << ::GetDlgCtrlID(child);
+  }
+  EXPECT_LE(placeOf(ReadoutControl(IDC_VKM_COMMENT_LABEL)).bottom, placeOf(ReadoutControl(IDC_VKM_COMMENT_TEXT)).top);
+  EXPECT_LE(placeOf(ReadoutControl(IDC_VKM_DRAW_TYPE_LABEL)).bottom,
+            placeOf(ReadoutControl(IDC_VKM_DRAW_TYPE_TEXT)).top);
 
   Click(IDC_MEASURE_MONITOR);
   meter.Send(MeterFrame(1, 1));
