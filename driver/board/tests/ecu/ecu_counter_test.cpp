@@ -226,6 +226,45 @@ TEST_F(EcuCounterTest, NoMatchYetReadsAsNoEvent) {
   EXPECT_EQ(matched, 0u);
 }
 
+// A wait names its channel: one the unit lacks ends at once as a bad parameter, and a second
+// wait on a channel whose wait pends ends at once as busy while the first keeps its slot.
+TEST_F(EcuCounterTest, AWaitOutsideTheChannelsOrBesideAPendingOneEndsAtOnce) {
+  for (ULONG code : {IOCTL_VSA_CNT_AWAIT_EVENT, IOCTL_VSA_TM_AWAIT_EVENT}) {
+    const bool counter = code == IOCTL_VSA_CNT_AWAIT_EVENT;
+    if (counter)
+      ASSERT_EQ(CntResult(kCntStart, 0), 0u);
+    else
+      ASSERT_EQ(Tm(kTmStartTimer, [](TM_PARAM_BLOCK& b) { b.Interval = 1000; }).Result, 0u);
+    auto wait = [&](USHORT channel, KS_OVERLAPPED* overlapped) {
+      CNT_PARAM_BLOCK cnt{};
+      TM_PARAM_BLOCK tm{};
+      cnt.Channel = tm.Timer = channel;
+      void* block = counter ? static_cast<void*>(&cnt) : static_cast<void*>(&tm);
+      const ULONG size = counter ? sizeof cnt : sizeof tm;
+      KsDeviceIoControl(handle, code, block, size, block, size, nullptr, overlapped);
+    };
+    KS_OVERLAPPED outside{}, first{}, second{};
+    wait(2, &outside);
+    ASSERT_FALSE(KsIsPending(&outside));
+    ULONG bytes = 0;
+    KsGetOverlappedResult(handle, &outside, &bytes, TRUE);
+    EXPECT_EQ(static_cast<NTSTATUS>(outside.Internal), STATUS_INVALID_PARAMETER);
+    wait(0, &first);
+    ASSERT_TRUE(KsIsPending(&first));
+    wait(0, &second);
+    ASSERT_FALSE(KsIsPending(&second));
+    KsGetOverlappedResult(handle, &second, &bytes, TRUE);
+    EXPECT_EQ(static_cast<NTSTATUS>(second.Internal), STATUS_DEVICE_BUSY);
+    EXPECT_TRUE(KsIsPending(&first));
+    if (counter)
+      EXPECT_EQ(CntResult(kCntStop, 0), 0u);
+    else
+      EXPECT_EQ(TmResult(kTmStopTimer, 0), 0u);
+    KsCancelIo(handle);
+    KsGetOverlappedResult(handle, &first, &bytes, TRUE);
+  }
+}
+
 // A preset list reloads the count at each match when the match output is routed to it.
 TEST_F(EcuCounterTest, APresetListIsTakenInTurnAtEachMatch) {
   ASSERT_EQ(Cnt(kCntMode,
