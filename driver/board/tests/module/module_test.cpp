@@ -2,11 +2,13 @@
 // settings and runs, counts, event listening, the wait and the data copy, result codes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "driver/board/module/module_board.h"
 #include "driver/board/tests/module/module_device.h"
+#include "driver/board/tests/port_recorder.h"
 
 namespace module_test {
 namespace {
@@ -359,6 +361,34 @@ TEST(ModuleDescription, TheLookupTakesTheMatchingByteElseTheFallback) {
   // No byte matches: the fallback is the first, replaced while its byte is above the board's.
   EXPECT_EQ(Opened(two, 4), u"three");
   EXPECT_EQ(Opened(two, 9), u"five");
+}
+
+// The interrupt part: status bits among 0 to 5 only are acknowledged as the module's without
+// a record or a DPC; bits 29 to 31 alone are not its interrupt; a periodic bit counts in every
+// listening slot without a record and asks for the DPC.
+TEST(ModuleInterrupt, OnlyTheModulesOwnBitsRecordAndAskForTheDpc) {
+  PortRecorder ports{0x300};
+  auto area = std::make_unique<MODULE_BOARD>();
+  const std::vector<MODULE_BOARD_DESC> table = {Record(u"MX-0038A", u"A", 0), Record(u"End", u"End", 0)};
+  WCHAR display[50] = {};
+  ASSERT_EQ(BrdOpenModuleBoardFrom(table.data(), &area->Control, u"MX-0038A", 0, 0x300, display, nullptr, nullptr), 0);
+  MODULE_USER_SLOT& slot = area->UserSlots[0];
+  slot.ProcessId = 5;
+  slot.PeriodicOff = 0;
+  struct Case {
+    std::uint32_t status;
+    BOOLEAN ours;
+    UCHAR dpc;
+    USHORT periodic;
+  };
+  for (const Case& c : {Case{0x3F, TRUE, 0, 0}, Case{0xE0000000u, FALSE, 0, 0}, Case{1u << 27, TRUE, 1, 1}}) {
+    ports.Queue(0x54, {c.status});
+    UCHAR dpc = 9;
+    EXPECT_EQ(BrdModuleInterrupt(area.get(), &dpc), c.ours) << std::hex << c.status;
+    EXPECT_EQ(dpc, c.dpc);
+    EXPECT_EQ(slot.PeriodicCount, c.periodic);
+    EXPECT_EQ(slot.CompareCount + slot.Event24Count + slot.Event25Count + slot.Event26Count + slot.Event28Count, 0);
+  }
 }
 
 }  // namespace
