@@ -110,7 +110,8 @@ void CRItemPPageRecItemDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
 }
 
-void CRItemPPageRecItemDlg::OnPaint() { ValidateRect(nullptr); }
+// An empty paint: the page draws nothing of its own; beginning the paint erases its background.
+void CRItemPPageRecItemDlg::OnPaint() { CPaintDC dc(this); }
 
 void CRItemPPageRecItemDlg::ShowMembers() { UpdateData(FALSE); }
 

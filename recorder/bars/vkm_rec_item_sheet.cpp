@@ -114,7 +114,8 @@ void CRItemPPageVKMRecItemDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_VKM_ITEMS_MAX_SECONDS, maxSeconds);
 }
 
-void CRItemPPageVKMRecItemDlg::OnPaint() { ValidateRect(nullptr); }
+// An empty paint: the page draws nothing of its own; beginning the paint erases its background.
+void CRItemPPageVKMRecItemDlg::OnPaint() { CPaintDC dc(this); }
 
 void CRItemPPageVKMRecItemDlg::SetRecordSeconds(int total) {
   wv::bars::RecordTimeParts parts;

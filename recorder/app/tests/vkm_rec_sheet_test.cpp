@@ -133,6 +133,11 @@ TEST_F(VkmRecConditionSheet, ChannelsRateWidthTimeAndNamesGoIntoTheLiveSetAndThe
           EXPECT_EQ(TextOf(::GetDlgItem(cal, Items::NameId(0))), "左手掌");
           EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(cal, Calibration::P2ScaleId(0))));
           EXPECT_EQ(std::stod(TextOf(::GetDlgItem(cal, Calibration::P2VoltId(0)))), 4.096);
+          // Point 2 on the left and point 1 on the right, as on the analog sheet's page.
+          RECT p2{}, p1{};
+          ::GetWindowRect(::GetDlgItem(cal, Calibration::P2ScaleId(0)), &p2);
+          ::GetWindowRect(::GetDlgItem(cal, Calibration::P1VoltId(0)), &p1);
+          EXPECT_LT(p2.right, p1.left);
           EXPECT_EQ(::IsDlgButtonChecked(cal, Items::CheckId(2)), BST_CHECKED);
           EXPECT_EQ(::IsDlgButtonChecked(cal, Items::CheckId(3)), BST_UNCHECKED);
           Shot("vkm_sheet_calibration");
