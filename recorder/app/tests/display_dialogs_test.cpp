@@ -25,8 +25,6 @@ namespace {
 
 using wv::uitest::Do;
 
-constexpr char kShotDir[] = "/work/shots/wavebars";
-
 class DisplayDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,8 +75,7 @@ class DisplayDialogs : public ::testing::Test {
   }
   static int FocusId() { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; }
   void Shot(HWND dialog, const std::string& name) {
-    std::filesystem::create_directories(kShotDir);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, std::string(kShotDir) + "/" + name + ".png"));
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
   }
   std::optional<std::string> StoredText(const char* section, const char* name) {
     return wv::Registry::Instance().GetString(wv::Hive::CurrentUser,

@@ -11,6 +11,7 @@
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/test_steps.h"
 #include "platform/testing/ui_driver.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/edit_operation_func.h"
@@ -23,8 +24,6 @@
 
 class WaveSideBars : public ::testing::Test {
  protected:
-  static constexpr char kShotDir[] = "/work/shots/bars4";
-
   void SetUp() override {
     ResetSettingsStore();
     std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
@@ -80,13 +79,9 @@ class WaveSideBars : public ::testing::Test {
     return text;
   }
   void Shot(HWND window, const std::string& name) {
-    std::filesystem::create_directories(kShotDir);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, std::string(kShotDir) + "/" + name + ".png"));
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, wv::uitest::ScreenshotPath(name)));
   }
-  void ScreenShot(const std::string& name) {
-    std::filesystem::create_directories(kShotDir);
-    EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png"));
-  }
+  void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name))); }
 
   // The operation bar's button of operation 1 to 8, its click, the eight captions, and the
   // enabled operations (bit i - 1 for operation i).
