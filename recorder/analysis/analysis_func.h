@@ -364,6 +364,10 @@ class CWvAnalysisFunc {
   int ComputeTransferFunction();
   int RunTransferFunction(wv::analysis::WvAnalysisMonitor* monitor);
   void GenerateSweepSine(int channel, double f1, double f2, double amplitude);
+  // Overwrites channel c (clamped to 0..15) with amplitude x sin(h), h starting at phaseDeg and
+  // growing by 2 pi frequency T per sample (T the sampling period, 1 ms when it is 0), converted
+  // with the channel's inverse calibration and saturated to 16 bits.
+  void GenerateSine(int channel, double frequency, double phaseDeg, double amplitude);
 
   // ---- Gabor wavelet and LF/HF ----
   void PrepareGaborMonitor(wv::analysis::WvAnalysisMonitor* monitor);

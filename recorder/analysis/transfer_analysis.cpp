@@ -1,4 +1,5 @@
 // Transfer-function run over the segments of one range, and the sweep-sine generator.
+#include <cmath>
 #include <cstring>
 
 #include "recorder/analysis/analysis_func.h"
@@ -101,6 +102,26 @@ void CWvAnalysisFunc::GenerateSweepSine(int channel, double f1, double f2, doubl
       chunk[j] =
           wv::analysis::ValueToSample(v * amplitude, scale.inverseSlope, scale.inverseOffset, scale.countsFactor);
     }
+    m_host->WriteRawSamples(channel, first, count, chunk);
+  }
+}
+
+void CWvAnalysisFunc::GenerateSine(int channel, double frequency, double phaseDeg, double amplitude) {
+  if (!m_host) return;
+  channel = channel < 0 ? 0 : (channel > 15 ? 15 : channel);
+  const int n = m_host->SamplesPerChannel();
+  const double periodMs = m_host->PeriodMs() != 0.0 ? m_host->PeriodMs() : 1.0;
+  const wv::analysis::WvChannelScale scale = m_host->ChannelScale(channel);
+  // The phase grows by a whole turn per period of the sine, counted in samples.
+  const double step = 6.283185308 * frequency * periodMs / 1000.0;
+  double h = phaseDeg / 360.0 * 2.0 * 3.141592654;
+  constexpr int kChunk = 4096;
+  std::int16_t chunk[kChunk];
+  for (int first = 0; first < n; first += kChunk) {
+    const int count = n - first < kChunk ? n - first : kChunk;
+    for (int j = 0; j < count; ++j, h += step)
+      chunk[j] = wv::analysis::ValueToSample(std::sin(h) * amplitude, scale.inverseSlope, scale.inverseOffset,
+                                             scale.countsFactor);
     m_host->WriteRawSamples(channel, first, count, chunk);
   }
 }

@@ -177,6 +177,8 @@ int CWvRecConditionFunc::ApplyConstantOperation(int channel, int type, double co
 int CWvRecConditionFunc::ShiftChannel(int channel, int directionLater, int count) {
   std::int64_t n = LiveFrames(sets_[0].header);
   if (n < 2 || count < 1) return 0;
+  // A channel that is not recorded has no column: its slot would be another channel's.
+  if (sets_[0].header.inputFlags[ClampChannel(channel)] != 1) return 0;
   std::int64_t k = std::min<std::int64_t>(count, n);
   std::int16_t* p = Buffer() + SlotOf(channel);
   const std::int64_t width = FrameWidth();

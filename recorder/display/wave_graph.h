@@ -121,8 +121,15 @@ struct WvGraphKeptSettings {
   int editMouseMode = 0;
   int editSubState = 0;
   int detrendReference = 1;  // 0 zero, 1 start, 2 end
-  int channelOpInt = 1;
-  double channelOpValues[6] = {1.0, 1.0, 0.0, 1.0, 0.0, 0.0};
+  // The sine and sweep-sine generators, kept while their panels are closed: the position of the
+  // channel among the recorded ones (1-based), the amplitude both share, their frequencies (Hz)
+  // and the sine's starting phase (degrees).
+  int generatorPosition = 1;
+  double generatorAmplitude = 1.0;
+  double sineFrequency = 1.0;
+  double sweepStart = 0.0;
+  double sweepEnd = 1.0;
+  double sinePhase = 0.0;
   double arithmeticConstant = 1.0;
   int arithmeticOperation = 0;
 };

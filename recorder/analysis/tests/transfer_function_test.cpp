@@ -142,5 +142,33 @@ TEST(SweepSine, WrittenIntoTheChannelAndSaturated) {
   EXPECT_EQ(rec.Values(15)[100], std::trunc(1000.0 * SweepValue(100, 1000, 1000.0, 0.0, 50.0)));
 }
 
+// The sine: amplitude x sin(phase + 2 pi f t) through the channel's inverse calibration, a full
+// scale beyond the 16-bit range saturates instead of wrapping, a period of 0 counts as 1 ms.
+TEST(SineWave, FollowsPhaseAndFrequencyThroughTheCalibrationAndSaturates) {
+  struct Case {
+    double periodMs, frequency, phase, amplitude, countsFactor;
+  };
+  for (const Case& c : {Case{1.0, 50.0, -30.0, 1000.0, 1.0}, Case{0.5, 7.5, 90.0, 200.0, 30.0},
+                        Case{0.0, 10.0, 0.0, 5000.0, 10.0}, Case{1.0, 0.0, 45.0, 100.0, 1.0}}) {
+    SCOPED_TRACE(c.periodMs);
+    FakeRecording rec(3000, c.periodMs);
+    auto e = MakeEngine(rec);
+    rec.scales_[2].countsFactor = c.countsFactor;
+    e->GenerateSine(2, c.frequency, c.phase, c.amplitude);
+    const double t = c.periodMs != 0.0 ? c.periodMs / 1000.0 : 0.001;
+    int off = 0;
+    bool saturated = false;
+    for (int i = 0; i < 3000; ++i) {
+      const double exact = c.amplitude * c.countsFactor * std::sin((c.phase / 360.0 + c.frequency * i * t) * 2 * kPi);
+      const double want = std::trunc(std::clamp(exact, -32768.0, 32767.0));
+      off += std::fabs(rec.Values(2)[i] - want) > 1.0;
+      saturated |= rec.Values(2)[i] == 32767.0;
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(saturated, c.amplitude * c.countsFactor > 32767.0);
+    EXPECT_EQ(rec.Values(1)[100], 0.0);  // no other channel is touched
+  }
+}
+
 }  // namespace
 }  // namespace wv::analysis

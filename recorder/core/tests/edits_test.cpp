@@ -142,4 +142,7 @@ TEST_F(Edits, ShiftChannel) {
   EXPECT_EQ(rc->ShiftChannel(3, 1, 100), 1);
   for (int f = 0; f < 100; ++f) ASSERT_EQ(Sample(3, f), 0);
   EXPECT_EQ(rc->ShiftChannel(3, 1, 0), 0);
+  // An unrecorded channel shifts nothing, least of all the channel in the first slot.
+  EXPECT_EQ(rc->ShiftChannel(5, 1, 3), 0);
+  EXPECT_EQ(Sample(0, 3), Pattern(0, 3));
 }
