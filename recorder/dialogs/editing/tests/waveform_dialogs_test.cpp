@@ -254,6 +254,7 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   EXPECT_EQ(wv::ReadTextField(Live().channels[2].name), "EMG右");
   EXPECT_EQ(Live().channels[2].y2, 100.0);
   EXPECT_EQ(TextOf(Item(panel, ChannelNameId(2))), "EMG右") << "the left table shows the new channel";
+  EditScreenShot("channel_synthesis_done");
 
   // The same merge straight on the core and the data-file object.
   PutBack(before);
@@ -605,6 +606,18 @@ TEST_F(Generators, TheSineOverwritesTheChosenChannelAsTheEngineDoes) {
   const WvChannelRecord& r = Live().channels[kFourth];
   EXPECT_EQ(r.x2, 9.0);
   EXPECT_EQ(r.y2, 2.0);
+
+  // 波形重ね書 shows the channels at their automatic ranges; 波形元表示 brings back the ranges
+  // shown before.
+  const double shownMax = g_pWaveGraph->graphScale.ranges[kFourth].maximum;
+  double autoMin = 0.0, autoMax = 0.0;
+  g_pWaveGraph->GetAutoRange(kFourth, autoMin, autoMax);
+  ClickIn(panel, IDC_SINE_OVERLAY);
+  EXPECT_EQ(g_pWaveGraph->graphScale.ranges[kFourth].maximum, autoMax);
+  EXPECT_NE(autoMax, shownMax);
+  ClickIn(panel, IDC_SINE_RESTORE);
+  EXPECT_EQ(g_pWaveGraph->graphScale.ranges[kFourth].maximum, shownMax);
+  EXPECT_TRUE(SameRecord(Keep(), after));
 
   PutBack(before);
   g_pRecCondition->SetChannelCalibration(kFourth, 0.0, 0.0, 9.0, 2.0);
