@@ -226,6 +226,9 @@ void CWvJobBarFunc::CloseTimeBaseCorrectionDlg() {
 void CWvJobBarFunc::CloseFileCHSynthesisDlg() {
   if (!Has(kChannelSynthesisPanel)) return;
   DestroySlot(kChannelSynthesisPanel);
+  // Channels may have been added: the channel-select bar and the traces follow them.
+  RefreshChannelSelectBar();
+  if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
   Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
 }
 void CWvJobBarFunc::CloseFourOperationsDlg() {

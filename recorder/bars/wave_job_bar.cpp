@@ -462,7 +462,7 @@ void CJobBarWaveDlg::RunOptionsEditingItem(int n) {
       if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
       if (RunDialog(kResamplingDialog, View()) == IDCANCEL) return;
       if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
-      RedrawView(wv::job::kRedraw, 3);
+      RedrawView(wv::job::kRedrawAfterChange, 3);  // the record changed length and rate
       return;
     case kSineItem: OpenJobPanel(kSinePanel, wv::job::kOpenSine, kPopupTexts[kOptionsPopup][n]); return;
     case kSweepSineItem: OpenJobPanel(kSweepSinePanel, wv::job::kOpenSweepSine, kPopupTexts[kOptionsPopup][n]); return;

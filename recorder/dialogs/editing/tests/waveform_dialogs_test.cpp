@@ -14,6 +14,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
@@ -266,8 +267,11 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   EXPECT_EQ(after.channels, direct.channels);
   EXPECT_EQ(0, std::memcmp(&after.header.channels[2], &direct.header.channels[2], sizeof(WvChannelRecord)));
 
-  // 終了: the panel goes, what was merged stays.
+  // 終了: the panel goes, what was merged stays, the channel-select bar offers the new CH3.
+  HWND thirdBox = Item(Bar(bars::kChannelSelectBar), IDC_CHSEL_BOX2 + 1);
+  EXPECT_FALSE(::IsWindowEnabled(thirdBox));
   ClickIn(panel, IDCANCEL);
+  EXPECT_TRUE(::IsWindowEnabled(thirdBox));
   EXPECT_EQ(Panel(bars::kChannelSynthesisPanel), nullptr);
   EXPECT_EQ(g_pChannelList->secondFileFlag, 0);
   EXPECT_TRUE(SameRecord(Keep(), direct));
