@@ -361,51 +361,99 @@ TEST_F(ChannelSynthesis, MoreThanSixteenChannelsAreRefused) {
   }
 }
 
+// A record long enough that two more sample columns per frame no longer fit the sample memory:
+// adding a channel, here or by synthesis, is refused before anything changes.
+TEST_F(ChannelSynthesis, ChannelsBeyondTheMemoryAreRefused) {
+  const std::int64_t usable = g_pSampleMem->UsableValues();
+  const int frames = static_cast<int>(usable / 10 - 100);  // 2 channels and 8 work areas fit, 3 do not
+  OpenFile(MakeWaveImage(frames, 2), "long.WAD");
+  ASSERT_EQ(Live().samplesPerChannel, frames);
+  const Record before = Keep();
+  bool stillOpen = false;
+  run.Driver().ExpectMessageBox("新規波形ﾌｧｲﾙを作成しますか？", IDYES);
+  run.Driver().ExpectMessageBox("新規作成データのメモリ容量オーバー\nチャンネル数を減らしてください。", IDOK);
+  Steps({[&] {
+           HWND d = Dialog(kNewFileCaption);
+           if (!d) return false;
+           InjectClick(Item(d, IDC_NEW_FILE_CREATE_FIRST + 1));
+           InjectClick(Item(d, IDOK));
+           return true;
+         },
+         [&] {
+           HWND d = Dialog(kNewFileCaption);
+           stillOpen = d != nullptr;
+           InjectClick(Item(d, IDCANCEL));
+           return true;
+         }});
+  ChooseFromPopup(kOptionsButton, kNewFileItem);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(SameRecord(Keep(), before));
+
+  WriteData(SecondFile(100), "second.WAD");
+  HWND panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  ReadSecond(panel, "second.WAD");
+  Click(Item(panel, wv::editing::SynthesisRowId(kFirst, 0)));
+  run.Driver().ExpectMessageBox("チャンネル合成を実行しますか？", IDYES);
+  run.Driver().ExpectMessageBox("新規収録チャンネル作成で、メモリオーバーします。\n合成CH数を減らして下さい。", IDOK);
+  ClickIn(panel, IDOK);
+  EXPECT_TRUE(SameRecord(Keep(), before));
+  ClickIn(panel, IDCANCEL);
+}
+
 // ---- Resampling ---------------------------------------------------------------------------
 
 TEST_F(WaveformDialogs, ResamplingToAListedRateConvertsTheRecordAsTheCoreDoes) {
   const Record before = Keep();
-  std::vector<std::string> listed;
-  std::string preselected, current;
-  run.Driver().ExpectMessageBox("波形作成を行いますか？", IDYES);
-  Steps({[&] {
-    HWND d = Dialog(kResamplingCaption);
-    if (!d) return false;
-    HWND combo = Item(d, IDC_RESAMPLE_RATE_COMBO);
-    const int n = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[32] = {};
-      ::SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      listed.push_back(text);
-    }
-    preselected = TextOf(combo);
-    current = TextOf(Item(d, IDC_RESAMPLE_CURRENT_RATE));
-    EditShot(d, "resampling");
-    SelectOption(d, IDC_RESAMPLE_RATE_COMBO, "200Hz");
-    InjectClick(Item(d, IDOK));
-    return true;
-  }});
-  ChooseFromPopup(kOptionsButton, kResamplingItem);
-  // At 1KHz: every rate whose frequency divides 1000 or is a multiple of it, without 1KHz.
-  EXPECT_EQ(current, "1KHz");
-  EXPECT_EQ(listed,
-            (std::vector<std::string>{"1Hz",   "2Hz",   "4Hz",   "5Hz",   "10Hz",  "20Hz",  "40Hz",  "50Hz",  "100Hz",
-                                      "200Hz", "500Hz", "2KHz",  "3KHz",  "4KHz",  "5KHz",  "6KHz",  "10KHz", "12KHz",
-                                      "20KHz", "24KHz", "40KHz", "48KHz", "50KHz", "96KHz", "100KHz"}));
-  EXPECT_EQ(preselected, "500Hz");
-  EXPECT_EQ(Dialog(kResamplingCaption), nullptr);
-  const Record after = Keep();
-  EXPECT_EQ(Live().samplingPeriodMs, 5.0);
-  EXPECT_EQ(Live().samplesPerChannel, kFrames / 5);
+  struct Case {
+    const char* rate;
+    double periodMs;
+    int frames;  // thinned out to every fifth frame, or filled in between every two
+  };
+  for (const Case& c : {Case{"200Hz", 5.0, kFrames / 5}, Case{"2KHz", 0.5, 2 * (kFrames - 1) + 1}}) {
+    SCOPED_TRACE(c.rate);
+    std::vector<std::string> listed;
+    std::string preselected, current;
+    run.Driver().ExpectMessageBox("波形作成を行いますか？", IDYES);
+    Steps({[&] {
+      HWND d = Dialog(kResamplingCaption);
+      if (!d) return false;
+      HWND combo = Item(d, IDC_RESAMPLE_RATE_COMBO);
+      const int n = static_cast<int>(::SendMessage(combo, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char text[32] = {};
+        ::SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        listed.push_back(text);
+      }
+      preselected = TextOf(combo);
+      current = TextOf(Item(d, IDC_RESAMPLE_CURRENT_RATE));
+      EditShot(d, "resampling");
+      SelectOption(d, IDC_RESAMPLE_RATE_COMBO, c.rate);
+      InjectClick(Item(d, IDOK));
+      return true;
+    }});
+    ChooseFromPopup(kOptionsButton, kResamplingItem);
+    // At 1KHz: every rate whose frequency divides 1000 or is a multiple of it, without 1KHz.
+    EXPECT_EQ(current, "1KHz");
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"1Hz",   "2Hz",   "4Hz",   "5Hz",   "10Hz",  "20Hz",  "40Hz",  "50Hz",  "100Hz",
+                                        "200Hz", "500Hz", "2KHz",  "3KHz",  "4KHz",  "5KHz",  "6KHz",  "10KHz", "12KHz",
+                                        "20KHz", "24KHz", "40KHz", "48KHz", "50KHz", "96KHz", "100KHz"}));
+    EXPECT_EQ(preselected, "500Hz");
+    EXPECT_EQ(Dialog(kResamplingCaption), nullptr);
+    const Record after = Keep();
+    EXPECT_EQ(Live().samplingPeriodMs, c.periodMs);
+    EXPECT_EQ(Live().samplesPerChannel, c.frames);
 
-  // Marks rescaled, then the decimation, straight on the core.
-  PutBack(before);
-  BuildRateRatioTable(*g_pChannelList, wv::FindClockOfPeriod(1.0));
-  g_pRecCondition->RescaleEventMarks(5.0);
-  ASSERT_EQ(ChangeSamplingRate(*g_pChannelList, 5.0), 1);
-  const Record direct = Keep();
-  EXPECT_TRUE(SameRecord(after, direct));
-  EXPECT_EQ(after.header.eventMarks[1].position, (kFrames - 1) / 5);
+    // Marks rescaled, then the conversion, straight on the core.
+    PutBack(before);
+    BuildRateRatioTable(*g_pChannelList, wv::FindClockOfPeriod(1.0));
+    g_pRecCondition->RescaleEventMarks(c.periodMs);
+    ASSERT_EQ(ChangeSamplingRate(*g_pChannelList, c.periodMs), 1);
+    EXPECT_TRUE(SameRecord(after, Keep()));
+    EXPECT_EQ(after.header.eventMarks[1].position, static_cast<int>((kFrames - 1) * (1.0 / c.periodMs)));
+    PutBack(before);
+  }
 }
 
 // A typed text that names no rate is refused (it used to fall to 1Hz); a rate that cannot be
@@ -470,6 +518,25 @@ TEST_F(WaveformDialogs, ResamplingRefusesUnknownAndUnreachableRatesWithoutMoving
   ChooseFromPopup(kOptionsButton, kResamplingItem);
   EXPECT_EQ(Dialog(kResamplingCaption), nullptr);
   EXPECT_TRUE(SameRecord(Keep(), before));
+
+  // At 1Hz no rate lies below: the preselected text is 1Hz itself, and running it changes nothing.
+  ByteImage slow = MakeWaveImage(20, 2);
+  slow.F64(1416, 1000.0).F64(1424, 20.0);
+  OpenFile(slow, "slow.WAD");
+  const Record slowRecord = Keep();
+  std::string preselected;
+  run.Driver().ExpectMessageBox("波形作成を行いますか？", IDYES);
+  Steps({[&] {
+    HWND d = Dialog(kResamplingCaption);
+    if (!d) return false;
+    preselected = TextOf(Item(d, IDC_RESAMPLE_RATE_COMBO));
+    InjectClick(Item(d, IDOK));
+    return true;
+  }});
+  ChooseFromPopup(kOptionsButton, kResamplingItem);
+  EXPECT_EQ(preselected, "1Hz");
+  EXPECT_EQ(Dialog(kResamplingCaption), nullptr);
+  EXPECT_TRUE(SameRecord(Keep(), slowRecord));
 }
 
 // ---- Time-base correction -----------------------------------------------------------------
