@@ -178,6 +178,30 @@ TEST_F(WaveformDialogs, NewWaveformRefusalsAndCancelLeaveTheRecord) {
          },
          [&] {
            HWND d = Dialog(kNewFileCaption);
+           int ids[4];
+           wv::editing::NewFileCalibrationIds(kFirst, ids);
+           TypeInto(Item(d, ids[0]), "0");
+           return true;
+         },
+         [&] {
+           Inject(VK_DOWN);  // the row rule on CH1's row, then the same column one row down
+           return true;
+         },
+         [&] {
+           HWND d = Dialog(kNewFileCaption);
+           int first[4], second[4];
+           wv::editing::NewFileCalibrationIds(kFirst, first);
+           wv::editing::NewFileCalibrationIds(1, second);
+           EXPECT_EQ(TextOf(Item(d, first[0])), "1");
+           EXPECT_EQ(::GetFocus(), Item(d, second[0]));
+           InjectKey(Item(d, first[0]), VK_UP);  // the first row is the limit
+           return true;
+         },
+         [&] {
+           HWND d = Dialog(kNewFileCaption);
+           int first[4];
+           wv::editing::NewFileCalibrationIds(kFirst, first);
+           EXPECT_EQ(::GetFocus(), Item(d, first[0]));
            InjectKey(Item(d, ChannelNameId(kFirst)), VK_ESCAPE);
            return true;
          },
