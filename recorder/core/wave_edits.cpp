@@ -13,6 +13,8 @@
 #include "recorder/display/display_channel_order.h"
 
 namespace {
+constexpr const char* kUnrecordedChannelText = "設定された処理ＣＨは、使用出来ません。";
+
 int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 
 std::int64_t LiveFrames(const WvWaveHeader& h) {
@@ -131,6 +133,11 @@ int CWvRecConditionFunc::ZeroNegativePerspiration() {
 
 int CWvRecConditionFunc::ApplyConstantOperation(int channel, int type, double constant) {
   channel = ClampChannel(channel);
+  // A channel that is not recorded has no column in the frames: refused, nothing changes.
+  if (sets_[0].header.inputFlags[channel] != 1) {
+    AfxMessageBox(kUnrecordedChannelText, MB_OK | MB_ICONERROR);
+    return 0;
+  }
   if ((type == 0 || type == 1) && constant == 0.0) return 1;
   if ((type == 2 || type == 3) && constant == 1.0) return 1;
   if (type == 3 && constant == 0.0) {

@@ -1,6 +1,8 @@
 // The waveform edits and their event-mark upkeep on a 100-frame record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 
 #include "recorder/core/tests/core_fixture.h"
@@ -129,6 +131,16 @@ TEST_F(Edits, ConstantOperations) {
   EXPECT_EQ(rc->ApplyConstantOperation(c, 2, 0.0), 1);
   EXPECT_EQ(Sample(c, 2), 0);
   EXPECT_EQ(Sample(0, 2), Pattern(0, 2));
+  // A channel that is not recorded has no column: refused, the first recorded channel (the
+  // column an unrecorded channel falls back to) keeps its samples and every scale stays.
+  ASSERT_EQ(Live().inputFlags[1], 0);
+  const WvWaveHeader before = Live();
+  for (const int op : {0, 1, 2, 3}) {
+    boxes->Expect("設定された処理ＣＨは、使用出来ません。", IDOK);
+    EXPECT_EQ(rc->ApplyConstantOperation(1, op, 7.0), 0) << op;
+  }
+  for (int f = 0; f < 100; ++f) EXPECT_EQ(Sample(0, f), Pattern(0, f)) << f;
+  EXPECT_EQ(std::memcmp(&before, &Live(), sizeof before), 0);
 }
 
 TEST_F(Edits, ShiftChannel) {

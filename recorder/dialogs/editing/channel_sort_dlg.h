@@ -1,0 +1,54 @@
+// The channel sort "チャンネル並び替え": every recorded channel is given the number of the
+// channel whose samples, name, unit and calibration it is to hold, and the interleaved frames
+// are rebuilt in that order.
+#pragma once
+
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/dialogs/editing/channel_table.h"
+
+class CWvChannelSortDlg : public CDialog {
+ public:
+  explicit CWvChannelSortDlg(CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // Asks first; then the channels are rearranged and the dialog closes.
+  void OnOK() override;
+  // Enter moves on and clamps the numbers to 0..16; Up and Down move between the number
+  // fields; Escape is dropped.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void LoadTable();
+  // Clamps every sort number to 0..16 and shows the result.
+  void ClampSortNumbers();
+
+  int sortNumbers[16] = {};
+  int recordedSnapshot[16] = {};
+  wv::editing::ChannelTable table;
+  CWnd* sortEdits[16] = {};
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void BindSortEdits();
+  void MoveSortFocus(int step);
+};
+
+namespace wv::editing {
+// Control id of the sort number field of channel c (c clamped to 0..15).
+int SortEditId(int c);
+
+// The rows whose number names no channel to take: a number above 16 or one of a channel that
+// is not recorded. Number 0 names none on purpose (the row keeps what it has). Empty when the
+// numbers can be applied.
+std::vector<int> RowsWithoutSource(const int sortNumbers[16], const int recorded[16]);
+
+// Rearranges the recorded channels: row c takes samples, name, unit and calibration of channel
+// sortNumbers[c] - 1; a row numbered 0 keeps its own. The numbers must have passed
+// RowsWithoutSource. Returns false when the frames could not be moved (nothing changed).
+bool PermuteRecordedChannels(const int sortNumbers[16], const int recorded[16]);
+
+INT_PTR RunChannelSortDialog(CWnd* parent);
+}  // namespace wv::editing
