@@ -16,12 +16,14 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/controls/commctrl.h"
 #include "platform/print/winspool.h"
+#include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/analysis_monitor.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -731,6 +733,50 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
   EXPECT_DOUBLE_EQ(a.m_gabor.startSec, 5.0);
   EXPECT_EQ(run.Doc()->jobState.operationCode, wv::kOperationNone);
   EXPECT_FALSE(::IsWindow(mapWindow));
+}
+
+}  // namespace
+
+namespace {
+
+// The operation bar's two small scroll bars page the intervals of a power spectrum, one graph
+// position per arrow click; with another analysis or
+// without data they do nothing.
+TEST_F(FreqJob, TheOperationBarsArrowsPageThePowerSpectrumIntervalsOnly) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);  // 200 intervals
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.intervalCount, 200);
+  a.SetGraphCount(0);
+  a.ResetIntervalPage();
+  const int first = a.m_disp.firstShown, last = a.m_disp.lastShown;
+  HWND operations = g_pJobBar->Bar(wv::bars::kOperationBar)->m_hWnd;
+  auto arrow = [&](int id, bool right) {
+    HWND bar = ::GetDlgItem(operations, id);
+    RECT r{};
+    ::GetClientRect(bar, &r);
+    run.Driver().Click(bar, POINT{right ? r.right - 2 : 1, r.bottom / 2});
+    run.Driver().PumpUntilIdle();
+  };
+  for (int id : {IDC_OPERATION_PAGE_SCROLL, IDC_OPERATION_QUARTER_SCROLL}) {
+    SCOPED_TRACE(id);
+    arrow(id, true);
+    EXPECT_EQ(a.m_disp.lastShown, last + 1);
+    arrow(id, false);
+    EXPECT_EQ(a.m_disp.firstShown, first);
+    EXPECT_EQ(a.m_disp.lastShown, last);
+  }
+  // Another analysis's graph, or no data: the arrows leave the page.
+  run.Doc()->jobState.analysisGraphKind = wv::kAnalysisWavelet;
+  arrow(IDC_OPERATION_PAGE_SCROLL, true);
+  EXPECT_EQ(a.m_disp.lastShown, last);
+  run.Doc()->jobState.analysisGraphKind = wv::kAnalysisPowerSpectrum;
+  g_pADRecord->fileLoaded = 0;
+  arrow(IDC_OPERATION_PAGE_SCROLL, true);
+  EXPECT_EQ(a.m_disp.lastShown, last);
+  g_pADRecord->fileLoaded = 1;
+  arrow(IDC_OPERATION_PAGE_SCROLL, true);
+  EXPECT_EQ(a.m_disp.lastShown, last + 1);
 }
 
 }  // namespace
