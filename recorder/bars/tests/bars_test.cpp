@@ -6,6 +6,7 @@
 #include "platform/testing/ui_driver.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/main_menu.h"
+#include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/popup_menu_list.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -105,6 +106,49 @@ TEST_F(Bars, MainMenuIsGreyedDisabledAndEnabledByPosition) {
   }
   ReenableMainMenu(&view);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->GetMenuState(i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), 0u);
+}
+
+// Job code 510 prints only when the job's top bar is there, and a request while a print job
+// runs is ignored.
+TEST_F(Bars, PrintNeedsTheJobsTopBarAndOnlyOneRunsAtATime) {
+  static int prints = 0;
+  SetDialogRunner(kPrinting, [](CWnd*) -> INT_PTR { return ++prints, IDOK; });
+  using Call = void (*)(CWvJobBarFunc&, CWnd*);
+  struct Case {
+    int kind, topBar;
+    Call open, print;
+  };
+  const Case cases[] = {
+      {wv::kJobWaveDisplay, kWaveBar, [](CWvJobBarFunc& b, CWnd* v) { b.OpenWaveBar(v); },
+       [](CWvJobBarFunc& b, CWnd* v) { b.DispatchWaveJob(job::kPrint, 0, v, nullptr); }},
+      {wv::kJobFrequencyDisplay, kFrequencyBar,
+       [](CWvJobBarFunc& b, CWnd* v) { b.DispatchFrequencyJob(job::kOpenFrequency, v, nullptr); },
+       [](CWvJobBarFunc& b, CWnd* v) { b.DispatchFrequencyJob(job::kPrint, v, nullptr); }},
+      {wv::kJobEcgEditing, kEcgBar, [](CWvJobBarFunc& b, CWnd* v) { b.OpenECGBar(v); },
+       [](CWvJobBarFunc& b, CWnd* v) { b.DispatchECGJob(job::kPrint, 0, v, nullptr); }},
+      {wv::kJobFilterDesign, kFilterDesignBar,
+       [](CWvJobBarFunc& b, CWnd* v) { b.RunFilterJob(job::kOpenFilterDesign, v, nullptr); },
+       [](CWvJobBarFunc& b, CWnd* v) { b.RunFilterJob(job::kPrint, v, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CWvJobBarFunc bars;
+    state.jobKind = c.kind;
+    prints = 0;
+    c.print(bars, &view);
+    EXPECT_EQ(prints, 0);  // no top bar
+    SetBarFactory(c.topBar, Make);
+    c.open(bars, &view);
+    ASSERT_TRUE(bars.Has(c.topBar));
+    c.print(bars, &view);
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(bars.busy, 0);
+    bars.busy = 1;  // a print job still running
+    c.print(bars, &view);
+    EXPECT_EQ(prints, 1);
+    bars.busy = 0;
+  }
+  SetDialogRunner(kPrinting, nullptr);
 }
 
 TEST(PopupMenuList, ItemsAlternateWithSeparatorsUpToFifty) {
