@@ -185,6 +185,12 @@ BOOL CWvECGReplaceTypeSelectDlg::OnInitDialog() {
   return TRUE;
 }
 
+BOOL CWvECGReplaceTypeSelectDlg::PreTranslateMessage(MSG* msg) {
+  // Only 終了 and the close box end the dialog.
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CWvECGReplaceTypeSelectDlg::OnOK() {
   UpdateData(TRUE);
   if (g_pRPointDetect) g_pRPointDetect->m_replaceType = replaceType == 1 ? 1 : 0;

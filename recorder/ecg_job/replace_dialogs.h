@@ -40,6 +40,7 @@ class CWvECGReplaceTypeSelectDlg : public CDialog {
   explicit CWvECGReplaceTypeSelectDlg(CWnd* parent);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnOK() override;
 
   int replaceType = 0;  // 0 click, 1 double-click

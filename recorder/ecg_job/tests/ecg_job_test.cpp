@@ -60,14 +60,15 @@ std::vector<int> BeatPositions(int frames, double periodMs, int first, double rr
 
 // One ECG channel (input 0) with an R wave at every beat and a slower second channel, at
 // `periodMs`; the R wave's peak is the largest sample of its beat.
-ByteImage EcgRecord(int frames, double periodMs, const std::vector<int>& beats) {
+ByteImage EcgRecord(int frames, double periodMs, const std::vector<int>& beats, double widthMs = 5.5) {
   ByteImage image = MakeWaveImage(frames, 2);
   image.F64(1416, periodMs).F64(1424, frames * periodMs / 1000.0);
   image.Text(1760, std::string("ECG\0\0\0", 6));
   std::vector<double> ecgValues(static_cast<size_t>(frames), 0.0);
-  const double width = 5.5 / periodMs;  // about 5 ms either side
+  const double width = widthMs / periodMs;
+  const int before = static_cast<int>(3 * width) + 1, after = static_cast<int>(7 * width) + 1;
   for (int p : beats)
-    for (int i = -40; i <= 60; ++i) {
+    for (int i = -before; i <= after; ++i) {
       const int f = p + i;
       if (f < 0 || f >= frames) continue;
       const double q = i / width;
@@ -122,6 +123,8 @@ std::vector<int> PlacedCursors() {
 
 class EcgJob : public ::testing::Test {
  protected:
+  explicit EcgJob(std::uint64_t memory = RecorderRun::kDefaultAvailableMemory) : run(memory) {}
+
   static constexpr int kFrames = 60000;  // 60 s at 1 ms
   static constexpr double kPeriodMs = 1.0;
 
@@ -461,6 +464,312 @@ TEST_F(EcgJob, TheRriSplineWaveOfTheDetectedBeatsReplacesTheRecord) {
   EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
   Click(EcgButton(6));  // ｵｰﾄｽｹｰﾙ: the new channels fill their panes
   ScreenShot("ecg-rri-wave");
+}
+
+// What is typed into the detection dialog is clamped when 検出実行 stores it; a monitor that is
+// stopped before it starts leaves the dialog open with the stored values shown.
+TEST_F(EcgJob, TheDetectionDialogClampsItsConditionsAndKeepsThemWhenTheMonitorIsStopped) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  struct Case {
+    const char *level, *widthMin, *widthMax, *rrMin;
+    int storedLevel, storedMin, storedMax, storedRr;
+  } cases[] = {
+      {"0", "30", "20", "20", 1, 30, 130, 50},
+      {"17", "500", "500", "20000", 16, 500, 600, 10000},
+      {"4", "0", "5", "100", 4, 1, 10, 100},
+      {"8", "10", "40", "300", 8, 10, 40, 300},
+  };
+  for (const Case& c : cases) {
+    int step = 0;  // typed and 検出実行, monitor stopped, values read
+    run.Driver().WhenIdle([&c, &step] {
+      HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+      if (step != 0 || !dialog) return false;
+      ::SetDlgItemText(dialog, IDC_RD_LEVEL, c.level);
+      ::SetDlgItemText(dialog, IDC_RD_WIDTH_MIN, c.widthMin);
+      ::SetDlgItemText(dialog, IDC_RD_WIDTH_MAX, c.widthMax);
+      ::SetDlgItemText(dialog, IDC_RD_RR_MIN, c.rrMin);
+      InjectClick(UiDriver::FindControl(dialog, IDOK));
+      step = 1;
+      return true;
+    });
+    run.Driver().WhenIdle([&step] {
+      HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+      if (step != 1 || !monitor) return false;
+      InjectClick(UiDriver::FindControl(monitor, IDCANCEL));
+      step = 2;
+      return true;
+    });
+    run.Driver().WhenIdle([&c, &step, this] {
+      HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+      if (step != 2 || !dialog || WindowWithControl(IDC_MONITOR_PROGRESS)) return false;
+      EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_LEVEL)), std::to_string(c.storedLevel)) << c.level;
+      EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_WIDTH_MAX)), std::to_string(c.storedMax)) << c.widthMax;
+      if (c.storedLevel == 16) Shot(dialog, "ecg-detect-dialog-clamped");
+      InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+      return true;
+    });
+    Click(EcgButton(1));
+    const CWvRDetectPara& p = g_pRPointDetect->m_para;
+    EXPECT_EQ(p.levelNumber, c.storedLevel) << c.level;
+    EXPECT_EQ(p.widthMinMs, c.storedMin) << c.widthMin;
+    EXPECT_EQ(p.widthMaxMs, c.storedMax) << c.widthMax;
+    EXPECT_EQ(p.rrMinMs, c.storedRr) << c.rrMin;
+    EXPECT_EQ(g_pRPointDetect->m_list.count, 0) << "nothing ran";
+    EXPECT_FALSE(WindowWithControl(IDC_RD_DISCARD));
+  }
+  // Enter and Escape are taken by the dialog itself: only its buttons end it.
+  bool filtered = false;
+  run.Driver().WhenIdle([&filtered] {
+    HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+    if (!dialog) return false;
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+      MSG msg{::GetDlgItem(dialog, IDC_RD_RR_MIN), WM_KEYDOWN, static_cast<WPARAM>(key), 0, 0, {}};
+      EXPECT_TRUE(CWnd::FromHandle(dialog)->PreTranslateMessage(&msg)) << key;
+    }
+    filtered = true;
+    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+    return true;
+  });
+  Click(EcgButton(1));
+  EXPECT_TRUE(filtered);
+}
+
+TEST_F(EcgJob, DiscardingTheDetectedRPointsEmptiesTheListAndTheCursors) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  ASSERT_GT(g_pRPointDetect->m_list.count, 0);
+  run.Driver().ExpectMessageBoxContaining("キャンセルしますか", IDYES);
+  bool discarded = false;
+  run.Driver().WhenIdle([&discarded] {
+    HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+    if (!dialog) return false;
+    EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_COUNT)), "75");
+    InjectClick(UiDriver::FindControl(dialog, IDC_RD_DISCARD));
+    discarded = true;
+    return true;
+  });
+  run.Driver().WhenIdle([&discarded] {
+    HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+    if (!discarded || !dialog || Text(::GetDlgItem(dialog, IDC_RD_COUNT)) != "0") return false;
+    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+    return true;
+  });
+  Click(EcgButton(1));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(WindowWithControl(IDC_RD_DISCARD));
+  EXPECT_EQ(g_pRPointDetect->m_list.count, 0);
+  EXPECT_EQ(g_pRPointDetect->m_list.points[10], 0);
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
+  // Without R points the statistics are 0, and their text export says there is nothing to save.
+  EXPECT_EQ(g_pRPointDetect->m_rr.meanMs, 0.0);
+  run.Driver().ExpectMessageBox("検出心電図R点データがありません。", IDOK);
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 2);
+}
+
+TEST_F(EcgJob, TheRriWaveNeedsMoreThanTenRPointsSpanningMoreThanTwentySeconds) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  struct Case {
+    int points;
+    int spacing;  // samples between R points
+    const char* refusal;
+  } cases[] = {{10, 3000, ecg::kTooFewRPointsText}, {11, 1999, ecg::kTooShortText}, {12, 1950, nullptr}};
+  for (const Case& c : cases) {
+    CWvRPointList& list = g_pRPointDetect->m_list;
+    list.count = c.points;
+    for (int i = 0; i < c.points; ++i) list.points[i] = 1000 + i * c.spacing;
+    if (c.refusal) run.Driver().ExpectMessageBox(c.refusal, IDOK);
+    const size_t boxes = run.Driver().MessageBoxesShown().size();
+    bool pressed = false;
+    run.Driver().WhenIdle([&pressed] {
+      HWND dialog = WindowWithControl(IDC_RRI_GROUP);
+      if (!dialog) return false;
+      InjectClick(UiDriver::FindControl(dialog, IDOK));
+      pressed = true;
+      return true;
+    });
+    if (c.refusal)
+      run.Driver().WhenIdle([&, this] {
+        // Refused: the dialog stays open and the record is still the ECG's; then 中止.
+        HWND dialog = WindowWithControl(IDC_RRI_GROUP);
+        if (!pressed || !dialog || run.Driver().MessageBoxesShown().size() == boxes) return false;
+        EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kFrames);
+        InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+        return true;
+      });
+    Click(EcgButton(3));
+    EXPECT_FALSE(WindowWithControl(IDC_RRI_GROUP));
+    if (!c.refusal) {
+      EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[0].name), "RRI");
+      // 2 Hz: (11 x 1950 + 1) samples of 1 ms give 42 samples of 500 ms.
+      EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 42);
+      EXPECT_NEAR(g_pRecCondition->SampleToValue(0, 10), 1950.0, 1.0);
+    }
+  }
+}
+
+TEST_F(EcgJob, TheStatisticsPageShowsHeartRatesAndTheGainButtonsSetTheLimits) {
+  EXPECT_DOUBLE_EQ(ecg::MeanBpm(800.0), 75.0);
+  EXPECT_DOUBLE_EQ(ecg::SdBpm(800.0, 40.0), 3.75);
+  EXPECT_DOUBLE_EQ(ecg::MeanBpm(0.0), 0.0);
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  Sheet()->SetActivePage(1);
+  run.Driver().PumpUntilIdle();
+  HWND page = Sheet()->statisticPage.m_hWnd;
+  // Before any statistics both heart rates read 0.
+  EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_MEAN_BPM)), "0");
+  struct Case {
+    double mean, sd;
+    int button;
+    bool lower;
+    double limit;
+  } cases[] = {
+      {800, 40, IDC_ST_L_GAIN_3, true, 680},  {800, 40, IDC_ST_G_GAIN_3, false, 920},
+      {1000, 400, IDC_ST_L_GAIN_25, true, 0}, {1000, 400, IDC_ST_L_GAIN_2, true, 200},
+      {300, 200, IDC_ST_L_GAIN_2, true, 50},  {2000, 1000, IDC_ST_G_GAIN_4, false, 5000},
+  };
+  for (const Case& c : cases) {
+    CWvRRStatistics& rr = g_pRPointDetect->m_rr;
+    rr.meanMs = c.mean;
+    rr.sdMs = c.sd;
+    Click(::GetDlgItem(page, c.button));
+    EXPECT_DOUBLE_EQ(c.lower ? rr.lowerLimitMs : rr.upperLimitMs, c.limit) << c.mean << " " << c.button;
+    EXPECT_EQ(Text(::GetDlgItem(page, c.lower ? IDC_ST_L : IDC_ST_G)), Shown(c.limit));
+    EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_MEAN_BPM)), Shown(ecg::MeanBpm(c.mean)));
+    EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_SD_BPM)), Shown(ecg::SdBpm(c.mean, c.sd)));
+  }
+  EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_G_FORMULA)), "G=M+SD×4.0=");
+}
+
+TEST_F(EcgJob, AReplacementWaveIsCapturedStoredPastedAtAClickAndErased) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  Sheet()->SetActivePage(2);
+  run.Driver().PumpUntilIdle();
+  HWND page = Sheet()->replacePage.m_hWnd;
+  auto item = [page](int id) { return ::GetDlgItem(page, id); };
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubStoreWave);
+  EXPECT_EQ(::IsDlgButtonChecked(page, IDC_RW_NONE), BST_CHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(item(IDC_RW_CAPTURE)));
+  EXPECT_FALSE(::IsWindowEnabled(item(IDC_RW_STORE)));
+  EXPECT_FALSE(::IsWindowEnabled(item(IDC_RW_ERASE)));
+
+  // Two capture cursors, spread over the window, then dragged round beat 2.
+  Click(item(IDC_RW_CAPTURE));
+  ASSERT_EQ(g_pWaveGraph->cursors->cursorCount, 2);
+  EXPECT_TRUE(::IsWindowEnabled(item(IDC_RW_STORE)));
+  const int r = beats[2];
+  g_pWaveGraph->cursors->cursorPositions[0] = r - 150;
+  g_pWaveGraph->cursors->cursorPositions[1] = g_pWaveGraph->windowEnd + 10;  // outside the window
+  run.Driver().ExpectMessageBox(ecg::kBadCaptureCursorsText, IDOK);
+  Click(item(IDC_RW_STORE));
+  EXPECT_EQ(g_pRPointDetect->m_replacement.flag, 0);
+  g_pWaveGraph->cursors->cursorPositions[1] = r + 250;
+  ScreenShot("ecg-replace-capture");
+  run.Driver().ExpectMessageBoxContaining("心電図置換波形として記憶しますか", IDYES);
+  Click(item(IDC_RW_STORE));
+  const CWvReplacementWave& wave = g_pRPointDetect->m_replacement;
+  EXPECT_EQ(wave.flag, 1);
+  EXPECT_EQ(wave.end, 400);
+  EXPECT_EQ(wave.rIndex, 150);  // the beat's peak within the section
+  EXPECT_EQ(::IsDlgButtonChecked(page, IDC_RW_HELD), BST_CHECKED);
+  EXPECT_TRUE(::IsWindowEnabled(item(IDC_RW_ERASE)));
+  EXPECT_EQ(PlacedCursors(), beats) << "the R points are back";
+  Shot(Sheet()->m_hWnd, "ecg-replace-page");
+
+  // On the search page 置換 is offered now; a click near beat 5, whose samples are spoilt,
+  // pastes the stored beat with its peak on beat 5's.
+  Sheet()->SetActivePage(0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_TRUE(::IsWindowEnabled(SearchItem(IDC_RS_REPLACE)));
+  const int target = beats[5];
+  std::vector<std::int16_t> noise(200, 3000);
+  g_pRecCondition->WriteChannelSection(0, target - 100, 200, noise.data());
+  g_pRecCondition->WriteChannelSection(0, target, 1, std::vector<std::int16_t>{12000}.data());
+  Click(SearchItem(IDC_RS_REPLACE));
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubReplace);
+  run.Driver().Click(run.View()->m_hWnd, AtSample(target));
+  run.Driver().PumpUntilIdle();
+  for (int d : {-120, -40, 0, 5, 60, 200})
+    EXPECT_EQ(g_pRecCondition->GetRawSample(0, target + d), g_pRecCondition->GetRawSample(0, r + d)) << d;
+  ScreenShot("ecg-replace-pasted");
+
+  // 波形消去 on the page: nothing is held any more, and 置換 goes off.
+  Click(SearchItem(IDC_RS_CANCEL));
+  Sheet()->SetActivePage(2);
+  run.Driver().PumpUntilIdle();
+  run.Driver().ExpectMessageBoxContaining("消去しますか", IDYES);
+  Click(item(IDC_RW_ERASE));
+  EXPECT_EQ(wave.flag, 0);
+  EXPECT_EQ(::IsDlgButtonChecked(page, IDC_RW_NONE), BST_CHECKED);
+  Sheet()->SetActivePage(0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowEnabled(SearchItem(IDC_RS_REPLACE)));
+}
+
+TEST_F(EcgJob, TheReplaceTypeIsStoredByTheEndButtonOnly) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  auto choose = [this](int radio, int button) {
+    ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[4], 2, [=, this] {
+      run.Driver().WhenIdle([=, this] {
+        HWND dialog = WindowWithControl(IDC_RT_GROUP);
+        if (!dialog) return false;
+        ::SendMessage(UiDriver::FindControl(dialog, radio), BM_CLICK, 0, 0);
+        if (button == IDOK) {
+          Shot(dialog, "ecg-replace-type");
+          InjectClick(UiDriver::FindControl(dialog, IDOK));
+        } else {
+          ::PostMessage(dialog, WM_CLOSE, 0, 0);  // the close box
+        }
+        return true;
+      });
+    });
+    EXPECT_FALSE(WindowWithControl(IDC_RT_GROUP));
+  };
+  choose(IDC_RT_DOUBLE_CLICK, IDOK);
+  EXPECT_EQ(g_pRPointDetect->m_replaceType, 1);
+  choose(IDC_RT_CLICK, IDCANCEL);
+  EXPECT_EQ(g_pRPointDetect->m_replaceType, 1);
+  choose(IDC_RT_CLICK, IDOK);
+  EXPECT_EQ(g_pRPointDetect->m_replaceType, 0);
+}
+
+// A day-long ECG fills the R-point list: the detection stops there and the user is told how far it
+// got instead of a silent success.
+class EcgLongRecord : public EcgJob {
+ protected:
+  EcgLongRecord() : EcgJob(700ull << 20) {}
+};
+
+TEST_F(EcgLongRecord, AFullRPointListIsReportedWithTheTimeTheDetectionReached) {
+  constexpr double kPeriod = 5.0;       // 200 Hz
+  constexpr int kLongFrames = 6120000;  // 8.5 hours
+  const std::vector<int> longBeats = BeatPositions(kLongFrames, kPeriod, 100, 200.0, 0.0);
+  ASSERT_GT(longBeats.size(), 150000u);
+  OpenRecord(EcgRecord(kLongFrames, kPeriod, longBeats, 10.0));
+  EnterEcgJob();
+  run.Driver().ExpectMessageBoxContaining("Ｒ点リストが満杯(144000点)", IDOK);
+  DetectFromTheDialog();
+  const CWvRPointList& list = g_pRPointDetect->m_list;
+  ASSERT_EQ(list.count, wv::analysis::kMaxRPoints);
+  EXPECT_EQ(std::vector<int>(list.points, list.points + 1000),
+            std::vector<int>(longBeats.begin(), longBeats.begin() + 1000));
+  const double reached = list.points[list.count - 1] * kPeriod / 1000.0;
+  EXPECT_NEAR(reached, 144000 * 0.2, 1.0);
+  std::string shown;
+  for (const wv::ShownMessageBox& box : run.Driver().MessageBoxesShown())
+    if (box.text.find("満杯") != std::string::npos) shown = box.text;
+  EXPECT_EQ(shown, ecg::ListFullText(list.count, reached));
+  EXPECT_NE(shown.find("8時間00分00秒"), std::string::npos) << shown;
 }
 
 }  // namespace
