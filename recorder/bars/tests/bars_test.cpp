@@ -2,6 +2,9 @@
 // menu switch, on plain windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/afx_controls.h"
 #include "platform/testing/ui_driver.h"
 #include "recorder/bars/job_bar_func.h"
@@ -149,6 +152,52 @@ TEST_F(Bars, PrintNeedsTheJobsTopBarAndOnlyOneRunsAtATime) {
     bars.busy = 0;
   }
   SetDialogRunner(kPrinting, nullptr);
+}
+
+// The main window's close lets the manager close the bars of the current job; the panels that
+// end only with their own codes (sine, sweep-sine, index list) stay, and so does everything in
+// the jobs whose windows end with the main window.
+TEST_F(Bars, ClosingTheMainWindowClosesTheBarsOfTheCurrentJob) {
+  struct Case {
+    int kind;
+    std::vector<int> open, staying;
+  };
+  const Case cases[] = {
+      {wv::kJobWaveDisplay,
+       {kWaveBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar, kSinePanel, kSweepSinePanel, kIndexList,
+        kFourOperationsPanel, kTimeBaseCorrectionPanel, kChannelSynthesisPanel},
+       {kSinePanel, kSweepSinePanel, kIndexList}},
+      {wv::kJobFrequencyDisplay, {kFrequencyBar, kDispBar, kOperationBar}, {}},
+      {wv::kJobEcgEditing, {kEcgBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar, kRPointSheet}, {}},
+      {wv::kJobFilterDesign, {kFilterDesignBar}, {kFilterDesignBar}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CWvJobBarFunc bars;
+    for (int slot : c.open) SetBarFactory(slot, Make);
+    state.jobKind = c.kind;
+    switch (c.kind) {
+      case wv::kJobWaveDisplay:
+        bars.DispatchWaveJob(job::kOpenWave, 0, &view, nullptr);
+        for (std::int64_t code : {job::kOpenSine, job::kOpenSweepSine, job::kOpenIndexList, job::kOpenFourOperations,
+                                  job::kOpenTimeBaseCorrection, job::kOpenChannelSynthesis})
+          bars.DispatchWaveJob(code, 0, &view, nullptr);
+        break;
+      case wv::kJobFrequencyDisplay: bars.DispatchFrequencyJob(job::kOpenFrequency, &view, nullptr); break;
+      case wv::kJobEcgEditing:
+        bars.DispatchECGJob(job::kOpenEcg, 0, &view, nullptr);
+        bars.OpenRPointEditSheet(3, &view);
+        break;
+      default: bars.RunFilterJob(job::kOpenFilterDesign, &view, nullptr); break;
+    }
+    for (int slot : c.open) ASSERT_TRUE(bars.Has(slot)) << slot;
+    bars.CloseCurrentJobBars();
+    for (int slot : c.open) {
+      const bool stays = std::find(c.staying.begin(), c.staying.end(), slot) != c.staying.end();
+      EXPECT_EQ(bars.Has(slot), stays) << slot;
+    }
+    for (int slot = 1; slot < kSlotCount; ++slot) SetBarFactory(slot, nullptr);
+  }
 }
 
 TEST(PopupMenuList, ItemsAlternateWithSeparatorsUpToFifty) {
