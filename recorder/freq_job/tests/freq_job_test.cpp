@@ -391,6 +391,54 @@ TEST_F(FreqJob, MemFromTheGraphBarAndAnEcgLikeChannelThroughTheDialog) {
   run.Shot("freq-ecg-fft");
 }
 
+// FFT from the dialog and MEM from the graph bar are run above; here the other two pairs.
+TEST_F(FreqJob, FftFromTheGraphBarAndMemFromTheDialogPutTheSinePeakInItsColumn) {
+  EnterFrequencyJob();
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  struct Case {
+    const char* method;
+    bool fromGraphBar;
+  };
+  for (const Case c : {Case{"ＦＦＴ", true}, Case{"ＭＥＭ", false}}) {
+    SCOPED_TRACE(std::string(c.method) + (c.fromGraphBar ? " graph bar" : " dialog"));
+    a.m_freq.resultFlag = 0;
+    if (c.fromGraphBar) {
+      // The dialog's 中止 keeps the method; 解析実行 on the graph bar runs it on channel 1.
+      static const char* method;
+      method = c.method;
+      run.Driver().WhenIdle([] {
+        HWND dialog = WindowWithControl(IDC_FREQ_N);
+        if (!dialog) return false;
+        ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(method));
+        ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>("1024点"));
+        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
+        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
+        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
+        InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+        return true;
+      });
+      run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+      run.Driver().PumpUntilIdle();
+      ASSERT_EQ(a.m_freq.resultFlag, 0);
+      run.Driver().ExpectMessageBoxContaining("解析を実行しますか", IDYES);
+      run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST));
+      run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_RUN));
+      run.Driver().PumpUntilIdle();
+    } else {
+      AnalyseThroughTheDialog(0, c.method, "1024点");
+    }
+    ASSERT_EQ(a.m_freq.resultFlag, 1);
+    EXPECT_EQ(a.m_freq.calcType, std::string(c.method) == "ＭＥＭ" ? kWvCalcMem : kWvCalcFft);
+    EXPECT_EQ(a.m_freq.fftPoints, 1024);
+    AutoScaleTo120Percent();
+    const int bin = PeakBin(1, a.m_freq.binCount);
+    EXPECT_NEAR(bin * a.m_freq.resolutionHz, 50.0, 2 * a.m_freq.resolutionHz);
+    EXPECT_TRUE(PeakDrawnAtBin(a.m_disp.baseSlot, bin));
+  }
+}
+
 TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePreviousResult) {
   EnterFrequencyJob();
   AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
