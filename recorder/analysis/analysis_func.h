@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/wintypes.h"
@@ -311,6 +312,7 @@ class CWvAnalysisFunc {
     CWvFreqDisplayPara disp;
     CWvFreqBandPara band;
     CString powerUnit;
+    CWvTransFuncResult transfer;
     float spectra[kWvMaxIntervals][kWvMaxBins];
   };
   std::unique_ptr<FreqResultCopy> SaveFreqResult() const;
@@ -352,6 +354,34 @@ class CWvAnalysisFunc {
   int DrawMpfMdpfResult(int mode, HDC dc, int slot, int x, int y, int extra, int rowStep);
   void FormatFreqConditionTexts(CString texts[10]);
   void FormatFreqCalcConditionTexts(CString texts[5]) const;
+  // Transfer-function graphs (gain, phase, coherence stacked) and their report.
+  void DrawTransferGraphs(HDC dc, int clear);
+  void NormalizeTransferAxes();
+  void LayoutTransferGraphs(const RECT& area);
+  void SetTransferWorldRanges();
+  void DrawTransferAxes(HDC dc);
+  void DrawTransferAxis(HDC dc, int slot, int freqCaption, int freqGrid, double min, double max, double step,
+                        int tickStyle, int decimals, int grid, const char* caption, const char* unit);
+  void DrawTransferCurves(HDC dc);
+  void DrawTransferReport(HDC dc, int slot);
+  void DrawTransferCondition(HDC dc, int slot);
+  void FormatTransferConditionTexts(CString texts[6]);
+  // Bird's-eye view: the interval spectra stacked with hidden parts removed.
+  void DrawBirdsEyeView(HDC dc, int clear);
+  void SetBirdsEyeLayout();
+  void PlaceBirdsEyeBase(int slot, int count);
+  void PlaceBirdsEyeLine(int slot, int k);
+  void DrawBirdsEyeLine(HDC dc, int slot, int k, int count, const double* values);
+  void DrawBirdsEyeAxes(HDC dc, int slot);
+  CString FormatBirdsEyeTimeLabel(int interval) const;
+  struct CWvBirdsEyeLayout {
+    int lines = 60, lineWidth = 513, lineHeight = 170, xStep = 2, yStep = 7;
+    RECT base{0, 0, 0, 0};
+  };
+  CWvBirdsEyeLayout m_birdsEye;
+  // Highest point drawn so far in each device column of the bird's-eye view; sized to the
+  // columns the view's boxes cover on the device it draws on (screen or printer page).
+  std::vector<int> m_horizon;
   // First drawn bin and last drawn bin of the page (both inclusive), the world ranges.
   int m_firstDrawnBin = 0, m_lastDrawnBin = 0;
   double m_worldXMin = 0.0, m_worldXMax = 1.0, m_worldYMin = 0.0, m_worldYMax = 1.0;

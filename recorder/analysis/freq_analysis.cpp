@@ -558,6 +558,7 @@ std::unique_ptr<CWvAnalysisFunc::FreqResultCopy> CWvAnalysisFunc::SaveFreqResult
   copy->disp = m_disp;
   copy->band = m_band;
   copy->powerUnit = m_powerUnitLabel;
+  copy->transfer = m_transResult;
   std::memcpy(copy->spectra, m_intervalSpectra, sizeof m_intervalSpectra);
   return copy;
 }
@@ -567,6 +568,7 @@ void CWvAnalysisFunc::RestoreFreqResult(const FreqResultCopy& copy) {
   m_disp = copy.disp;
   m_band = copy.band;
   m_powerUnitLabel = copy.powerUnit;
+  m_transResult = copy.transfer;
   std::memcpy(m_intervalSpectra, copy.spectra, sizeof m_intervalSpectra);
   // The transform tables and the window follow the restored size and window again; the
   // settings are then exactly those that were saved.

@@ -1,6 +1,7 @@
 // The entry of every analysis picture: the frequency job's redraw (code 208) and the printed
 // frequency page hand their device context here.
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis_graphs/freq_axis_world.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/display/wave_graph.h"
@@ -10,15 +11,12 @@ void CWvAnalysisFunc::DrawAnalysis(HDC dc, int clear) {
   if (!g_pWaveGraph) return;
   if (type != wv::kAnalysisPowerSpectrum || !m_freq.resultFlag) {
     // No graph to show: a screen redraw leaves no earlier graph behind.
-    if (clear == 1) {
-      const RECT p = g_pWaveGraph->GetPlotRect();
-      g_pWaveGraph->SetSlotDevice(61, p.left, p.top, p.right, p.bottom);
-      g_pWaveGraph->ClearSlotArea(dc, 61);
-    }
+    if (clear == 1) wv::analysis_graphs::ClearPlotArea(dc);
     return;
   }
   if (m_freq.intervalCount == 1) m_disp.displayType = 0;
   if (m_disp.graphsPerPage > 1 || m_disp.displayType == 1) g_pWaveGraph->CursorsOff();
-  // Display type 1 is the bird's-eye view, drawn by its own part; 9 is no display.
+  // 9 is no display.
   if (m_disp.displayType == 0) DrawFreqGraphs(dc, clear);
+  if (m_disp.displayType == 1) DrawBirdsEyeView(dc, clear);
 }

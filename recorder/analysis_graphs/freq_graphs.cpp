@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis_graphs/freq_axis_world.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/display/dc_state.h"
@@ -36,14 +37,23 @@ void GraphCell(int index, int k, int& column, int& row) {
 }
 }  // namespace
 
+void wv::analysis_graphs::ClearPlotArea(HDC dc) {
+  CWvWaveGraphFunc& g = *g_pWaveGraph;
+  const RECT p = g.GetPlotRect();
+  g.SetSlotDevice(kClearSlot, p.left, p.top, p.right, p.bottom);
+  g.ClearSlotArea(dc, kClearSlot);
+}
+
+void wv::analysis_graphs::SetCursorWindow(const CWvAnalysisFunc& a) {
+  CWvWaveGraphFunc& g = *g_pWaveGraph;
+  g.windowStart = a.m_firstDrawnBin;
+  g.windowEnd = a.m_lastDrawnBin;
+  if (g.cursors) g.cursors->cursorSlot = std::clamp(a.m_disp.baseSlot, 0, wv::graph::kSlotCount - 1);
+}
+
 void CWvAnalysisFunc::DrawFreqGraphs(HDC dc, int clear) {
   if (!ClampIntervalPage() || !g_pWaveGraph) return;
-  CWvWaveGraphFunc& g = *g_pWaveGraph;
-  if (clear == 1) {
-    const RECT p = g.GetPlotRect();
-    g.SetSlotDevice(kClearSlot, p.left, p.top, p.right, p.bottom);
-    g.ClearSlotArea(dc, kClearSlot);
-  }
+  if (clear == 1) wv::analysis_graphs::ClearPlotArea(dc);
   NormalizeFreqAxis();
   NormalizePowerAxis();
   const RECT area = GetGraphRect(100);
@@ -87,40 +97,38 @@ void CWvAnalysisFunc::LayoutFreqGraphs(const RECT& area) {
   }
 }
 
+wv::analysis_graphs::FreqAxisWorld wv::analysis_graphs::FreqAxisWorldRange(CWvAnalysisFunc& a) {
+  const int bins = std::max(1, std::min(a.m_freq.binCount, kWvMaxBins));
+  const double res = a.m_freq.resolutionHz > 0.0 ? a.m_freq.resolutionHz : 1.0;
+  FreqAxisWorld w;
+  if (a.m_disp.freqScaleType == 1) {
+    w.x0 = LogOrFloor(a.m_disp.freqMin, kAxisFloor);
+    w.x1 = LogOrFloor(a.m_disp.freqMax, kAxisFloor);
+    a.FindLogStartBin(w.first, w.last);
+  } else {
+    w.x0 = std::clamp(a.m_disp.freqMin / res, 0.0, static_cast<double>(bins - 1));
+    w.x1 = std::clamp(a.m_disp.freqMax / res, 0.0, static_cast<double>(bins - 1));
+    w.first = static_cast<int>(std::floor(a.m_disp.freqMin / res + 0.5));
+    w.last = static_cast<int>(std::floor(a.m_disp.freqMax / res + 0.5));
+  }
+  w.first = std::clamp(w.first, 0, bins - 1);
+  w.last = std::clamp(w.last, 0, bins - 1);
+  return w;
+}
+
 void CWvAnalysisFunc::SetFreqGraphWorldRanges() {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
-  const int bins = std::max(1, std::min(m_freq.binCount, kWvMaxBins));
-  const double res = m_freq.resolutionHz > 0.0 ? m_freq.resolutionHz : 1.0;
-  const bool logX = m_disp.freqScaleType == 1;
-  double x0, x1;
-  if (logX) {
-    x0 = LogOrFloor(m_disp.freqMin, kAxisFloor);
-    x1 = LogOrFloor(m_disp.freqMax, kAxisFloor);
-  } else {
-    x0 = std::clamp(m_disp.freqMin / res, 0.0, static_cast<double>(bins - 1));
-    x1 = std::clamp(m_disp.freqMax / res, 0.0, static_cast<double>(bins - 1));
-  }
+  const wv::analysis_graphs::FreqAxisWorld x = wv::analysis_graphs::FreqAxisWorldRange(*this);
   double y0 = m_disp.powerMin, y1 = m_disp.powerMax;
   if (m_disp.powerScaleType == 1) {
     y0 = LogOrFloor(m_disp.powerMin, kAxisFloor);
     y1 = LogOrFloor(m_disp.powerMax, kAxisFloor);
   }
-  for (int k = 0; k < m_disp.graphsPerPage; ++k) g.SetSlotWorld(m_disp.baseSlot + k, x0, y0, x1, y1);
-  m_worldXMin = x0, m_worldXMax = x1, m_worldYMin = y0, m_worldYMax = y1;
-  int first = 0, last = 0;
-  if (logX) {
-    FindLogStartBin(first, last);
-  } else {
-    auto nearest = [&](double hz) { return std::clamp(static_cast<int>(std::floor(hz / res + 0.5)), 0, bins - 1); };
-    first = nearest(m_disp.freqMin);
-    last = nearest(m_disp.freqMax);
-  }
-  m_firstDrawnBin = std::clamp(first, 0, bins - 1);
-  m_lastDrawnBin = std::clamp(last, 0, bins - 1);
-  // The line cursors work on bin numbers of the first graph.
-  g.windowStart = m_firstDrawnBin;
-  g.windowEnd = m_lastDrawnBin;
-  if (g.cursors) g.cursors->cursorSlot = std::clamp(m_disp.baseSlot, 0, wv::graph::kSlotCount - 1);
+  for (int k = 0; k < m_disp.graphsPerPage; ++k) g.SetSlotWorld(m_disp.baseSlot + k, x.x0, y0, x.x1, y1);
+  m_worldXMin = x.x0, m_worldXMax = x.x1, m_worldYMin = y0, m_worldYMax = y1;
+  m_firstDrawnBin = x.first;
+  m_lastDrawnBin = x.last;
+  wv::analysis_graphs::SetCursorWindow(*this);
 }
 
 void CWvAnalysisFunc::DrawFreqGraphAxes(HDC dc) {

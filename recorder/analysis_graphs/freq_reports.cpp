@@ -165,3 +165,27 @@ void CWvAnalysisFunc::DrawSpectrumReport(HDC dc, int slot) {
   const int band = DrawBandPowerResult(kScreen, dc, slot, 1, r, 2, 1);
   DrawMpfMdpfResult(kScreen, dc, slot, 1, band ? r + 9 : r, 2, 1);
 }
+
+void CWvAnalysisFunc::FormatTransferConditionTexts(CString t[6]) {
+  auto name = [this](int channel) { return m_host ? m_host->ChannelName(std::clamp(channel, 0, 15)) : std::string(); };
+  t[0] = Format("入力ﾁｬﾝﾈﾙ名    :%s", name(m_freq.transferInput).c_str());
+  t[1] = Format("出力ﾁｬﾝﾈﾙ名    :%s", name(m_freq.transferOutput).c_str());
+  const SplitTime rec = Split(m_host ? m_host->RecordSeconds() : 0.0);
+  t[2] = Format("収録時間       :%4d時%2d分%2d秒", rec.h, rec.m, rec.s);
+  t[3] = TimeLine("解析範囲       :", m_freq.startSec);
+  t[4] = TimeLine("              ～", m_freq.endSec);
+  t[5] = Format("ｱﾍﾞﾚｰｼﾞ回数   :%d", m_freq.averages);
+}
+
+void CWvAnalysisFunc::DrawTransferCondition(HDC dc, int slot) {
+  CString t[6];
+  FormatTransferConditionTexts(t);
+  // Row 1 stays empty.
+  for (int k = 0; k < 6; ++k) Put(kScreen, dc, slot, 2, 2 + k, 2, t[k]);
+}
+
+void CWvAnalysisFunc::DrawTransferReport(HDC dc, int slot) {
+  DrawTransferCondition(dc, slot);
+  DrawFreqCalcCondition(kScreen, dc, slot, 2, 10, 2, 1);
+  DrawFreqBaseCondition(kScreen, dc, slot, 2, 15, 2, 1);
+}

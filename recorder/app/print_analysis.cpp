@@ -56,7 +56,11 @@ void CWvPrintFunc::PrintPowerSpectrum(HDC dc) {
   PrintPowerTable(dc);
   PrintAnalysisConditions(dc);
   SetPrintScale();
-  g_pAnalysis->DrawAnalysis(dc, 0);
+  if (g_pJobState && g_pJobState->analysisGraphKind == wv::kAnalysisTransferFunction) {
+    if (g_pAnalysis->m_freq.resultFlag) g_pAnalysis->DrawTransferGraphs(dc, 0);
+  } else {
+    g_pAnalysis->DrawAnalysis(dc, 0);
+  }
   g_pWaveGraph->DrawLineCursors(dc);
   ResetPrintScale();
 }
@@ -87,8 +91,8 @@ void CWvPrintFunc::PrintPowerTable(HDC dc) {
 void CWvPrintFunc::PrintAnalysisConditions(HDC dc) {
   CWvAnalysisFunc* a = g_pAnalysis;
   const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
-  if (!a || !a->m_freq.resultFlag || (type != wv::kAnalysisPowerSpectrum && type != wv::kAnalysisTransferFunction))
-    return;
+  // A transfer-function page carries its conditions beside the graphs.
+  if (!a || !a->m_freq.resultFlag || type != wv::kAnalysisPowerSpectrum) return;
   PrintBox(dc, conditionBox[0], conditionBox[1], conditionBox[0] + 140, conditionBox[3] + 2);
   SetTextSize(7);
   const int w = cellWidth;

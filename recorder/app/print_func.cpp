@@ -142,8 +142,8 @@ int CWvPrintFunc::PrintPage(int type, HDC dc) {
     if (g_pWaveGraph) g_pWaveGraph->DrawWholeGraph(dc, wv::graph::kScrollKeep);
     ResetPrintScale();
   } else if (type == wv::kJobFrequencyDisplay) {
-    // By the analysis on screen: the power spectrum here; the transfer function has its own part.
-    if (g_pJobState && g_pJobState->analysisGraphKind == wv::kAnalysisPowerSpectrum) PrintPowerSpectrum(dc);
+    // The analysis on screen: the power spectrum or the transfer function.
+    PrintPowerSpectrum(dc);
   }
   return ::EndPage(dc) > 0 ? 1 : 0;
 }

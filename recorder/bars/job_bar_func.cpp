@@ -465,10 +465,14 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC* dc) 
       OpenWaveSideBars(view);
       break;
     case job::kRedrawAnalysis:
-      // The frequency graphs for the screen; the transfer-function graphs come with their own part.
-      if (Has(kFrequencyBar) && g_pAnalysis && g_pJobState &&
-          g_pJobState->analysisGraphKind == wv::kAnalysisPowerSpectrum && dc)
-        g_pAnalysis->DrawAnalysis(dc->GetSafeHdc(), 1);
+      // The transfer-function graphs when the job shows their result, else the spectrum pages
+      // (which leave an empty plot area without a spectrum result).
+      if (Has(kFrequencyBar) && g_pAnalysis && g_pJobState && dc) {
+        if (g_pJobState->analysisGraphKind == wv::kAnalysisTransferFunction && g_pAnalysis->m_freq.resultFlag)
+          g_pAnalysis->DrawTransferGraphs(dc->GetSafeHdc(), 1);
+        else
+          g_pAnalysis->DrawAnalysis(dc->GetSafeHdc(), 1);
+      }
       break;
     case job::kPrint:
       if (Has(kFrequencyBar)) PrintCurrentJob();

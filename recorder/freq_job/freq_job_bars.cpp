@@ -18,9 +18,14 @@
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
+#include "recorder/freq_job/band_range_dlg.h"
+#include "recorder/freq_job/fft_transfer_dlg.h"
+#include "recorder/freq_job/freq_graph_scale_dlg.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/freq_operation_dlg.h"
 #include "recorder/freq_job/gabor_wavelet_dlg.h"
+#include "recorder/freq_job/power_line_save_dlg.h"
+#include "recorder/freq_job/trans_graph_scale_dlg.h"
 
 namespace wv::freqjob {
 namespace {
@@ -56,12 +61,6 @@ void PostGraphRedraw() {
 }
 void SendGraphRedraw() {
   if (View()) View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
-}
-
-void ShowNotYet(const char* name) {
-  CString text;
-  text.Format("「%s」は、このバージョンではまだ使用できません。", name);
-  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }
 
 // The line-cursor words at the start (frequency readouts) and the end (waveform readouts) of the job.
@@ -320,19 +319,21 @@ void CJobBarFrequencyDlg::RunButton(int index) {
     case 6:  // the transfer-function graph scales, as the right-arrow key
       if (!HasResult() || AnalysisType() != wv::kAnalysisTransferFunction) return;
       ClearReadouts();
-      ShowNotYet("伝達関数表示");
+      if (buttons[6]) buttons[6]->SetFocus();
+      if (CWvTransFuncGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
     case 7:
       ClearReadouts();
+      SetAnalysisType(wv::kAnalysisTransferFunction);
       if (buttons[7]) buttons[7]->SetFocus();
-      ShowNotYet("FFT伝達関数解析");
+      if (CWvFFTTransferFunctionDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
     case 8: AutoScaleAnalysisGraph(); return;
     case 9:
       if (!HasResult() || AnalysisType() != wv::kAnalysisPowerSpectrum) return;
       ClearReadouts();
       if (buttons[9]) buttons[9]->SetFocus();
-      ShowNotYet(kCaptions[9]);
+      if (CWvFreqGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
     case 10:
       ClearReadouts();
@@ -363,7 +364,7 @@ void CJobBarFrequencyDlg::OnPopupCommand(int menuNumber, UINT command) {
       case 2:
         if (View()) View()->SetFocus();
         ClearReadouts();
-        ShowNotYet(kFileTexts[2]);
+        CWvPowerLineTextSaveDlg(View(), g_pJobState ? g_pJobState->jobKind : wv::kJobFrequencyDisplay).DoModal();
         if (g_pJobState) g_pJobState->fileOperationResult = 0;
         return;
       case 3:
@@ -385,7 +386,7 @@ void CJobBarFrequencyDlg::OnPopupCommand(int menuNumber, UINT command) {
     if (n == 0 && g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
     if (n == 1) {
       if (View()) View()->SetFocus();
-      ShowNotYet(kOptionTexts[1]);
+      CWvFreqAnalysisHzParaSetDlg(View()).DoModal();
     }
   }
 }

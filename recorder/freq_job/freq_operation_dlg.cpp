@@ -7,24 +7,15 @@
 #include "platform/controls/commctrl.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_placement.h"
-#include "recorder/bars/time_spin_controls.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
-constexpr int kStartSpins[3] = {IDC_FREQ_SPIN_START_H, IDC_FREQ_SPIN_START_M, IDC_FREQ_SPIN_START_S};
-constexpr int kEndSpins[3] = {IDC_FREQ_SPIN_END_H, IDC_FREQ_SPIN_END_M, IDC_FREQ_SPIN_END_S};
 
-double Join(int h, int m, int s, double ms) { return h * 3600.0 + m * 60.0 + s + ms / 1000.0; }
-void SplitTime(double t, int& h, int& m, int& s, double& ms) {
-  const int whole = t > 0.0 ? static_cast<int>(t) : 0;
-  h = whole / 3600;
-  m = whole % 3600 / 60;
-  s = whole % 60;
-  ms = (t - whole) * 1000.0;
-}
+using wv::freqjob::SplitTime;
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
 }  // namespace
@@ -57,14 +48,7 @@ void CWvFreqOperationDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_FREQ_REC_HOURS, recHours);
   DDX_Text(dx, IDC_FREQ_REC_MINUTES, recMinutes);
   DDX_Text(dx, IDC_FREQ_REC_SECONDS, recSeconds);
-  DDX_Text(dx, IDC_FREQ_START_H, startH);
-  DDX_Text(dx, IDC_FREQ_START_M, startM);
-  DDX_Text(dx, IDC_FREQ_START_S, startS);
-  DDX_Text(dx, IDC_FREQ_START_MS, startMs);
-  DDX_Text(dx, IDC_FREQ_END_H, endH);
-  DDX_Text(dx, IDC_FREQ_END_M, endM);
-  DDX_Text(dx, IDC_FREQ_END_S, endS);
-  DDX_Text(dx, IDC_FREQ_END_MS, endMs);
+  ExchangeTimes(dx, IDC_FREQ_START_MS);
   DDX_CBString(dx, IDC_FREQ_CALC_TYPE, calcText);
   DDX_CBString(dx, IDC_FREQ_OVERLAP, overlapText);
   DDX_CBString(dx, IDC_FREQ_WINDOW, windowText);
@@ -86,18 +70,7 @@ BOOL CWvFreqOperationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   FillLists();
   LoadFromEngine();
-  for (int k = 0; k < 3; ++k) {
-    const int upper = k == 0 ? wv::app::kMaxSpinHours : 59;
-    const int start[3] = {startH, startM, startS}, end[3] = {endH, endM, endS};
-    if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kStartSpins[k]))) {
-      spin->SendMessage(UDM_SETRANGE32, 0, upper);
-      spin->SendMessage(UDM_SETPOS32, 0, start[k]);
-    }
-    if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kEndSpins[k]))) {
-      spin->SendMessage(UDM_SETRANGE32, 0, upper);
-      spin->SendMessage(UDM_SETPOS32, 0, end[k]);
-    }
-  }
+  SetSpins(this);
   return TRUE;
 }
 
@@ -163,16 +136,6 @@ void CWvFreqOperationDlg::LoadFromEngine() {
     WriteBack();
     EnableByMode();
   }
-}
-
-void CWvFreqOperationDlg::JoinTimes() {
-  startSec = Join(startH, startM, startS, startMs);
-  endSec = Join(endH, endM, endS, endMs);
-}
-
-void CWvFreqOperationDlg::SplitTimes() {
-  SplitTime(startSec, startH, startM, startS, startMs);
-  SplitTime(endSec, endH, endM, endS, endMs);
 }
 
 double CWvFreqOperationDlg::ClampIntervalWidth(double x) {
@@ -282,38 +245,17 @@ void CWvFreqOperationDlg::OnModeCount() {
 
 void CWvFreqOperationDlg::OnResetField(UINT id) {
   Read();
-  switch (id) {
-    case 1369: startH = 0; break;
-    case 1370: startM = 0; break;
-    case 1371: startS = 0; break;
-    case 1372: startMs = 0.0; break;
-    case 1383: endH = 0; break;
-    case 1384: endM = 0; break;
-    case 1385: endS = 0; break;
-    default: endMs = 0.0; break;
-  }
-  JoinTimes();
+  ResetField(id);
   widthSec = ClampIntervalWidth(widthSec);
   WriteBack();
 }
 
 void CWvFreqOperationDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
-  const auto* ud = reinterpret_cast<const NMUPDOWN*>(header);
   Read();
-  const bool start = id == IDC_FREQ_SPIN_START_H || id == IDC_FREQ_SPIN_START_M || id == IDC_FREQ_SPIN_START_S;
-  const int* spins = start ? kStartSpins : kEndSpins;
-  const int which = static_cast<int>(std::find(spins, spins + 3, static_cast<int>(id)) - spins);
-  int h = 0, m = 0, s = 0;
-  ReadTimeSpinControls(which, ud->iPos, ud->iDelta, static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[0])),
-                       static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[1])),
-                       static_cast<CSpinButtonCtrl*>(GetDlgItem(spins[2])), &h, &m, &s);
-  const double t = Join(h, m, s, start ? startMs : endMs);
-  if (t > recordSec) {
+  if (!StepSpin(this, id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
     *result = 1;  // refused: the time would pass the end of the recording
     return;
   }
-  (start ? startH : endH) = h, (start ? startM : endM) = m, (start ? startS : endS) = s;
-  JoinTimes();
   widthSec = ClampIntervalWidth(widthSec);
   WriteBack();
   *result = 0;

@@ -6,13 +6,14 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/freq_job/analysis_time_fields.h"
 
 namespace wv::freqjob {
 // Message the two list boxes post to the dialog for a refresh after their change.
 inline constexpr UINT kMsgDeferredRefresh = WM_USER + 220;  // 1244
 }  // namespace wv::freqjob
 
-class CWvFreqOperationDlg : public CDialog {
+class CWvFreqOperationDlg : public CDialog, public wv::freqjob::AnalysisTimeRange {
  public:
   explicit CWvFreqOperationDlg(CWnd* parent);
 
@@ -31,10 +32,6 @@ class CWvFreqOperationDlg : public CDialog {
   int channel = 0;
   CString names[16], units[16];
   int recHours = 0, recMinutes = 0, recSeconds = 0;
-  int startH = 0, startM = 0, startS = 0;
-  double startMs = 0.0;
-  int endH = 0, endM = 0, endS = 0;
-  double endMs = 0.0;
   CString calcText, overlapText, windowText;
   int memOrder = 0;
   CString recommendedText;
@@ -45,7 +42,7 @@ class CWvFreqOperationDlg : public CDialog {
   double periodMs = 0.0, segmentSec = 0.0, maxFreqHz = 0.0, resolutionHz = 0.0;
   double widthSec = 0.0;
   int intervalCount = 0;
-  double recordSec = 0.0, startSec = 0.0, endSec = 0.0;
+  double recordSec = 0.0;
 
  protected:
   void OnShowWindow(BOOL show, UINT status);
@@ -65,8 +62,6 @@ class CWvFreqOperationDlg : public CDialog {
  private:
   void Read() { UpdateData(TRUE); }
   void WriteBack() { UpdateData(FALSE); }
-  void JoinTimes();
-  void SplitTimes();
   void EnableByMode();
   void FillLists();
 };
