@@ -51,6 +51,9 @@ void CWvAnalysisFunc::ComputeTransferSpectra(WvAnalysisMonitor* monitor, int inp
   double* acc[6];
   for (int i = 0; i < 6; ++i) acc[i] = m_transAcc[i];
   for (int s = 0; s < m_freq.averages; ++s) {
+    // A stop in the monitor ends the run between two segments; the monitor puts the previous
+    // result back.
+    if (monitor && monitor->StopRequested()) break;
     const long long start = m_freq.firstSample + static_cast<long long>(s) * m_freq.stepSamples;
     transform(input, start);
     SaveInputSpectrum();

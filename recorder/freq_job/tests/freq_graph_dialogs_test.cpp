@@ -8,6 +8,7 @@
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 #include "recorder/freq_job/power_line_save_dlg.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
+#include "recorder/freq_job/trans_graph_scale_dlg.h"
 
 namespace {
 
@@ -53,6 +54,33 @@ class FreqGraphDialogs : public FreqJob {
     return found;
   }
 
+  // 1121 on the bar: in the dialog input 1, the given output, the whole record, 1024 points,
+  // then 解析実行 and 開始 in the monitor.
+  void RunTransferThroughTheDialog(int output, const char* shot = nullptr) {
+    static int chosen;
+    chosen = output;
+    run.Driver().WhenIdle([] {
+      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+      if (!d) return false;
+      ::SendMessage(UiDriver::FindControl(d, IDC_TF_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>("1024点"));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST + chosen));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_WHOLE_RECORD));
+      return true;
+    });
+    run.Driver().WhenIdle([this, shot] {
+      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+      if (!d || ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + chosen) != BST_CHECKED) return false;
+      if (shot) run.Driver().ScreenshotWindow(d, ShotPath(shot));
+      InjectClick(UiDriver::FindControl(d, IDOK));
+      return true;
+    });
+    StartTheMonitorWhenItOpens();
+    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[7]));
+    run.Driver().PumpUntilIdle();
+  }
+
   // Prints the page through ﾌｧｲﾙ > 印刷 at 600 dpi; the PDF's text (empty without the tool).
   std::string PrintPage(const std::string& name) {
     const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / ("freq-print-" + name);
@@ -88,23 +116,9 @@ TEST_F(FreqGraphDialogs, TheTransferFunctionOfAKnownPairIsDrawnAtItsGainPhaseAnd
     if (!d) return false;
     unrecordedOffered = ::IsWindowEnabled(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST + 1)) ||
                         ::IsWindowEnabled(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST + 1));
-    ::SendMessage(UiDriver::FindControl(d, IDC_TF_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                  reinterpret_cast<LPARAM>("1024点"));
-    InjectClick(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST));
-    InjectClick(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST + 3));
-    InjectClick(UiDriver::FindControl(d, IDC_TF_WHOLE_RECORD));
     return true;
   });
-  run.Driver().WhenIdle([this] {
-    HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
-    if (!d || ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + 3) != BST_CHECKED) return false;
-    run.Driver().ScreenshotWindow(d, ShotPath("freq-transfer-dialog"));
-    InjectClick(UiDriver::FindControl(d, IDOK));
-    return true;
-  });
-  StartTheMonitorWhenItOpens();
-  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[7]));
-  run.Driver().PumpUntilIdle();
+  RunTransferThroughTheDialog(3, "freq-transfer-dialog");
   EXPECT_FALSE(unrecordedOffered);
   CWvAnalysisFunc& a = *g_pAnalysis;
   ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisTransferFunction);
@@ -228,6 +242,102 @@ TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecordin
   EXPECT_EQ(dialog.widthSec, 0.0);
   EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
   dialog.DestroyWindow();
+}
+
+TEST_F(FreqGraphDialogs, AStoppedTransferRunLeavesThePreviousFunction) {
+  EnterFrequencyJob();
+  WriteFile("pair.WAD", NoiseAndDelayedHalfRecord().Str());
+  wv::commdlg::ExpectFile(WinPath("pair.WAD"));
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 0);
+  RunTransferThroughTheDialog(3);
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  const std::vector<double> before(a.m_transResult.gainDb, a.m_transResult.gainDb + a.m_freq.binCount);
+  // Channel 1 against itself (0 dB everywhere), stopped at 30 %: the dialog stays open and the
+  // function of channel 4 stands as it was; 中止 then closes the dialog.
+  static int afterStop;
+  static bool stopPressed;
+  afterStop = 0, stopPressed = false;
+  wv::analysis::SetProgressSender([](HWND bar, UINT message, WPARAM percent, LPARAM) {
+    ::SendMessage(bar, message, percent, 0);
+    if (stopPressed) ++afterStop;
+    if (!stopPressed && percent >= 30) {
+      InjectClick(UiDriver::FindControl(::GetParent(bar), IDCANCEL));
+      stopPressed = true;
+    }
+  });
+  static bool dialogStayed;
+  dialogStayed = false;
+  run.Driver().WhenIdle([] {
+    if (!stopPressed || WindowWithControl(IDC_MONITOR_PROGRESS)) return false;
+    HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+    dialogStayed = d != nullptr;
+    if (d) InjectClick(UiDriver::FindControl(d, IDCANCEL));
+    return true;
+  });
+  RunTransferThroughTheDialog(0);
+  wv::analysis::SetProgressSender(nullptr);
+  ASSERT_TRUE(stopPressed);
+  EXPECT_LE(afterStop, 1);  // at most the closing step of the segments already summed
+  EXPECT_TRUE(dialogStayed);
+  EXPECT_EQ(a.m_freq.resultFlag, 1);
+  for (int k = 1; k < a.m_freq.binCount; ++k) ASSERT_EQ(a.m_transResult.gainDb[k], before[k]) << k;
+  EXPECT_NEAR(a.m_transResult.gainDb[50], -6.02, 0.3);
+}
+
+TEST_F(FreqGraphDialogs, TheTransferScaleDialogMakesEachValueAxisConsistentOnTab) {
+  EnterFrequencyJob();
+  CWvTransFuncGraphScaleDlg dialog(run.View());
+  ASSERT_TRUE(dialog.Create(IDD_TRANS_GRAPH_SCALE, run.View()));
+  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TGS_COHERENCE_MAX)), "1.2");
+  struct Case {
+    int minId, maxId, stepId;
+    const char *min, *max, *step;
+    double wantMin, wantMax, wantStep;
+  };
+  const Case cases[] = {
+      {IDC_TGS_GAIN_MIN, IDC_TGS_GAIN_MAX, IDC_TGS_GAIN_STEP, "-60", "10", "0", -60, 10, 1.75},   // a 40th
+      {IDC_TGS_PHASE_MIN, IDC_TGS_PHASE_MAX, IDC_TGS_PHASE_STEP, "90", "90", "45", -90, 90, 45},  // equal ends
+      {IDC_TGS_GAIN_MIN, IDC_TGS_GAIN_MAX, IDC_TGS_GAIN_STEP, "0", "0", "1", 0, 1, 1},            // both 0
+      {IDC_TGS_PHASE_MIN, IDC_TGS_PHASE_MAX, IDC_TGS_PHASE_STEP, "50", "10", "-5", 10, 10, 5},    // min > max
+  };
+  for (const Case& c : cases) {
+    ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.minId), c.min);
+    ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.maxId), c.max);
+    ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.stepId), c.step);
+    KeyToDialog(dialog, c.stepId, VK_TAB);
+    const CWvAxisRange& r = dialog.axes[c.minId == IDC_TGS_GAIN_MIN ? 0 : 1];
+    EXPECT_EQ(r.min, c.wantMin) << c.min << " " << c.max;
+    EXPECT_EQ(r.max, c.wantMax) << c.min << " " << c.max;
+    EXPECT_DOUBLE_EQ(r.step, c.wantStep) << c.min << " " << c.max;
+  }
+  // Escape and Enter leave it open; 中止 stores none of it.
+  EXPECT_TRUE(KeyToDialog(dialog, IDC_TGS_GAIN_STEP, VK_ESCAPE));
+  EXPECT_TRUE(KeyToDialog(dialog, IDC_TGS_GAIN_STEP, VK_RETURN));
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(g_pAnalysis->m_transGraph.phase.min, -180.0);
+}
+
+TEST_F(FreqGraphDialogs, BirdsEyeTimeLabelsShowHoursOnlyForAnHourOrMore) {
+  EnterFrequencyJob();
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  a.m_freq.intervalMode = kWvIntervalsByWidth;
+  a.m_freq.firstSample = 7200 * 1000;  // 2 h at 1 kHz
+  a.m_freq.intervalStep = 600 * 1000;  // 10 min
+  struct Case {
+    double rangeSec;
+    int interval;
+    const char* want;
+  };
+  const Case cases[] = {
+      {3000, 1, " 10m  0s  0.000ms"},
+      {3600, 1, "  2h 10m 0.000s"},
+      {-5, 0, "  0m  0s  0.000ms"},  // a negative range counts as 0
+  };
+  for (const Case& c : cases) {
+    a.m_freq.startSec = 7200, a.m_freq.endSec = 7200 + c.rangeSec;
+    EXPECT_STREQ(static_cast<const char*>(a.FormatBirdsEyeTimeLabel(c.interval)), c.want) << c.rangeSec;
+  }
 }
 
 TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDrawnAndPrinted) {
