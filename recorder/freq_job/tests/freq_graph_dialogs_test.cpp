@@ -6,6 +6,7 @@
 #include "recorder/freq_job/band_range_dlg.h"
 #include "recorder/freq_job/fft_transfer_dlg.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
+#include "recorder/freq_job/freq_graph_scale_dlg.h"
 #include "recorder/freq_job/power_line_save_dlg.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
 #include "recorder/freq_job/trans_graph_scale_dlg.h"
@@ -429,6 +430,45 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
   if (!words.empty())
     for (const char* expected : {"Frequency(Hz)", "Power"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
+}
+
+TEST_F(FreqGraphDialogs, ColoursChosenInTheScaleDialogFillTheirBoxesAndDrawTheCurve) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  const COLORREF green = RGB(0, 160, 0), red = a.m_disp.regLineColour;
+  CWvFreqGraphScaleDlg dialog(run.View());
+  ASSERT_TRUE(dialog.Create(IDD_FREQ_GRAPH_SCALE, run.View()));
+  dialog.ShowWindow(SW_SHOW);
+  run.Driver().PumpUntilIdle();
+  wv::commdlg::ExpectColor(green);
+  wv::commdlg::ExpectColor(std::nullopt);  // the line colour's pick is cancelled
+  run.Driver().ClickControl(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_GRAPH_COLOUR_BUTTON));
+  run.Driver().ClickControl(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_REG_COLOUR_BUTTON));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(dialog.graphColour, green);
+  EXPECT_EQ(dialog.regLineColour, red);
+  auto boxColour = [](HWND box) {
+    RECT r{};
+    ::GetClientRect(box, &r);
+    HDC dc = ::GetDC(box);
+    const COLORREF c = ::GetPixel(dc, r.right / 2, r.bottom / 2) & 0xFFFFFF;
+    ::ReleaseDC(box, dc);
+    return c;
+  };
+  EXPECT_EQ(boxColour(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_GRAPH_COLOUR)), green);
+  EXPECT_EQ(boxColour(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_REG_COLOUR)), red);
+  dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(a.m_disp.graphColour, green);
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.Driver().PumpUntilIdle();
+  const CWvDrawSlot& s = g_pWaveGraph->Slot(a.m_disp.baseSlot);
+  HDC dc = ::GetDC(run.View()->m_hWnd);
+  int greenPixels = 0;
+  for (int x = s.deviceLeft + 1; x < s.deviceRight; x += 2)
+    greenPixels += (::GetPixel(dc, x, s.deviceBottom) & 0xFFFFFF) == green;
+  ::ReleaseDC(run.View()->m_hWnd, dc);
+  EXPECT_GT(greenPixels, (s.deviceRight - s.deviceLeft) / 4);  // the curve along the floor is green
 }
 
 TEST_F(FreqGraphDialogs, TheHorizonHidesACurveWhereAnEarlierOneStandsHigher) {
