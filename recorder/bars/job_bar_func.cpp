@@ -23,6 +23,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
 
 namespace job = wv::job;
 using namespace wv::bars;
@@ -694,6 +695,15 @@ int CWvJobBarFunc::RunFileOperation(std::int64_t operation, CWnd* view) {
   if (operation < 0 || operation > kLastOperation) {
     if (g_pJobState) g_pJobState->fileOperationResult = -1;
     return -1;
+  }
+  // The waveform text export and the thinned save ask for their settings first; 中止 ends the
+  // operation with 0.
+  if (operation == wv::files::kOpWaveText || operation == wv::files::kOpSaveThinnedWave) {
+    if (view) view->SetFocus();
+    if (RunDialog(operation == wv::files::kOpWaveText ? kTextSaveTypeDialog : kThinningSaveDialog, view) == IDCANCEL) {
+      if (g_pJobState) g_pJobState->fileOperationResult = 0;
+      return 0;
+    }
   }
   const int result = RunFileOperationOrExplain(static_cast<int>(operation), view);
   if (g_pJobState) g_pJobState->fileOperationResult = result;

@@ -453,6 +453,7 @@ void CJobBarWaveDlg::RunOptionsEditingItem(int n) {
     case kChannelAddDeleteItem:
     case kChannelSortItem:
       // The channels changed: the selection bar and the whole screen follow them.
+      if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
       if (RunDialog(n == kChannelSortItem ? kChannelSortDialog : kNewFileDialog, View()) != IDOK) return;
       if (n == kChannelAddDeleteItem) GetTimeAxisSamples();
       RefreshChannelSelectFromGraph();

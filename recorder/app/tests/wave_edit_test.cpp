@@ -130,10 +130,17 @@ TEST_F(WaveEdit, ALinearDetrendRemovesTheLineBetweenTheTwoCursorsAndRestoreBring
   Press(6);  // 復元
   for (int f : {a, middle, b}) EXPECT_EQ(Sample(f), f) << f;
 
-  // 基準: the reference dialog comes with the editing dialogs.
-  run.Driver().ExpectMessageBox("「トレンド除去基準」は、このバージョンではまだ使用できません。", IDOK);
+  // 基準: the reference dialog opens (it is closed with its close box).
+  bool referenceShown = false;
+  run.Driver().WhenIdle([&] {
+    HWND d = wv::uitest::UiDriver::FindByCaption("トレンド除去基準選択");
+    if (!d || !::IsWindowVisible(d)) return false;
+    referenceShown = true;
+    ::PostMessage(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+  });
   Press(7);
-  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_TRUE(referenceShown);
 
   Press(5);  // ｷｬﾝｾﾙ: the cursors go, the edit stays
   EXPECT_EQ(g_pLineCursors->cursorsOn, 0);

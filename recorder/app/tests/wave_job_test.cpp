@@ -355,6 +355,12 @@ TEST_F(WaveJob, CursorButtonsAndTheRangeOfATextSave) {
   });
   WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
+  // Each text save asks for the text type first: 書き込みへ.
+  run.Driver().WhenIdle([] {
+    HWND d = wv::uitest::UiDriver::FindByCaption("テキスト書き込みタイプ選択");
+    if (d && ::IsWindowVisible(d)) ::PostMessage(d, WM_COMMAND, IDOK, 0);
+    return false;
+  });
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   ClickButton(7);  // ｻｰﾁｶｰｿﾙ
   EXPECT_EQ(cursors.cursorsOn, 1);

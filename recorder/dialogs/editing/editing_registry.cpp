@@ -6,6 +6,7 @@
 #include "recorder/dialogs/editing/channel_select_dlg.h"
 #include "recorder/dialogs/editing/channel_sort_dlg.h"
 #include "recorder/dialogs/editing/four_operations_dlg.h"
+#include "recorder/dialogs/editing/option_dlgs.h"
 #include "recorder/dialogs/editing/waveform_dialogs.h"
 
 void wv::editing::RegisterEditingDialogs() {
@@ -16,5 +17,9 @@ void wv::editing::RegisterEditingDialogs() {
   SetDialogRunner(kChannelSelectDialog, RunChannelSelectDialog);
   SetDialogRunner(kChannelSortDialog, RunChannelSortDialog);
   SetBarFactory(kFourOperationsPanel, MakeFourOperationsPanel);
+  SetDialogRunner(kDetrendReferenceDialog, RunDetrendReferenceDialog);
+  SetDialogRunner(kEditPermissionDialog, RunEditPermissionDialog);
+  SetDialogRunner(kTextSaveTypeDialog, RunTextSaveTypeDialog);
+  SetDialogRunner(kThinningSaveDialog, RunThinningSaveDialog);
   RegisterWaveformDialogs();
 }

@@ -55,6 +55,19 @@ class EditingDialogs : public WaveSideBars {
     return image;
   }
 
+  // Chooses enabled text item n of a wave-bar popup with the keys and nothing else (the base's
+  // chooser sends an Escape after Enter, which a dialog the item opens would take as 中止).
+  void ChooseItem(int button, int n) {
+    run.Driver().WhenIdle([n] {
+      if (!wv::win::OpenPopupMenuWindow()) return false;
+      for (int i = 0; i <= n; ++i) Inject(VK_DOWN);
+      Inject(VK_RETURN);
+      return true;
+    });
+    run.Driver().ClickControl(WaveButton(button));
+    run.Driver().PumpUntilIdle();
+  }
+
   static std::vector<std::int16_t> Samples(int channel) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(g_pRecCondition->LiveHeader().samplesPerChannel));
     g_pRecCondition->ReadChannelSection(channel, 0, static_cast<int>(out.size()), out.data());
