@@ -40,7 +40,9 @@ void GraphCell(int index, int k, int& column, int& row) {
 void wv::analysis_graphs::ClearPlotArea(HDC dc) {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
   const RECT p = g.GetPlotRect();
-  g.SetSlotDevice(kClearSlot, p.left, p.top, p.right, p.bottom);
+  // From the view's left edge: the vertical power captions of a many-graph page reach into
+  // the 2 pixels left of the plot area and would stay behind on the next page.
+  g.SetSlotDevice(kClearSlot, 0, p.top, p.right, p.bottom);
   g.ClearSlotArea(dc, kClearSlot);
 }
 

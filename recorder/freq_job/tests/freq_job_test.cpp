@@ -442,8 +442,14 @@ TEST_F(FreqJob, PagesOfManyGraphsLogarithmicAxesWithTheSlopeLineAndTheTextExport
   int red = 0;
   for (int x = s.deviceLeft; x <= s.deviceRight; ++x)
     for (int y = s.deviceTop; y <= s.deviceBottom; ++y) red += (::GetPixel(dc, x, y) & 0xFFFFFF) == 0x0000FF;
+  // The view's two left columns away from this page's own power caption (centred on the graph).
+  int leftovers = 0;
+  const int middle = (s.deviceTop + s.deviceBottom) / 2;
+  for (int y = s.deviceTop; y <= s.deviceBottom; ++y)
+    for (int x = 0; x < 2 && std::abs(y - middle) > 60; ++x) leftovers += (::GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
   ::ReleaseDC(run.View()->m_hWnd, dc);
   EXPECT_GT(red, (s.deviceRight - s.deviceLeft) / 4);  // a line across the graph, cut at the power range
+  EXPECT_EQ(leftovers, 0);  // nothing of the 24 graphs' power captions stays at the view's edge
   EXPECT_TRUE(ReportRowShows(slot, 25, "<Slope算出>"));
   EXPECT_TRUE(ReportRowShows(slot, 30, "<帯域別周波数データ>"));
   char mpf[64];
