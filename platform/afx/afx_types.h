@@ -1,6 +1,8 @@
 // CPoint, CSize and CRect: the value classes over POINT, SIZE and RECT.
 #pragma once
 
+#include <utility>
+
 #include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 

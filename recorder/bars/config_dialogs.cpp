@@ -8,6 +8,7 @@
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/bars/bitmap_button_func.h"
 #include "recorder/bars/config_dialog_ids.h"
+#include "recorder/bars/guide_pictures.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -40,6 +41,7 @@ void CWvSerialPortConditionSetDlg::DoDataExchange(CDataExchange* dx) {
   CDialogEx::DoDataExchange(dx);
   DDX_Control(dx, IDC_SERIAL_PORT_COMBO, portCombo_);
   DDX_Control(dx, IDC_SERIAL_PORT_PICTURE, lampPicture_);
+  DDX_Control(dx, IDC_SERIAL_PORT_DEVICES, devicesPicture_);
   DDX_CBString(dx, IDC_SERIAL_PORT_COMBO, portText);
   DDX_Text(dx, IDC_SERIAL_PORT_STATUS, statusText);
 }
@@ -47,6 +49,7 @@ void CWvSerialPortConditionSetDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CWvSerialPortConditionSetDlg::OnInitDialog() {
   CDialogEx::OnInitDialog();
   ShowLamp(kLampNotUsable);
+  wv::bars::ShowGuidePicture(devicesPicture_, devicesBitmap_, wv::bars::GuidePicture::kSerialDeviceList);
   return TRUE;
 }
 
@@ -151,12 +154,19 @@ void CWvRegistryDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_BOARD_CHANNELS, channelText);
   DDX_Text(dx, IDC_BOARD_NAME, deviceName);
   DDX_Text(dx, IDC_BOARD_KIND, deviceKind);
+  DDX_Control(dx, IDC_BOARD_DEVICES, pictures_[0]);
+  DDX_Control(dx, IDC_BOARD_PROPERTIES, pictures_[1]);
+  DDX_Control(dx, IDC_BOARD_MONITOR, pictures_[2]);
 }
 
 BOOL CWvRegistryDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   ShowBoardInfo();
   UpdateData(FALSE);
+  using wv::bars::GuidePicture;
+  const GuidePicture steps[3] = {GuidePicture::kBoardDeviceList, GuidePicture::kBoardProperties,
+                                 GuidePicture::kBoardMonitor};
+  for (int i = 0; i < 3; ++i) wv::bars::ShowGuidePicture(pictures_[i], bitmaps_[i], steps[i]);
   return TRUE;
 }
 

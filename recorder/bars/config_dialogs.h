@@ -39,6 +39,8 @@ class CWvSerialPortConditionSetDlg : public CDialogEx {
   CWvSerialPortFunc* port_ = nullptr;
   CComboBox portCombo_;
   CStatic lampPicture_;
+  CStatic devicesPicture_;
+  CBitmap devicesBitmap_;
 };
 
 class CWvRegistryDlg : public CDialog {
@@ -54,6 +56,11 @@ class CWvRegistryDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   afx_msg void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The pictures of the diagnosis steps: the device list, the properties, the monitor.
+  CStatic pictures_[3];
+  CBitmap bitmaps_[3];
 };
 
 namespace wv::bars {

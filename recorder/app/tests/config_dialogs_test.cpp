@@ -30,6 +30,18 @@ class ConfigDialogs : public ::testing::Test {
     ::GetDlgItemText(dialog, id, text, sizeof text);
     return text;
   }
+  // The instructions' picture control `id` shows a picture drawn to its own size.
+  static void ExpectPicture(HWND dialog, int id) {
+    HWND picture = ::GetDlgItem(dialog, id);
+    auto bitmap = reinterpret_cast<HBITMAP>(::SendMessage(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(bitmap, nullptr) << id;
+    BITMAP info{};
+    ASSERT_NE(::GetObject(bitmap, sizeof info, &info), 0) << id;
+    RECT client{};
+    ::GetClientRect(picture, &client);
+    EXPECT_EQ(info.bmWidth, client.right) << id;
+    EXPECT_EQ(info.bmHeight, client.bottom) << id;
+  }
   void Shot(HWND dialog, const char* name) {
     EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
   }
@@ -55,6 +67,7 @@ TEST_F(ConfigDialogs, SerialPortIsChosenTestedAndCheckedAgainstTheMeter) {
                                         EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_COMBO), "COM4");
                                         EXPECT_EQ(g_pSerialPort->settings.portIndex, 3);
                                         EXPECT_EQ(Text(dialog, IDC_SERIAL_PORT_STATUS), "(使用不可)");
+                                        ExpectPicture(dialog, IDC_SERIAL_PORT_DEVICES);
                                         Shot(dialog, "serial_port_settings");
                                         // COM5: the meter's port opens.
                                         HWND combo = ::GetDlgItem(dialog, IDC_SERIAL_PORT_COMBO);
@@ -95,6 +108,8 @@ TEST_F(ConfigDialogs, BoardInformationShowsWhatTheEngineKnows) {
                           EXPECT_FALSE(Text(dialog, IDC_BOARD_NAME).empty());
                           EXPECT_EQ(Text(dialog, IDC_BOARD_CHANNELS).rfind("Max:", 0), 0u);
                           EXPECT_FALSE(Text(dialog, IDC_BOARD_RANGE).empty());
+                          for (int id : {IDC_BOARD_DEVICES, IDC_BOARD_PROPERTIES, IDC_BOARD_MONITOR})
+                            ExpectPicture(dialog, id);
                           Shot(dialog, "board_information");
                           run.Driver().ClickControl(::GetDlgItem(dialog, IDOK));
                         })});
