@@ -31,6 +31,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/dialogs/analysis/fir_filter_dlg.h"
 #include "recorder/dialogs/editing/editing_registry.h"
 #include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/files/index_data.h"
@@ -190,6 +191,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::RegisterDisplayDialogs();
   wv::bars::RegisterConfigDialogs();
   wv::editing::RegisterEditingDialogs();
+  wv::analysisdlg::RegisterAnalysisDialogs();
   wv::bars::SetDialogRunner(wv::bars::kBitmapSave, RunBitmapSave);
   wv::bars::SetDialogRunner(wv::bars::kPrinting, RunPrinting);
   memDC_.SetCaption("", "", FALSE);

@@ -4,6 +4,7 @@
 
 #include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/editing_ids.h"
@@ -20,6 +21,14 @@ int ChannelCheckId(int c) {
 }
 int ChannelNameId(int c) { return IDC_TABLE_NAME_FIRST + 3 * Clamp(c); }
 int ChannelUnitId(int c) { return IDC_TABLE_UNIT_FIRST + 3 * Clamp(c); }
+
+int CurrentClock() {
+  if (!g_pRecCondition) return 0;
+  const double period = g_pRecCondition->LiveHeader().samplingPeriodMs;
+  for (int i = 0; i < wv::kRateCount; ++i)
+    if (wv::RatePeriodMs(i) == period) return i;
+  return 0;
+}
 
 bool IsRecorded(int c) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[Clamp(c)] == 1; }
 

@@ -15,6 +15,9 @@ int ChannelCheckId(int c);
 int ChannelNameId(int c);
 int ChannelUnitId(int c);
 
+// Index of the sampling rate whose period equals the current one (0 when none does).
+int CurrentClock();
+
 // 1 when channel c (clamped to 0..15) is recorded in the live conditions.
 bool IsRecorded(int c);
 

@@ -26,14 +26,6 @@ std::vector<std::string> ThinningTargets(int clock) {
 }
 }  // namespace
 
-int wv::editing::CurrentClock() {
-  if (!g_pRecCondition) return 0;
-  const double period = g_pRecCondition->LiveHeader().samplingPeriodMs;
-  for (int i = 0; i < wv::kRateCount; ++i)
-    if (wv::RatePeriodMs(i) == period) return i;
-  return 0;
-}
-
 // ---- Detrend reference ----
 
 BEGIN_MESSAGE_MAP(CWvSelectDeTrendingTypeDlg, CDialogEx)

@@ -74,8 +74,6 @@ class CWvWaveThinningSaveDlg : public CDialog {
 };
 
 namespace wv::editing {
-// Index of the rate whose period equals the current one (0 when none does).
-int CurrentClock();
 INT_PTR RunDetrendReferenceDialog(CWnd* parent);
 INT_PTR RunEditPermissionDialog(CWnd* parent);
 INT_PTR RunTextSaveTypeDialog(CWnd* parent);

@@ -1,0 +1,49 @@
+// The FIR filter dialog "ＦＩＲデジタルフィルタ": which channels to filter and how, a low-pass or
+// high-pass FIR filter with a cut-off from the current clock's list, or a notch (hum) filter on
+// a quarter of the sampling frequency, 50 Hz or 60 Hz. The choice is stored in the analysis
+// engine and the filtering runs in the channel operation runner.
+#pragma once
+
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/dialogs/editing/channel_table.h"
+
+class CWvFIRDigitalFilterDlg : public CDialog {
+ public:
+  explicit CWvFIRDigitalFilterDlg(CWnd* parent);
+  ~CWvFIRDigitalFilterDlg() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  // Store, then the runner (operation 8 for the notch, else 7); its 中止 keeps the dialog open.
+  void OnOK() override;
+  // Store as well, then close.
+  void OnCancel() override;
+  // Enter and Escape are dropped.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  void Load();
+  void Store();
+
+  wv::editing::ChannelTable table;
+  CString lowCutoffText, highCutoffText;
+  int filterType = 0;  // 0 low-pass, 1 high-pass, 2 notch
+  int notchBase = 0;   // 0 fs/4, 1 50 Hz, 2 60 Hz
+  double notchWidth = 0.0;
+  double notchHalfWidth = 0.0;
+
+ protected:
+  void OnShowWindow(BOOL show, UINT status);
+  void OnBaseClicked(UINT id);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void SetUpNotchOnce();
+  bool notchSetUp_ = false;
+};
+
+namespace wv::analysisdlg {
+// The notch width of a base for the current clock; false when the clock does not allow it.
+bool NotchDesign(int base, double& width);
+INT_PTR RunFirFilterDialog(CWnd* parent);
+void RegisterAnalysisDialogs();
+}  // namespace wv::analysisdlg
