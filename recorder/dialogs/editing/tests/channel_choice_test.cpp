@@ -62,14 +62,34 @@ TEST_F(ChannelChoice, TheChosenChannelBecomesTheOnlyOneShownAndAnUnrecordedOneIs
   EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::bars::kEditLinearDetrend);
 }
 
-TEST_F(ChannelChoice, CancellingTheChoiceStartsNoEdit) {
+// Enter moves the focus on instead of choosing; 中止 starts no edit.
+TEST_F(ChannelChoice, EnterMovesOnAndCancellingStartsNoEdit) {
+  int step = 0;
+  HWND focusBefore = nullptr, focusAfter = nullptr;
   run.Driver().WhenIdle([&] {
     HWND d = DialogWith(kChoiceCaption, IDC_SELECT_FIRST);
-    if (!d) return false;
+    if (!d || step != 0) return false;
+    focusBefore = Item(d, IDC_SELECT_FIRST);
+    InjectKey(focusBefore, VK_RETURN);
+    step = 1;
+    return true;
+  });
+  run.Driver().WhenIdle([&] {
+    HWND d = DialogWith(kChoiceCaption, IDC_SELECT_FIRST);
+    if (step == 1 && d) {
+      step = 2;
+      return false;
+    }
+    if (step != 2 || !d) return false;
+    focusAfter = ::GetFocus();
     InjectClick(Item(d, IDCANCEL));
+    step = 3;
     return true;
   });
   ChooseFromPopup(3, kLinearDetrendItem);
+  EXPECT_EQ(step, 3) << "Enter did not close the choice";
+  EXPECT_NE(focusAfter, focusBefore);
+  EXPECT_NE(focusAfter, nullptr);
   EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::bars::kEditNone);
   EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[kFirst], 1);
 }

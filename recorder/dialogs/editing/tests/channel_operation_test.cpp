@@ -269,3 +269,46 @@ TEST_F(ChannelOperations, CentringOnTheScreenKeepsTheSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A differentiation over one sample is not smoothed afterwards, and the smoothing settings stay;
+// a run with nothing ticked (the dialog opens with no ticks) changes nothing.
+TEST_F(ChannelOperations, ADerivativeOverOneSampleIsNotSmoothedAndNoTickRunsNothing) {
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  a.m_smoothingType = 1;
+  a.m_smoothingIndex = 7;
+  std::fill(std::begin(a.m_opChannelFlags), std::end(a.m_opChannelFlags), 1);
+  for (const bool tick : {false, true}) {
+    SCOPED_TRACE(tick ? "CH4 ticked" : "nothing ticked");
+    const Record before = Keep();
+    RunFromPopup(
+        kDifferentiationItem, "微分演算",
+        [&](HWND d) {
+          EXPECT_FALSE(Checked(d, ChannelCheckId(kFirst))) << "opened with the ticks cleared";
+          if (tick) InjectClick(Item(d, ChannelCheckId(kFourth)));
+          SelectOption(d, IDC_EDIT_COMBO, a.GetDiffTimeText(0));
+          return IDOK;
+        },
+        "微分演算");
+    EXPECT_TRUE(runnerShown);
+    runnerShown = false;
+    ASSERT_EQ(a.m_diffSpanIndex, 0);
+    ASSERT_LT(a.GetDiffPoints(), 2);
+    EXPECT_EQ(a.m_smoothingType, 1);
+    EXPECT_EQ(a.m_smoothingIndex, 7);
+    const Record after = Keep();
+    if (!tick) {
+      EXPECT_TRUE(SameRecord(after, before));
+      continue;
+    }
+    EXPECT_EQ(after.channels[kFirst], before.channels[kFirst]);
+    PutBack(before);
+    a.PrepareDiffKernel();
+    a.DifferentiateChannel(kFourth);
+    EXPECT_EQ(after.channels[kFourth], Keep().channels[kFourth]);
+    PutBack(before);
+  }
+}
+
+}  // namespace
