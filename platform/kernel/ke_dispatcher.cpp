@@ -6,6 +6,7 @@
 // before it moves on, so a test sees exactly the ticks it asked for.
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -174,6 +175,28 @@ LONG KeReadStateEvent(PRKEVENT event) {
 
 // ---- Waits ----
 
+namespace {
+
+std::multiset<ULONGLONG> g_blockedDeadlines;  // deadlines of the timed waits now blocked
+
+// Sleeps until the dispatcher state changes; a timed wait is listed while it sleeps so a test
+// can tell it reached its wait before moving the clock past the deadline.
+void BlockUntilChanged(std::unique_lock<std::mutex>& lock, ULONGLONG deadline) {
+  const bool timed = deadline != ~0ull;
+  const auto listed = timed ? g_blockedDeadlines.insert(deadline) : g_blockedDeadlines.end();
+  g_changed.wait(lock);
+  if (timed) g_blockedDeadlines.erase(listed);
+}
+
+}  // namespace
+
+namespace ks {
+bool TimedWaitBlockedUntil(std::uint64_t deadline) {
+  std::lock_guard<std::mutex> lock(g_dispatcher);
+  return g_blockedDeadlines.count(deadline) != 0;
+}
+}  // namespace ks
+
 NTSTATUS KeWaitForSingleObject(PVOID object, KWAIT_REASON, KPROCESSOR_MODE, BOOLEAN, PLARGE_INTEGER timeout) {
   CheckWaitIrql(timeout);
   auto* header = static_cast<DISPATCHER_HEADER*>(object);
@@ -185,7 +208,7 @@ NTSTATUS KeWaitForSingleObject(PVOID object, KWAIT_REASON, KPROCESSOR_MODE, BOOL
       return STATUS_SUCCESS;
     }
     if (g_now >= deadline) return STATUS_TIMEOUT;
-    g_changed.wait(lock);
+    BlockUntilChanged(lock, deadline);
   }
 }
 
@@ -193,7 +216,7 @@ NTSTATUS KeDelayExecutionThread(KPROCESSOR_MODE, BOOLEAN, PLARGE_INTEGER interva
   CheckWaitIrql(interval);
   std::unique_lock<std::mutex> lock(g_dispatcher);
   const ULONGLONG deadline = DeadlineOf(interval, g_now);
-  while (g_now < deadline) g_changed.wait(lock);
+  while (g_now < deadline) BlockUntilChanged(lock, deadline);
   return STATUS_SUCCESS;
 }
 

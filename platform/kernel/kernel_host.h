@@ -25,6 +25,9 @@ void UseRealTimeClock(bool realTime);
 void AdvanceClock(std::uint64_t hundredNanoseconds);
 inline void AdvanceClockMs(std::uint64_t ms) { AdvanceClock(ms * 10000u); }
 std::uint64_t Now();  // interrupt time, 100-ns units
+// True while some thread sleeps in a timed kernel wait that ends at `deadline` (interrupt
+// time): a test moves the virtual clock only once the waiter it means to time out is asleep.
+bool TimedWaitBlockedUntil(std::uint64_t deadline);
 
 // ---- Pool accounting ----
 struct PoolUsage {

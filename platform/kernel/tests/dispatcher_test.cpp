@@ -85,6 +85,25 @@ TEST(KernelClock, WaitWithTimeOutEndsWhenTheClockPassesItsDeadline) {
   EXPECT_EQ(result.load(), STATUS_TIMEOUT);
 }
 
+TEST(KernelClock, ASleepingTimedWaitIsListedUnderItsDeadlineUntilItEnds) {
+  KEVENT event;
+  KeInitializeEvent(&event, NotificationEvent, FALSE);
+  const std::uint64_t deadline = ks::Now() + 30 * 10000;
+  EXPECT_FALSE(ks::TimedWaitBlockedUntil(deadline));
+  std::atomic<NTSTATUS> result{STATUS_PENDING};
+  std::thread waiter([&] {
+    LARGE_INTEGER timeout;
+    timeout.QuadPart = -30 * 10000;
+    result = KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, &timeout);
+  });
+  while (!ks::TimedWaitBlockedUntil(deadline)) std::this_thread::yield();
+  // One move of the clock past the deadline is enough once the waiter sleeps.
+  ks::AdvanceClockMs(30);
+  waiter.join();
+  EXPECT_EQ(result.load(), STATUS_TIMEOUT);
+  EXPECT_FALSE(ks::TimedWaitBlockedUntil(deadline));
+}
+
 TEST(KernelClock, SynchronizationEventWakesOneWaitAndResets) {
   KEVENT event;
   KeInitializeEvent(&event, SynchronizationEvent, FALSE);

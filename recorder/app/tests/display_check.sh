@@ -31,17 +31,25 @@ echo "window: $name"
 
 # Let the start-up finish, then click the menu bar's file menu ("ファイル(F)", top left of
 # the maximised frame, under its caption) and choose its exit item with the keys.
+# On a loaded machine the start-up can outlast the first try: a try that does not end the
+# program closes whatever menu it left open and clicks again.
+# (Each try points a little further right inside the menu's title: a move to where the pointer
+# already is would never report itself done.)
 sleep 1.5
-kill -0 "$app_pid" 2>/dev/null || fail "the recorder ended by itself"
-xdo windowfocus --sync "$window"
-xdo mousemove --sync $((X + 30)) $((Y + 33)) click 1
-sleep 0.5
-kill -0 "$app_pid" 2>/dev/null || fail "the recorder ended on the click"
-xdo key --delay 80 Down Return
-
+try=0
 while kill -0 "$app_pid" 2>/dev/null; do
   time_left || fail "the recorder did not end through its file menu (did the menu open?)"
-  sleep 0.1
+  try=$((try + 1))
+  xdo windowfocus --sync "$window"
+  xdo mousemove --sync $((X + 20 + 3 * try)) $((Y + 33)) click 1
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || fail "the recorder ended on the click"
+  xdo key --delay 80 Down Return
+  for _ in $(seq 60); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && xdo key Escape Escape
 done
 wait "$app_pid"
 status=$?

@@ -634,7 +634,10 @@ TEST_F(BusMasterTest, AStartWhoseMapRegistersTheOtherDirectionHoldsGivesUpAfterA
     answer = AoRequest(kAoTransferData, data);
     done = true;
   });
-  while (ks::DmaOutstanding().waitingAllocations == 0) std::this_thread::yield();
+  // The start must be asleep in its bounded wait before the clock moves past it.
+  const std::uint64_t giveUp = ks::Now() + kBmChannelWait;
+  while (!ks::TimedWaitBlockedUntil(giveUp)) std::this_thread::yield();
+  EXPECT_EQ(ks::DmaOutstanding().waitingAllocations, 1);
   EXPECT_FALSE(done);
   ks::AdvanceClock(kBmChannelWait + 10000);
   start.join();
