@@ -192,3 +192,28 @@ TEST_F(FourOperations, TheConstantIsReadAtTheCursors) {
 }
 
 }  // namespace
+
+namespace {
+
+// CH選択 of a channel that is not on the screen says so; the choice is taken all the same.
+TEST_F(FourOperations, ChoosingAChannelThatIsNotShownSaysSo) {
+  g_pWaveGraph->displayOrder.displayOn[kFourth] = 0;
+  HWND panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  run.Driver().WhenIdle([this] {
+    HWND choice = DialogWith("CH選択", IDC_SELECT_FIRST);
+    if (!choice) return false;
+    InjectClick(Item(choice, IDC_SELECT_FIRST + kFourth));
+    InjectClick(Item(choice, IDOK));
+    return true;
+  });
+  run.Driver().ExpectMessageBox("選択ＣＨの波形が表示されていません。\n表示してから演算を実行してください。", IDOK);
+  Click(Item(panel, IDC_ARITH_SELECT_CHANNEL));
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(Text(Item(panel, IDC_ARITH_CHANNEL)), "4");
+  EXPECT_EQ(g_pWaveGraph->kept.editChannel, kFourth);
+  EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[kFourth], 0) << "the display is left alone";
+  Click(Item(panel, IDCANCEL));
+}
+
+}  // namespace
