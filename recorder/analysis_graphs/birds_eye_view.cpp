@@ -128,7 +128,7 @@ void CWvAnalysisFunc::DrawBirdsEyeAxes(HDC dc, int slot) {
   DrawFreqAxisCaption(dc, slot);
   g.DrawChannelValueText(dc, slot, 1, 1, "Power", 14, 0, 0, g.textBase.colour);
   const std::string unit = static_cast<const char*>(GetPowerUnitLabel());
-  if (!unit.empty()) g.DrawChannelValueText(dc, slot, 4, 0, "[" + unit + "]", 24, 0, -10, g.textBase.colour);
+  if (!unit.empty()) g.DrawChannelValueText(dc, slot, 4, 0, "[" + unit + "]", 24, 0, 10, g.textBase.colour);
 }
 
 CString CWvAnalysisFunc::FormatBirdsEyeTimeLabel(int interval) const {
@@ -175,7 +175,7 @@ void CWvAnalysisFunc::DrawBirdsEyeView(HDC dc, int clear) {
       std::copy(spectrum + first, spectrum + first + n, row.begin());
       ResampleLinear(m_birdsEye.lineWidth, n, row.data());
       DrawBirdsEyeLine(dc, slot, k, m_birdsEye.lineWidth, row.data());
-      if (i % 5 == 0) g.DrawSlotText(dc, slot, 14, static_cast<const char*>(FormatBirdsEyeTimeLabel(i)), 0, -3);
+      if (i % 5 == 0) g.DrawSlotText(dc, slot, 14, static_cast<const char*>(FormatBirdsEyeTimeLabel(i)), 0, 3);
     }
   }
   ::DeleteObject(pen);

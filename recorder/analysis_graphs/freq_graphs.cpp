@@ -176,7 +176,8 @@ void CWvAnalysisFunc::DrawPowerAxisCaption(HDC dc, int slot, int graphCountIndex
     g.DrawChannelValueText(dc, slot, 1, 1, "Power  " + unit, 0, 0, 0, g.textBase.colour);
     return;
   }
-  g.DrawChannelValueText(dc, slot, 1, 1, "Power", 14, 4, 20, g.textBase.colour);
+  // The graph engine's offsets count upward: -20 puts the caption 20 pixels lower.
+  g.DrawChannelValueText(dc, slot, 1, 1, "Power", 14, 4, -20, g.textBase.colour);
   if (!label.empty()) g.DrawChannelValueText(dc, slot, 8, 1, unit, 12, 0, 0, g.textBase.colour);
 }
 
