@@ -471,6 +471,46 @@ TEST_F(FreqGraphDialogs, ColoursChosenInTheScaleDialogFillTheirBoxesAndDrawTheCu
   EXPECT_GT(greenPixels, (s.deviceRight - s.deviceLeft) / 4);  // the curve along the floor is green
 }
 
+TEST_F(FreqGraphDialogs, TheScaleDialogCorrectsFieldsOnTheKeysAndItsCancelStoresNone) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);  // 200 intervals, Nyquist 500 Hz
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  const double slopeLow = a.m_disp.slopeLowHz, slopeHigh = a.m_disp.slopeHighHz;
+  CWvFreqGraphScaleDlg dialog(run.View());
+  ASSERT_TRUE(dialog.Create(IDD_FREQ_GRAPH_SCALE, run.View()));
+  struct Case {
+    int id;
+    const char* typed;
+    UINT key;
+    int wantFirst;
+    double wantLow, wantHigh;
+  };
+  const Case cases[] = {
+      {IDC_FGS_FIRST_INTERVAL, "999", VK_TAB, 200, slopeLow, slopeHigh},  // at most the count
+      {IDC_FGS_FIRST_INTERVAL, "0", VK_RETURN, 1, slopeLow, slopeHigh},   // at least 1
+      {IDC_FGS_SLOPE_HIGH, "121", VK_RETURN, 1, slopeLow, 121},           // wide enough already
+      {IDC_FGS_SLOPE_LOW, "120", VK_TAB, 1, 120, 145},                    // widened to Nyquist / 20
+      {IDC_FGS_SLOPE_LOW, "490", VK_TAB, 1, 490, 500},                    // but not past Nyquist
+  };
+  for (const Case& c : cases) {
+    ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.id), c.typed);
+    const BOOL handled = KeyToDialog(dialog, c.id, c.key);
+    if (c.key == VK_RETURN) EXPECT_TRUE(handled) << c.typed;  // Enter never closes the dialog
+    EXPECT_EQ(dialog.firstInterval, c.wantFirst) << c.typed;
+    EXPECT_DOUBLE_EQ(dialog.slopeLowHz, c.wantLow) << c.typed;
+    EXPECT_DOUBLE_EQ(dialog.slopeHighHz, c.wantHigh) << c.typed;
+  }
+  // The linear power scale keeps its minimum at 0 and read-only.
+  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_POWER_MIN)), "0");
+  EXPECT_TRUE(::GetWindowLong(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_POWER_MIN), GWL_STYLE) & ES_READONLY);
+  EXPECT_TRUE(KeyToDialog(dialog, IDC_FGS_SLOPE_LOW, VK_ESCAPE));
+  EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(a.m_disp.slopeLowHz, slopeLow);
+  EXPECT_EQ(a.m_disp.slopeHighHz, slopeHigh);
+  EXPECT_EQ(a.m_disp.firstShown, 0);
+}
+
 TEST_F(FreqGraphDialogs, TheHorizonHidesACurveWhereAnEarlierOneStandsHigher) {
   EnterFrequencyJob();
   CWvAnalysisFunc& a = *g_pAnalysis;
