@@ -235,6 +235,16 @@ TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecordin
   EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
   EXPECT_EQ(a.m_freq.transferOutput, 0);
   EXPECT_EQ(a.m_freq.resultFlag, 0);
+  // Another number of points stores and reloads at once: N, its time length and resolution.
+  HWND points = UiDriver::FindControl(dialog.m_hWnd, IDC_TF_POINTS);
+  ::SendMessage(points, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("256点"));
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TF_POINTS, CBN_SELCHANGE), reinterpret_cast<LPARAM>(points));
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(dialog.points, 256);
+  EXPECT_EQ(a.m_freq.fftPoints, 256);
+  EXPECT_DOUBLE_EQ(dialog.segmentSec, 0.256);
+  EXPECT_DOUBLE_EQ(dialog.resolutionHz, 500.0 / 128);
+  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_N)), "256");
   // An end before the start gives width 0; Enter only validates.
   ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_START_S), "30");
   ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_END_M), "0");
