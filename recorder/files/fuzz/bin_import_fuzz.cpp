@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   wv::files::fuzz::QuietBoxes quiet;
   using namespace wv::files;
-  fuzz::Recorder& recorder = fuzz::TheRecorder();
+  fuzz::Recorder& recorder = fuzz::TheRecorder(fuzz::kSmallMemoryBytes);
   CWvRecConditionFunc& rc = *recorder.core.rc;
   fuzz::RunOnFile<CFile>(data, size, CFile::modeRead | CFile::typeBinary, [](CFile& f) { LoadBinFile(f); });
   const int frames = rc.LiveHeader().samplesPerChannel;

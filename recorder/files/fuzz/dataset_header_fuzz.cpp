@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   wv::files::fuzz::QuietBoxes quiet;
   using namespace wv::files;
-  fuzz::TheRecorder();
+  fuzz::TheRecorder(fuzz::kSmallMemoryBytes);
   CWvDatasetReader reader;
   if (reader.ReadHeaderText(std::string_view(reinterpret_cast<const char*>(data), size)) != 1) return 0;
   fuzz::RunOnFile<CFile>(data, size, CFile::modeRead | CFile::typeBinary,

@@ -20,6 +20,9 @@
 namespace wv::files::fuzz {
 
 inline constexpr std::int64_t kMemoryBytes = 512 * 1024;
+// A small sample memory for the readers that fill it: every path of the reader (the memory check
+// included) is reached with it, and a header claiming the whole memory costs little per input.
+inline constexpr std::int64_t kSmallMemoryBytes = 128 * 1024;
 
 struct Recorder {
   explicit Recorder(std::int64_t memoryBytes) {

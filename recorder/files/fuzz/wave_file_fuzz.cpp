@@ -12,10 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   wv::files::fuzz::QuietBoxes quiet;
   using namespace wv::files;
-  // A small sample memory: every path of the reader and the savers is reached with it, and a
-  // header claiming the whole memory costs the savers little per input.
-  constexpr std::int64_t kSmallMemory = 128 * 1024;
-  fuzz::Recorder& recorder = fuzz::TheRecorder(kSmallMemory);
+  fuzz::Recorder& recorder = fuzz::TheRecorder(fuzz::kSmallMemoryBytes);
   CWvRecConditionFunc& rc = *recorder.core.rc;
   fuzz::RunOnFile<CFile>(data, size, CFile::modeRead | CFile::typeBinary, [](CFile& f) { LoadWave(f); });
   const int frames = rc.LiveHeader().samplesPerChannel;
