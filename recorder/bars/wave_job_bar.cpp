@@ -54,6 +54,8 @@ const std::vector<const char*> kPopupTexts[] = {
 
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
 
+bool WaveEditProhibited() { return g_pRecCondition && g_pRecCondition->LiveHeader().waveEditProhibit != 0; }
+
 CWnd* View() { return g_pViewWnd; }
 
 void ShowNotYet(const char* name) {
@@ -155,8 +157,10 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
     // Every item is offered with data, the items its popup greys in every state too: an item
     // whose work this build does not have says so when it is chosen.
     case kFilePopup: return withData || IsWaveFileReader(n);
-    case kCalculationPopup:
-    case kWaveEditPopup: return withData;
+    // A record marked as not to be edited (its indices were computed from it) keeps its samples:
+    // every item that rewrites them is greyed; the index computation only reads them.
+    case kCalculationPopup: return withData && (n == kIndexComputationItem || !WaveEditProhibited());
+    case kWaveEditPopup: return withData && !WaveEditProhibited();
     case kOptionsPopup: return n <= 1 || withData;
     case kAnalysisPopup: return withData;  // the frequency, wavelet and ECG jobs need a record
     default: return false;

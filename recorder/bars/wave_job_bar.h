@@ -24,6 +24,8 @@ enum WaveOptionsItem : int {
   kSineItem = 8,
   kSweepSineItem = 9,
 };
+// The calculation popup's item that only reads the record.
+inline constexpr int kIndexComputationItem = 5;
 inline bool IsWaveFileReader(int n) {
   return n == kReadWaveItem || n == kReadMeterTextItem || n == kReadDatasetItem || n == kReadBinaryItem;
 }
@@ -38,7 +40,8 @@ const WaveBarCaption& WaveBarCaptionCalls();
 
 // Factory of the manager's wave-bar slot.
 CWnd* MakeWaveJobBar(CWnd* view, int stackSlot);
-// Whether item n of a popup is enabled, with or without data.
+// Whether item n of a popup is enabled, with or without data (and, for the items that rewrite the
+// samples, the record's wave-edit prohibit flag).
 bool IsWavePopupItemEnabled(int popup, int n, bool withData);
 }  // namespace wv::bars
 

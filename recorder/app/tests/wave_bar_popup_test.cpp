@@ -92,4 +92,23 @@ TEST_F(WaveBarPopups, EachOpensUnderItsPressedButtonWithItsItemsGreyedWithoutARe
   run.Driver().PumpUntilIdle();
 }
 
+TEST_F(WaveBarPopups, ARecordWhoseEditingIsProhibitedOffersNoItemThatRewritesItsSamples) {
+  OpenRecord(3000);
+  struct Case {
+    int prohibit;
+    std::vector<bool> calculation, waveEdit;
+  };
+  const bool o = true, x = false;
+  const Case cases[] = {
+      {1, {x, x, x, x, x, o}, std::vector<bool>(10, false)},  // the index computation only reads
+      {0, std::vector<bool>(6, true), std::vector<bool>(10, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prohibit);
+    g_pRecCondition->LiveHeader().waveEditProhibit = c.prohibit;
+    EXPECT_EQ(Look(2, "popup_calculation_prohibit" + std::to_string(c.prohibit)).textEnabled, c.calculation);
+    EXPECT_EQ(Look(3, "popup_wave_edit_prohibit" + std::to_string(c.prohibit)).textEnabled, c.waveEdit);
+  }
+}
+
 }  // namespace
