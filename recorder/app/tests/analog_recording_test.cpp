@@ -17,6 +17,7 @@
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/calibration_page_ids.h"
 #include "recorder/bars/comment_page_ids.h"
 #include "recorder/bars/job_bar_func.h"
@@ -87,6 +88,7 @@ class AnalogRecording : public ::testing::Test {
       for (const auto& [id, text] : fields) TypeOver(::GetDlgItem(page, id), text);
       run.Driver().PumpUntilIdle();
       run.Driver().ScreenshotWindow(sheet, run.Shot("rec_sheet_items_filled"));
+      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
 
       ShowPage(sheet, 1);
       HWND cal = ::GetParent(UiDriver::FindControl(sheet, IDC_CAL_SET_VOLT));
@@ -99,6 +101,7 @@ class AnalogRecording : public ::testing::Test {
       run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_SCALE));
       run.Driver().PumpUntilIdle();
       run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_calibration"));
+      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
 
       ShowPage(sheet, 2);
       HWND comment = ::GetParent(UiDriver::FindControl(sheet, IDC_COMMENT_NUMBER));
@@ -111,6 +114,7 @@ class AnalogRecording : public ::testing::Test {
       TypeOver(::GetDlgItem(comment, IDC_COMMENT_TEXT), "デモボード収録");
       run.Driver().PumpUntilIdle();
       run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_comment"));
+      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
       run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
       done = true;
       return true;
@@ -185,6 +189,8 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
     run.Driver().PumpUntilIdle();
   }
   run.Shot("recording_live");
+  for (int slot : {wv::bars::kMeasureBar, wv::bars::kDispBar})
+    EXPECT_EQ(wv::apptest::ClippedCaptions(Bar(slot)->m_hWnd), std::vector<int>{}) << slot;
   // The record time ends the recording; the bar asks whether to save it: yes, into a .WAD.
   const std::string wad = "C:\\data\\demo.WAD";
   std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));

@@ -11,6 +11,7 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/config_dialog_ids.h"
 #include "recorder/core/published.h"
 
@@ -44,6 +45,7 @@ class ConfigDialogs : public ::testing::Test {
   }
   void Shot(HWND dialog, const char* name) {
     EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
+    EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}) << name;
   }
   RecorderRun run;
 };

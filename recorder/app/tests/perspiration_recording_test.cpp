@@ -20,6 +20,7 @@
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -85,7 +86,12 @@ class PerspirationRecording : public ::testing::Test {
     }
     return done();
   }
-  void Shot(const char* name) { EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name))); }
+  // A picture of the screen; no caption of the two bars is cut off.
+  void Shot(const char* name) {
+    EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name)));
+    for (int slot : {wv::bars::kVkmMeasureBar, wv::bars::kVkmDispBar})
+      EXPECT_EQ(wv::apptest::ClippedCaptions(Bar(slot)->m_hWnd), std::vector<int>{}) << name << " " << slot;
+  }
   // The perspiration job through the menu ("収録" popup, item n).
   void OpenJob(int item, int kind) {
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, item}));

@@ -15,6 +15,7 @@
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -74,8 +75,10 @@ class RecSheetTest : public ::testing::Test {
   void Ok() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDOK)); }
   void Cancel() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDCANCEL)); }
   void TypeOver(HWND field, const std::string& text) { TypeOverField(run.Driver(), field, text); }
+  // A picture of the sheet; no caption on it is cut off.
   void Shot(const std::string& name) {
     EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name)));
+    EXPECT_EQ(ClippedCaptions(Sheet()), std::vector<int>{}) << name;
   }
 
   WvAnalogIoLibrary io{};

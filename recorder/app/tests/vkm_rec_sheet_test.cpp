@@ -12,6 +12,7 @@
 #include "platform/testing/test_steps.h"
 #include "platform/window/window_system.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/rec_item_sheet.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -83,7 +84,11 @@ class VkmRecConditionSheet : public ::testing::Test {
   }
   void Ok() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), IDOK)); }
   void Apply() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), ID_APPLY_NOW)); }
-  void Shot(const char* name) { EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name))); }
+  // A picture of the sheet; no caption on it is cut off.
+  void Shot(const char* name) {
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name)));
+    EXPECT_EQ(wv::apptest::ClippedCaptions(Sheet()), std::vector<int>{}) << name;
+  }
   static std::string MaxTime() {
     return Text(IDC_VKM_ITEMS_MAX_HOURS) + ":" + Text(IDC_VKM_ITEMS_MAX_MINUTES) + ":" +
            Text(IDC_VKM_ITEMS_MAX_SECONDS);
