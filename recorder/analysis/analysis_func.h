@@ -517,6 +517,27 @@ class CWvAnalysisFunc {
   int SelectHumFilterDesign(int requested);
   int GetHumPeriodPoints(int clock, int baseType) const;
   void GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max, double& step) const;
+  // Width of the hum notch at 0 Hz where the current geometry's amplitude reaches `level` (Hz).
+  double FindNotchWidth(double level) const;
+
+  // Filter characteristic plots of the filter-design job, drawn through the graph engine's slots
+  // on the screen or a printer page (defined with the analysis graphs). The plots set the live
+  // sampling period to the design rate, as the designs read it.
+  void DrawFilterResponse(HDC dc);
+  void DrawLowPassResponse(HDC dc, int rateIndex, double cutoffHz);
+  void DrawHighPassResponse(HDC dc, int rateIndex, double cutoffHz);
+  void DrawFirResponseFrame(HDC dc);
+  void DrawFirResponseCurve(HDC dc);
+  void DrawFirPhaseCurve(HDC dc);
+  void DrawHumResponse(HDC dc);
+  void DrawHumResponseFrame(HDC dc, int baseType, int window, int period, int periods);
+  void DrawHumResponseCurve(HDC dc, int baseType, int graph, int window, int period, int periods);
+  // One page per doubled window from the current one; `pageEnd` prints the notch-parameter block
+  // of the page (every page's, the last included) before the page ends. The geometry is put back.
+  void PrintHumResponse(HDC dc, void (*pageEnd)(HDC dc, void* context), void* context);
+  // Frequency range of the FIR plots for the current design (low-pass fc/20..10fc, high-pass
+  // fc/10..20fc).
+  void GetFirPlotRange(double& start, double& end) const;
 
   // Wave edits over the edit points placed as line cursors.
   int EditWaveCurveDetrend();
@@ -575,6 +596,11 @@ class CWvAnalysisFunc {
     int humWindow = 64, humPeriod = 2, humPeriods = 32, humDelay = 62;
     int humDesignCount = 1;  // pages of the printed hum response
     double humDelayMs = 0.0, humWidth07 = 0.0, humWidth09 = 0.0;
+    // The filter-design job's design: kind (0 low-pass, 1 high-pass, 2 notch), rate index
+    // 0..30 and the FIR cut-off in Hz (at least 0.001).
+    int designKind = 0;
+    int designRateIndex = 15;
+    double designCutoffHz = 100.0;
   };
   CWvFilterPara m_filter;
 

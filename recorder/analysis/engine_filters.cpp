@@ -277,3 +277,18 @@ int CWvAnalysisFunc::GetHumPeriodPoints(int clock, int baseType) const {
 void CWvAnalysisFunc::GetHumPlotAxisDefaults(int graph, int baseType, double& min, double& max, double& step) const {
   an::HumPlotAxisDefaults(graph, baseType, SamplingHz(), &min, &max, &step);
 }
+
+double CWvAnalysisFunc::FindNotchWidth(double level) const {
+  const an::WvHumGeometry g{m_filter.humWindow, m_filter.humPeriod, m_filter.humPeriods, m_filter.humDelay};
+  return an::HumNotchWidth(level, m_filter.humBaseType, SamplingHz(), g);
+}
+
+void CWvAnalysisFunc::GetFirPlotRange(double& start, double& end) const {
+  if (m_filter.kind == 1) {
+    start = m_filter.highNominalHz / 10.0;
+    end = 20.0 * m_filter.highNominalHz;
+  } else {
+    start = m_filter.lowNominalHz / 20.0;
+    end = 10.0 * m_filter.lowNominalHz;
+  }
+}

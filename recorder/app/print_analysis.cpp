@@ -1,12 +1,14 @@
 // The printed power-spectrum page: header, cursor table and analysis conditions above the
 // analysis engine's graphs, drawn into the printer's context at the print ratios.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/print_func.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
 #include "recorder/display/graph_peers.h"
 #include "recorder/display/graph_text.h"
 #include "recorder/display/line_cursor_set.h"
@@ -114,4 +116,59 @@ void CWvPrintFunc::PrintAnalysisConditions(HDC dc) {
   const int band = a->DrawBandPowerResult(1, dc, 0, x, y, 0, step);
   if (band) x += 50 * w;
   a->DrawMpfMdpfResult(1, dc, 0, x, y, 0, step);
+}
+
+void CWvPrintFunc::PrintFilter(HDC dc) {
+  CWvAnalysisFunc* a = g_pAnalysis;
+  if (!a || !g_pWaveGraph) return;
+  PrintTextRoute route(this);
+  SetPrintScale();
+  switch (a->m_filter.kind) {
+    case 0:
+    case 1:
+      a->DrawFirResponseFrame(dc);
+      a->DrawFirResponseCurve(dc);
+      a->DrawFirPhaseCurve(dc);
+      break;
+    case 2:
+      a->PrintHumResponse(
+          dc, [](HDC page, void* self) { static_cast<CWvPrintFunc*>(self)->PrintNotchParams(page); }, this);
+      break;
+    default: break;
+  }
+  ResetPrintScale();
+}
+
+void CWvPrintFunc::PrintNotchParams(HDC dc) {
+  const CWvAnalysisFunc* a = g_pAnalysis;
+  if (!a) return;
+  const CWvAnalysisFunc::CWvFilterPara& f = a->m_filter;
+  PrintBox(dc, header[0], header[1], header[0] + 186, header[3]);
+  SetTextSize(8);
+  const int x = Px(header[0] + 1);
+  int y = Px(header[1] + 1);
+  const int height = std::max(lineHeight, cellHeight);
+  const int step = height + height / 5;
+  const double fs = GetSamplingFrequency();
+  double base = 1.0;
+  if (f.humBaseType == 0) base = std::trunc(fs) * 0.25;
+  if (f.humBaseType == 1) base = 50.0;
+  if (f.humBaseType == 2) base = 60.0;
+  char line[256];
+  auto put = [&](const char* format, auto... values) {
+    std::snprintf(line, sizeof line, format, values...);
+    PrintText(dc, x, y, line);
+    y += step;
+  };
+  put("%s", "ノッチフィルタ");
+  put("ｻﾝﾌﾟﾘﾝｸﾞ周波数     =%-9.0fHz", fs);
+  put("基本周波数         =%-9.3fHz", base);
+  put("ノッチ周波数幅(0.7)=%-fHz", f.humWidth07);
+  put("ノッチ半値幅(0.7)  =%-fHz", f.humWidth07 / 2.0);
+  put("ノッチ周波数幅(0.9)=%-fHz", f.humWidth09);
+  put("ノッチ半値幅(0.9)  =%-fHz", f.humWidth09 / 2.0);
+  put("Ｐ値               =%-d点", f.humPeriod);
+  put("Ｑ値               =%-d点", f.humPeriods);
+  put("Ｎ値               =%-d点", f.humWindow);
+  put("遅延時間           =%-fmSEC", f.humDelayMs);
 }

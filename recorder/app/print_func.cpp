@@ -144,6 +144,8 @@ int CWvPrintFunc::PrintPage(int type, HDC dc) {
   } else if (type == wv::kJobFrequencyDisplay) {
     // The analysis on screen: the power spectrum or the transfer function.
     PrintPowerSpectrum(dc);
+  } else if (type == wv::kJobFilterDesign) {
+    PrintFilter(dc);
   }
   return ::EndPage(dc) > 0 ? 1 : 0;
 }

@@ -30,6 +30,10 @@ class CWvPrintFunc {
   void PrintPowerSpectrum(HDC dc);
   void PrintPowerTable(HDC dc);
   void PrintAnalysisConditions(HDC dc);
+  // The filter-design job's page: the FIR characteristic, or one page per notch filter design
+  // with the notch-parameter block of each (print_analysis.cpp).
+  void PrintFilter(HDC dc);
+  void PrintNotchParams(HDC dc);
   // Text size code of PrintText: the graph engine's character cell of the code, doubled.
   void SetTextSize(int code);
   void ReadPrinterSettings(const DEVMODE& mode);

@@ -213,6 +213,13 @@ LRESULT CSigmontProView::OnJobSwitch(WPARAM wParam, LPARAM lParam) {
       js.jobCode = lParam;
       js.jobSubCode = 0;
       break;
+    case job::kSwitchToFilterDesign:
+      if (g_pJobBar) g_pJobBar->CloseCurrentJobBars();
+      EnableMainMenu(this, 0, 0);
+      js.jobKind = wv::kJobFilterDesign;
+      js.jobCode = lParam;
+      js.jobSubCode = 0;
+      break;
     default: return 0;
   }
   InvalidateCleared();

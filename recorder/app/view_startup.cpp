@@ -36,6 +36,7 @@
 #include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
+#include "recorder/filter_job/filter_job_bar.h"
 #include "recorder/freq_job/freq_job_bars.h"
 
 namespace {
@@ -186,6 +187,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::SetBarFactory(wv::bars::kOperationBar, wv::bars::MakeOperationBar);
   wv::freqjob::RegisterFrequencyJob();
   wv::ecgjob::RegisterEcgJob();
+  wv::filterjob::RegisterFilterDesignJob();
   wv::freqjob::SetFreqBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   doc->jobBars.placeFrequencyBars = PlaceFrequencyBars;
   wv::bars::RegisterDisplayDialogs();

@@ -520,7 +520,7 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
   return 1;
 }
 
-int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC*) {
+int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenFilterDesign:
       if (!OpenSlot(kFilterDesignBar, 0, view)) ReportUnavailable(view, wv::kJobFilterDesign);
@@ -533,6 +533,12 @@ int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC*) {
       break;
     case job::kOpenFilterParameters: OpenSlot(kFilterParameterDialog, 0, view); break;
     case job::kCloseFilterParameters: DestroySlot(kFilterParameterDialog); break;
+    case job::kFilterResponse:
+      if (Has(kFilterDesignBar) && g_pAnalysis && dc) {
+        CWaitCursor wait;
+        g_pAnalysis->DrawFilterResponse(dc->GetSafeHdc());
+      }
+      break;
     case job::kPrint:
       if (Has(kFilterDesignBar)) PrintCurrentJob();
       break;
@@ -576,6 +582,14 @@ void CWvJobBarFunc::CloseCurrentJobBars() {
       CloseRPointEditSheet(3);
       CloseWaveSideBars();
       CloseECGBar();
+      break;
+    case wv::kJobFilterDesign:
+      // The panel and the bar go before the main window, as the other jobs' bars do.
+      DestroySlot(kFilterParameterDialog);
+      if (Has(kFilterDesignBar)) {
+        ClearStack(0);
+        DestroySlot(kFilterDesignBar);
+      }
       break;
     default: break;
   }
@@ -633,6 +647,7 @@ void CWvJobBarFunc::RepositionBars() {
       PlaceIfThere<CJobBarVKMMeasureDlg>(Bar(kVkmMeasureBar));
       PlaceIfThere<CWvDispVKMBarDlg>(Bar(kVkmDispBar));
       break;
+    case wv::kJobFilterDesign: AskToPlace(Bar(kFilterDesignBar)); break;
     default: break;
   }
   if (g_pJobState) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "recorder/core/published.h"
+#include "recorder/display/wave_graph.h"
+
 using wv::bars::kPopupItemCount;
 
 void CWvPopupMenuList::Init() {
@@ -79,4 +82,16 @@ void LayoutButtonRow(const CRect& barRect, int top, CWnd* const buttons[12]) {
   const int y = std::max(top, 0);
   for (int i = 0; i < 12; ++i)
     if (buttons[i]) buttons[i]->MoveWindow(4 + i * (width + 1), y, width, height, TRUE);
+}
+
+void PlaceButtonRowBar(CWnd& bar, int stackSlot, const int ids[12], CWnd* buttons[12]) {
+  if (!g_pWaveGraph) return;
+  CRect own;
+  bar.GetWindowRect(&own);
+  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
+  bar.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  for (int i = 0; i < 12; ++i) buttons[i] = bar.GetDlgItem(ids[i]);
+  CRect client;
+  bar.GetClientRect(&client);
+  LayoutButtonRow(client, 0, buttons);
 }

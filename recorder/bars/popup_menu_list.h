@@ -40,3 +40,6 @@ class CWvPopupMenuList {
 
 // Lays out a bar's twelve buttons in one row from `top` (buttons in bar order).
 void LayoutButtonRow(const CRect& barRect, int top, CWnd* const buttons[12]);
+// Moves a job bar into its slot of the graph engine's bar stack over the view, looks its twelve
+// buttons up again by their ids and lays them out in one row.
+void PlaceButtonRowBar(CWnd& bar, int stackSlot, const int ids[12], CWnd* buttons[12]);

@@ -42,7 +42,7 @@ const std::vector<const char*> kPopupTexts[] = {
     {},
     {"波形読込", "<発汗計:KRT-880型式>テキストファイル読込", "ファイルCH合成処理", "波形保存", "間引き波形保存",
      "テキスト保存", "画面保存", "印刷", "DATASET形式ファイル読込", "バイナリ形式ファイル読込"},
-    {"周波数解析", "ガボールウェーブレット周波数解析", "心電図R点・RR間隔編集"},
+    {"周波数解析", "ガボールウェーブレット周波数解析", "心電図R点・RR間隔編集", "フィルタ設計"},
     {"スムージング演算", "フィルター演算", "微分演算", "積分演算", "定数四則演算", "指標(平均、最大、面積)算出"},
     {"ｻｰﾁｶｰｿﾙの左側波形削除", "ｻｰﾁｶｰｿﾙの右側波形削除", "2本ｶｰｿﾙ区間の波形削除", "2本ｶｰｿﾙ区間の波形切り取り",
      "2本ｶｰｿﾙ区間にゼロ値代入", "[発汗波形]負の数値にゼロ値代入", "波形編集(スプライン補間)", "曲線ﾄﾚﾝﾄﾞ除去",
@@ -162,7 +162,8 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
     case kCalculationPopup: return withData && (n == kIndexComputationItem || !WaveEditProhibited());
     case kWaveEditPopup: return withData && !WaveEditProhibited();
     case kOptionsPopup: return n <= 1 || withData;
-    case kAnalysisPopup: return withData;  // the frequency, wavelet and ECG jobs need a record
+    // The frequency, wavelet and ECG jobs need a record; the filter design needs none.
+    case kAnalysisPopup: return withData || n == kFilterDesignItem;
     default: return false;
   }
 }
@@ -229,17 +230,7 @@ void CJobBarWaveDlg::OnShowWindow(BOOL show, UINT status) {
   SetFocus();
 }
 
-void CJobBarWaveDlg::PlaceBar() {
-  if (!g_pWaveGraph) return;
-  CRect own;
-  GetWindowRect(&own);
-  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
-  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  BindButtons();
-  CRect client;
-  GetClientRect(&client);
-  LayoutButtonRow(client, 0, buttons);
-}
+void CJobBarWaveDlg::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, kWaveBarButtonIds, buttons); }
 
 void CJobBarWaveDlg::EnableBarButtons(int flag) {
   BindButtons();
@@ -394,6 +385,11 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
   if (kind == kAnalysisPopup && n == 0) {
     // Posted: the switch replaces this bar by the frequency bars.
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kOpenFrequency);
+    return;
+  }
+  if (kind == kAnalysisPopup && n == kFilterDesignItem) {
+    // Posted: the switch closes this bar and its side bars before the filter-design bar opens.
+    if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFilterDesign, wv::job::kOpenFilterDesign);
     return;
   }
   if (kind == kAnalysisPopup && n == 2) {

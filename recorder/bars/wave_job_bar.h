@@ -26,6 +26,8 @@ enum WaveOptionsItem : int {
 };
 // The calculation popup's item that only reads the record.
 inline constexpr int kIndexComputationItem = 5;
+// The analysis popup's item that enters the filter-design job (job kind 20), which needs no record.
+inline constexpr int kFilterDesignItem = 3;
 inline bool IsWaveFileReader(int n) {
   return n == kReadWaveItem || n == kReadMeterTextItem || n == kReadDatasetItem || n == kReadBinaryItem;
 }

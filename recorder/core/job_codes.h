@@ -85,6 +85,8 @@ enum Switch : unsigned {
   kSwitchToFrequency = 3,
   kSwitchEndJob = 5,
   kSwitchToEcg = 6,
+  // The filter-design job (kind 20) with the code in lParam; the current job's bars close first.
+  kSwitchToFilterDesign = 7,
 };
 
 // wParam of message 1234.

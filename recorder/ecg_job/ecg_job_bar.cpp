@@ -161,17 +161,7 @@ void CJobBarECGRRDlg::OnShowWindow(BOOL show, UINT status) {
   SetFocus();
 }
 
-void CJobBarECGRRDlg::PlaceBar() {
-  if (!g_pWaveGraph) return;
-  CRect own;
-  GetWindowRect(&own);
-  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
-  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  CacheButtons();
-  CRect client;
-  GetClientRect(&client);
-  LayoutButtonRow(client, 0, buttons);
-}
+void CJobBarECGRRDlg::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, kEcgBarButtonIds, buttons); }
 
 LRESULT CJobBarECGRRDlg::OnPlaceBar(WPARAM, LPARAM) {
   PlaceBar();

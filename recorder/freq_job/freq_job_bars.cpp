@@ -237,15 +237,7 @@ void CJobBarFrequencyDlg::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CJobBarFrequencyDlg::PlaceBar(int redraw) {
-  if (!g_pWaveGraph) return;
-  CRect own;
-  GetWindowRect(&own);
-  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
-  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  BindButtons();
-  CRect client;
-  GetClientRect(&client);
-  LayoutButtonRow(client, 0, buttons);
+  PlaceButtonRowBar(*this, stackSlot, kFreqBarButtonIds, buttons);
   if (redraw == 1) PostGraphRedraw();
 }
 

@@ -132,4 +132,25 @@ void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, do
   *stepHz = (*maxHz - *minHz) / 20.0;
 }
 
+double HumAmplitude(double hz, double fsHz, const WvHumGeometry& g) {
+  constexpr double kPi = 3.141592654;
+  if (fsHz <= 0.0 || g.periods < 1) return 0.0;
+  const double below = std::sin(kPi * g.period * hz / fsHz);
+  if (below == 0.0) return 0.0;
+  const double ratio = std::sin(kPi * g.window * hz / fsHz) / below;
+  return 1.0 - ratio * ratio / (static_cast<double>(g.periods) * g.periods);
+}
+
+double HumNotchWidth(double level, int baseType, double fsHz, const WvHumGeometry& g) {
+  double first = 0.0, range = 0.0, step = 0.0;
+  HumPlotAxisDefaults(1, baseType, fsHz, &first, &range, &step);
+  const double scan = range / 4000.0;
+  if (scan <= 0.0) return 0.0;
+  for (int k = 0; k * scan <= 4.0 * range; ++k) {
+    const double f = k * scan;
+    if (HumAmplitude(f, fsHz, g) >= level) return 2.0 * f;
+  }
+  return 0.0;
+}
+
 }  // namespace wv::analysis

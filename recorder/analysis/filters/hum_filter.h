@@ -58,5 +58,12 @@ int HumPeriodPoints(double rateHz, double currentFsHz, int baseType);
 
 // Frequency range and tick step of hum response graph 0..2 for a base type.
 void HumPlotAxisDefaults(int graph, int baseType, double fsHz, double* minHz, double* maxHz, double* stepHz);
+// Amplitude response of the geometry at f Hz: 1 - (sin(pi N f / fs) / sin(pi P f / fs))^2 / Q^2,
+// 0 where sin(pi P f / fs) is 0 (the notches, 0 Hz among them).
+double HumAmplitude(double hz, double fsHz, const WvHumGeometry& g);
+// Full width of the notch at 0 Hz where the amplitude first reaches `level`: the scan runs from 0
+// in steps of a 4000th of the near-0 graph's range up to four times that range; 0 when the
+// level is not reached.
+double HumNotchWidth(double level, int baseType, double fsHz, const WvHumGeometry& g);
 
 }  // namespace wv::analysis
