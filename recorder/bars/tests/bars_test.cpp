@@ -169,7 +169,7 @@ TEST_F(Bars, ClosingTheMainWindowClosesTheBarsOfTheCurrentJob) {
        {kSinePanel, kSweepSinePanel, kIndexList}},
       {wv::kJobFrequencyDisplay, {kFrequencyBar, kDispBar, kOperationBar}, {}},
       {wv::kJobEcgEditing, {kEcgBar, kDispPositionBar, kChannelSelectBar, kDispBar, kOperationBar, kRPointSheet}, {}},
-      {wv::kJobFilterDesign, {kFilterDesignBar}, {kFilterDesignBar}},
+      {wv::kJobFilterDesign, {kFilterDesignBar, kFilterParameterDialog}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -188,7 +188,10 @@ TEST_F(Bars, ClosingTheMainWindowClosesTheBarsOfTheCurrentJob) {
         bars.DispatchECGJob(job::kOpenEcg, 0, &view, nullptr);
         bars.OpenRPointEditSheet(3, &view);
         break;
-      default: bars.RunFilterJob(job::kOpenFilterDesign, &view, nullptr); break;
+      default:
+        bars.RunFilterJob(job::kOpenFilterDesign, &view, nullptr);
+        bars.RunFilterJob(job::kOpenFilterParameters, &view, nullptr);
+        break;
     }
     for (int slot : c.open) ASSERT_TRUE(bars.Has(slot)) << slot;
     bars.CloseCurrentJobBars();
