@@ -38,6 +38,7 @@
 #include "recorder/files/wave_file_io.h"
 #include "recorder/filter_job/filter_job_bar.h"
 #include "recorder/freq_job/freq_job_bars.h"
+#include "recorder/index_list/data_list_view.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void CSigmontProView::StartEngines() {
   wv::freqjob::RegisterFrequencyJob();
   wv::ecgjob::RegisterEcgJob();
   wv::filterjob::RegisterFilterDesignJob();
+  wv::datalist::RegisterDataListView();
   wv::freqjob::SetFreqBarCaption({SetViewCaption, UpdateViewCaptionWithFile});
   doc->jobBars.placeFrequencyBars = PlaceFrequencyBars;
   wv::bars::RegisterDisplayDialogs();
