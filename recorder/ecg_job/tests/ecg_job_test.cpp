@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -644,6 +645,29 @@ TEST_F(EcgJob, TheStatisticsPageShowsHeartRatesAndTheGainButtonsSetTheLimits) {
     EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_SD_BPM)), Shown(ecg::SdBpm(c.mean, c.sd)));
   }
   EXPECT_EQ(Text(::GetDlgItem(page, IDC_ST_G_FORMULA)), "G=M+SD×4.0=");
+  Sheet()->SetActivePage(3);  // the explanation
+  run.Driver().PumpUntilIdle();
+  Shot(Sheet()->m_hWnd, "ecg-description-page");
+}
+
+// The bar's file popup saves the R points as RR-interval text: one row per interval with the time
+// of its R point, the interval and the heart rate, as the detection found them.
+TEST_F(EcgJob, TheRPointTextHoldsEveryIntervalOfTheDetectedBeats) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  wv::commdlg::ExpectFile(std::string("C:\\data\\rr.txt"));
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 2);
+  std::ifstream in(*wv::ToLinuxPath("C:\\data\\rr.txt"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  for (size_t i : {size_t{0}, size_t{17}, beats.size() - 2}) {
+    char row[96];
+    std::snprintf(row, sizeof row, "\"%d\",\"%-10.1f\",\"%-10.1f\",\"", static_cast<int>(i),
+                  (beats[i] - beats[0]) * kPeriodMs, (beats[i + 1] - beats[i]) * kPeriodMs);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(g_pJobState->fileOperationResult, 0);
 }
 
 TEST_F(EcgJob, AReplacementWaveIsCapturedStoredPastedAtAClickAndErased) {
