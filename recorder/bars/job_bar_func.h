@@ -41,6 +41,20 @@ enum Slot : int {
 // it sits in; null when it cannot be made.
 using BarFactory = CWnd* (*)(CWnd* view, int stackSlot);
 
+// A factory's usual work: the bar from its dialog template, modeless over the view, in its
+// bar-stack slot and shown; null (nothing left behind) when the window cannot be made.
+template <class Bar>
+CWnd* MakeShownBar(CWnd* view, UINT templateId, int stackSlot) {
+  auto* bar = new Bar(view);
+  bar->stackSlot = stackSlot;
+  if (!bar->Create(templateId, view)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->ShowWindow(SW_SHOW);
+  return bar;
+}
+
 // The view's immediate redraw with a job code and a display command.
 using ViewRedraw = void (*)(std::int64_t code, std::int64_t displayCommand);
 

@@ -169,14 +169,7 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
 }
 
 CWnd* MakeWaveJobBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarWaveDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(kWaveBarDialog, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return MakeShownBar<CJobBarWaveDlg>(view, kWaveBarDialog, stackSlot);
 }
 
 }  // namespace wv::bars

@@ -81,14 +81,7 @@ std::string ListFullText(int count, double lastSeconds) {
 }
 
 CWnd* MakeEcgBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarECGRRDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(IDD_ECG_JOB_BAR, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return wv::bars::MakeShownBar<CJobBarECGRRDlg>(view, IDD_ECG_JOB_BAR, stackSlot);
 }
 
 void RegisterEcgJob() {

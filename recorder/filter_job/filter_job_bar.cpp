@@ -19,14 +19,7 @@ void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 CWnd* MakeFilterDesignBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarMakeFilterDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(IDD_FILTER_JOB_BAR, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return wv::bars::MakeShownBar<CJobBarMakeFilterDlg>(view, IDD_FILTER_JOB_BAR, stackSlot);
 }
 
 CWnd* MakeFilterParameterPanel(CWnd* view, int) {

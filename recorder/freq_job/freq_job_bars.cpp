@@ -85,25 +85,11 @@ void SetCursorWords(int readoutCode, int drawStyle) {
 void SetFreqBarCaption(const wv::bars::WaveBarCaption& c) { caption = c; }
 
 CWnd* MakeFrequencyBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarFrequencyDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(IDD_FREQ_JOB_BAR, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return wv::bars::MakeShownBar<CJobBarFrequencyDlg>(view, IDD_FREQ_JOB_BAR, stackSlot);
 }
 
 CWnd* MakeFrequGraphOperationBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarFrequGraphOperationDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(IDD_FREQ_GRAPH_BAR, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return wv::bars::MakeShownBar<CJobBarFrequGraphOperationDlg>(view, IDD_FREQ_GRAPH_BAR, stackSlot);
 }
 
 void RegisterFrequencyJob() {
