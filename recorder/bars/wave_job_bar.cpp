@@ -381,7 +381,9 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     return;
   }
   if (kind == kAnalysisPopup && n == kFilterDesignItem) {
-    // Posted: the switch closes this bar and its side bars before the filter-design bar opens.
+    // Posted: the switch closes this bar and its side bars before the filter-design bar opens;
+    // the index-data list of the record goes now, as it does for the ECG job.
+    if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFilterDesign, wv::job::kOpenFilterDesign);
     return;
   }

@@ -228,7 +228,7 @@ TEST_F(FilterJob, TheAnalysisPopupEntersTheJobWithoutARecordAndTheBarEndsIt) {
   EXPECT_TRUE(g_pJobBar->Has(bars::kWaveBar));
 }
 
-TEST_F(FilterJob, EnteringTheJobDiscardsTheRecordInMemory) {
+TEST_F(FilterJob, EnteringTheJobDiscardsTheRecordInMemoryAndItsIndexList) {
   std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
   ByteImage image = MakeWaveImage(2000, 2);
   for (int f = 0; f < 2000; ++f) image.I16(11456 + 4 * f, 1234);
@@ -237,7 +237,12 @@ TEST_F(FilterJob, EnteringTheJobDiscardsTheRecordInMemory) {
   ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   ASSERT_EQ(g_pSampleMem->buffer[0], 1234);
+  // The record's index-data list closes with the waveform display.
+  run.View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, wv::job::kOpenIndexList);
+  run.Driver().PumpUntilIdle();
+  ASSERT_TRUE(g_pJobBar->Has(bars::kIndexList));
   EnterJob();
+  EXPECT_FALSE(g_pJobBar->Has(bars::kIndexList));
   EXPECT_EQ(g_pADRecord->fileLoaded, 0);
   EXPECT_EQ(g_pSampleMem->buffer[0], 0);
 }
