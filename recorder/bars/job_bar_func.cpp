@@ -528,6 +528,9 @@ int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC* dc) {
       break;
     case job::kCloseFilterDesign:
     case job::kCloseJob:
+      // The parameter panel ends with the job: left open, its every apply would rewrite the
+      // sampling period of whatever record is read afterwards.
+      DestroySlot(kFilterParameterDialog);
       DestroySlot(kFilterDesignBar);
       busy = 0;
       break;

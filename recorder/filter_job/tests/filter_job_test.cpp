@@ -472,6 +472,20 @@ TEST_F(FilterJob, ClosingTheMainWindowClosesThePanelAndTheBarFirst) {
   EXPECT_EQ(cleared.bottom - cleared.top, 0);
 }
 
+TEST_F(FilterJob, EndingTheJobClosesThePanelSoThatItLeavesALaterRecordsPeriodAlone) {
+  EnterJob();
+  OpenPanel();
+  ChooseRate(2);  // 2KHz: the live period 0.5 ms while the job runs
+  ASSERT_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, 0.5);
+  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1125));  // 終了
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(FilterBar(), nullptr);
+  EXPECT_EQ(Panel(), nullptr);
+  int panels = 0;
+  for (HWND w : UiDriver::TopLevelWindows()) panels += Text(w) == "フィルタ作成パラメータ入力";
+  EXPECT_EQ(panels, 0);
+}
+
 TEST_F(FilterJob, AltF4DuringTheJobWithThePanelOpenEndsTheProgram) {
   EnterJob();
   OpenPanel();
