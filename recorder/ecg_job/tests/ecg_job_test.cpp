@@ -22,6 +22,7 @@
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/time_span_picker.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -794,6 +795,39 @@ TEST_F(EcgLongRecord, AFullRPointListIsReportedWithTheTimeTheDetectionReached) {
     if (box.text.find("満杯") != std::string::npos) shown = box.text;
   EXPECT_EQ(shown, ecg::ListFullText(list.count, reached));
   EXPECT_NE(shown.find("8時間00分00秒"), std::string::npos) << shown;
+}
+
+// A record read from the ECG bar's file popup becomes the ECG record: condition set 2, the
+// detection range and the cursors follow it, and the R points of the previous record are gone.
+TEST_F(EcgJob, ARecordReadInTheJobReplacesTheEcgRecordAndItsRPoints) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  ASSERT_GT(g_pRPointDetect->m_list.count, 0);
+  constexpr int kShorter = 30000;
+  std::ofstream(*wv::ToLinuxPath("C:\\data\\short.WAD"), std::ios::binary)
+      << EcgRecord(kShorter, kPeriodMs, BeatPositions(kShorter, kPeriodMs, 300, 900.0, 0.0)).Str();
+  wv::commdlg::ExpectFile(std::string("C:\\data\\short.WAD"));
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 0);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kShorter);
+  EXPECT_EQ(g_pRecCondition->GetSet(2).header.samplesPerChannel, kShorter);
+  EXPECT_EQ(g_pRPointDetect->m_rangeEndSec, 30);
+  EXPECT_EQ(g_pRPointDetect->m_list.count, 0);
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
+  EXPECT_NE(Text(run.FrameHwnd()).find("short"), std::string::npos);
+  // The left arrow on the bar runs 表示時間幅.
+  ::SetFocus(Bar(bars::kEcgBar));
+  bool picker = false;
+  run.Driver().WhenIdle([&picker] {
+    HWND w = WindowWithControl(CWvDispWaveAxisTimeDlg::kSpanButtonIds[0]);
+    if (!w) return false;
+    picker = true;
+    ::PostMessage(w, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  run.Driver().PressKey(VK_LEFT);
+  run.Driver().PumpUntilIdle();
+  EXPECT_TRUE(picker) << "the left arrow opens the time-span picker";
 }
 
 }  // namespace
