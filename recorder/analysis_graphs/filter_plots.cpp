@@ -79,6 +79,14 @@ void ForEachFirPlotFrequency(double start, double end, double cutoff, Visit visi
   }
 }
 
+// The logarithmic axis of the graph engine runs between its ends cut to one significant digit
+// (7.5 Hz to 7, 1500 Hz to 1000); the graphs take that range as their world, so that the
+// decade ticks and the curve agree whatever the cut-off.
+double AxisEnd(double hz) {
+  const double decade = std::pow(10.0, std::floor(std::log10(hz)));
+  return static_cast<int>(hz / decade) * decade;
+}
+
 double FirPlotCutoff(const CWvAnalysisFunc& a) {
   return a.m_filter.kind == 1 ? a.m_filter.highNominalHz : a.m_filter.lowNominalHz;
 }
@@ -157,12 +165,13 @@ void CWvAnalysisFunc::DrawFirResponseFrame(HDC dc) {
   double start = 0.0, end = 0.0;
   GetFirPlotRange(start, end);
   if (!(start > 0.0) || !(end > start)) return;
-  g.SetSlotWorld(amplitudeSlot, std::log10(start), -70.0, std::log10(end), 10.0);
+  const double left = std::log10(AxisEnd(start)), right = std::log10(AxisEnd(end));
+  g.SetSlotWorld(amplitudeSlot, left, -70.0, right, 10.0);
   g.DrawLogAxisTicks(dc, amplitudeSlot, start, end, 1, 1);
   g.DrawYAxisTicksB(dc, amplitudeSlot, -70.0, 10.0, 10.0, 1, 1, 1, 1, 108);
   g.DrawSlotFrame(dc, 0, amplitudeSlot);
   g.DrawChannelValueText(dc, amplitudeSlot, 1, 1, "Amplitude(dB)", 0, 0, 0, g.textBase.colour);
-  g.SetSlotWorld(phaseSlot, std::log10(start), -180.0, std::log10(end), 180.0);
+  g.SetSlotWorld(phaseSlot, left, -180.0, right, 180.0);
   g.DrawLogAxisTicks(dc, phaseSlot, start, end, 1, 1);
   g.DrawYAxisTicksB(dc, phaseSlot, -180.0, 180.0, 90.0, 1, 1, 1, 1, 108);
   g.DrawSlotFrame(dc, 0, phaseSlot);
@@ -189,7 +198,7 @@ void CWvAnalysisFunc::DrawFirResponseCurve(HDC dc) {
   if (!(start > 0.0)) return;
   {
     SlotPolyline curve(dc, slot, PS_SOLID, kRed);
-    ForEachFirPlotFrequency(start, end, FirPlotCutoff(*this), [&](double f) {
+    ForEachFirPlotFrequency(start, std::min(end, AxisEnd(end)), FirPlotCutoff(*this), [&](double f) {
       double db = 0.0, phase = 0.0;
       FirResponseDb(taps, f, db, phase);
       curve.Point(std::log10(f), db);
@@ -208,7 +217,7 @@ void CWvAnalysisFunc::DrawFirPhaseCurve(HDC dc) {
   GetFirPlotRange(start, end);
   if (!(start > 0.0)) return;
   SlotPolyline curve(dc, m_disp.baseSlot + 1, PS_SOLID, kBlue);
-  ForEachFirPlotFrequency(start, end, FirPlotCutoff(*this), [&](double f) {
+  ForEachFirPlotFrequency(start, std::min(end, AxisEnd(end)), FirPlotCutoff(*this), [&](double f) {
     double db = 0.0, phase = 0.0;
     FirResponseDb(taps, f, db, phase);
     curve.Point(std::log10(f), phase);

@@ -332,7 +332,8 @@ TEST_F(FilterJob, FirCharacteristicsFollowTheDesignedTaps) {
   const Case cases[] = {
       {IDC_MF_LOW_PASS, 0, "10", 1000.0, 10.0, 0.5, 100.0, "filter-low-pass-10hz"},
       {IDC_MF_HIGH_PASS, 0, "10", 1000.0, 10.0, 1.0, 200.0, "filter-high-pass-10hz"},
-      {IDC_MF_LOW_PASS, 2, "150", 2000.0, 150.0, 7.5, 1500.0, "filter-low-pass-150hz"},
+      // 7.5..1500 Hz: the log axis keeps 7..1000 Hz, and so do the graphs.
+      {IDC_MF_LOW_PASS, 2, "150", 2000.0, 150.0, 7.0, 1000.0, "filter-low-pass-150hz"},
   };
   int rateSteps = 0;
   for (const Case& c : cases) {
@@ -366,6 +367,12 @@ TEST_F(FilterJob, FirCharacteristicsFollowTheDesignedTaps) {
       const double degrees = PlottedPhase(a, f, c.fs);
       if (std::fabs(degrees) < 150.0)  // away from the folds, where the curve jumps across
         EXPECT_TRUE(CurvePasses(phase, std::log10(f), degrees, kBlue)) << f << " Hz, " << degrees << " deg";
+    }
+    // Each decade's dotted grid line lies in the column of its frequency on the curve's scale.
+    for (double decade = 0.1; decade <= c.end; decade *= 10.0) {
+      if (decade <= c.start) continue;
+      const std::vector<int> grid = RowsOfColour(amplitude, std::log10(decade), 0x000000);
+      EXPECT_GT(static_cast<int>(grid.size()), (s.deviceBottom - s.deviceTop) / 4) << decade << " Hz grid line";
     }
     // The dashed -3 dB line crosses the amplitude graph.
     EXPECT_FALSE(RowsOfColour(amplitude, std::log10(c.start) + 0.01, kBlue).empty());
