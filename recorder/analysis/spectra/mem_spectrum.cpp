@@ -96,24 +96,36 @@ double InverseModelPower(const double* best, int order, double theta) {
   return d > 0.0 ? 1.0 / d : 0.0;
 }
 
+// A piece whose Simpson error estimate is below this share of its own integral is done,
+// whatever the bin's tolerance: a pole next to the unit circle puts the piece's value many
+// orders above the bin's sub-grid mean, the tolerance then asks for more digits than the
+// model's values hold, and the halving went on to the depth limit on rounding noise alone
+// (tens of millions of evaluations for a segment of pure sines). The bins change by less than
+// the single-precision rounding of the stored spectra.
+constexpr double kPieceRelativeError = 1e-8;
+
 // Adaptive Simpson integral of 1/|A|^2 over [a, b], fa, fm, fb its values at a, (a+b)/2, b.
+// evaluations counts the model evaluations.
 double IntegrateModel(const double* best, int order, double a, double b, double fa, double fm, double fb, double whole,
-                      double tolerance, int depth) {
+                      double tolerance, int depth, long long& evaluations) {
   const double m = 0.5 * (a + b);
   const double lm = InverseModelPower(best, order, 0.5 * (a + m));
   const double rm = InverseModelPower(best, order, 0.5 * (m + b));
+  evaluations += 2;
   const double left = (m - a) / 6.0 * (fa + 4.0 * lm + fm);
   const double right = (b - m) / 6.0 * (fm + 4.0 * rm + fb);
   const double error = left + right - whole;
-  if (depth <= 0 || std::fabs(error) <= 15.0 * tolerance) return left + right + error / 15.0;
-  return IntegrateModel(best, order, a, m, fa, lm, fm, left, 0.5 * tolerance, depth - 1) +
-         IntegrateModel(best, order, m, b, fm, rm, fb, right, 0.5 * tolerance, depth - 1);
+  if (depth <= 0 || std::fabs(error) <= 15.0 * tolerance || std::fabs(error) <= kPieceRelativeError * (left + right))
+    return left + right + error / 15.0;
+  return IntegrateModel(best, order, a, m, fa, lm, fm, left, 0.5 * tolerance, depth - 1, evaluations) +
+         IntegrateModel(best, order, m, b, fm, rm, fb, right, 0.5 * tolerance, depth - 1, evaluations);
 }
 
 }  // namespace
 
-void MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
-                 double* im, double* spectrum) {
+long long MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                      double* im, double* spectrum) {
+  long long evaluations = 0;
   const int n = fft.Points();
   const int bins = n / 2 + 1;
   const int terms = std::min(order, n - 1);
@@ -156,13 +168,15 @@ void MemBinMeans(const double* best, int order, double power, double periodSec, 
         const double a = kWvTwoPi * k / n - 0.5 * width + s * part, b = a + part;
         const double fa = InverseModelPower(best, terms, a), fb = InverseModelPower(best, terms, b);
         const double fm = InverseModelPower(best, terms, 0.5 * (a + b));
+        evaluations += 3;
         const double whole = part / 6.0 * (fa + 4.0 * fm + fb);
-        integral += IntegrateModel(best, terms, a, b, fa, fm, fb, whole, 1e-4 * mean * part, 30);
+        integral += IntegrateModel(best, terms, a, b, fa, fm, fb, whole, 1e-4 * mean * part, 30, evaluations);
       }
       mean = integral / width;
     }
     spectrum[k] = numerator * mean;
   }
+  return evaluations;
 }
 
 void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength) {

@@ -35,10 +35,11 @@ void MemSpectrum(const double* best, int order, double power, double periodSec, 
 // over theta_k - pi/N .. theta_k + pi/N, taken on kMemSubBins evenly spaced points inside the
 // bin (each point set evaluated with one N-point FFT of the modulated coefficients). The
 // orders the final prediction error picks make peaks narrower than a bin, which samples at the
-// bin centres miss or overstate; the bin means keep each band's power.
+// bin centres miss or overstate; the bin means keep each band's power. Returns the number of
+// single-point model evaluations the bins with a peak took.
 inline constexpr int kMemSubBins = 32;
-void MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
-                 double* im, double* spectrum);
+long long MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
+                      double* im, double* spectrum);
 
 // Scales bins 0..N/2 alike so that the spectrum's sum equals the mean square of the prepared
 // segment: Q = sum(segment[0..N-1]^2) / L.

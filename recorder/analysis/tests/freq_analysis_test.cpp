@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 
+#include "recorder/analysis/spectra/mem_spectrum.h"
 #include "recorder/analysis/tests/spectral_test_support.h"
 
 namespace wv::analysis {
@@ -213,6 +215,37 @@ TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
     EXPECT_NEAR(fft, 4.0, 0.6) << noiseMs;
     EXPECT_NEAR(mem / fft, 1.0, 0.15) << "noise " << noiseMs << " ms: FFT " << fft << ", MEM " << mem;
   }
+}
+
+// 512 values of a 50 Hz and a 120 Hz sine at 1 kHz on the 16-bit grid: the model's poles lie
+// next to the unit circle and its peaks are far narrower than the sub-grid of a bin. The bin
+// integrals must still end after a bounded number of model evaluations (they once refined on
+// rounding noise down to the depth limit, about 1.7 million evaluations per segment), and
+// each tone's power must stay in its bins.
+TEST(MemSpectrum, PureTonesTakeBoundedWorkAndKeepTheirPower) {
+  constexpr int kN = 512;
+  std::vector<double> x(kN);
+  for (int i = 0; i < kN; ++i)
+    x[i] = std::round(8000.0 * std::sin(2 * kPi * 0.05 * i) + 4000.0 * std::sin(2 * kPi * 0.12 * i));
+  auto work = std::make_unique<wv::analysis::WvBurgWork>();
+  std::vector<double> best(65), re(kN), im(kN), spectrum(kN / 2 + 1);
+  wv::analysis::WvFftTables fft;
+  fft.Build(kN);
+  const auto r = wv::analysis::BurgEstimate(x.data(), kN, 64, best.data(), *work);
+  const long long evaluations =
+      wv::analysis::MemBinMeans(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
+  EXPECT_LT(evaluations, 200000) << "order " << r.order << ", " << evaluations << " evaluations";
+  double mean = 0.0;
+  for (double v : x) mean += v;
+  mean /= kN;
+  for (double& v : x) v -= mean;
+  wv::analysis::NormaliseMemBinMeans(spectrum.data(), kN, x.data(), kN);
+  auto around = [&](double hz) {  // the tone's bin and its neighbours (resolution 1000/512 Hz)
+    const int k = static_cast<int>(std::lround(hz * kN / 1000.0));
+    return spectrum[k - 1] + spectrum[k] + spectrum[k + 1];
+  };
+  EXPECT_NEAR(around(50.0) / (8000.0 * 8000.0 / 2), 1.0, 0.05);
+  EXPECT_NEAR(around(120.0) / (4000.0 * 4000.0 / 2), 1.0, 0.05);
 }
 
 TEST(BandPowers, BandEdgesAndInclusiveEnds) {

@@ -145,6 +145,42 @@ void BM_MemOrder128BinMeans(benchmark::State& state) {
 }
 BENCHMARK(BM_MemOrder128BinMeans)->Unit(benchmark::kMicrosecond);
 
+// MEM analysis of 60 s of one channel at 1 kHz as one interval, N = 256..2048 points (range 0 the
+// size index), automatic overlap, order 64. Range 1 picks the channel: 0 a 50 Hz and a 120 Hz
+// sine on the 16-bit grid (poles next to the unit circle), 1 an ECG-like R-wave train.
+void BM_Mem60Seconds(benchmark::State& state) {
+  constexpr int kSamples = 60000;
+  constexpr double kPi = 3.14159265358979323846;
+  FakeRecording rec(kSamples, 1.0);
+  auto& v = rec.Values(0);
+  if (state.range(1) == 0) {
+    for (int i = 0; i < kSamples; ++i)
+      v[i] = std::round(8000.0 * std::sin(2 * kPi * 0.05 * i) + 4000.0 * std::sin(2 * kPi * 0.12 * i));
+  } else {
+    for (double t = 300.0; t < kSamples; t += 900.0 + 50.0 * std::sin(2 * kPi * 0.0001 * t)) {
+      for (int i = -40; i <= 40; ++i) {
+        const int f = static_cast<int>(t) + i;
+        if (f >= 0 && f < kSamples) v[f] += 12000.0 * std::exp(-(i * i) / 30.0);
+      }
+    }
+  }
+  auto e = MakeEngine(rec);
+  e->SetupFft(static_cast<int>(state.range(0)), 0, 1, 64);
+  e->m_freq.calcType = kWvCalcMem;
+  e->m_freq.startSec = 0.0;
+  e->m_freq.endSec = 60.0;
+  e->m_freq.intervalSec = 60.0;
+  e->m_freq.intervalSamples = kSamples;
+  e->BuildWindow(e->ComputeOverlap());
+  for (auto _ : state) {
+    e->PrepareFreqAnalysisQuiet();
+    benchmark::DoNotOptimize(e->RunFreqAnalysis(nullptr));
+  }
+  state.counters["segments"] = e->m_freq.averages * e->m_freq.intervalCount;
+  state.counters["order"] = e->m_freq.memChosenOrder;
+}
+BENCHMARK(BM_Mem60Seconds)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // Wavelet map of 300 levels (6 octaves of 50) and 500 lines over a 10-minute ECG at 1 kHz,
 // lines 110 samples apart.
 void BM_GaborMap300Levels(benchmark::State& state) {
