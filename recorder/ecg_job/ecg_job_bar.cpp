@@ -93,14 +93,7 @@ void RegisterEcgJob() {
 
 using namespace wv::ecgjob;
 
-BEGIN_MESSAGE_MAP(CJobBarECGRRDlg, CDialog)
-ON_WM_SHOWWINDOW()
-ON_MESSAGE(wv::bars::kMsgPlaceBar, &CJobBarECGRRDlg::OnPlaceBar)
-END_MESSAGE_MAP()
-
-CJobBarECGRRDlg::CJobBarECGRRDlg(CWnd* parent) : CDialog(IDD_ECG_JOB_BAR, parent) {
-  popup.Init();
-  stackSlot = 0;
+CJobBarECGRRDlg::CJobBarECGRRDlg(CWnd* parent) : CWvButtonRowJobBar(IDD_ECG_JOB_BAR, parent) {
   if (g_pWaveGraph) {
     g_pWaveGraph->ResetCursorState();
     g_pWaveGraph->kept.editKind = 5;  // R-point editing
@@ -127,7 +120,6 @@ CJobBarECGRRDlg::~CJobBarECGRRDlg() {
   if (g_pJobState) g_pJobState->jobKind = wv::kJobWaveDisplay;
   const wv::bars::WaveBarCaption& caption = wv::bars::WaveBarCaptionCalls();
   if (caption.setCaption) caption.setCaption("波形表示", "", 0);
-  popup.Release();
 }
 
 BOOL CJobBarECGRRDlg::OnInitDialog() {
@@ -138,28 +130,7 @@ BOOL CJobBarECGRRDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CJobBarECGRRDlg::CacheButtons() {
-  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(kEcgBarButtonIds[i]);
-}
-
-void CJobBarECGRRDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (show) {
-    if (g_pWaveGraph)
-      for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
-    PlaceBar();
-    SetButtonCaptions();
-    ApplyEcgPreset();
-  }
-  SetFocus();
-}
-
-void CJobBarECGRRDlg::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, kEcgBarButtonIds, buttons); }
-
-LRESULT CJobBarECGRRDlg::OnPlaceBar(WPARAM, LPARAM) {
-  PlaceBar();
-  return 0;
-}
+void CJobBarECGRRDlg::OnBarShown() { ApplyEcgPreset(); }
 
 void CJobBarECGRRDlg::SetButtonCaptions() {
   CacheButtons();
@@ -181,24 +152,6 @@ void CJobBarECGRRDlg::ApplyEcgPreset() {
     g_pRPointDetect->m_rangeEndSec = std::max(0, static_cast<int>(g_pRecCondition->LiveHeader().recordLengthSec));
   }
   ResetEcgCursorBlock();
-}
-
-BOOL CJobBarECGRRDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  for (int i = 0; i < 12; ++i) {
-    if (static_cast<int>(id) == kEcgBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
-      RunButton(i);
-      return TRUE;
-    }
-  }
-  if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
-    const int menu = popup.pendingMenu;
-    popup.pendingMenu = kNoPopup;
-    popup.count = 0;
-    OnPopupCommand(menu, id);
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
 }
 
 void CJobBarECGRRDlg::ShowPopup(int menuNumber, int buttonIndex) {

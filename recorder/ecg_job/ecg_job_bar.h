@@ -6,11 +6,10 @@
 
 #include <string>
 
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/bars/popup_menu_list.h"
+#include "recorder/bars/button_row_job_bar.h"
 
 namespace wv::ecgjob {
-inline constexpr int kEcgBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+inline constexpr const auto& kEcgBarButtonIds = wv::bars::kJobBarButtonIds;
 enum EcgPopup : int { kNoPopup = 0, kFilePopup = 1, kOptionPopup = 5 };
 // The bar's enable tables: after it is shown (and after every edit operation) and while the R
 // points are being edited.
@@ -31,35 +30,26 @@ CWnd* MakeEcgBar(CWnd* view, int stackSlot);
 void RegisterEcgJob();
 }  // namespace wv::ecgjob
 
-class CJobBarECGRRDlg : public CDialog {
+class CJobBarECGRRDlg : public CWvButtonRowJobBar {
  public:
   explicit CJobBarECGRRDlg(CWnd* parent);
   ~CJobBarECGRRDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  void PlaceBar();
-  void SetButtonCaptions();
-  void CacheButtons();
+  void SetButtonCaptions() override;
   void ApplyEcgPreset();
   // Applies one of the enable tables to the twelve buttons.
   void EnableButtons(const bool table[12]);
   // The R-wave detection dialog, then the RR statistics of what it left; its result.
   INT_PTR RunRDetectDialog();
-  void OnPopupCommand(int menuNumber, UINT command);
-
-  CWvPopupMenuList popup;
-  int stackSlot = 0;
-  CWnd* buttons[12] = {};
+  void OnPopupCommand(int menuNumber, UINT command) override;
 
  protected:
-  void OnShowWindow(BOOL show, UINT status);
-  LRESULT OnPlaceBar(WPARAM, LPARAM);
-  DECLARE_MESSAGE_MAP()
+  void OnBarShown() override;
 
  private:
-  void RunButton(int index);
+  void RunButton(int index) override;
   void ShowPopup(int menuNumber, int buttonIndex);
   void ReadWaveFile();
   void BeginRPointEdit();

@@ -40,14 +40,7 @@ void RegisterFilterDesignJob() {
 
 using namespace wv::filterjob;
 
-BEGIN_MESSAGE_MAP(CJobBarMakeFilterDlg, CDialog)
-ON_WM_SHOWWINDOW()
-ON_MESSAGE(wv::bars::kMsgPlaceBar, &CJobBarMakeFilterDlg::OnPlaceBar)
-END_MESSAGE_MAP()
-
-CJobBarMakeFilterDlg::CJobBarMakeFilterDlg(CWnd* parent) : CDialog(IDD_FILTER_JOB_BAR, parent) {
-  popup.Init();
-  stackSlot = 0;
+CJobBarMakeFilterDlg::CJobBarMakeFilterDlg(CWnd* parent) : CWvButtonRowJobBar(IDD_FILTER_JOB_BAR, parent) {
   if (g_pLineCursors) {
     g_pLineCursors->doubleClickEnable = 0;
     g_pLineCursors->rightButtonEnable = 0;
@@ -63,7 +56,6 @@ CJobBarMakeFilterDlg::~CJobBarMakeFilterDlg() {
     g_pLineCursors->rightButtonEnable = 0;
     g_pLineCursors->cursorsOn = 0;
   }
-  popup.Release();
 }
 
 BOOL CJobBarMakeFilterDlg::OnInitDialog() {
@@ -71,28 +63,6 @@ BOOL CJobBarMakeFilterDlg::OnInitDialog() {
   // The job draws filter characteristics, no waveform: what was in the sample memory is dropped.
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
   return TRUE;
-}
-
-void CJobBarMakeFilterDlg::CacheButtons() {
-  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(kFilterBarButtonIds[i]);
-}
-
-void CJobBarMakeFilterDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (show) {
-    if (g_pWaveGraph)
-      for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
-    PlaceBar();
-    SetButtonCaptions();
-  }
-  SetFocus();
-}
-
-void CJobBarMakeFilterDlg::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, kFilterBarButtonIds, buttons); }
-
-LRESULT CJobBarMakeFilterDlg::OnPlaceBar(WPARAM, LPARAM) {
-  PlaceBar();
-  return 0;
 }
 
 void CJobBarMakeFilterDlg::SetButtonCaptions() {
@@ -104,35 +74,23 @@ void CJobBarMakeFilterDlg::SetButtonCaptions() {
   }
 }
 
-BOOL CJobBarMakeFilterDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
-    CacheButtons();
-    if (id == 1113) {
+void CJobBarMakeFilterDlg::RunButton(int index) {
+  CacheButtons();
+  switch (index) {
+    case 0:
       popup.count = 0;
       popup.SetFirst("印刷");
       popup.Add("画面保存");
       popup.ShowUnderButtonGreyed(kFilePopup, buttons[0], this, 1, 1, 0, 0);
-      return TRUE;
-    }
-    if (id == 1114) {  // ﾌｨﾙﾀ作成: the manager opens the parameter panel unless it is open
+      return;
+    case 1:  // ﾌｨﾙﾀ作成: the manager opens the parameter panel unless it is open
       SendToView(wv::job::kMsgJobInvalidate, wv::job::kOpenFilterParameters, 0);
-      return TRUE;
-    }
-    if (id == 1125) {  // 終了
+      return;
+    case 11:  // 終了
       SendToView(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
-      return TRUE;
-    }
-    if (id >= 1115 && id <= 1124) return TRUE;
+      return;
+    default: return;  // the captionless buttons carry no action
   }
-  if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
-    const int menu = popup.pendingMenu;
-    popup.pendingMenu = kNoPopup;
-    popup.count = 0;
-    OnPopupCommand(menu, id);
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
 }
 
 void CJobBarMakeFilterDlg::OnPopupCommand(int menuNumber, UINT command) {

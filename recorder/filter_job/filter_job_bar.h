@@ -3,11 +3,10 @@
 // the end of the job. The job needs no waveform: entering it empties the sample memory.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/bars/popup_menu_list.h"
+#include "recorder/bars/button_row_job_bar.h"
 
 namespace wv::filterjob {
-inline constexpr int kFilterBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+inline constexpr const auto& kFilterBarButtonIds = wv::bars::kJobBarButtonIds;
 inline constexpr const char* kFilterBarCaptions[12] = {"ﾌｧｲﾙ", "ﾌｨﾙﾀ作成", "", "", "", "", "", "", "", "", "", "終了"};
 enum FilterPopup : int { kNoPopup = 0, kFilePopup = 1 };
 
@@ -17,27 +16,16 @@ CWnd* MakeFilterParameterPanel(CWnd* view, int stackSlot);
 void RegisterFilterDesignJob();
 }  // namespace wv::filterjob
 
-class CJobBarMakeFilterDlg : public CDialog {
+class CJobBarMakeFilterDlg : public CWvButtonRowJobBar {
  public:
   explicit CJobBarMakeFilterDlg(CWnd* parent);
   ~CJobBarMakeFilterDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  void PlaceBar();
-  void SetButtonCaptions();
-  void OnPopupCommand(int menuNumber, UINT command);
-
-  CWvPopupMenuList popup;
-  int stackSlot = 0;
-  CWnd* buttons[12] = {};
-
- protected:
-  void OnShowWindow(BOOL show, UINT status);
-  LRESULT OnPlaceBar(WPARAM, LPARAM);
-  DECLARE_MESSAGE_MAP()
+  void SetButtonCaptions() override;
+  void OnPopupCommand(int menuNumber, UINT command) override;
 
  private:
-  void CacheButtons();
+  void RunButton(int index) override;
 };

@@ -165,13 +165,7 @@ using namespace wv::freqjob;
 
 // ---- frequency job bar ----
 
-BEGIN_MESSAGE_MAP(CJobBarFrequencyDlg, CDialog)
-ON_WM_SHOWWINDOW()
-END_MESSAGE_MAP()
-
-CJobBarFrequencyDlg::CJobBarFrequencyDlg(CWnd* parent) : CDialog(IDD_FREQ_JOB_BAR, parent) {
-  popup.Init();
-  stackSlot = 0;
+CJobBarFrequencyDlg::CJobBarFrequencyDlg(CWnd* parent) : CWvButtonRowJobBar(IDD_FREQ_JOB_BAR, parent) {
   if (g_pAnalysis) {
     g_pAnalysis->m_gabor.resultFlag = 0;
     g_pAnalysis->m_freq.resultFlag = 0;
@@ -196,7 +190,6 @@ CJobBarFrequencyDlg::~CJobBarFrequencyDlg() {
     g_pWaveGraph->windowEnd = g_pWaveGraph->freqWindowEnd;
   }
   if (caption.setCaption) caption.setCaption("波形表示", "", 0);
-  popup.Release();
 }
 
 BOOL CJobBarFrequencyDlg::OnInitDialog() {
@@ -205,30 +198,18 @@ BOOL CJobBarFrequencyDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CJobBarFrequencyDlg::BindButtons() {
-  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(kFreqBarButtonIds[i]);
-}
-
-void CJobBarFrequencyDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (show) {
-    if (g_pWaveGraph) {
-      for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
-      g_pWaveGraph->sidePanelRect = RECT{};
-    }
-    PlaceBar(0);
-    SetButtonCaptions();
-  }
-  SetFocus();
+void CJobBarFrequencyDlg::ClearGraphBarRects() {
+  CWvButtonRowJobBar::ClearGraphBarRects();
+  if (g_pWaveGraph) g_pWaveGraph->sidePanelRect = RECT{};
 }
 
 void CJobBarFrequencyDlg::PlaceBar(int redraw) {
-  PlaceButtonRowBar(*this, stackSlot, kFreqBarButtonIds, buttons);
+  PlaceBar();
   if (redraw == 1) PostGraphRedraw();
 }
 
 void CJobBarFrequencyDlg::SetButtonCaptions() {
-  BindButtons();
+  CacheButtons();
   for (int i = 0; i < 12; ++i) {
     if (!buttons[i]) continue;
     buttons[i]->SetWindowText(kCaptions[i]);
@@ -248,7 +229,7 @@ int CJobBarFrequencyDlg::GetCursorMenuMode() const {
 }
 
 void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
-  BindButtons();
+  CacheButtons();
   const char* const* texts = kFileTexts;
   int count = 5;
   int enabled[9] = {};
@@ -270,26 +251,8 @@ void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
   popup.ShowUnderButtonEnabled(menuNumber, buttons[buttonIndex], this, enabled, count);
 }
 
-BOOL CJobBarFrequencyDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  for (int i = 0; i < 12; ++i) {
-    if (static_cast<int>(id) == kFreqBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
-      RunButton(i);
-      return TRUE;
-    }
-  }
-  if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
-    const int menu = popup.pendingMenu;
-    popup.pendingMenu = kNoPopup;
-    popup.count = 0;
-    OnPopupCommand(menu, id);
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
-}
-
 void CJobBarFrequencyDlg::RunButton(int index) {
-  BindButtons();
+  CacheButtons();
   switch (index) {
     case 0: ShowPopup(kFilePopup, 0); return;
     case 2: ShowPopup(kCursorPopup, 2); return;

@@ -7,11 +7,12 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/bars/button_row_job_bar.h"
 #include "recorder/bars/popup_menu_list.h"
 #include "recorder/bars/wave_job_bar.h"
 
 namespace wv::freqjob {
-inline constexpr int kFreqBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
+inline constexpr const auto& kFreqBarButtonIds = wv::bars::kJobBarButtonIds;
 enum FreqPopup : int { kNoPopup = 0, kFilePopup = 1, kCursorPopup = 3, kOptionPopup = 4 };
 
 // The window-caption calls of the view (registered by the program).
@@ -30,30 +31,25 @@ void NormalizePowerAxisRange();
 INT_PTR RunFreqOperationDialog(CWnd* parent);
 }  // namespace wv::freqjob
 
-class CJobBarFrequencyDlg : public CDialog {
+class CJobBarFrequencyDlg : public CWvButtonRowJobBar {
  public:
   explicit CJobBarFrequencyDlg(CWnd* parent);
   ~CJobBarFrequencyDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  using CWvButtonRowJobBar::PlaceBar;
+  // Places the bar; redraw 1 also asks for the analysis graph again.
   void PlaceBar(int redraw);
-  void SetButtonCaptions();
+  void SetButtonCaptions() override;
   int GetCursorMenuMode() const;
-  void OnPopupCommand(int menuNumber, UINT command);
-
-  CWvPopupMenuList popup;
-  int stackSlot = 0;
-  CWnd* buttons[12] = {};
+  void OnPopupCommand(int menuNumber, UINT command) override;
 
  protected:
-  void OnShowWindow(BOOL show, UINT status);
-  DECLARE_MESSAGE_MAP()
+  void ClearGraphBarRects() override;
 
  private:
-  void BindButtons();
-  void RunButton(int index);
+  void RunButton(int index) override;
   void ShowPopup(int menuNumber, int buttonIndex);
   void ReadWaveFile();
 };

@@ -1,0 +1,59 @@
+#include "recorder/bars/button_row_job_bar.h"
+
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/core/published.h"
+#include "recorder/display/wave_graph.h"
+
+BEGIN_MESSAGE_MAP(CWvButtonRowJobBar, CDialog)
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(wv::bars::kMsgPlaceBar, &CWvButtonRowJobBar::OnPlaceBar)
+END_MESSAGE_MAP()
+
+CWvButtonRowJobBar::CWvButtonRowJobBar(UINT templateId, CWnd* parent) : CDialog(templateId, parent) { popup.Init(); }
+
+CWvButtonRowJobBar::~CWvButtonRowJobBar() { popup.Release(); }
+
+void CWvButtonRowJobBar::CacheButtons() {
+  for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(wv::bars::kJobBarButtonIds[i]);
+}
+
+void CWvButtonRowJobBar::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, wv::bars::kJobBarButtonIds, buttons); }
+
+LRESULT CWvButtonRowJobBar::OnPlaceBar(WPARAM, LPARAM) {
+  PlaceBar();
+  return 0;
+}
+
+void CWvButtonRowJobBar::ClearGraphBarRects() {
+  if (g_pWaveGraph)
+    for (int i = 0; i < wv::graph::kBarCount; ++i) g_pWaveGraph->ClearBarRect(i);
+}
+
+void CWvButtonRowJobBar::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  if (show) {
+    ClearGraphBarRects();
+    PlaceBar();
+    SetButtonCaptions();
+    OnBarShown();
+  }
+  SetFocus();
+}
+
+BOOL CWvButtonRowJobBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  for (int i = 0; i < 12; ++i) {
+    if (static_cast<int>(id) == wv::bars::kJobBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
+      RunButton(i);
+      return TRUE;
+    }
+  }
+  if (HIWORD(wParam) == 0 && id >= wv::bars::kPopupFirstCommand) {
+    const int menu = popup.pendingMenu;
+    popup.pendingMenu = 0;  // no popup open
+    popup.count = 0;
+    OnPopupCommand(menu, id);
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
