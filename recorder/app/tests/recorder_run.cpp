@@ -7,6 +7,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/systime.h"
 #include "platform/screen/screen.h"
+#include "platform/window/window_system.h"
 #include "recorder/core/published.h"
 
 namespace {
@@ -93,6 +94,21 @@ std::string SettingsStoreFile() { return wv::Registry::Instance().FilePath(); }
 
 std::optional<DWORD> StoredDword(const char* section, const char* name) {
   return wv::Registry::Instance().GetDword(wv::Hive::CurrentUser, std::string(kProfileKey) + section, name);
+}
+
+void InjectClick(HWND control) {
+  RECT r{};
+  ::GetWindowRect(control, &r);
+  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  wv::win::InjectMouseMove(p);
+  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, true);
+  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, false);
+}
+
+HWND WindowWithControl(int id) {
+  for (HWND w : wv::uitest::UiDriver::TopLevelWindows())
+    if (::IsWindowVisible(w) && wv::uitest::UiDriver::FindControl(w, id)) return w;
+  return nullptr;
 }
 
 void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n,

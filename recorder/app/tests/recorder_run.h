@@ -53,5 +53,9 @@ std::optional<DWORD> StoredDword(const char* section, const char* name);
 // answer what the item opens; they run after the popup's.
 void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n,
                         const std::function<void()>& thenWhenIdle = {});
+// Clicks a control through the input queue only: whatever loop runs next takes the click.
+void InjectClick(HWND control);
+// The visible top-level window that holds a control of this id.
+HWND WindowWithControl(int id);
 // What a shell command writes to its standard output (empty when it cannot run).
 std::string CommandOutput(const std::string& command);

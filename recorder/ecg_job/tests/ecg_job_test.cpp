@@ -83,21 +83,6 @@ ByteImage EcgRecord(int frames, double periodMs, const std::vector<int>& beats, 
   return image;
 }
 
-void InjectClick(HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  wv::win::InjectMouseMove(p);
-  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, true);
-  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, false);
-}
-
-HWND WindowWithControl(int id) {
-  for (HWND w : UiDriver::TopLevelWindows())
-    if (::IsWindowVisible(w) && UiDriver::FindControl(w, id)) return w;
-  return nullptr;
-}
-
 std::string Text(HWND window) {
   char text[512] = {};
   ::GetWindowText(window, text, sizeof text);

@@ -81,23 +81,6 @@ ByteImage SineAndEcgRecord() {
   return image;
 }
 
-// Clicks a control through the input queue only: whatever loop runs next takes the click.
-void InjectClick(HWND control) {
-  RECT r{};
-  ::GetWindowRect(control, &r);
-  const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  wv::win::InjectMouseMove(p);
-  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, true);
-  wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, false);
-}
-
-// The visible top-level window that holds a control of this id.
-HWND WindowWithControl(int id) {
-  for (HWND w : UiDriver::TopLevelWindows())
-    if (::IsWindowVisible(w) && UiDriver::FindControl(w, id)) return w;
-  return nullptr;
-}
-
 class FreqJob : public ::testing::Test {
  protected:
   void SetUp() override {

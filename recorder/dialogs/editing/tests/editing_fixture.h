@@ -112,15 +112,6 @@ class EditingDialogs : public WaveSideBars {
     return nullptr;
   }
   static HWND Item(HWND dialog, int id) { return wv::uitest::UiDriver::FindControl(dialog, id); }
-  // A click through the input queue: whatever loop runs next takes it.
-  static void InjectClick(HWND control) {
-    RECT r{};
-    ::GetWindowRect(control, &r);
-    const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    wv::win::InjectMouseMove(p);
-    wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, true);
-    wv::win::InjectMouseButton(p, wv::win::MouseButton::Left, false);
-  }
   static void InjectKey(HWND focus, int vk) {
     ::SetFocus(focus);
     Inject(vk);
