@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/base/systime.h"
+#include "platform/commdlg/commdlg.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
 #include "recorder/core/published.h"
@@ -94,6 +96,15 @@ std::string SettingsStoreFile() { return wv::Registry::Instance().FilePath(); }
 
 std::optional<DWORD> StoredDword(const char* section, const char* name) {
   return wv::Registry::Instance().GetDword(wv::Hive::CurrentUser, std::string(kProfileKey) + section, name);
+}
+
+void StartInWaveDisplay(RecorderRun& run) {
+  ResetSettingsStore();
+  std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
+  ASSERT_TRUE(run.Start());
+  wv::commdlg::ResetScript();
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+  run.Driver().PumpUntilIdle();
 }
 
 void InjectClick(HWND control) {

@@ -53,6 +53,9 @@ std::optional<DWORD> StoredDword(const char* section, const char* name);
 // answer what the item opens; they run after the popup's.
 void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, int n,
                         const std::function<void()>& thenWhenIdle = {});
+// A fresh program in the waveform-display job: an empty settings store and data folder C:\data,
+// no scripted file dialogs, 表示 > 波形表示 chosen. Call it inside ASSERT_NO_FATAL_FAILURE.
+void StartInWaveDisplay(RecorderRun& run);
 // Clicks a control through the input queue only: whatever loop runs next takes the click.
 void InjectClick(HWND control);
 // The visible top-level window that holds a control of this id.

@@ -25,12 +25,7 @@
 class WaveSideBars : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSettingsStore();
-    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
-    ASSERT_TRUE(run.Start());
-    wv::commdlg::ResetScript();
-    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
-    run.Driver().PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(StartInWaveDisplay(run));
     ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
     waveBar = g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd;
   }

@@ -116,13 +116,8 @@ class EcgJob : public ::testing::Test {
   static constexpr double kPeriodMs = 1.0;
 
   void SetUp() override {
-    ResetSettingsStore();
-    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
     std::filesystem::create_directories(kShotDir);
-    ASSERT_TRUE(run.Start());
-    wv::commdlg::ResetScript();
-    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
-    run.Driver().PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(StartInWaveDisplay(run));
     beats = BeatPositions(kFrames, kPeriodMs, 500, 800.0, 60.0);
   }
 

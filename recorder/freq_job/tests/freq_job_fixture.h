@@ -84,12 +84,7 @@ ByteImage SineAndEcgRecord() {
 class FreqJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSettingsStore();
-    std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
-    ASSERT_TRUE(run.Start());
-    wv::commdlg::ResetScript();
-    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
-    run.Driver().PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(StartInWaveDisplay(run));
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
     WriteFile("sines.WAD", SineAndEcgRecord().Str());
     wv::commdlg::ExpectFile(WinPath("sines.WAD"));
