@@ -57,3 +57,16 @@ BOOL CWvButtonRowJobBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return CDialog::OnCommand(wParam, lParam);
 }
+
+BOOL CWvButtonRowJobBar::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN) {
+    switch (msg->wParam) {
+      case VK_TAB:
+      case VK_RETURN: return CDialog::PreTranslateMessage(msg);
+      case VK_LEFT:
+      case VK_RIGHT: OnArrowKey(msg->wParam); return TRUE;
+      default: return TRUE;
+    }
+  }
+  return CDialog::PreTranslateMessage(msg);
+}

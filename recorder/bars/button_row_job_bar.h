@@ -18,6 +18,8 @@ class CWvButtonRowJobBar : public CDialog {
   ~CWvButtonRowJobBar() override;
 
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Tab and Return take the dialog's way, the arrow keys go to `OnArrowKey`, other keys are dropped.
+  BOOL PreTranslateMessage(MSG* msg) override;
   // Moves the bar into its stack slot and lays its buttons out in one row.
   virtual void PlaceBar();
   // Looks the twelve buttons up again by their ids.
@@ -36,6 +38,8 @@ class CWvButtonRowJobBar : public CDialog {
   virtual void RunButton(int index) = 0;
   // Empties the graph's bar rectangles before the bar is placed on show.
   virtual void ClearGraphBarRects();
+  // VK_LEFT or VK_RIGHT pressed on the bar (the bar takes every key but Tab and Return).
+  virtual void OnArrowKey(WPARAM) {}
   // After the bar was shown, placed and given its captions.
   virtual void OnBarShown() {}
 

@@ -306,15 +306,4 @@ void CJobBarECGRRDlg::ReadWaveFile() {
   wv::bars::RedrawView(wv::job::kRedrawAfterChange, 2);
 }
 
-BOOL CJobBarECGRRDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    switch (msg->wParam) {
-      case VK_TAB:
-      case VK_RETURN: return CDialog::PreTranslateMessage(msg);
-      case VK_LEFT: RunButton(5); return TRUE;
-      case VK_RIGHT: RunButton(6); return TRUE;
-      default: return TRUE;
-    }
-  }
-  return CDialog::PreTranslateMessage(msg);
-}
+void CJobBarECGRRDlg::OnArrowKey(WPARAM key) { RunButton(key == VK_LEFT ? 5 : 6); }

@@ -36,7 +36,6 @@ class CJobBarECGRRDlg : public CWvButtonRowJobBar {
   ~CJobBarECGRRDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   void SetButtonCaptions() override;
   void ApplyEcgPreset();
   // Applies one of the enable tables to the twelve buttons.
@@ -47,6 +46,7 @@ class CJobBarECGRRDlg : public CWvButtonRowJobBar {
 
  protected:
   void OnBarShown() override;
+  void OnArrowKey(WPARAM key) override;
 
  private:
   void RunButton(int index) override;

@@ -101,11 +101,3 @@ void CJobBarMakeFilterDlg::OnPopupCommand(int menuNumber, UINT command) {
     SendToView(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
   }
 }
-
-BOOL CJobBarMakeFilterDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) return CDialog::PreTranslateMessage(msg);
-    return TRUE;
-  }
-  return CDialog::PreTranslateMessage(msg);
-}

@@ -22,7 +22,6 @@ class CJobBarMakeFilterDlg : public CWvButtonRowJobBar {
   ~CJobBarMakeFilterDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   void SetButtonCaptions() override;
   void OnPopupCommand(int menuNumber, UINT command) override;
 

@@ -342,16 +342,8 @@ void CJobBarFrequencyDlg::ReadWaveFile() {
   wv::bars::RedrawView(wv::job::kRedrawAfterChange, 2);
 }
 
-BOOL CJobBarFrequencyDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    switch (msg->wParam) {
-      case VK_TAB:
-      case VK_RETURN: return CDialog::PreTranslateMessage(msg);
-      case VK_RIGHT: RunButton(6); return TRUE;
-      default: return TRUE;
-    }
-  }
-  return CDialog::PreTranslateMessage(msg);
+void CJobBarFrequencyDlg::OnArrowKey(WPARAM key) {
+  if (key == VK_RIGHT) RunButton(6);
 }
 
 // ---- frequency-graph operation bar ----

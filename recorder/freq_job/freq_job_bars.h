@@ -37,7 +37,6 @@ class CJobBarFrequencyDlg : public CWvButtonRowJobBar {
   ~CJobBarFrequencyDlg() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   using CWvButtonRowJobBar::PlaceBar;
   // Places the bar; redraw 1 also asks for the analysis graph again.
   void PlaceBar(int redraw);
@@ -47,6 +46,7 @@ class CJobBarFrequencyDlg : public CWvButtonRowJobBar {
 
  protected:
   void ClearGraphBarRects() override;
+  void OnArrowKey(WPARAM key) override;
 
  private:
   void RunButton(int index) override;

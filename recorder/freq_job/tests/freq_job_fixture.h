@@ -109,6 +109,27 @@ class FreqJob : public ::testing::Test {
     ASSERT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
   }
 
+  // Opens 周波数解析 on the frequency bar and leaves it by 中止 with `method` (and `points` when
+  // given) and the whole record as the interval width: the dialog keeps them without running.
+  void KeepMethodThroughCancel(const char* method, const char* points = nullptr) {
+    run.Driver().WhenIdle([=] {
+      HWND dialog = WindowWithControl(IDC_FREQ_N);
+      if (!dialog) return false;
+      ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>(method));
+      if (points)
+        ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(points));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
+      InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
+      InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+      return true;
+    });
+    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+    run.Driver().PumpUntilIdle();
+  }
+
   // Runs 周波数解析 on the frequency bar: in the dialog the channel radio, the method, the
   // whole record as one interval (or `count` intervals), then 解析実行 and 開始 in the monitor.
   void AnalyseThroughTheDialog(int channel, const char* method, const char* points, int countIndex = -1,

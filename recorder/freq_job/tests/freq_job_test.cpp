@@ -103,19 +103,7 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
 TEST_F(FreqJob, MemFromTheGraphBarAndAnEcgLikeChannelThroughTheDialog) {
   EnterFrequencyJob();
   // The dialog stores MEM and its settings on 中止 too; the graph bar's 解析実行 then runs them.
-  run.Driver().WhenIdle([] {
-    HWND dialog = WindowWithControl(IDC_FREQ_N);
-    if (!dialog) return false;
-    ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                  reinterpret_cast<LPARAM>("ＭＥＭ"));
-    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
-    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
-    InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
-    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
-    return true;
-  });
-  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
-  run.Driver().PumpUntilIdle();
+  KeepMethodThroughCancel("ＭＥＭ");
   CWvAnalysisFunc& a = *g_pAnalysis;
   EXPECT_EQ(a.m_freq.calcType, kWvCalcMem);
   EXPECT_EQ(a.m_freq.resultFlag, 0);  // cancelled: nothing ran
@@ -153,23 +141,7 @@ TEST_F(FreqJob, FftFromTheGraphBarAndMemFromTheDialogPutTheSinePeakInItsColumn) 
     a.m_freq.resultFlag = 0;
     if (c.fromGraphBar) {
       // The dialog's 中止 keeps the method; 解析実行 on the graph bar runs it on channel 1.
-      static const char* method;
-      method = c.method;
-      run.Driver().WhenIdle([] {
-        HWND dialog = WindowWithControl(IDC_FREQ_N);
-        if (!dialog) return false;
-        ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_CALC_TYPE), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>(method));
-        ::SendMessage(UiDriver::FindControl(dialog, IDC_FREQ_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                      reinterpret_cast<LPARAM>("1024点"));
-        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_MODE_WIDTH));
-        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WHOLE_RECORD));
-        InjectClick(UiDriver::FindControl(dialog, IDC_FREQ_WIDTH_RANGE));
-        InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
-        return true;
-      });
-      run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
-      run.Driver().PumpUntilIdle();
+      KeepMethodThroughCancel(c.method, "1024点");
       ASSERT_EQ(a.m_freq.resultFlag, 0);
       run.Driver().ExpectMessageBoxContaining("解析を実行しますか", IDYES);
       run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST));
