@@ -17,6 +17,19 @@ void CWvButtonRowJobBar::CacheButtons() {
   for (int i = 0; i < 12; ++i) buttons[i] = GetDlgItem(wv::bars::kJobBarButtonIds[i]);
 }
 
+void CWvButtonRowJobBar::SetButtonTexts(const char* const texts[12], const bool enabled[12]) {
+  CacheButtons();
+  for (int i = 0; i < 12; ++i)
+    if (buttons[i]) buttons[i]->SetWindowText(texts[i]);
+  EnableButtons(enabled);
+}
+
+void CWvButtonRowJobBar::EnableButtons(const bool table[12]) {
+  CacheButtons();
+  for (int i = 0; i < 12; ++i)
+    if (buttons[i]) buttons[i]->EnableWindow(table[i] ? TRUE : FALSE);
+}
+
 void CWvButtonRowJobBar::PlaceBar() { PlaceButtonRowBar(*this, stackSlot, wv::bars::kJobBarButtonIds, buttons); }
 
 LRESULT CWvButtonRowJobBar::OnPlaceBar(WPARAM, LPARAM) {

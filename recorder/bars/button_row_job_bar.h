@@ -24,6 +24,10 @@ class CWvButtonRowJobBar : public CDialog {
   virtual void PlaceBar();
   // Looks the twelve buttons up again by their ids.
   void CacheButtons();
+  // Gives the twelve buttons these texts, then these enable states.
+  void SetButtonTexts(const char* const texts[12], const bool enabled[12]);
+  // Applies one of the job's enable tables to the twelve buttons.
+  void EnableButtons(const bool table[12]);
   // The job's button texts and enable states, set each time the bar is shown.
   virtual void SetButtonCaptions() = 0;
   // Item `command` of popup `menuNumber` chosen (the popup is already closed and forgotten).

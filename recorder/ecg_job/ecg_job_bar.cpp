@@ -132,18 +132,7 @@ BOOL CJobBarECGRRDlg::OnInitDialog() {
 
 void CJobBarECGRRDlg::OnBarShown() { ApplyEcgPreset(); }
 
-void CJobBarECGRRDlg::SetButtonCaptions() {
-  CacheButtons();
-  for (int i = 0; i < 12; ++i)
-    if (buttons[i]) buttons[i]->SetWindowText(kCaptions[i]);
-  EnableButtons(kNormalEnabled);
-}
-
-void CJobBarECGRRDlg::EnableButtons(const bool table[12]) {
-  CacheButtons();
-  for (int i = 0; i < 12; ++i)
-    if (buttons[i]) buttons[i]->EnableWindow(table[i] ? TRUE : FALSE);
-}
+void CJobBarECGRRDlg::SetButtonCaptions() { SetButtonTexts(kCaptions, kNormalEnabled); }
 
 void CJobBarECGRRDlg::ApplyEcgPreset() {
   GetTimeAxisSamples();

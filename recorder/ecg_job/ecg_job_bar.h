@@ -38,8 +38,6 @@ class CJobBarECGRRDlg : public CWvButtonRowJobBar {
   BOOL OnInitDialog() override;
   void SetButtonCaptions() override;
   void ApplyEcgPreset();
-  // Applies one of the enable tables to the twelve buttons.
-  void EnableButtons(const bool table[12]);
   // The R-wave detection dialog, then the RR statistics of what it left; its result.
   INT_PTR RunRDetectDialog();
   void OnPopupCommand(int menuNumber, UINT command) override;

@@ -1,5 +1,7 @@
 #include "recorder/filter_job/filter_job_bar.h"
 
+#include <array>
+
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
@@ -11,6 +13,13 @@
 
 namespace wv::filterjob {
 namespace {
+// The buttons with a caption are the ones that work.
+constexpr std::array<bool, 12> kEnabled = [] {
+  std::array<bool, 12> enabled{};
+  for (int i = 0; i < 12; ++i) enabled[i] = kFilterBarCaptions[i][0] != '\0';
+  return enabled;
+}();
+
 CWnd* View() { return g_pViewWnd; }
 
 void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,14 +74,7 @@ BOOL CJobBarMakeFilterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CJobBarMakeFilterDlg::SetButtonCaptions() {
-  CacheButtons();
-  for (int i = 0; i < 12; ++i) {
-    if (!buttons[i]) continue;
-    buttons[i]->SetWindowText(kFilterBarCaptions[i]);
-    buttons[i]->EnableWindow(kFilterBarCaptions[i][0] != '\0' ? TRUE : FALSE);
-  }
-}
+void CJobBarMakeFilterDlg::SetButtonCaptions() { SetButtonTexts(kFilterBarCaptions, kEnabled.data()); }
 
 void CJobBarMakeFilterDlg::RunButton(int index) {
   CacheButtons();

@@ -208,14 +208,7 @@ void CJobBarFrequencyDlg::PlaceBar(int redraw) {
   if (redraw == 1) PostGraphRedraw();
 }
 
-void CJobBarFrequencyDlg::SetButtonCaptions() {
-  CacheButtons();
-  for (int i = 0; i < 12; ++i) {
-    if (!buttons[i]) continue;
-    buttons[i]->SetWindowText(kCaptions[i]);
-    buttons[i]->EnableWindow(kEnabled[i] ? TRUE : FALSE);
-  }
-}
+void CJobBarFrequencyDlg::SetButtonCaptions() { SetButtonTexts(kCaptions, kEnabled); }
 
 int CJobBarFrequencyDlg::GetCursorMenuMode() const {
   if (!WithData() || !HasResult()) return 0;
