@@ -65,7 +65,9 @@ BOOL CWvButtonRowJobBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int menu = popup.pendingMenu;
     popup.pendingMenu = 0;  // no popup open
     popup.count = 0;
-    OnPopupCommand(menu, id);
+    // The popup's text items stand at the even offsets, its blank separators between them.
+    const int item = static_cast<int>(id - wv::bars::kPopupFirstCommand);
+    if (item % 2 == 0) OnPopupItem(menu, item / 2);
     return TRUE;
   }
   return CDialog::OnCommand(wParam, lParam);

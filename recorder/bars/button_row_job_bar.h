@@ -30,8 +30,8 @@ class CWvButtonRowJobBar : public CDialog {
   void EnableButtons(const bool table[12]);
   // The job's button texts and enable states, set each time the bar is shown.
   virtual void SetButtonCaptions() = 0;
-  // Item `command` of popup `menuNumber` chosen (the popup is already closed and forgotten).
-  virtual void OnPopupCommand(int menuNumber, UINT command) = 0;
+  // Text item `n` (0 the first) of popup `menuNumber` chosen; the popup is closed and forgotten.
+  virtual void OnPopupItem(int menuNumber, int n) = 0;
 
   CWvPopupMenuList popup;
   int stackSlot = 0;

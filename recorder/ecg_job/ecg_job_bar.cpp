@@ -241,10 +241,7 @@ void CJobBarECGRRDlg::ChooseTimeSpan() {
   wv::bars::RedrawView(wv::job::kRedraw, searchCursor ? 20 : 4);
 }
 
-void CJobBarECGRRDlg::OnPopupCommand(int menuNumber, UINT command) {
-  const int item = static_cast<int>(command - wv::bars::kPopupFirstCommand);
-  if (item < 0 || item % 2 != 0) return;
-  const int n = item / 2;
+void CJobBarECGRRDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber == kFilePopup) {
     if (n != 0 && !WithData()) return;
     switch (n) {

@@ -40,7 +40,7 @@ class CJobBarECGRRDlg : public CWvButtonRowJobBar {
   void ApplyEcgPreset();
   // The R-wave detection dialog, then the RR statistics of what it left; its result.
   INT_PTR RunRDetectDialog();
-  void OnPopupCommand(int menuNumber, UINT command) override;
+  void OnPopupItem(int menuNumber, int n) override;
 
  protected:
   void OnBarShown() override;

@@ -95,11 +95,11 @@ void CJobBarMakeFilterDlg::RunButton(int index) {
   }
 }
 
-void CJobBarMakeFilterDlg::OnPopupCommand(int menuNumber, UINT command) {
+void CJobBarMakeFilterDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber != kFilePopup) return;
-  if (command == wv::bars::kPopupFirstCommand) {  // 印刷: the manager prints the job at once
+  if (n == 0) {  // 印刷: the manager prints the job at once
     SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, 0);
-  } else if (command == wv::bars::kPopupFirstCommand + 2) {  // 画面保存
+  } else if (n == 1) {  // 画面保存
     SendToView(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
   }
 }

@@ -23,7 +23,7 @@ class CJobBarMakeFilterDlg : public CWvButtonRowJobBar {
 
   BOOL OnInitDialog() override;
   void SetButtonCaptions() override;
-  void OnPopupCommand(int menuNumber, UINT command) override;
+  void OnPopupItem(int menuNumber, int n) override;
 
  private:
   void RunButton(int index) override;

@@ -284,10 +284,7 @@ void CJobBarFrequencyDlg::RunButton(int index) {
   }
 }
 
-void CJobBarFrequencyDlg::OnPopupCommand(int menuNumber, UINT command) {
-  const int item = static_cast<int>(command - wv::bars::kPopupFirstCommand);
-  if (item < 0 || item % 2 != 0) return;
-  const int n = item / 2;
+void CJobBarFrequencyDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber == kFilePopup) {
     if (n != 0 && !WithData()) return;
     switch (n) {

@@ -42,7 +42,7 @@ class CJobBarFrequencyDlg : public CWvButtonRowJobBar {
   void PlaceBar(int redraw);
   void SetButtonCaptions() override;
   int GetCursorMenuMode() const;
-  void OnPopupCommand(int menuNumber, UINT command) override;
+  void OnPopupItem(int menuNumber, int n) override;
 
  protected:
   void ClearGraphBarRects() override;
