@@ -16,6 +16,7 @@
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
@@ -44,7 +45,8 @@ using wv::uitest::UiDriver;
 namespace bars = wv::bars;
 namespace ecg = wv::ecgjob;
 constexpr double kPi = 3.141592653589793;
-constexpr char kShotDir[] = "/work/shots/ecg";
+// The pictures of these tests, under the run's screenshot folder.
+std::string ShotDir() { return wv::uitest::ScreenshotFolder("ecg"); }
 constexpr int kAnalysisButton = 1;
 constexpr int kEcgItem = 2;
 
@@ -116,7 +118,6 @@ class EcgJob : public ::testing::Test {
   static constexpr double kPeriodMs = 1.0;
 
   void SetUp() override {
-    std::filesystem::create_directories(kShotDir);
     ASSERT_NO_FATAL_FAILURE(StartInWaveDisplay(run));
     beats = BeatPositions(kFrames, kPeriodMs, 500, 800.0, 60.0);
   }
@@ -155,11 +156,9 @@ class EcgJob : public ::testing::Test {
     run.Driver().PumpUntilIdle();
   }
   void Shot(HWND window, const std::string& name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, std::string(kShotDir) + "/" + name + ".png"));
+    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, ShotDir() + "/" + name + ".png"));
   }
-  void ScreenShot(const std::string& name) {
-    EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/" + name + ".png"));
-  }
+  void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(ShotDir() + "/" + name + ".png")); }
 
   // R点検出 on the bar: `inDialog` acts in the detection dialog (it returns false while the
   // dialog is not up), then 検出実行 and 開始 in the operation monitor.

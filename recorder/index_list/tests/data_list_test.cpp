@@ -13,6 +13,7 @@
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
@@ -31,7 +32,8 @@
 namespace {
 
 namespace bars = wv::bars;
-constexpr char kShotDir[] = "/work/shots/ecg";
+// The pictures of these tests, under the run's screenshot folder.
+std::string ShotDir() { return wv::uitest::ScreenshotFolder("ecg"); }
 constexpr int kFrames = 20000;  // 20 s at 1 ms on two channels: count = channel x 100 + frame
 constexpr int kCalculationButton = 2;
 constexpr int kIndexItem = 5;
@@ -49,7 +51,6 @@ class DataList : public ::testing::Test {
     ResetSettingsStore();
     std::filesystem::remove_all(*wv::ToLinuxPath("C:\\data"));
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
-    std::filesystem::create_directories(kShotDir);
     ASSERT_TRUE(run.Start());
     wv::commdlg::ResetScript();
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
@@ -138,8 +139,8 @@ TEST_F(DataList, IntervalsBetweenTheCursorsAreListedWithTheEnginesValuesAndSaved
     EXPECT_NEAR(row.channels[0].mean, Mean(0, sections[r][0], sections[r][1]), 1e-6);
     EXPECT_NEAR(row.channels[1].maximum, g_pRecCondition->SampleToValue(1, sections[r][1]), 1e-6);
   }
-  EXPECT_TRUE(run.Driver().ScreenshotWindow(d.m_hWnd, std::string(kShotDir) + "/data-list-three-rows.png"));
-  EXPECT_TRUE(run.Driver().Screenshot(std::string(kShotDir) + "/data-list-marks.png"));
+  EXPECT_TRUE(run.Driver().ScreenshotWindow(d.m_hWnd, ShotDir() + "/data-list-three-rows.png"));
+  EXPECT_TRUE(run.Driver().Screenshot(ShotDir() + "/data-list-marks.png"));
 
   // Row 2 selected and deleted: rows 1 and 3 remain, numbered 1 and 2.
   const double thirdStart = g_pIndexData->block.rows[2].startTime;
@@ -208,7 +209,7 @@ TEST_F(DataList, TheColourAndThePlaceAreKeptInTheRegistryAndTheRowsOutliveTheWin
   Dialog()->GetWindowRect(&window);
   const RECT upperRight = Dialog()->layout.presets[3];
   EXPECT_EQ(window, CRect(upperRight));
-  EXPECT_TRUE(run.Driver().ScreenshotWindow(Dialog()->m_hWnd, std::string(kShotDir) + "/data-list-red.png"));
+  EXPECT_TRUE(run.Driver().ScreenshotWindow(Dialog()->m_hWnd, ShotDir() + "/data-list-red.png"));
   // The close box: the dialog asks the view, which has the manager destroy it.
   Dialog()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   run.Driver().PumpUntilIdle();
