@@ -1,6 +1,7 @@
 // The analysed time range of the analysis dialogs, shown as hours, minutes, seconds and
 // milliseconds with spin buttons and reset buttons; both the frequency analysis dialog and the
 // transfer-function dialog hold one (the same control ids, apart from the start milliseconds).
+// Both dialogs also fill their lists through one helper here.
 #pragma once
 
 #include "platform/controls/afx_controls.h"
@@ -15,6 +16,15 @@ inline void SplitTime(double t, int& h, int& m, int& s, double& ms) {
   m = whole % 3600 / 60;
   s = whole % 60;
   ms = (t - whole) * 1000.0;
+}
+
+// Fills the list of combo box `id` of `dialog` with the texts text(0) .. text(count - 1).
+template <class Text>
+void FillComboList(CWnd* dialog, int id, int count, Text text) {
+  auto* box = static_cast<CComboBox*>(dialog->GetDlgItem(id));
+  if (!box) return;
+  box->ResetContent();
+  for (int i = 0; i < count; ++i) box->AddString(text(i));
 }
 
 // Spin buttons of the start hours, minutes, seconds (1373, 1376, 1374) and of the end (1375,

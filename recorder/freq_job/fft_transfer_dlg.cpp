@@ -61,15 +61,9 @@ void CWvFFTTransferFunctionDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CWvFFTTransferFunctionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  auto fill = [this](int id, int count, auto text) {
-    auto* box = static_cast<CComboBox*>(GetDlgItem(id));
-    if (!box) return;
-    box->ResetContent();
-    for (int i = 0; i < count; ++i) box->AddString(text(i));
-  };
-  fill(IDC_TF_WINDOW, 4, [](int i) { return CWvAnalysisFunc::GetWindowText(i); });
-  fill(IDC_TF_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
-  fill(IDC_TF_POINTS, 3, [](int i) { return CWvAnalysisFunc::GetFftPointsText(i); });
+  wv::freqjob::FillComboList(this, IDC_TF_WINDOW, 4, [](int i) { return CWvAnalysisFunc::GetWindowText(i); });
+  wv::freqjob::FillComboList(this, IDC_TF_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
+  wv::freqjob::FillComboList(this, IDC_TF_POINTS, 3, [](int i) { return CWvAnalysisFunc::GetFftPointsText(i); });
   LoadFromEngine();
   SetSpins(this);
   return TRUE;

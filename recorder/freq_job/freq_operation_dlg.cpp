@@ -75,17 +75,12 @@ BOOL CWvFreqOperationDlg::OnInitDialog() {
 }
 
 void CWvFreqOperationDlg::FillLists() {
-  auto fill = [this](int id, int count, auto text) {
-    auto* box = static_cast<CComboBox*>(GetDlgItem(id));
-    if (!box) return;
-    box->ResetContent();
-    for (int i = 0; i < count; ++i) box->AddString(text(i));
-  };
-  fill(IDC_FREQ_CALC_TYPE, 2, [](int i) { return CWvAnalysisFunc::GetCalcTypeText(i); });
-  fill(IDC_FREQ_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
-  fill(IDC_FREQ_WINDOW, 4, [](int i) { return CWvAnalysisFunc::GetWindowText(i); });
-  fill(IDC_FREQ_POINTS, 3, [](int i) { return CWvAnalysisFunc::GetFftPointsText(i); });
-  fill(IDC_FREQ_COUNT_LIST, 9, [](int i) { return CWvAnalysisFunc::GetIntervalCountText(i); });
+  wv::freqjob::FillComboList(this, IDC_FREQ_CALC_TYPE, 2, [](int i) { return CWvAnalysisFunc::GetCalcTypeText(i); });
+  wv::freqjob::FillComboList(this, IDC_FREQ_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
+  wv::freqjob::FillComboList(this, IDC_FREQ_WINDOW, 4, [](int i) { return CWvAnalysisFunc::GetWindowText(i); });
+  wv::freqjob::FillComboList(this, IDC_FREQ_POINTS, 3, [](int i) { return CWvAnalysisFunc::GetFftPointsText(i); });
+  wv::freqjob::FillComboList(this, IDC_FREQ_COUNT_LIST, 9,
+                             [](int i) { return CWvAnalysisFunc::GetIntervalCountText(i); });
 }
 
 void CWvFreqOperationDlg::LoadFromEngine() {
