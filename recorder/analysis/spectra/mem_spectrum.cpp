@@ -104,21 +104,29 @@ double InverseModelPower(const double* best, int order, double theta) {
 // the single-precision rounding of the stored spectra.
 constexpr double kPieceRelativeError = 1e-8;
 
+// Model evaluations one part of a bin may take. A segment that is nearly all zeros can give a
+// model whose pole sits on the unit circle: the piece holding it never meets any tolerance and
+// the halving would go on towards 2^30 pieces (an analysis that never ends). A part that has
+// used its share keeps the estimates it has.
+constexpr long long kPartEvaluationBudget = 1 << 10;
+
 // Adaptive Simpson integral of 1/|A|^2 over [a, b], fa, fm, fb its values at a, (a+b)/2, b.
 // evaluations counts the model evaluations.
 double IntegrateModel(const double* best, int order, double a, double b, double fa, double fm, double fb, double whole,
-                      double tolerance, int depth, long long& evaluations) {
+                      double tolerance, int depth, long long& evaluations, long long& budget) {
   const double m = 0.5 * (a + b);
   const double lm = InverseModelPower(best, order, 0.5 * (a + m));
   const double rm = InverseModelPower(best, order, 0.5 * (m + b));
   evaluations += 2;
+  budget -= 2;
   const double left = (m - a) / 6.0 * (fa + 4.0 * lm + fm);
   const double right = (b - m) / 6.0 * (fm + 4.0 * rm + fb);
   const double error = left + right - whole;
-  if (depth <= 0 || std::fabs(error) <= 15.0 * tolerance || std::fabs(error) <= kPieceRelativeError * (left + right))
+  if (depth <= 0 || budget <= 0 || std::fabs(error) <= 15.0 * tolerance ||
+      std::fabs(error) <= kPieceRelativeError * (left + right))
     return left + right + error / 15.0;
-  return IntegrateModel(best, order, a, m, fa, lm, fm, left, 0.5 * tolerance, depth - 1, evaluations) +
-         IntegrateModel(best, order, m, b, fm, rm, fb, right, 0.5 * tolerance, depth - 1, evaluations);
+  return IntegrateModel(best, order, a, m, fa, lm, fm, left, 0.5 * tolerance, depth - 1, evaluations, budget) +
+         IntegrateModel(best, order, m, b, fm, rm, fb, right, 0.5 * tolerance, depth - 1, evaluations, budget);
 }
 
 }  // namespace
@@ -170,7 +178,8 @@ long long MemBinMeans(const double* best, int order, double power, double period
         const double fm = InverseModelPower(best, terms, 0.5 * (a + b));
         evaluations += 3;
         const double whole = part / 6.0 * (fa + 4.0 * fm + fb);
-        integral += IntegrateModel(best, terms, a, b, fa, fm, fb, whole, 1e-4 * mean * part, 30, evaluations);
+        long long budget = kPartEvaluationBudget;
+        integral += IntegrateModel(best, terms, a, b, fa, fm, fb, whole, 1e-4 * mean * part, 30, evaluations, budget);
       }
       mean = integral / width;
     }

@@ -248,6 +248,24 @@ TEST(MemSpectrum, PureTonesTakeBoundedWorkAndKeepTheirPower) {
   EXPECT_NEAR(around(120.0) / (4000.0 * 4000.0 / 2), 1.0, 0.05);
 }
 
+TEST(MemSpectrum, ASegmentOfOneBeatAmongZerosEndsWithBoundedWork) {
+  // One R wave in a 256-sample segment that is zero elsewhere: the model's error power is tiny and
+  // a pole sits on the unit circle, so the integration of a bin never meets its tolerance.
+  constexpr int kN = 256;
+  std::vector<double> x(kN, 0.0);
+  for (int i = -40; i <= 40; ++i) x[100 + i] = 12000.0 * std::exp(-(i * i) / 30.0);
+  auto work = std::make_unique<wv::analysis::WvBurgWork>();
+  std::vector<double> best(65), re(kN), im(kN), spectrum(kN / 2 + 1);
+  wv::analysis::WvFftTables fft;
+  fft.Build(kN);
+  const auto r = wv::analysis::BurgEstimate(x.data(), kN, 64, best.data(), *work);
+  const long long evaluations =
+      wv::analysis::MemBinMeans(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
+  // Each of the 32 parts of a bin takes at most a few thousand evaluations.
+  EXPECT_LT(evaluations, (kN / 2 + 1) * 32LL * 1100) << "order " << r.order;
+  for (double v : spectrum) EXPECT_TRUE(std::isfinite(v));
+}
+
 TEST(BandPowers, BandEdgesAndInclusiveEnds) {
   AnalysisRun r(1024, 1.0, 2, 1, 1);  // B = 513, r = 0.9765625 Hz
   std::vector<double> p(514, 1.0);
