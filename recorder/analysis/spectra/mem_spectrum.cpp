@@ -108,7 +108,7 @@ constexpr double kPieceRelativeError = 1e-8;
 // model whose pole sits on the unit circle: the piece holding it never meets any tolerance and
 // the halving would go on towards 2^30 pieces (an analysis that never ends). A part that has
 // used its share keeps the estimates it has.
-constexpr long long kPartEvaluationBudget = 1 << 10;
+constexpr long long kPartEvaluationBudget = 1 << 12;
 
 // Adaptive Simpson integral of 1/|A|^2 over [a, b], fa, fm, fb its values at a, (a+b)/2, b.
 // evaluations counts the model evaluations.

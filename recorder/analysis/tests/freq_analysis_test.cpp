@@ -262,7 +262,7 @@ TEST(MemSpectrum, ASegmentOfOneBeatAmongZerosEndsWithBoundedWork) {
   const long long evaluations =
       wv::analysis::MemBinMeans(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
   // Each of the 32 parts of a bin takes at most a few thousand evaluations.
-  EXPECT_LT(evaluations, (kN / 2 + 1) * 32LL * 1100) << "order " << r.order;
+  EXPECT_LT(evaluations, (kN / 2 + 1) * 32LL * 4200) << "order " << r.order;
   for (double v : spectrum) EXPECT_TRUE(std::isfinite(v));
 }
 
