@@ -266,7 +266,7 @@ TEST_F(WaveJob, CursorEditsNeedTheirCursorsAndAskFirst) {
 
 // Items whose panels or dialogs this build does not have say so (with a record only), and the
 // thinned save is offered with a record.
-TEST_F(WaveJob, ItemsWithoutTheirWorkSaySoWithARecord) {
+TEST_F(WaveJob, EveryFileAndOptionsItemReachesItsPanelOrDialogWithARecord) {
   EXPECT_FALSE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, false));
   EXPECT_TRUE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, true));
   WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
@@ -287,9 +287,12 @@ TEST_F(WaveJob, ItemsWithoutTheirWorkSaySoWithARecord) {
       {4, 8, wv::bars::kSinePanel, 0, "正弦波作成"},
       {4, 9, wv::bars::kSweepSinePanel, 0, "正弦波スイープ(掃引)波形作成"},
   };
+  // Every one of them has its panel or dialog now: none may fall back to the box.
   for (const Item& item : items) {
-    if (item.slot != 0 && wv::bars::HasBarFactory(item.slot)) continue;  // built by now
-    if (item.slot == 0 && wv::bars::HasDialogRunner(static_cast<wv::bars::DialogKind>(item.dialog))) continue;
+    const bool built = item.slot != 0 ? wv::bars::HasBarFactory(item.slot)
+                                      : wv::bars::HasDialogRunner(static_cast<wv::bars::DialogKind>(item.dialog));
+    EXPECT_TRUE(built) << item.text;
+    if (built) continue;
     run.Driver().ExpectMessageBox(std::string("「") + item.text + "」は、このバージョンではまだ使用できません。", IDOK);
     ChooseFromPopup(item.button, item.n);
   }
