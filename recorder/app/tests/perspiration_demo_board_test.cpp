@@ -1,19 +1,28 @@
 // A perspiration recording through the board (job kind 3) with the real analog I/O library,
 // the driver and the demo board on the real-time clock: the board samples at 10 Hz, the worker
-// fetches its frames, and what is recorded is the demo board's waveforms frame by frame.
+// fetches its frames, and what is recorded, saved and read back is the demo board's waveforms
+// frame by frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <time.h>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/measure_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/bars/vkm_bar_ids.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
@@ -58,15 +67,35 @@ TEST(PerspirationDemoBoard, MonitorAndRecordTheDemoWaveformsAtTenHertz) {
   run.Driver().ClickControl(::GetDlgItem(bar, IDC_MEASURE_START));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
-  ASSERT_TRUE(runFor(4000, [] { return g_pThread->serialPort.recorded >= 15; }));
+  // Ten and a half seconds: the stop keeps ten whole seconds plus one value for the file.
+  ASSERT_TRUE(runFor(20000, [] { return g_pThread->serialPort.recorded >= 105; }));
+  const std::string wad = "C:\\data\\demo_sweat.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
   run.Driver().ClickControl(::GetDlgItem(bar, IDC_MEASURE_STOP));
   ASSERT_TRUE(runFor(2000, [] { return g_pADRecord->mode == wv::rec::kModeNone; }));
   run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_FALSE(g_pThread->HasWorker());
-  EXPECT_EQ(g_pADRecord->endCount, 0) << "under ten seconds nothing is kept for saving";
+  EXPECT_EQ(g_pADRecord->endCount, 101);
   const int recorded = g_pADRecord->recordedCount;
-  ASSERT_GE(recorded, 15);
+  ASSERT_GE(recorded, 105);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, recorded, {0, 1}));
+  const std::vector<std::int16_t> saved(g_pSampleMem->buffer, g_pSampleMem->buffer + 2 * 101);
+  ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));
+
+  // Read back through the data-file object: the same 101 frames of both channels at 10 Hz.
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(h.samplesPerChannel, 101);
+  EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), g_pSampleMem->buffer));
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 101, {0, 1}));
   run.CloseWithAltF4();
 }
 
