@@ -5,7 +5,9 @@
 //
 // Pointer fields inside the blocks name "caller memory": they resolve in a forked, idle copy
 // of this process, so whatever the driver writes through them cannot disturb the fuzzer.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,8 +155,19 @@ void RunScenario(Reader& in) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   UseScratchPlatformRoot();
+  const pid_t fuzzer = getpid();
   g_callerProcess = fork();
   if (g_callerProcess == 0) {
+    // The idle copy ends with the fuzzer however the fuzzer ends (a time-out or a crash leaves
+    // without its exit handlers), and holds none of its output open for whoever waits on it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != fuzzer) _exit(0);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
     for (;;) pause();
   }
   std::atexit(EndCallerProcess);
