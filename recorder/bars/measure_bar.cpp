@@ -115,10 +115,7 @@ void BindMeasureButtons(CWnd* bar, CButton* buttons, CButton** pointers) {
 
 void PlaceButtonBar(CWnd* bar, CButton* const* buttons, int stackSlot) {
   if (!g_pWaveGraph) return;
-  CRect own;
-  bar->GetWindowRect(&own);
-  const CRect place(g_pWaveGraph->StackBarRect(stackSlot, own, 2));
-  bar->MoveWindow(&place, TRUE);
+  const CRect place = MoveBarToStackSlot(*bar, stackSlot);
   CWnd* row[kMeasureButtonCount];
   for (int i = 0; i < kMeasureButtonCount; ++i) row[i] = buttons[i];
   LayoutButtonRow(place, 0, row);

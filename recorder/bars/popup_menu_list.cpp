@@ -84,12 +84,17 @@ void LayoutButtonRow(const CRect& barRect, int top, CWnd* const buttons[12]) {
     if (buttons[i]) buttons[i]->MoveWindow(4 + i * (width + 1), y, width, height, TRUE);
 }
 
-void PlaceButtonRowBar(CWnd& bar, int stackSlot, const int ids[12], CWnd* buttons[12]) {
-  if (!g_pWaveGraph) return;
+CRect MoveBarToStackSlot(CWnd& bar, int stackSlot) {
   CRect own;
   bar.GetWindowRect(&own);
-  const RECT r = g_pWaveGraph->StackBarRect(stackSlot, own, 2);
-  bar.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  const CRect place(g_pWaveGraph->StackBarRect(stackSlot, own, 2));
+  bar.MoveWindow(&place, TRUE);
+  return place;
+}
+
+void PlaceButtonRowBar(CWnd& bar, int stackSlot, const int ids[12], CWnd* buttons[12]) {
+  if (!g_pWaveGraph) return;
+  MoveBarToStackSlot(bar, stackSlot);
   for (int i = 0; i < 12; ++i) buttons[i] = bar.GetDlgItem(ids[i]);
   CRect client;
   bar.GetClientRect(&client);

@@ -42,4 +42,7 @@ class CWvPopupMenuList {
 void LayoutButtonRow(const CRect& barRect, int top, CWnd* const buttons[12]);
 // Moves a job bar into its slot of the graph engine's bar stack over the view, looks its twelve
 // buttons up again by their ids and lays them out in one row.
+// Moves a job bar to its stack slot under the earlier bars (the graph engine keeps the slots) and
+// answers where it now stands.
+CRect MoveBarToStackSlot(CWnd& bar, int stackSlot);
 void PlaceButtonRowBar(CWnd& bar, int stackSlot, const int ids[12], CWnd* buttons[12]);
