@@ -77,6 +77,21 @@ ks::BoardConfig OlderBoard() {
   return config;
 }
 
+// Requests that can stay pended until a later request, a cancel or a close ends them. A
+// program sends these overlapped: sent synchronously, its only thread would wait for ever,
+// as it would on the system (a bus-master loan lasts until it is released, for one).
+bool MayPendUntilEnded(ULONG code) {
+  switch (DrvFindIoctl(code)->Kind) {
+    case VsaKindAiWait:
+    case VsaKindAoWait:
+    case VsaKindCntWait:
+    case VsaKindTmWait:
+    case VsaKindModuleWait:
+    case VsaKindDirect: return true;
+    default: return false;
+  }
+}
+
 struct Open {
   KS_HANDLE handle = nullptr;
   std::u16string link;
@@ -87,7 +102,6 @@ struct Open {
 struct Pending {
   std::unique_ptr<KS_OVERLAPPED> overlapped;
   std::vector<std::uint8_t> buffer;  // must outlive the request
-  KS_HANDLE handle;
 };
 
 void RunScenario(Reader& in) {
@@ -128,14 +142,16 @@ void RunScenario(Reader& in) {
           const ULONG code = DrvIoctlAt(in.Byte() % DrvIoctlCount())->Code;
           const ULONG inLength = in.Word() % 1025u;
           const ULONG outLength = in.Word() % 1025u;
-          const bool overlapped = (in.Byte() & 1) != 0;
-          Pending request{nullptr, std::vector<std::uint8_t>(std::max(inLength, outLength)), open.handle};
+          const bool overlapped = (in.Byte() & 1) != 0 || MayPendUntilEnded(code);
+          Pending request{nullptr, std::vector<std::uint8_t>(std::max(inLength, outLength))};
           for (auto& b : request.buffer) b = in.Byte();
           if (overlapped) request.overlapped = std::make_unique<KS_OVERLAPPED>();
           ULONG returned = 0;
           const BOOL done = KsDeviceIoControl(open.handle, code, request.buffer.data(), inLength, request.buffer.data(),
                                               outLength, &returned, request.overlapped.get());
-          if (!done && overlapped && KsIsPending(request.overlapped.get())) pending.push_back(std::move(request));
+          // A pended request's result is collected at the end, as a program would collect it
+          // (it may have completed already, in a DPC that ran before this line).
+          if (!done && overlapped && KsGetLastError() == ERROR_IO_PENDING) pending.push_back(std::move(request));
           break;
         }
       }
@@ -144,6 +160,8 @@ void RunScenario(Reader& in) {
       if (open.handle) KsCloseHandle(open.handle);  // ends what each handle still had pending
     for (Pending& request : pending) {
       if (KsIsPending(request.overlapped.get())) std::abort();  // a wait outlived its handle
+      ULONG transferred = 0;
+      KsGetOverlappedResult(nullptr, request.overlapped.get(), &transferred, FALSE);
     }
   }
   ks::SetPortSpace(nullptr);
