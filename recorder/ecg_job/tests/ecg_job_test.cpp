@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
@@ -30,6 +31,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/editing/editing_ids.h"
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/ecg_job/ecg_job_bar.h"
@@ -445,6 +447,92 @@ TEST_F(EcgJob, TheRriSplineWaveOfTheDetectedBeatsReplacesTheRecord) {
   EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
   Click(EcgButton(6));  // ｵｰﾄｽｹｰﾙ: the new channels fill their panes
   ScreenShot("ecg-rri-wave");
+}
+
+// The option popup of the ECG bar: ＨＲ(心拍数)波形を再計算作成 makes the HR channel again from
+// the RRI channel as it stands now (after the RRI channel was edited, the rates follow the
+// edited intervals), and クリップボード保存 puts the graph on the clipboard.
+TEST_F(EcgJob, TheOptionPopupRemakesTheHeartRateFromTheRriChannelAndCopiesTheGraph) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  run.Driver().WhenIdle([this] {
+    HWND dialog = WindowWithControl(IDC_RRI_GROUP);
+    if (!dialog) return false;
+    InjectClick(UiDriver::FindControl(dialog, IDOK));
+    return true;
+  });
+  Click(EcgButton(3));
+  ASSERT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[1].name), "HR");
+
+  // The first 40 RRI samples edited to about three quarters of their intervals.
+  constexpr int kEdited = 40;
+  std::vector<std::int16_t> rri(kEdited);
+  g_pRecCondition->ReadChannelSection(0, 0, kEdited, rri.data());
+  for (auto& count : rri) count = static_cast<std::int16_t>(count * 3 / 4);
+  g_pRecCondition->WriteChannelSection(0, 0, kEdited, rri.data());
+  const int untouched = kEdited + 20;
+  const double rateBefore = g_pRecCondition->SampleToValue(1, untouched);
+
+  const auto chooseOption = [this](int item) {
+    ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[4], item);
+    run.Driver().PumpUntilIdle();
+  };
+  chooseOption(1);
+  for (int at : {0, 13, kEdited - 1}) {
+    const double interval = g_pRecCondition->SampleToValue(0, at);
+    ASSERT_GT(interval, 300.0) << at;
+    EXPECT_NEAR(g_pRecCondition->SampleToValue(1, at), 60000.0 / interval, 0.5) << at;
+  }
+  EXPECT_NEAR(g_pRecCondition->SampleToValue(1, untouched), rateBefore, 0.5);
+  EXPECT_NEAR(g_pRecCondition->SampleToValue(1, untouched), 60000.0 / g_pRecCondition->SampleToValue(0, untouched),
+              0.5);
+
+  ::OpenClipboard(nullptr);
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  ASSERT_FALSE(::IsClipboardFormatAvailable(CF_BITMAP));
+  chooseOption(0);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+}
+
+// 心電図CH選択 in the detection dialog runs the channel choice under its own caption and button
+// text; the chosen channel is the one the dialog then shows and the detection will work on.
+TEST_F(EcgJob, TheDetectionDialogsChannelChoiceSetsTheEcgChannel) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  int step = 0;  // 0: choice opened from the dialog, 1: channel 4 chosen, 2: dialog read
+  run.Driver().WhenIdle([&step] {
+    HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+    if (step != 0 || !dialog) return false;
+    EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_CHANNEL)), "1");
+    InjectClick(UiDriver::FindControl(dialog, IDC_RD_CHANNEL_SELECT));
+    step = 1;
+    return true;
+  });
+  run.Driver().WhenIdle([&step, this] {
+    HWND choice = WindowWithControl(IDC_SELECT_FIRST);
+    if (step != 1 || !choice) return false;
+    EXPECT_EQ(Text(choice), "心電図CH選択");
+    EXPECT_EQ(Text(::GetDlgItem(choice, IDOK)), "決定");
+    InjectClick(UiDriver::FindControl(choice, IDC_SELECT_FIRST + 3));  // the record's second channel
+    Shot(choice, "ecg-detect-channel-choice");
+    InjectClick(UiDriver::FindControl(choice, IDOK));
+    step = 2;
+    return true;
+  });
+  run.Driver().WhenIdle([&step] {
+    HWND dialog = WindowWithControl(IDC_RD_DISCARD);
+    if (step != 2 || !dialog || WindowWithControl(IDC_SELECT_FIRST)) return false;
+    EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_CHANNEL)), "4");
+    EXPECT_EQ(Text(::GetDlgItem(dialog, IDC_RD_CHANNEL_NAME)), "CH4");
+    InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+    step = 3;
+    return true;
+  });
+  Click(EcgButton(1));
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(g_pWaveGraph->kept.editChannel, 3);
 }
 
 // What is typed into the detection dialog is clamped when 検出実行 stores it; a monitor that is
