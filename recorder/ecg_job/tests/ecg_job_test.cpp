@@ -182,6 +182,18 @@ class EcgJob : public ::testing::Test {
     Click(EcgButton(1));
   }
 
+  // RR波形作成 on the bar: `inDialog` acts in the RRI spline dialog, then 実行.
+  void MakeRriWaveFromTheDialog(const std::function<void(HWND)>& inDialog = {}) {
+    run.Driver().WhenIdle([=] {
+      HWND dialog = WindowWithControl(IDC_RRI_GROUP);
+      if (!dialog) return false;
+      if (inDialog) inDialog(dialog);
+      InjectClick(UiDriver::FindControl(dialog, IDOK));
+      return true;
+    });
+    Click(EcgButton(3));
+  }
+
   CWvECGRpEditPropertySheet* Sheet() const {
     return dynamic_cast<CWvECGRpEditPropertySheet*>(g_pJobBar->Bar(bars::kRPointSheet));
   }
@@ -421,16 +433,11 @@ TEST_F(EcgJob, TheRriSplineWaveOfTheDetectedBeatsReplacesTheRecord) {
   OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
   EnterEcgJob();
   DetectFromTheDialog();
-  run.Driver().WhenIdle([this] {
-    HWND dialog = WindowWithControl(IDC_RRI_GROUP);
-    if (!dialog) return false;
+  MakeRriWaveFromTheDialog([this](HWND dialog) {
     EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_RRI_RATE_FIRST + 1), BST_CHECKED) << "2Hz after the defaults";
     Shot(dialog, "ecg-rri-dialog");
     InjectClick(UiDriver::FindControl(dialog, IDC_RRI_RATE_FIRST + 4));  // 10Hz
-    InjectClick(UiDriver::FindControl(dialog, IDOK));
-    return true;
   });
-  Click(EcgButton(3));
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   EXPECT_EQ(wv::ReadTextField(h.channels[0].name), "RRI");
   EXPECT_EQ(wv::ReadTextField(h.channels[1].name), "HR");
@@ -456,13 +463,7 @@ TEST_F(EcgJob, TheOptionPopupRemakesTheHeartRateFromTheRriChannelAndCopiesTheGra
   OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
   EnterEcgJob();
   DetectFromTheDialog();
-  run.Driver().WhenIdle([this] {
-    HWND dialog = WindowWithControl(IDC_RRI_GROUP);
-    if (!dialog) return false;
-    InjectClick(UiDriver::FindControl(dialog, IDOK));
-    return true;
-  });
-  Click(EcgButton(3));
+  MakeRriWaveFromTheDialog();
   ASSERT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[1].name), "HR");
 
   // The first 40 RRI samples edited to about three quarters of their intervals.
