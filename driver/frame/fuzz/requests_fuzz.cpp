@@ -80,8 +80,8 @@ ks::BoardConfig OlderBoard() {
 // Requests that can stay pended until a later request, a cancel or a close ends them. A
 // program sends these overlapped: sent synchronously, its only thread would wait for ever,
 // as it would on the system (a bus-master loan lasts until it is released, for one).
-bool MayPendUntilEnded(ULONG code) {
-  switch (DrvFindIoctl(code)->Kind) {
+bool MayPendUntilEnded(VSA_REQUEST_KIND kind) {
+  switch (kind) {
     case VsaKindAiWait:
     case VsaKindAoWait:
     case VsaKindCntWait:
@@ -139,16 +139,16 @@ void RunScenario(Reader& in) {
           break;
         default: {
           if (!open.handle) break;
-          const ULONG code = DrvIoctlAt(in.Byte() % DrvIoctlCount())->Code;
+          const VSA_IOCTL_ENTRY& entry = *DrvIoctlAt(in.Byte() % DrvIoctlCount());
           const ULONG inLength = in.Word() % 1025u;
           const ULONG outLength = in.Word() % 1025u;
-          const bool overlapped = (in.Byte() & 1) != 0 || MayPendUntilEnded(code);
+          const bool overlapped = (in.Byte() & 1) != 0 || MayPendUntilEnded(entry.Kind);
           Pending request{nullptr, std::vector<std::uint8_t>(std::max(inLength, outLength))};
           for (auto& b : request.buffer) b = in.Byte();
           if (overlapped) request.overlapped = std::make_unique<KS_OVERLAPPED>();
           ULONG returned = 0;
-          const BOOL done = KsDeviceIoControl(open.handle, code, request.buffer.data(), inLength, request.buffer.data(),
-                                              outLength, &returned, request.overlapped.get());
+          const BOOL done = KsDeviceIoControl(open.handle, entry.Code, request.buffer.data(), inLength,
+                                              request.buffer.data(), outLength, &returned, request.overlapped.get());
           // A pended request's result is collected at the end, as a program would collect it
           // (it may have completed already, in a DPC that ran before this line).
           if (!done && overlapped && KsGetLastError() == ERROR_IO_PENDING) pending.push_back(std::move(request));
