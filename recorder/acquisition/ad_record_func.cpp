@@ -49,7 +49,7 @@ int CWvADRecordFunc::StartUp() {
   const int allocated = g_pSampleMem->Allocate();
   ResetStatus();
   if (g_pSampleMem->transferArea) std::memset(g_pSampleMem->transferArea.get(), 0, kTransferAreaBytes);
-  if (g_pSampleMem->buffer) std::memset(g_pSampleMem->buffer, 0, static_cast<std::size_t>(g_pSampleMem->bufferBytes));
+  g_pSampleMem->ZeroBytes(0, g_pSampleMem->bufferBytes);
   endCount = 0;
   if (allocated == 1) UpdateWorkAreaOffsets();
   return allocated;

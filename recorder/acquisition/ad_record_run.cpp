@@ -314,10 +314,7 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
     if (g_pSampleMem->transferArea)
       std::memset(g_pSampleMem->transferArea.get(), 0, sizeof(std::int32_t) * wv::kTransferAreaValues);
     const std::int64_t kept = std::clamp<std::int64_t>(bytesToBeRead, 0, g_pSampleMem->bufferBytes);
-    if (g_pSampleMem->buffer) {
-      std::memset(reinterpret_cast<unsigned char*>(g_pSampleMem->buffer) + kept, 0,
-                  static_cast<std::size_t>(g_pSampleMem->bufferBytes - kept));
-    }
+    g_pSampleMem->ZeroBytes(kept, g_pSampleMem->bufferBytes - kept);
   }
   if (g_pWaveGraph) {
     g_pWaveGraph->ClearTraceCache();

@@ -1,8 +1,11 @@
 #include "recorder/core/sample_memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "platform/base/msgbox.h"
 #include "platform/base/systime.h"
@@ -11,8 +14,6 @@
 #include "recorder/core/rec_condition.h"
 
 namespace {
-
-constexpr std::size_t kBufferAlignment = 64;
 
 const char kMemoryRefusedText[] =
     "ソフトで必要なメモリ容量を確保できないため起動出来ません。\n"
@@ -61,26 +62,51 @@ int CWvSampleMemFunc::Allocate() {
 int CWvSampleMemFunc::AllocateBytes(std::int64_t bytes) {
   if (buffer) return 1;
   bytes -= bytes % 64;
-  void* block = bytes > 0
-                    ? ::operator new (static_cast<std::size_t>(bytes), std::align_val_t{kBufferAlignment}, std::nothrow)
-                    : nullptr;
-  if (!block) {
+  // Fresh anonymous pages read as zero and are only backed once written: the block costs
+  // nothing at start-up however large it is, and needs no clearing.
+  void* block = bytes > 0 ? mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                          : MAP_FAILED;
+  if (block == MAP_FAILED) {
     SetMemoryError();
     AfxMessageBox("メモリ領域取得(NULL)エラーです。", MB_OK | MB_ICONERROR);
     return 0;
   }
   buffer = static_cast<std::int16_t*>(block);
+  mappedBytes_ = static_cast<std::size_t>(bytes);
   bufferBytes = bytes;
   bufferValues = bytes / 2;
   return 1;
 }
 
 void CWvSampleMemFunc::Free() {
-  if (buffer) ::operator delete (buffer, std::align_val_t{kBufferAlignment});
+  if (buffer) munmap(buffer, mappedBytes_);
   buffer = nullptr;
   movedFrames = nullptr;
+  mappedBytes_ = 0;
   bufferBytes = 0;
   bufferValues = 0;
+}
+
+void CWvSampleMemFunc::ZeroBytes(std::int64_t first, std::int64_t bytes) {
+  if (!buffer) return;
+  first = std::clamp<std::int64_t>(first, 0, bufferBytes);
+  bytes = std::clamp<std::int64_t>(bytes, 0, bufferBytes - first);
+  unsigned char* start = reinterpret_cast<unsigned char*>(buffer) + first;
+  unsigned char* end = start + bytes;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char* pagesFrom =
+      reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1));
+  unsigned char* pagesTo = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(end) & ~(page - 1));
+  if (pagesFrom >= pagesTo) {
+    std::memset(start, 0, static_cast<std::size_t>(bytes));
+    return;
+  }
+  std::memset(start, 0, static_cast<std::size_t>(pagesFrom - start));
+  // Private anonymous pages given back read as zero again.
+  if (madvise(pagesFrom, static_cast<std::size_t>(pagesTo - pagesFrom), MADV_DONTNEED) != 0)
+    std::memset(pagesFrom, 0, static_cast<std::size_t>(pagesTo - pagesFrom));
+  std::memset(pagesTo, 0, static_cast<std::size_t>(end - pagesTo));
 }
 
 std::int16_t* CWvSampleMemFunc::GetArea(int k) {
@@ -250,7 +276,7 @@ int ChangeSamplingRate(CWvChannelListFunc& list, double newPeriodMs) {
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   std::int64_t used = static_cast<std::int64_t>(std::max(0, h.samplesPerChannel)) * h.activeChannelCount;
   std::int64_t usable = g_pSampleMem->UsableValues();
-  if (used < usable) std::fill(g_pSampleMem->buffer + used, g_pSampleMem->buffer + usable, std::int16_t{0});
+  if (used < usable) g_pSampleMem->ZeroBytes(used * 2, (usable - used) * 2);
   return 1;
 }
 

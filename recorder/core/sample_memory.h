@@ -26,8 +26,13 @@ class CWvSampleMemFunc {
   // Sizes and allocates the block from the free physical memory; 1 success, 0 refusal.
   int Allocate();
   // Allocates a block of exactly `bytes` (rounded down to 64); used by Allocate and tests.
+  // A new block reads as zero throughout and takes no memory until it is written.
   int AllocateBytes(std::int64_t bytes);
   void Free();
+  // Sets `bytes` bytes from byte `first` of the block to zero (clamped to the block). Whole
+  // pages go back to the system instead of being written, so a clear costs what was used of
+  // the block, not its size.
+  void ZeroBytes(std::int64_t first, std::int64_t bytes);
   // Buffer start plus the offset of work area k (k limited to 0..7).
   std::int16_t* GetArea(int k);
 
@@ -51,6 +56,7 @@ class CWvSampleMemFunc {
 
  private:
   unsigned char* BytesOfWorkArea0() const;
+  std::size_t mappedBytes_ = 0;  // what Free gives back (callers may clear bufferBytes first)
 };
 
 // The channels chosen for a merge, the time-base correction choices and the rate ratio table.

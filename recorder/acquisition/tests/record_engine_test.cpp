@@ -2,6 +2,10 @@
 // capabilities, the defaults without a board, the configuration before a start and its errors.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,57 @@ TEST_F(RecordEngine, StartUpSetsTheDefaultsAndAllocatesTheSampleMemory) {
   EXPECT_STREQ(engine.deviceName, wv::rec::kNoBoardName);
   EXPECT_EQ(engine.mode, 0);
   EXPECT_EQ(engine.endCount, 0);
+}
+
+// Bytes of this process held in memory.
+std::int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+
+bool AllZero(const std::int16_t* values, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i)
+    if (values[i] != 0) return false;
+  return true;
+}
+
+// The full 640 MB block reads as zero after the start-up without being held in memory, and a
+// clear before the next recording zeroes what was written behind the part kept, giving its
+// pages back. The goal is a recorder under 100 MB resident while idle; 64 MB here leaves room
+// for whatever else the test process holds.
+TEST_F(RecordEngine, StartUpAndClearsLeaveTheSampleMemoryZeroWithoutHoldingIt) {
+  constexpr std::int64_t kHeld = 64ll << 20;
+  mem->Free();
+  MEMORYSTATUSEX machine{};
+  machine.dwLength = sizeof machine;
+  machine.ullTotalPhys = machine.ullAvailPhys = 1ull << 30;
+  wv::SetMemoryStatusOverride(&machine);
+  const std::int64_t before = ResidentBytes();
+  EXPECT_EQ(engine.StartUp(), 1);
+  wv::SetMemoryStatusOverride(nullptr);
+  ASSERT_EQ(mem->bufferBytes, wv::kSampleMemMaxBytes);
+  EXPECT_LT(ResidentBytes() - before, kHeld) << "start-up";
+  const std::int64_t values = mem->bufferValues;
+  for (std::int64_t at : {std::int64_t{0}, values / 2, values - 4096})
+    EXPECT_TRUE(AllZero(mem->buffer + at, 4096)) << at;
+
+  // A recording wrote 128 MB; the next keeps the first 4,099 bytes (a part page) and clears
+  // the rest.
+  constexpr std::int64_t kWritten = 128ll << 20, kKept = 4099;
+  std::memset(mem->buffer, 0x5A, kWritten);
+  EXPECT_GT(ResidentBytes() - before, kWritten - kHeld) << "the recording's pages are held";
+  engine.ClearRecordBuffers(kKept);
+  EXPECT_LT(ResidentBytes() - before, kHeld) << "cleared pages go back";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(mem->buffer);
+  EXPECT_EQ(bytes[0], 0x5A);
+  EXPECT_EQ(bytes[kKept - 1], 0x5A);
+  EXPECT_EQ(bytes[kKept], 0);
+  EXPECT_TRUE(AllZero(mem->buffer + kKept / 2 + 1, kWritten / 2 - kKept / 2 - 1));
+  EXPECT_TRUE(AllZero(mem->buffer + values - 4096, 4096));
 }
 
 TEST_F(RecordEngine, ConfigurationSendsRangeClockAndChannelSequence) {

@@ -1,28 +1,89 @@
 // Start-up of the real recorder, headless, up to its first painted frame (the application's
 // initialisation with every engine's start, the board found through the analog I/O library,
-// the first paint), and its shut-down (Alt+F4 to the end, settings written).
+// the first paint), beside the start-up of the platform's dialog demo up to its first frame,
+// measured in the same run; its shut-down (Alt+F4 to the end, settings written); the first
+// opening of the analog recording job in a run beside a later one. Goals: the recorder's first
+// frame within 3x the dialog demo's, under 100 MB resident after start-up, and the first job
+// opening within 2x a later one. Each ratio is printed as a counter beside its peer.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>  // the clocks (<chrono> itself does not build with the narrow charset)
 
 #include "platform/base/msgbox.h"
+#include "platform/dialog/demo/all_controls_dialog.h"
+#include "platform/screen/screen.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/job_state.h"
+#include "recorder/core/published.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // A machine with 1 GB free: the sample memory takes its full 640 MB, as on a user's machine.
 constexpr std::uint64_t kMachineMemory = 1ull << 30;
 
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The mean of the peer's iterations, for the ratio the next benchmark prints.
+double g_dialogDemoSeconds = 0.0;
+
+// The dialog demo's work before it waits for the user: the screen started, the all-controls
+// dialog created, filled and painted, up to the first idle moment of its loop.
+void DialogDemoFirstFrame(benchmark::State& state) {
+  double total = 0.0;
+  for (auto _ : state) {
+    wv::uitest::UiDriver driver(true);
+    const Clock::time_point start = Clock::now();
+    wv::screen::Start();
+    CAllControlsDialog dialog;
+    double shown = 0.0;
+    driver.WhenIdle([&] {
+      shown = SecondsSince(start);
+      dialog.EndDialog(IDCANCEL);
+      return true;
+    });
+    dialog.DoModal();
+    wv::screen::Stop();
+    state.SetIterationTime(shown);
+    total += shown;
+  }
+  g_dialogDemoSeconds = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(DialogDemoFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
 void StartUpToFirstFrame(benchmark::State& state) {
   wv::ScriptedMessageBoxes boxes;
   ResetSettingsStore();
+  double total = 0.0, resident = 0.0;
   for (auto _ : state) {
     RecorderRun run(kMachineMemory);
+    const Clock::time_point start = Clock::now();
     if (!run.Start()) state.SkipWithError("the recorder did not start");
-    state.PauseTiming();
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    resident = ResidentMegabytes();
     run.CloseWithAltF4();
-    state.ResumeTiming();
   }
+  const double mean = total / static_cast<double>(state.iterations());
+  state.counters["resident_MB"] = resident;
+  if (g_dialogDemoSeconds > 0) state.counters["x_dialog_demo"] = mean / g_dialogDemoSeconds;
 }
-BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void ShutDown(benchmark::State& state) {
   wv::ScriptedMessageBoxes boxes;
@@ -36,5 +97,35 @@ void ShutDown(benchmark::State& state) {
   }
 }
 BENCHMARK(ShutDown)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 収録 > the analog recording job, chosen from the menu up to the first idle moment, then
+// left with the recording bar's end button.
+double OpenAnalogJob(RecorderRun& run) {
+  const Clock::time_point start = Clock::now();
+  run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0});
+  run.Driver().PumpUntilIdle();
+  const double seconds = SecondsSince(start);
+  if (g_pJobState->jobKind != wv::kJobAnalogRecording || !g_pJobBar->Bar(wv::bars::kMeasureBar)) return -1.0;
+  run.Driver().ClickControl(::GetDlgItem(g_pJobBar->Bar(wv::bars::kMeasureBar)->m_hWnd, IDC_MEASURE_END));
+  run.Driver().PumpUntilIdle();
+  return g_pJobBar->Bar(wv::bars::kMeasureBar) ? -1.0 : seconds;
+}
+
+void FirstAnalogJobBesideALaterOne(benchmark::State& state) {
+  wv::ScriptedMessageBoxes boxes;
+  for (auto _ : state) {
+    ResetSettingsStore();
+    RecorderRun run(kMachineMemory);
+    if (!run.Start()) state.SkipWithError("the recorder did not start");
+    const double first = OpenAnalogJob(run);
+    const double later = OpenAnalogJob(run);
+    if (first < 0 || later < 0) state.SkipWithError("the analog recording job did not open");
+    state.SetIterationTime(first);
+    state.counters["later_ms"] = later * 1000.0;
+    state.counters["x_later"] = first / later;
+    run.CloseWithAltF4();
+  }
+}
+BENCHMARK(FirstAnalogJobBesideALaterOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
