@@ -15,6 +15,7 @@
 
 #include "driver/frame/drv_frame.h"
 #include "outside/kvsa/board_configs.h"
+#include "outside/kvsa/published_values.h"
 #include "platform/base/files.h"
 #include "platform/base/mbcs.h"
 #include "platform/base/registry.h"
@@ -53,11 +54,15 @@ int main(int argc, char** argv) {
 
   ks::UseRealTimeClock(true);
   {
+    kvsa::PublishedValues published;
+    published.NoteBefore();
     ks::PnpHarness harness(DriverEntry, VSA_SETUP_CLASS_TEXT);
     NTSTATUS status = harness.AddAndStart(kvsa::BoardConfigs(boards));
     if (!NT_SUCCESS(status)) std::fprintf(stderr, "vsa-kernel-host: boards did not start (0x%08X)\n", status);
     wv::Registry::Instance().Flush();
-    server.Serve(lingerMs);
+    published.NoteAfter();
+    // Each program finds the boards listed when it connects, even after the store was emptied.
+    server.Serve(lingerMs, [&published] { published.RestoreMissing(); });
   }
   ks::UseRealTimeClock(false);
   ks::JoinSystemThreads();

@@ -236,7 +236,7 @@ bool KernelHostServer::Listen() {
   return true;
 }
 
-void KernelHostServer::Serve(unsigned lingerMs) {
+void KernelHostServer::Serve(unsigned lingerMs, const std::function<void()>& beforeWelcome) {
   using Clock = std::chrono::steady_clock;
   auto idleSince = Clock::now();
   for (;;) {
@@ -270,6 +270,7 @@ void KernelHostServer::Serve(unsigned lingerMs) {
     setsockopt(callFd, SOL_SOCKET, SO_RCVTIMEO, &forever, sizeof forever);
     link::SizeBuffers(callFd);
     link::SizeBuffers(eventFd);
+    if (beforeWelcome) beforeWelcome();
     link::Header welcome;
     welcome.op = link::kReply;
     welcome.information = static_cast<std::uint64_t>(getpid());

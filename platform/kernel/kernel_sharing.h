@@ -14,6 +14,7 @@
 // Tests that want the virtual clock keep the kernel in their own process (the default).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,14 @@ int KernelHostProcessId();
 
 // The host's side. Listen claims the platform root's address: FALSE when another host
 // already serves it (the caller then ends). Serve answers clients until none has been
-// connected for `lingerMs` milliseconds; it returns once no client is left.
+// connected for `lingerMs` milliseconds; it returns once no client is left. `beforeWelcome`
+// runs as each program connects, before the program is told it is served.
 class KernelHostServer {
  public:
   KernelHostServer();
   ~KernelHostServer();
   bool Listen();
-  void Serve(unsigned lingerMs);
+  void Serve(unsigned lingerMs, const std::function<void()>& beforeWelcome = {});
   KernelHostServer(const KernelHostServer&) = delete;
   KernelHostServer& operator=(const KernelHostServer&) = delete;
 

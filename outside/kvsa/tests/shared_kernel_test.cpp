@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "outside/kvsa/kvsa.h"
 #include "outside/kvsa/kvsa_standin.h"
 #include "platform/base/files.h"
+#include "platform/base/registry.h"
 #include "platform/testing/child_program.h"
 
 namespace {
@@ -193,6 +195,27 @@ TEST_F(SharedKernelTest, CallerMemoryThatCannotBeWrittenAnswersTheBadBufferCode)
   ASSERT_GE(frames.size(), 2u * kChannels);
   for (int c = 0; c < kChannels; ++c) EXPECT_EQ(frames[c], ExpectedCentred(c, 0));
   EXPECT_EQ(VsaExit(id), 0);
+}
+
+// A program that starts from an emptied settings store while the host still serves, or still
+// lingers after the last program, finds the host's boards: the host lists them in the store
+// again for each program that connects. Before, the board was missing until that host had
+// ended and a new one had started.
+TEST_F(SharedKernelTest, AProgramStartingFromAnEmptiedStoreFindsTheBoardsOfTheRunningHost) {
+  EXPECT_EQ(VsaExit(OpenFirstBoard()), 0);  // the host lingers
+  const pid_t host = HostProcess();
+  ASSERT_GT(host, 0);
+  for (int round = 0; round < 2; ++round) {
+    std::filesystem::remove(wv::Registry::Instance().FilePath());
+    wv::Registry::Instance().Reload();
+    char name[KVSA_NAME_FIELD] = {}, model[KVSA_NAME_FIELD] = {};
+    ASSERT_EQ(VsaQueryDeviceName(0, name, model), 0) << "round " << round;
+    EXPECT_STREQ(name, "VSA000");
+    SHORT id = 0;
+    EXPECT_EQ(VsaInit(name, &id), 0);
+    EXPECT_EQ(VsaExit(id), 0);
+  }
+  EXPECT_EQ(HostProcess(), host) << "the same host served";
 }
 
 TEST_F(SharedKernelTest, WhenTheHostDiesCallsFailClearlyAndANewHostServesTheNextOpen) {
