@@ -235,8 +235,25 @@ LONG VsaStopAi(SHORT id) {
   return WithBoard(id, [](OpenBoard& board) { return StopAiRun(board); });
 }
 
+// A program polls the status, then the count: both are read with one round trip, and the
+// count waits for the call straight after (no older than this) to take it.
+constexpr auto kCountWithStatusFreshness = std::chrono::milliseconds(2);
+
 LONG VsaGetAiStatus(SHORT id, LONG* status) {
-  return AiGet(id, ai::kStatus, status, [](const AI_PARAM_BLOCK& b) { return b.Status; });
+  if (status == nullptr) return KVSA_ERR_INVALID_PARAMETER;
+  return WithBoard(id, [&](OpenBoard& board) {
+    ServiceAiWait(board);
+    AI_PARAM_BLOCK state{}, count{};
+    state.Direction = count.Direction = ai::kGet;
+    AiPart parts[] = {{ai::kStatus, &state}, {ai::kSamplingCount, &count}};
+    AiRequests(board, parts);
+    board.statusCall = board.calls;
+    board.statusTime = std::chrono::steady_clock::now();
+    board.countResult = parts[1].result;
+    board.countWithStatus = count.SamplingCount;
+    if (parts[0].result == KVSA_OK) *status = static_cast<LONG>(state.Status);
+    return parts[0].result;
+  });
 }
 LONG VsaResetAiStatus(SHORT id) {
   return AiSet(id, ai::kResetStatus, [](AI_PARAM_BLOCK&) {});
@@ -245,7 +262,21 @@ LONG VsaResetAiMemory(SHORT id) {
   return AiSet(id, ai::kResetMemory, [](AI_PARAM_BLOCK&) {});
 }
 LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
-  return AiGet(id, ai::kSamplingCount, count, [](const AI_PARAM_BLOCK& b) { return b.SamplingCount; });
+  if (count == nullptr) return KVSA_ERR_INVALID_PARAMETER;
+  return WithBoard(id, [&](OpenBoard& board) {
+    ServiceAiWait(board);
+    const bool fresh = board.calls == board.statusCall + 1 &&
+                       std::chrono::steady_clock::now() - board.statusTime < kCountWithStatusFreshness;
+    if (fresh && board.countResult == KVSA_OK) {
+      *count = static_cast<LONG>(board.countWithStatus);
+      return KVSA_OK;
+    }
+    AI_PARAM_BLOCK block{};
+    block.Direction = ai::kGet;
+    const LONG result = AiRequest(board, ai::kSamplingCount, block);
+    if (result == KVSA_OK) *count = static_cast<LONG>(block.SamplingCount);
+    return result;
+  });
 }
 LONG VsaGetAiStopTriggerCount(SHORT id, LONG* count) {
   return AiGet(id, ai::kStopTriggerCount, count, [](const AI_PARAM_BLOCK& b) { return b.StopTriggerCount; });
@@ -265,13 +296,16 @@ LONG VsaGetAiSamplingData(SHORT id, LONG* count, LONG* data) {
   if (count == nullptr || data == nullptr || *count < 0) return KVSA_ERR_INVALID_PARAMETER;
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
+    // The channel count (for re-centring) and the samplings travel together.
     AI_PARAM_BLOCK channels{};
     channels.Direction = ai::kGet;
-    if (LONG result = AiRequest(board, ai::kChannels, channels); result != KVSA_OK) return result;
     AI_PARAM_BLOCK block{};
     block.SamplingTimes = static_cast<ULONG>(*count);
     block.DataBuffer = data;
-    LONG result = AiRequest(board, ai::kSamplingData, block);
+    AiPart parts[] = {{ai::kChannels, &channels}, {ai::kSamplingData, &block}};
+    AiRequests(board, parts);
+    if (parts[0].result != KVSA_OK) return parts[0].result;
+    LONG result = parts[1].result;
     if (result == KVSA_OK || result == 21580) {  // 21580: fewer were stored; those came
       *count = static_cast<LONG>(block.SamplingTimes);
       RecentreSamples(data, static_cast<size_t>(block.SamplingTimes) * channels.Channels, board.resolution);

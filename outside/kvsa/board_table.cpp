@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <vector>
 
 #include "outside/kvsa/ai_codes.h"
 #include "outside/kvsa/ai_run.h"
@@ -88,6 +89,18 @@ LONG CloseBoard(SHORT id) {
 
 void CloseAllBoards() {
   for (SHORT id = kFirstBoardId; id < kFirstBoardId + kMaxBoards; ++id) CloseBoard(id);
+}
+
+void AiRequests(OpenBoard& board, std::span<AiPart> parts) {
+  std::vector<KS_CONTROL_REQUEST> requests(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    requests[i].IoControlCode = parts[i].code;
+    requests[i].InBuffer = requests[i].OutBuffer = parts[i].block;
+    requests[i].InLength = requests[i].OutLength = sizeof(AI_PARAM_BLOCK);
+  }
+  const bool sent = KsDeviceIoControlBatch(board.handle, requests.data(), static_cast<ULONG>(requests.size()));
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    parts[i].result = sent && requests[i].Succeeded ? static_cast<LONG>(parts[i].block->Result) : KVSA_ERR_DEVICE_IO;
 }
 
 LONG AiRequest(OpenBoard& board, ULONG code, AI_PARAM_BLOCK& block) {

@@ -3,7 +3,9 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <thread>  // the steady clock
 
 #include "driver/kvsa_types.h"
 #include "outside/kvsa/kvsa.h"
@@ -29,6 +31,15 @@ struct OpenBoard {
   ULONG eventFlags = 0;  // raised since the run started
   ULONG eventMask = 0;
   HWND eventWindow = nullptr;
+
+  // The library calls made on the board so far, and the sampling count read together with the
+  // last status (one round trip for both): the call straight after, when it asks for the
+  // count soon enough, takes it instead of asking again.
+  std::uint64_t calls = 0;
+  std::uint64_t statusCall = 0;
+  std::chrono::steady_clock::time_point statusTime;
+  ULONG countWithStatus = 0;
+  LONG countResult = -1;
 };
 
 constexpr SHORT kFirstBoardId = 1;
@@ -50,12 +61,21 @@ LONG WithBoard(SHORT id, Fn&& fn) {
   if (!board) return KVSA_ERR_INVALID_ID;
   std::lock_guard<std::mutex> lock(board->mutex);
   if (board->closed) return KVSA_ERR_INVALID_ID;
+  ++board->calls;
   return fn(*board);
 }
 
 // One request of the analog-input family: the block's result, or KVSA_ERR_DEVICE_IO when the
 // driver did not take it.
 LONG AiRequest(OpenBoard& board, ULONG code, AI_PARAM_BLOCK& block);
+// Analog-input requests sent together, in order (one round trip through the shared kernel
+// host); each result as AiRequest answers it.
+struct AiPart {
+  ULONG code;
+  AI_PARAM_BLOCK* block;
+  LONG result = KVSA_ERR_DEVICE_IO;
+};
+void AiRequests(OpenBoard& board, std::span<AiPart> parts);
 // One request of the device family with its fixed-size block.
 template <typename Block>
 LONG DeviceRequest(OpenBoard& board, ULONG code, Block& block) {

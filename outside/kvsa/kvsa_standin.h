@@ -14,6 +14,8 @@ __attribute__((visibility("default"))) void VsaStandInConfigure(const char* cons
                                                                 BOOL virtualClock);
 // Moves the virtual clock on; timers that fall due run before it returns.
 __attribute__((visibility("default"))) void VsaStandInAdvanceClock(DWORD milliseconds);
+// The calls this process has sent to the shared kernel host so far, each one round trip.
+__attribute__((visibility("default"))) unsigned long long VsaStandInHostCalls();
 }
 
 using VsaStandInConfigureFunction = void (*)(const char* const*, int, BOOL);

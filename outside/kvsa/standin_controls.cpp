@@ -2,6 +2,7 @@
 
 #include "outside/kvsa/board_host.h"
 #include "platform/base/mbcs.h"
+#include "platform/kernel/kernel_sharing.h"
 
 void VsaStandInConfigure(const char* const* descriptions, int count, BOOL virtualClock) {
   std::vector<std::u16string> boards;
@@ -11,3 +12,5 @@ void VsaStandInConfigure(const char* const* descriptions, int count, BOOL virtua
 }
 
 void VsaStandInAdvanceClock(DWORD milliseconds) { kvsa::AdvanceBoardClock(milliseconds); }
+
+unsigned long long VsaStandInHostCalls() { return ks::KernelHostCallsSent(); }

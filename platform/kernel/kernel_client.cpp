@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -163,6 +164,7 @@ class Connection {
   bool Call(std::uint64_t number, const link::Header& header, const void* payload, std::size_t bytes,
             link::Message* reply) {
     std::lock_guard<std::mutex> call(callMutex_);
+    callsSent_.fetch_add(1, std::memory_order_relaxed);
     int fd;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -186,6 +188,7 @@ class Connection {
     std::lock_guard<std::mutex> lock(mutex_);
     inFlight_.erase(id);
   }
+  std::uint64_t CallsSent() const { return callsSent_.load(std::memory_order_relaxed); }
   bool Live(std::uint64_t number) {
     std::lock_guard<std::mutex> lock(mutex_);
     return !dead_ && callFd_ >= 0 && number == number_;
@@ -297,6 +300,7 @@ class Connection {
   std::map<std::uint64_t, std::shared_ptr<UserRequest>> inFlight_;
   std::uint64_t nextRequest_ = 1;
   int handles_ = 0;
+  std::atomic<std::uint64_t> callsSent_{0};
 };
 
 Connection& Host() {
@@ -325,6 +329,7 @@ void UseInProcessKernel() { Host().Unshare(); }
 bool UsesSharedKernelHost() { return Host().Shared(); }
 bool ConnectedToKernelHost() { return Host().Connected(); }
 int KernelHostProcessId() { return Host().HostPid(); }
+std::uint64_t KernelHostCallsSent() { return Host().CallsSent(); }
 
 std::string KernelHostAddress() {
   // FNV-1a of the root: one host per platform root, whatever the length of its path.
@@ -429,6 +434,45 @@ BOOL Control(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG 
     internal::TrackPending(handle, request);
   }
   return internal::AnswerIssuedRequest(request, overlapped, bytesReturned);
+}
+
+BOOL ControlBatch(KS_HANDLE handle, KS_CONTROL_REQUEST* requests, ULONG count) {
+  std::vector<unsigned char> payload;
+  std::size_t answers = 0;
+  for (ULONG i = 0; i < count; ++i) {
+    const KS_CONTROL_REQUEST& r = requests[i];
+    link::BatchEntry entry;
+    entry.code = r.IoControlCode;
+    entry.inLength = r.InBuffer ? r.InLength : 0;
+    entry.outLength = r.OutBuffer ? r.OutLength : 0;
+    const auto* in = static_cast<const unsigned char*>(r.InBuffer);
+    const auto* head = reinterpret_cast<const unsigned char*>(&entry);
+    payload.insert(payload.end(), head, head + sizeof entry);
+    if (entry.inLength) payload.insert(payload.end(), in, in + entry.inLength);
+    answers += sizeof entry + entry.outLength;
+  }
+  if (payload.size() > link::kMaxPayload || answers > link::kMaxPayload) return Fail(ERROR_INVALID_PARAMETER);
+  link::Header header = HeaderOf(link::kBatch, handle->remoteHandle);
+  header.inLength = count;
+  link::Message& reply = ReplyBuffer();
+  if (!Host().Call(handle->connection, header, payload.data(), payload.size(), &reply))
+    return Fail(ERROR_DEVICE_NOT_CONNECTED);
+  std::size_t at = 0;
+  for (ULONG i = 0; i < count; ++i) {
+    link::BatchEntry entry;
+    if (at + sizeof entry > reply.bytes) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+    std::memcpy(&entry, reply.data() + at, sizeof entry);
+    at += sizeof entry;
+    KS_CONTROL_REQUEST& r = requests[i];
+    const std::size_t bytes = std::min<std::size_t>(entry.bytes, r.OutBuffer ? r.OutLength : 0);
+    if (at + bytes > reply.bytes) return Fail(ERROR_DEVICE_NOT_CONNECTED);
+    if (bytes) std::memcpy(r.OutBuffer, reply.data() + at, bytes);
+    at += bytes;
+    r.Succeeded = entry.succeeded ? TRUE : FALSE;
+    r.Error = entry.error;
+    r.BytesReturned = entry.bytes;
+  }
+  return TRUE;
 }
 
 BOOL Cancel(KS_HANDLE handle) {

@@ -14,6 +14,7 @@ std::u16string Describe(const std::u16string& symbolicLink);
 KS_HANDLE Create(const std::u16string& symbolicLink, bool is32bitProcess);
 BOOL Control(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength, void* outBuffer,
              ULONG outLength, ULONG* bytesReturned, KS_OVERLAPPED* overlapped);
+BOOL ControlBatch(KS_HANDLE handle, KS_CONTROL_REQUEST* requests, ULONG count);
 BOOL Cancel(KS_HANDLE handle);
 BOOL Close(KS_HANDLE handle);
 

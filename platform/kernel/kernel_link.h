@@ -21,6 +21,7 @@ enum Op : std::uint32_t {
   kControl,      // handle, request, code, lengths, flags bit 0 overlapped; payload: input
   kCancel,       // handle
   kClose,        // handle
+  kBatch,        // handle, inLength: the count; payload: per request a BatchEntry, then its input
   kReply = 100,  // status, information, handle; payload: output
   kPending,      // the request pends: its completion follows on the completion socket
   kCompletion,   // request, status, information; payload: output
@@ -37,6 +38,17 @@ struct Header {
   std::int32_t status = 0;
   std::uint32_t reserved = 0;
   std::uint64_t information = 0;
+};
+
+// One request of a batch and, in the reply, its outcome followed by min(bytes, outLength)
+// bytes of its output.
+struct BatchEntry {
+  std::uint32_t code = 0;
+  std::uint32_t inLength = 0;
+  std::uint32_t outLength = 0;
+  std::uint32_t succeeded = 0;
+  std::uint32_t error = 0;
+  std::uint32_t bytes = 0;
 };
 
 // Largest payload: the largest system buffer a request may carry, with room to spare.

@@ -94,6 +94,7 @@ class Session : public std::enable_shared_from_this<Session> {
         return Reply(out);
       }
       case link::kControl: return Control(message);
+      case link::kBatch: return Batch(message);
       case link::kCancel:
         if (KS_HANDLE handle = Find(in.handle)) KsCancelIo(handle);
         return Reply(out);
@@ -156,6 +157,45 @@ class Session : public std::enable_shared_from_this<Session> {
     out.status = static_cast<std::int32_t>(call->overlapped.Internal);
     out.information = bytes;
     return Reply(out, call->out.data(), std::min<std::size_t>(bytes, call->out.size()));
+  }
+
+  // Requests sent together: each runs to its end in turn, and the answers go back together.
+  bool Batch(const link::Message& message) {
+    KS_HANDLE handle = Find(message.header.handle);
+    std::vector<unsigned char> answers;
+    std::vector<unsigned char> out;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < message.header.inLength; ++i) {
+      link::BatchEntry entry;
+      if (at + sizeof entry > message.bytes) return false;
+      std::memcpy(&entry, message.data() + at, sizeof entry);
+      at += sizeof entry;
+      if (at + entry.inLength > message.bytes || entry.outLength > link::kMaxPayload) return false;
+      const unsigned char* in = entry.inLength ? message.data() + at : nullptr;
+      at += entry.inLength;
+      out.assign(entry.outLength, 0);
+      ULONG bytes = 0;
+      BOOL done = FALSE;
+      if (!handle) {
+        SetLastError(ERROR_INVALID_HANDLE);
+      } else if (METHOD_FROM_CTL_CODE(entry.code) != METHOD_BUFFERED) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+      } else {
+        BindUserAddressSpace(pid_);
+        done = KsDeviceIoControl(handle, entry.code, in, entry.inLength, entry.outLength ? out.data() : nullptr,
+                                 entry.outLength, &bytes, nullptr);
+        BindUserAddressSpace(0);
+      }
+      entry.succeeded = done ? 1u : 0u;
+      entry.error = done ? ERROR_SUCCESS : KsGetLastError();
+      entry.bytes = bytes;
+      const std::size_t back = std::min<std::size_t>(bytes, out.size());
+      const auto* head = reinterpret_cast<const unsigned char*>(&entry);
+      answers.insert(answers.end(), head, head + sizeof entry);
+      answers.insert(answers.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(back));
+      if (answers.size() > link::kMaxPayload) return false;
+    }
+    return Reply(link::Header{}, answers.data(), answers.size());
   }
 
   void SendCompletion(const HostCall& call, NTSTATUS status, ULONG_PTR information) {

@@ -14,6 +14,7 @@
 // Tests that want the virtual clock keep the kernel in their own process (the default).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ bool UsesSharedKernelHost();
 bool ConnectedToKernelHost();
 // The process id of the host this process is connected to, or 0.
 int KernelHostProcessId();
+// The calls this process has sent to a host so far, each one round trip (for measurements).
+std::uint64_t KernelHostCallsSent();
 
 // The host's side. Listen claims the platform root's address: FALSE when another host
 // already serves it (the caller then ends). Serve answers clients until none has been

@@ -255,6 +255,21 @@ BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuff
                                              bytesReturned, overlapped, nullptr);
 }
 
+BOOL KsDeviceIoControlBatch(KS_HANDLE handle, KS_CONTROL_REQUEST* requests, ULONG count) {
+  if (!handle) return Fail(ERROR_INVALID_HANDLE);
+  for (ULONG i = 0; i < count; ++i)
+    if (METHOD_FROM_CTL_CODE(requests[i].IoControlCode) != METHOD_BUFFERED) return Fail(ERROR_INVALID_PARAMETER);
+  if (handle->remote) return ks::remote::ControlBatch(handle, requests, count);
+  for (ULONG i = 0; i < count; ++i) {
+    KS_CONTROL_REQUEST& r = requests[i];
+    r.BytesReturned = 0;
+    r.Succeeded = KsDeviceIoControl(handle, r.IoControlCode, r.InBuffer, r.InLength, r.OutBuffer, r.OutLength,
+                                    &r.BytesReturned, nullptr);
+    r.Error = r.Succeeded ? ERROR_SUCCESS : KsGetLastError();
+  }
+  return TRUE;
+}
+
 BOOL ks::internal::DeviceIoControlNotify(KS_HANDLE handle, ULONG ioControlCode, const void* inBuffer, ULONG inLength,
                                          void* outBuffer, ULONG outLength, ULONG* bytesReturned,
                                          KS_OVERLAPPED* overlapped, std::function<void(NTSTATUS, ULONG_PTR)> notify) {

@@ -37,6 +37,24 @@ BOOL KsDeviceIoControl(KS_HANDLE handle, ULONG ioControlCode, const void* inBuff
 BOOL KsGetOverlappedResult(KS_HANDLE handle, KS_OVERLAPPED* overlapped, ULONG* bytesTransferred, BOOL wait);
 // TRUE while the overlapped request has not completed.
 BOOL KsIsPending(const KS_OVERLAPPED* overlapped);
+// One request of a batch: what KsDeviceIoControl takes without an overlapped record, and
+// its outcome.
+struct KS_CONTROL_REQUEST {
+  ULONG IoControlCode = 0;
+  const void* InBuffer = nullptr;
+  ULONG InLength = 0;
+  void* OutBuffer = nullptr;
+  ULONG OutLength = 0;
+  BOOL Succeeded = FALSE;
+  ULONG Error = 0;  // the Windows error code when not succeeded
+  ULONG BytesReturned = 0;
+};
+// Sends buffered requests of one handle one after the other, each answered as
+// KsDeviceIoControl without an overlapped record answers it (a request that pends holds the
+// rest until it completes). Through the shared kernel host they travel as one message and
+// their answers come back as one: a program's periodic poll costs one round trip. FALSE (and
+// the last error) when the batch was not sent; otherwise TRUE and each outcome in its entry.
+BOOL KsDeviceIoControlBatch(KS_HANDLE handle, KS_CONTROL_REQUEST* requests, ULONG count);
 // Cancels every request of this handle that is still pending.
 BOOL KsCancelIo(KS_HANDLE handle);
 // Cancels what is still pending on the handle, then sends the close to the driver.

@@ -241,6 +241,34 @@ TEST_F(SharedKernelTest, WhenTheHostDiesCallsFailClearlyAndANewHostServesTheNext
   EXPECT_EQ(VsaExit(reopened), 0);
 }
 
+// A recorder tick (status, count, the frames) costs two round trips to the host: the count
+// comes with the status, the channel count with the frames. Each was one before.
+TEST_F(SharedKernelTest, ARecorderTickIsTwoRoundTripsToTheHost) {
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);
+  std::vector<LONG> frames;
+  for (int tick = 0; tick < 5; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const unsigned long long before = VsaStandInHostCalls();
+    Tick(id, &frames);
+    EXPECT_EQ(VsaStandInHostCalls() - before, 2u) << "tick " << tick;
+  }
+  // A count asked for on its own, or too long after the status, is read afresh.
+  LONG status = 0, count = 0, later = 0;
+  ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const unsigned long long before = VsaStandInHostCalls();
+  ASSERT_EQ(VsaGetAiSamplingCount(id, &count), 0);
+  ASSERT_EQ(VsaGetAiSamplingCount(id, &later), 0);
+  EXPECT_EQ(VsaStandInHostCalls() - before, 2u);
+  EXPECT_GE(later, count);
+  EXPECT_EQ(VsaStopAi(id), 0);
+  EXPECT_EQ(VsaExit(id), 0);
+  ASSERT_EQ(frames.size() % kChannels, 0u);
+  for (size_t f = 0; f < frames.size() / kChannels; ++f)
+    for (int c = 0; c < kChannels; ++c) ASSERT_EQ(frames[f * kChannels + c], ExpectedCentred(c, static_cast<long>(f)));
+}
+
 // Medians of microsecond samples.
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -252,8 +280,9 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // A plain ping-pong between two processes over the same kind of socket, with a message the
-// size of an analog-input request's block: the floor a round trip to the host stands on.
-std::vector<double> SocketPingPong(int rounds, size_t bytes) {
+// size of an analog-input request's block: the floor a round trip to the host stands on. With
+// a pause before each round both sides have gone to sleep, as between two recorder ticks.
+std::vector<double> SocketPingPong(int rounds, size_t bytes, int pauseMs = 0) {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return {};
   pid_t echo = fork();
@@ -268,6 +297,7 @@ std::vector<double> SocketPingPong(int rounds, size_t bytes) {
   std::vector<char> message(bytes, 7);
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
+    if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     auto start = std::chrono::steady_clock::now();
     if (write(pair[0], message.data(), bytes) != static_cast<ssize_t>(bytes) ||
         read(pair[0], message.data(), bytes) != static_cast<ssize_t>(bytes))
@@ -282,14 +312,16 @@ std::vector<double> SocketPingPong(int rounds, size_t bytes) {
 }  // namespace
 
 // The device-control round trip through the host beside a plain two-process ping-pong, in
-// the same run, and what one recorder tick costs (status, count, fetch). The goals are a
-// round trip within 1.5 times the ping-pong at the median and a tick under 100 us; the test
-// holds looser bounds so that a loaded machine or a sanitizer build does not fail it.
+// the same run, and what one recorder tick costs (status, count, fetch) beside one plain
+// round trip after the same pause between ticks. The goals: a round trip within 1.5 times the
+// ping-pong at the median, and a tick under 100 us and within 3 times the paused round trip;
+// the assertions hold the ratios (3 times for the round trip), measured up to three times with
+// the closest pair kept, so that a burst of other work does not fail them.
 TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
   constexpr int kRounds = 2000;
+  constexpr int kTicks = 50;
+  constexpr int kTickPauseMs = 10;
   SHORT id = OpenFirstBoard();
-  // The two are measured one after the other; a burst of other work on a small machine can fall
-  // on either, so the pair is measured up to three times and the closest pair counts.
   double pingMedian = 0.0, tripMedian = 0.0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::vector<double> pingPong = SocketPingPong(kRounds, sizeof(AI_PARAM_BLOCK) + 48);
@@ -307,24 +339,35 @@ TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
   }
 
   StartRecording(id);
-  std::vector<double> ticks;
+  double pausedPingMedian = 0.0, tickMedian = 0.0, tickWorst = 0.0;
   std::vector<LONG> frames;
-  for (int tick = 0; tick < 50; ++tick) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    auto start = std::chrono::steady_clock::now();
-    Tick(id, &frames);
-    ticks.push_back(MicrosecondsSince(start));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<double> pausedPing = SocketPingPong(kTicks, sizeof(AI_PARAM_BLOCK) + 48, kTickPauseMs);
+    ASSERT_EQ(pausedPing.size(), static_cast<size_t>(kTicks));
+    std::vector<double> ticks;
+    for (int tick = 0; tick < kTicks; ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kTickPauseMs));
+      auto start = std::chrono::steady_clock::now();
+      Tick(id, &frames);
+      ticks.push_back(MicrosecondsSince(start));
+    }
+    const double ping = Median(pausedPing), tick = Median(ticks);
+    if (attempt == 0 || tick / ping < tickMedian / pausedPingMedian) {
+      pausedPingMedian = ping, tickMedian = tick;
+      tickWorst = *std::max_element(ticks.begin(), ticks.end());
+    }
+    if (tickMedian < 3.0 * pausedPingMedian) break;
   }
   EXPECT_EQ(VsaExit(id), 0);
 
-  const double tickMedian = Median(ticks);
-  const double tickWorst = *std::max_element(ticks.begin(), ticks.end());
   std::printf(
       "socket ping-pong median %.1f us; device-control round trip median %.1f us (%.2fx); "
-      "recorder tick median %.1f us, worst %.1f us\n",
-      pingMedian, tripMedian, tripMedian / pingMedian, tickMedian, tickWorst);
+      "after a %d ms pause: socket ping-pong median %.1f us, recorder tick median %.1f us (%.2fx), worst %.1f us\n",
+      pingMedian, tripMedian, tripMedian / pingMedian, kTickPauseMs, pausedPingMedian, tickMedian,
+      tickMedian / pausedPingMedian, tickWorst);
   RecordProperty("ping_pong_median_us", std::to_string(pingMedian));
   RecordProperty("round_trip_median_us", std::to_string(tripMedian));
+  RecordProperty("paused_ping_pong_median_us", std::to_string(pausedPingMedian));
   RecordProperty("tick_median_us", std::to_string(tickMedian));
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   constexpr double kSlowdown = 10.0;  // the sanitizers slow the work on both sides, not the sockets
@@ -332,7 +375,7 @@ TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
   constexpr double kSlowdown = 1.0;
 #endif
   EXPECT_LT(tripMedian, kSlowdown * (3.0 * pingMedian + 5.0));
-  EXPECT_LT(tickMedian, kSlowdown * 1000.0);
+  EXPECT_LT(tickMedian, kSlowdown * 3.0 * pausedPingMedian);
   EXPECT_GT(frames.size(), 0u);
 }
 
