@@ -1,5 +1,6 @@
 // The combo box: drop-down list (a choice) and drop-down (an edit with a list). The list
-// drops in a popup window below the box.
+// drops in a popup window below the box and holds the mouse capture while it is open: it lights
+// the item under the pointer, a release on an item chooses it, a press outside closes it.
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +19,9 @@ struct ComboState : ControlState {
   HWND edit = nullptr;   // CBS_DROPDOWN
   HWND popup = nullptr;  // the dropped list
   int popupRows = 0;     // items it shows at once
+  int hot = -1;          // the item the dropped list highlights
+  int openedOn = -1;     // the choice when it dropped, which Escape brings back
+  std::string openedText;
   int droppedHeight = 100;
   bool focused = false;
   size_t limit = 0;
@@ -75,7 +79,7 @@ void PaintPopup(HWND popup, HDC dc) {
     const int y = (i - s->list.top) * ih;
     if (y >= r.bottom) break;
     RECT row{0, y, r.right, y + ih};
-    const bool sel = i == s->list.current;
+    const bool sel = i == s->hot;
     if (sel) FillRectColor(dc, row, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     row.left += 3;
@@ -95,13 +99,20 @@ void ScrollPopupTo(ComboState& s, int top) {
   InvalidateRect(s.popup, nullptr, FALSE);
 }
 
-// Keeps the chosen item in view while the list is dropped.
-void ShowCurrentInPopup(ComboState& s) {
-  if (!s.popup || !s.list.Valid(s.list.current)) return;
-  if (s.list.current < s.list.top)
-    ScrollPopupTo(s, s.list.current);
-  else if (s.list.current >= s.list.top + s.popupRows)
-    ScrollPopupTo(s, s.list.current - s.popupRows + 1);
+// Keeps the highlighted item in view while the list is dropped.
+void ShowHotInPopup(ComboState& s) {
+  if (!s.popup || !s.list.Valid(s.hot)) return;
+  if (s.hot < s.list.top)
+    ScrollPopupTo(s, s.hot);
+  else if (s.hot >= s.list.top + s.popupRows)
+    ScrollPopupTo(s, s.hot - s.popupRows + 1);
+}
+
+// Lights an item of the dropped list without choosing it (the pointer moving over it).
+void SetHot(ComboState& s, int index) {
+  if (!s.popup || !s.list.Valid(index) || index == s.hot) return;
+  s.hot = index;
+  InvalidateRect(s.popup, nullptr, FALSE);
 }
 
 void SyncEdit(ComboState& s) {
@@ -115,6 +126,7 @@ void CloseUp(HWND hwnd, ComboState& s, bool accept) {
   if (!s.popup) return;
   HWND popup = s.popup;
   s.popup = nullptr;
+  if (GetCapture() == popup) ReleaseCapture();
   DestroyWindow(popup);
   InvalidateRect(hwnd, nullptr, FALSE);
   NotifyCommand(hwnd, CBN_CLOSEUP);
@@ -124,15 +136,20 @@ void CloseUp(HWND hwnd, ComboState& s, bool accept) {
 void DropDown(HWND hwnd, ComboState& s) {
   if (s.popup) return;
   NotifyCommand(hwnd, CBN_DROPDOWN);
+  // A drop-down's list opens on the item its edit shows.
+  if (s.edit) {
+    const int match = s.list.Find(-1, TextOf(s.edit), true);
+    if (match >= 0) s.list.current = match;
+    s.openedText = TextOf(s.edit);
+  }
+  s.hot = s.openedOn = s.list.current;
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int ih = PopupItemHeight(hwnd);
   const int rows = std::clamp(s.list.Count(), 1, std::max(1, (s.droppedHeight - (wr.bottom - wr.top)) / ih));
   const int height = rows * ih + 2;
-  if (s.list.current >= 0)
-    s.list.top = std::clamp(s.list.current - rows + 1, 0, s.list.current);
-  else
-    s.list.top = 0;
+  // The chosen item shows at the top, or on the last page.
+  s.list.top = std::clamp(s.list.current, 0, std::max(0, s.list.Count() - rows));
   s.popupRows = rows;
   // More items than rows: the list gets a vertical bar, inside its border.
   const bool scrolls = s.list.Count() > rows;
@@ -151,19 +168,43 @@ void DropDown(HWND hwnd, ComboState& s) {
     SetScrollInfo(s.popup, SB_VERT, &si, TRUE);
   }
   ShowWindow(s.popup, SW_SHOWNOACTIVATE);
+  SetCapture(s.popup);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 // The user picked an item (in the list or with the arrow keys).
 void Pick(HWND hwnd, ComboState& s, int index) {
-  if (!s.list.Valid(index) || index == s.list.current) return;
+  if (!s.list.Valid(index)) return;
+  SetHot(s, index);
+  ShowHotInPopup(s);
+  if (index == s.list.current) return;
   s.list.current = index;
   SyncEdit(s);
   InvalidateRect(hwnd, nullptr, FALSE);
-  if (s.popup) InvalidateRect(s.popup, nullptr, FALSE);
-  ShowCurrentInPopup(s);
   NotifyCommand(hwnd, CBN_SELCHANGE);
 }
+
+// Closes the dropped list choosing the item it highlights (a release on it, Enter, F4, Alt+Up).
+void Choose(HWND hwnd, ComboState& s) {
+  Pick(hwnd, s, s.hot);
+  CloseUp(hwnd, s, true);
+}
+
+// Closes the dropped list bringing back the choice it opened on (Escape).
+void Cancel(HWND hwnd, ComboState& s) {
+  if (s.list.current != s.openedOn) {
+    s.list.current = s.openedOn;
+    if (s.edit) {
+      SetWindowText(s.edit, s.openedText.c_str());
+      SendMessage(s.edit, EM_SETSEL, 0, -1);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyCommand(hwnd, CBN_SELCHANGE);
+  }
+  CloseUp(hwnd, s, false);
+}
+
+void ToggleDrop(HWND hwnd, ComboState& s) { s.popup ? Choose(hwnd, s) : DropDown(hwnd, s); }
 
 std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
 
@@ -187,7 +228,7 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam
   HWND box = GetParent(edit);
   ComboState* s = box ? StateOf<ComboState>(box) : nullptr;
   if (s && s->edit == edit) {
-    if (msg == WM_KEYDOWN && IsListKey(*s, wParam)) return OnKeyDown(box, *s, wParam);
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && IsListKey(*s, wParam)) return OnKeyDown(box, *s, wParam);
     if (msg == WM_CHAR && s->popup && (wParam == '\r' || wParam == 0x1B)) return 0;
     if (msg == WM_GETDLGCODE && s->popup)
       return CallWindowProc(g_editProc, edit, msg, wParam, lParam) | DLGC_WANTALLKEYS;
@@ -248,25 +289,27 @@ LRESULT OnEditNotify(HWND hwnd, ComboState& s, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The keys work from the highlighted item while the list is dropped, else from the choice.
 LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM wParam) {
   const ListModel& list = s.list;
+  const int from = s.popup ? s.hot : list.current;
+  const bool alt = GetKeyState(VK_MENU) < 0;
   switch (wParam) {
-    case VK_F4: s.popup ? CloseUp(hwnd, s, true) : DropDown(hwnd, s); return 0;
-    case VK_UP: Pick(hwnd, s, std::max(0, list.current - 1)); return 0;
+    case VK_F4: ToggleDrop(hwnd, s); return 0;
+    case VK_UP:
     case VK_DOWN:
-      if (GetKeyState(VK_MENU) < 0) {
-        DropDown(hwnd, s);
-        return 0;
-      }
-      Pick(hwnd, s, std::min(list.Count() - 1, list.current + 1));
+      if (alt)
+        ToggleDrop(hwnd, s);
+      else
+        Pick(hwnd, s, wParam == VK_UP ? std::max(0, from - 1) : std::min(list.Count() - 1, from + 1));
       return 0;
     case VK_HOME: Pick(hwnd, s, 0); return 0;
     case VK_END: Pick(hwnd, s, list.Count() - 1); return 0;
     case VK_RETURN:
-      if (s.popup) CloseUp(hwnd, s, true);
+      if (s.popup) Choose(hwnd, s);
       return 0;
     case VK_ESCAPE:
-      if (s.popup) CloseUp(hwnd, s, false);
+      if (s.popup) Cancel(hwnd, s);
       return 0;
     default: return 0;
   }
@@ -382,6 +425,43 @@ LRESULT OnBoxMessage(HWND hwnd, ComboState& s, UINT msg, WPARAM wParam, LPARAM l
   }
 }
 
+// The item of the dropped list under a point of its client area; -1 outside the items.
+int ItemAt(HWND popup, HWND combo, const ComboState& s, POINT p) {
+  RECT r;
+  GetClientRect(popup, &r);
+  if (!PtInRect(&r, p)) return -1;
+  const int i = s.list.top + p.y / PopupItemHeight(combo);
+  return s.list.Valid(i) ? i : -1;
+}
+
+// The mouse while the list is dropped (it holds the capture, so every move, press and release
+// comes here): the item under the pointer lights up; a release on an item chooses it; a press on
+// the list's scroll bar scrolls it; a press anywhere else closes the list without choosing (the
+// box's own button included, so it opens and closes the list in turn).
+LRESULT OnDroppedMouse(HWND popup, HWND combo, ComboState& s, UINT msg, LPARAM lParam) {
+  const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  const int item = ItemAt(popup, combo, s, p);
+  if (item >= 0) {
+    SetHot(s, item);
+    if (msg == WM_LBUTTONUP) {
+      Choose(combo, s);
+      SetFocus(s.edit ? s.edit : combo);
+    }
+    return 0;
+  }
+  if (msg != WM_LBUTTONDOWN) return 0;  // a release outside the items leaves the list open
+  POINT screen = p;
+  ClientToScreen(popup, &screen);
+  RECT frame;
+  GetWindowRect(popup, &frame);
+  if (PtInRect(&frame, screen)) {
+    const LPARAM at = MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y));
+    return DefWindowProc(popup, WM_NCLBUTTONDOWN, static_cast<WPARAM>(SendMessage(popup, WM_NCHITTEST, 0, at)), at);
+  }
+  CloseUp(combo, s, false);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -391,15 +471,25 @@ LRESULT CALLBACK ComboListProc(HWND popup, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_PAINT: PaintWith(popup, PaintPopup); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_LBUTTONUP: {
-      if (!s) return 0;
-      const int y = static_cast<short>(HIWORD(lParam));
-      const int i = s->list.top + y / PopupItemHeight(combo);
-      Pick(combo, *s, i);
-      CloseUp(combo, *s, true);
-      SetFocus(s->edit ? s->edit : combo);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: return s && s->popup == popup ? OnDroppedMouse(popup, combo, *s, msg, lParam) : 0;
+    case WM_CAPTURECHANGED:
+      // The list's scroll bar gives the capture back when its press ends; the list takes it again.
+      // Taken by another window, the capture ends the list.
+      if (s && s->popup == popup) {
+        if (lParam == 0)
+          SetCapture(popup);
+        else if (reinterpret_cast<HWND>(lParam) != popup)
+          CloseUp(combo, *s, false);
+      }
       return 0;
-    }
+    case WM_CANCELMODE:
+      if (s && s->popup == popup) CloseUp(combo, *s, false);
+      return 0;
+    case LB_GETCURSEL: return s ? s->hot : LB_ERR;
+    case LB_GETTOPINDEX: return s ? s->list.top : 0;
+    case LB_GETITEMHEIGHT: return PopupItemHeight(combo);
     case WM_VSCROLL: {
       if (!s) return 0;
       const int top = s->list.top, page = std::max(1, s->popupRows - 1);
@@ -458,6 +548,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (s->popup) SendMessage(s->popup, msg, wParam, lParam);
       return 0;
     case WM_KEYDOWN: return OnKeyDown(hwnd, *s, wParam);
+    case WM_SYSKEYDOWN:  // Alt+Up and Alt+Down open and close the list
+      if (wParam == VK_UP || wParam == VK_DOWN) return OnKeyDown(hwnd, *s, wParam);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CHAR: return OnChar(hwnd, *s, wParam);
     case WM_SETTEXT:
     case WM_GETTEXT:

@@ -1,7 +1,8 @@
 // The date and time picker: shows a date ("yyyy/MM/dd") or a time ("HH:mm:ss"); the arrow
 // keys choose a field and change it, digits type it; DTN_DATETIMECHANGE tells the parent.
 // With DTS_UPDOWN (time formats have it) spin arrows change the field; otherwise a button
-// drops a month calendar below the picker (also F4 and Alt+Down).
+// drops a month calendar below the picker (also F4 and Alt+Down). While it is open the picker
+// holds the mouse capture: what happens over the calendar goes to it, a press elsewhere closes it.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -167,6 +168,7 @@ void CloseUp(HWND hwnd, DateTimeState& s) {
   if (!s.calendar) return;
   HWND calendar = s.calendar;
   s.calendar = nullptr;
+  if (GetCapture() == hwnd) ReleaseCapture();
   DestroyWindow(calendar);
   InvalidateRect(hwnd, nullptr, FALSE);
   NMHDR nm{};
@@ -188,6 +190,7 @@ void DropDown(HWND hwnd, DateTimeState& s) {
   SendMessage(s.calendar, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(hwnd)), FALSE);
   SendMessage(s.calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&s.time));
   ShowWindow(s.calendar, SW_SHOWNOACTIVATE);
+  SetCapture(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -202,6 +205,38 @@ LRESULT OnCalendarNotify(HWND hwnd, DateTimeState& s, const NMHDR& header) {
   CloseUp(hwnd, s);
   if (GetFocus() != hwnd) SetFocus(hwnd);
   Notify(hwnd, s);
+  return 0;
+}
+
+// A press on the closed picker: the spin arrows change the field, the button drops the calendar,
+// elsewhere the press chooses a field.
+LRESULT OnButtonDown(HWND hwnd, DateTimeState& s, LPARAM lParam) {
+  SetFocus(hwnd);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+  const RECT button = ButtonArea(hwnd);
+  if (x >= button.left && Spins(hwnd))
+    Change(hwnd, s, y < (r.top + r.bottom) / 2 ? 1 : -1);
+  else if (x >= button.left)
+    DropDown(hwnd, s);
+  else
+    s.field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(button.left - 6)), 0, 2);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// The mouse while the calendar is open: over the calendar it is the calendar's; a press anywhere
+// else (the picker's own button included) closes the calendar without picking.
+LRESULT OnDroppedMouse(HWND hwnd, DateTimeState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  MapWindowPoints(hwnd, s.calendar, &p, 1);
+  RECT r;
+  GetClientRect(s.calendar, &r);
+  if (PtInRect(&r, p))
+    SendMessage(s.calendar, msg, wParam, MAKELPARAM(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y)));
+  else if (msg == WM_LBUTTONDOWN)
+    CloseUp(hwnd, s);
   return 0;
 }
 
@@ -220,6 +255,9 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: PaintWith(hwnd, Paint); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->calendar ? DLGC_WANTALLKEYS : 0);
     case WM_DESTROY: CloseUp(hwnd, *s); return 0;
+    case WM_CAPTURECHANGED:  // another window took the mouse: the calendar closes
+      if (s->calendar && reinterpret_cast<HWND>(lParam) != hwnd) CloseUp(hwnd, *s);
+      return 0;
     case WM_NOTIFY: return lParam ? OnCalendarNotify(hwnd, *s, *reinterpret_cast<const NMHDR*>(lParam)) : 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -234,21 +272,11 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_LBUTTONDOWN: {
-      SetFocus(hwnd);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-      const RECT button = ButtonArea(hwnd);
-      if (x >= button.left && Spins(hwnd))
-        Change(hwnd, *s, y < (r.top + r.bottom) / 2 ? 1 : -1);
-      else if (x >= button.left)
-        s->calendar ? CloseUp(hwnd, *s) : DropDown(hwnd, *s);
-      else
-        s->field = std::clamp(3 * (x - 4) / std::max(1, static_cast<int>(button.left - 6)), 0, 2);
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDOWN:
+      if (s->calendar && GetCapture() == hwnd) return OnDroppedMouse(hwnd, *s, msg, wParam, lParam);
+      return msg == WM_LBUTTONDOWN ? OnButtonDown(hwnd, *s, lParam) : 0;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_LEFT:

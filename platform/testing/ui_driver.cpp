@@ -186,6 +186,21 @@ void UiDriver::MoveMouse(HWND hwnd, POINT client) {
   Settle();
 }
 
+void UiDriver::ButtonDown(HWND hwnd, POINT client) {
+  const POINT s = ToScreen(hwnd, client);
+  win::InjectMouseMove(s);
+  win::InjectMouseButton(s, win::MouseButton::Left, true);
+  Settle();
+}
+
+void UiDriver::ButtonUp(HWND hwnd, POINT client) {
+  const POINT s = ToScreen(hwnd, client);
+  win::InjectMouseMove(s);
+  win::InjectMouseButton(s, win::MouseButton::Left, false);
+  Settle();
+  if (clock_) clock_->AdvanceMilliseconds(GetDoubleClickTime() + 1);
+}
+
 void UiDriver::Click(HWND hwnd, POINT client, unsigned modifiers, win::MouseButton button) {
   const POINT s = ToScreen(hwnd, client);
   WithModifiers(modifiers, true);

@@ -54,6 +54,10 @@ class UiDriver {
   void DoubleClick(HWND hwnd, POINT client, unsigned modifiers = kNone);
   void Drag(HWND hwnd, POINT from, POINT to, int steps = 4, unsigned modifiers = kNone);
   void MoveMouse(HWND hwnd, POINT client);
+  // The halves of a click, each handled before the next input comes, as a hand presses and
+  // releases: the press may open a window the release then lands on.
+  void ButtonDown(HWND hwnd, POINT client);
+  void ButtonUp(HWND hwnd, POINT client);
   // Clicks the centre of a control.
   void ClickControl(HWND control);
 
