@@ -9,6 +9,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/app/tests/sheet_driving.h"
 #include "recorder/app/tests/wave_side_bars.h"
 #include "recorder/bars/auto_scale_channels_dlg.h"
 #include "recorder/bars/ch_select_bar.h"
@@ -190,6 +191,25 @@ TEST_F(ChannelSelectBar, TheWideningTakesOneOfItsTenChoicesAndAnythingElseAs120)
     TypeIntoCombo(IDC_CHSEL_WIDEN, c.typed);
     EXPECT_EQ(Graph().zoomPercent, c.stored);
   }
+}
+
+// The list opened with a click on its button, an item clicked in it; leaving the box applies it.
+TEST_F(ChannelSelectBar, TheWideningIsChosenInItsListWithTheMouse) {
+  HWND widen = Item(IDC_CHSEL_WIDEN);
+  HWND list = wv::apptest::DropComboList(run.Driver(), widen);
+  ASSERT_NE(list, nullptr);
+  const POINT doubled = wv::apptest::DroppedItemPoint(widen, list, "200%");
+  run.Driver().MoveMouse(list, doubled);
+  ScreenShot("wave_bar_widening_list_open");
+  run.Driver().ButtonDown(list, doubled);
+  run.Driver().ButtonUp(list, doubled);
+  EXPECT_EQ(wv::uitest::UiDriver::FindByClass(WC_COMBOLBOX), nullptr);
+  char shown[32] = {};
+  ::GetWindowText(widen, shown, sizeof shown);
+  EXPECT_STREQ(shown, "200%");
+  run.Driver().PressKey(VK_TAB);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(Graph().zoomPercent, 200);
 }
 
 TEST_F(ChannelSelectBar, TheWholeRecordButtonNeedsDataAndAShorterSpan) {

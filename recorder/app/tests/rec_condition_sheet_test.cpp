@@ -23,6 +23,7 @@
 
 namespace {
 
+using wv::apptest::HighlightedItem;
 using wv::uitest::Do;
 using wv::uitest::UiDriver;
 using Page = CRItemPPageRecItemDlg;
@@ -63,6 +64,36 @@ TEST_F(RecConditionSheet, TheWholeRecordSpanSurvivesTheItemsPageAndAListedSpanRe
 
   EXPECT_EQ(Open({Do([&] { TypeInto(IDC_ITEMS_MONITOR_WIDTH, "2分"); }), Do([&] { Ok(); })}), IDOK);
   EXPECT_EQ(g_pRecCondition->Live().timeAxisIndex, FindTimeAxisIndexByName("2分"));
+}
+
+// Two clicks as a user gives them: one on the list's button, one on "1KHz" in the open list.
+TEST_F(RecConditionSheet, TwoClicksOnTheRateListChooseOneKilohertz) {
+  constexpr int k100Hz = 8;
+  Start();
+  g_pRecCondition->LiveHeader().samplingPeriodMs = wv::RatePeriodMs(k100Hz);
+  g_pRecCondition->ApplyAfterChange();
+  UiDriver& driver = run.Driver();
+  EXPECT_EQ(Open({Do([&] {
+              HWND rate = Item(IDC_ITEMS_RATE);
+              ASSERT_EQ(Text(IDC_ITEMS_RATE), "100Hz");
+              HWND list = wv::apptest::DropComboList(driver, rate);
+              ASSERT_NE(list, nullptr);
+              const POINT oneK = wv::apptest::DroppedItemPoint(rate, list, "1KHz");
+              EXPECT_EQ(HighlightedItem(list), ::SendMessage(rate, CB_GETCURSEL, 0, 0)) << "opens on the choice";
+              driver.MoveMouse(list, oneK);
+              EXPECT_EQ(HighlightedItem(list), ::SendMessage(rate, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                             reinterpret_cast<LPARAM>("1KHz")))
+                  << "lit under the pointer";
+              EXPECT_TRUE(driver.Screenshot(wv::uitest::ScreenshotPath("rec_sheet_rate_list_open")));
+              driver.ButtonDown(list, oneK);
+              driver.ButtonUp(list, oneK);
+              EXPECT_EQ(UiDriver::FindByClass(WC_COMBOLBOX), nullptr);
+              EXPECT_EQ(Text(IDC_ITEMS_RATE), "1KHz");
+              Shot("rec_sheet_rate_chosen_by_mouse");
+              Ok();
+            })}),
+            IDOK);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, wv::RatePeriodMs(k1kHz));
 }
 
 TEST_F(RecConditionSheet, AllChannelsAtARateForEightFallBackToTheFastestRateForSixteen) {

@@ -1,5 +1,5 @@
-// What a user does in a property sheet of the recorder: turn to a page by its tab, type over a
-// field. Include only from tests.
+// What a user does in a property sheet or bar of the recorder: turn to a page by its tab, type over
+// a field, open a combo box's list and point at its items. Include only from tests.
 #pragma once
 
 #include <string>
@@ -27,5 +27,27 @@ inline void TypeOverField(wv::uitest::UiDriver& driver, HWND field, const std::s
   driver.PressKey(VK_DELETE);
   driver.TypeText(text);
 }
+
+// Opens a combo box's list with a press and a release on its button; the open list.
+inline HWND DropComboList(wv::uitest::UiDriver& driver, HWND combo) {
+  RECT box{};
+  ::GetClientRect(combo, &box);
+  const POINT button{box.right - 8, box.bottom / 2};
+  driver.ButtonDown(combo, button);
+  driver.ButtonUp(combo, button);
+  return wv::uitest::UiDriver::FindByClass(WC_COMBOLBOX);
+}
+
+// The middle of the combo's item with this text in its open list, in the list's client coordinates.
+inline POINT DroppedItemPoint(HWND combo, HWND list, const char* text) {
+  const auto index = static_cast<int>(
+      ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+  const auto top = static_cast<int>(::SendMessage(list, LB_GETTOPINDEX, 0, 0));
+  const auto height = static_cast<int>(::SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  return POINT{20, (index - top) * height + height / 2};
+}
+
+// The combo's item the open list highlights.
+inline int HighlightedItem(HWND list) { return static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)); }
 
 }  // namespace wv::apptest
