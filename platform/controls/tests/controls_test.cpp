@@ -96,7 +96,10 @@ TEST_F(ControlsTest, ButtonHeldDownInCodeStaysDownWhenTheFocusLeaves) {
   HWND spaced = Make(WC_BUTTON, BS_PUSHBUTTON, 21, {10, 40, 100, 64}, "space");
   SendMessage(held, BM_SETSTATE, TRUE, 0);
   SetFocus(held);
-  SetFocus(spaced);
+  // The focus leaves by a click on another button; the held look stays until cleared.
+  driver_.ButtonDown(spaced, POINT{10, 10});
+  driver_.ButtonUp(spaced, POINT{10, 10});
+  EXPECT_EQ(GetFocus(), spaced);
   EXPECT_TRUE(SendMessage(held, BM_GETSTATE, 0, 0) & BST_PUSHED);
   // A space press cut short by the focus leaving is dropped, without a click.
   notices.clear();
