@@ -6,8 +6,10 @@
 // frame within 3x the dialog demo's, under 100 MB resident after start-up, and the first job
 // opening within 2x a later one. Each ratio is printed as a counter beside its peer.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>  // the clocks (<chrono> itself does not build with the narrow charset)
 
@@ -38,49 +40,84 @@ double ResidentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-// The mean of the peer's iterations, for the ratio the next benchmark prints.
-double g_dialogDemoSeconds = 0.0;
+// A program's first painted frame: how long after its start, and the memory it held then.
+struct FirstFrame {
+  double seconds = -1.0;  // -1: it never showed
+  double residentMegabytes = 0.0;
+};
+
+// Runs `start` in a fresh child process, in which nothing of the drawing layer is loaded or
+// cached yet, as in a program just started, and answers what it reported.
+FirstFrame InFreshProcess(FirstFrame (*start)()) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    const FirstFrame frame = start();
+    const bool written = write(report[1], &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame);
+    _exit(written ? 0 : 1);
+  }
+  close(report[1]);
+  FirstFrame frame;
+  if (child < 0 || read(report[0], &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) frame = {};
+  close(report[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return frame;
+}
 
 // The dialog demo's work before it waits for the user: the screen started, the all-controls
 // dialog created, filled and painted, up to the first idle moment of its loop.
-void DialogDemoFirstFrame(benchmark::State& state) {
+FirstFrame DialogDemoStart() {
+  wv::uitest::UiDriver driver(true);
+  const Clock::time_point start = Clock::now();
+  wv::screen::Start();
+  CAllControlsDialog dialog;
+  FirstFrame frame;
+  driver.WhenIdle([&] {
+    frame.seconds = SecondsSince(start);
+    frame.residentMegabytes = ResidentMegabytes();
+    dialog.EndDialog(IDCANCEL);
+    return true;
+  });
+  dialog.DoModal();
+  wv::screen::Stop();
+  return frame;
+}
+
+// The recorder's start-up to its first painted frame.
+FirstFrame RecorderStart() {
+  wv::ScriptedMessageBoxes boxes;
+  RecorderRun run(kMachineMemory);
+  const Clock::time_point start = Clock::now();
+  const bool started = run.Start();
+  FirstFrame frame{started ? SecondsSince(start) : -1.0, ResidentMegabytes()};
+  run.CloseWithAltF4();
+  return frame;
+}
+
+// The mean of the peer's iterations, for the ratio the next benchmark prints.
+double g_dialogDemoSeconds = 0.0;
+
+// Each iteration is a program just started (a fresh process), as a user starts it.
+double FirstFrames(benchmark::State& state, FirstFrame (*start)()) {
   double total = 0.0;
   for (auto _ : state) {
-    wv::uitest::UiDriver driver(true);
-    const Clock::time_point start = Clock::now();
-    wv::screen::Start();
-    CAllControlsDialog dialog;
-    double shown = 0.0;
-    driver.WhenIdle([&] {
-      shown = SecondsSince(start);
-      dialog.EndDialog(IDCANCEL);
-      return true;
-    });
-    dialog.DoModal();
-    wv::screen::Stop();
-    state.SetIterationTime(shown);
-    total += shown;
+    const FirstFrame frame = InFreshProcess(start);
+    if (frame.seconds < 0) state.SkipWithError("no first frame");
+    state.SetIterationTime(std::max(frame.seconds, 0.0));
+    state.counters["resident_MB"] = frame.residentMegabytes;
+    total += frame.seconds;
   }
-  g_dialogDemoSeconds = total / static_cast<double>(state.iterations());
+  return total / static_cast<double>(state.iterations());
 }
+
+void DialogDemoFirstFrame(benchmark::State& state) { g_dialogDemoSeconds = FirstFrames(state, DialogDemoStart); }
 BENCHMARK(DialogDemoFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void StartUpToFirstFrame(benchmark::State& state) {
-  wv::ScriptedMessageBoxes boxes;
   ResetSettingsStore();
-  double total = 0.0, resident = 0.0;
-  for (auto _ : state) {
-    RecorderRun run(kMachineMemory);
-    const Clock::time_point start = Clock::now();
-    if (!run.Start()) state.SkipWithError("the recorder did not start");
-    const double seconds = SecondsSince(start);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    resident = ResidentMegabytes();
-    run.CloseWithAltF4();
-  }
-  const double mean = total / static_cast<double>(state.iterations());
-  state.counters["resident_MB"] = resident;
+  const double mean = FirstFrames(state, RecorderStart);
   if (g_dialogDemoSeconds > 0) state.counters["x_dialog_demo"] = mean / g_dialogDemoSeconds;
 }
 BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
