@@ -150,6 +150,7 @@ double OpenAnalogJob(RecorderRun& run) {
 
 void FirstAnalogJobBesideALaterOne(benchmark::State& state) {
   wv::ScriptedMessageBoxes boxes;
+  double firsts = 0.0, laters = 0.0;
   for (auto _ : state) {
     ResetSettingsStore();
     RecorderRun run(kMachineMemory);
@@ -157,12 +158,14 @@ void FirstAnalogJobBesideALaterOne(benchmark::State& state) {
     const double first = OpenAnalogJob(run);
     const double later = OpenAnalogJob(run);
     if (first < 0 || later < 0) state.SkipWithError("the analog recording job did not open");
-    state.SetIterationTime(first);
-    state.counters["later_ms"] = later * 1000.0;
-    state.counters["x_later"] = first / later;
+    state.SetIterationTime(std::max(first, 0.0));
+    firsts += first;
+    laters += later;
     run.CloseWithAltF4();
   }
+  state.counters["later_ms"] = laters * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["x_later"] = firsts / laters;
 }
-BENCHMARK(FirstAnalogJobBesideALaterOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(FirstAnalogJobBesideALaterOne)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
