@@ -6,114 +6,69 @@
 // and 100 index intervals, on a 1920 x 1080 view: 377 texts (32 end labels of the Y axes, 32
 // channel names and units, 11 time labels, the time caption, the elapsed time, 100 event
 // comments and 200 index numbers).
+// A full redraw of the worst waveform screen through the real graph engine, beside one copy of
+// the whole picture (what the view does after every redraw) in the same run. Each figure prints
+// its ratio to that copy (`x_copy`), timed in the same process just before it.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
+#include <vector>
 
-#include "platform/window/winuser.h"
-#include "recorder/core/testing/published_core.h"
-#include "recorder/display/graph_draw_func.h"
-#include "recorder/display/wave_graph.h"
+#include "recorder/display/tests/worst_screen.h"
 
 namespace {
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kFrames = 4799;
-int g_indexIntervals = 100;
+constexpr int kWidth = WvWorstScreen::kWidth;
+constexpr int kHeight = WvWorstScreen::kHeight;
+constexpr int kFrames = WvWorstScreen::kFrames;
 
-struct WorstScreen {
-  WvPublishedCore core;
-  std::unique_ptr<CWvWaveGraphFunc> graph = std::make_unique<CWvWaveGraphFunc>();
-  CWvGraphDrawFunc plot;
-  HWND view = nullptr;
-  HDC picture = nullptr;
-  HDC window = nullptr;
-  HBITMAP pictureBits = nullptr;
-  HBITMAP windowBits = nullptr;
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
-  WorstScreen() {
-    core.Publish(32 * 1024 * 1024);
-    graph->Publish();
-    plot.SetDefaults();
-    CWvRecConditionFunc& rc = *core.rc;
-
-    WvWaveHeader& h = rc.LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = 1;
-    h.samplingPeriodMs = wv::RatePeriodMs(15);  // 1 kHz
-    h.samplesPerChannel = kFrames;
-    h.recordLengthSec = kFrames / 1000.0;  // shorter than a screen: the whole record is shown
-    rc.ApplyAfterChange();
-    Fill(true);
-    for (int k = 0; k < 20; ++k) rc.SetEventComment(k, "刺激" + std::to_string(k + 1));
-    for (int k = 0; k < 100; ++k) {
-      h.eventMarks[k].type = k % 20 + 1;
-      h.eventMarks[k].position = k * 47;
-    }
-    h.eventMarkCount = 100;
-
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "WvBenchView";
-    RegisterClass(&wc);
-    view = CreateWindowEx(0, "WvBenchView", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
-                          nullptr);
-    HDC dc = GetDC(view);
-    picture = CreateCompatibleDC(dc);
-    window = CreateCompatibleDC(dc);
-    pictureBits = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    windowBits = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    ReleaseDC(view, dc);
-    SelectObject(picture, pictureBits);
-    SelectObject(window, windowBits);
-    graph->AttachView(view, &plot);
-    graph->StackBarRect(0, RECT{0, 0, kWidth, 46}, 0);
-    for (int c = 0; c < 16; ++c) graph->graphScale.gridFlags[c] = 1;
-    graph->viewSettings.timeGridFlag = 1;
-    graph->SetEventDrawType(wv::graph::kEventCommentLine);
-    WvGraphPeerLink peers;
-    peers.indexIntervalCount = [] { return g_indexIntervals; };
-    peers.indexInterval = [](int k, double* s, double* e) {
-      *s = k * 0.045;
-      *e = k * 0.045 + 0.02;
-    };
-    SetGraphPeerLink(peers);
-  }
-
-  // Noise over the whole range in every channel (the heaviest traces), or a smooth signal of a
-  // third of the range with a beat every 800 ms (a physiological record).
-  void Fill(bool noise) {
-    std::srand(7);
-    for (int f = 0; f < kFrames; ++f) {
-      for (int c = 0; c < 16; ++c) {
-        const double smooth = 4000.0 * std::sin(f * 0.004 * (c + 1)) + ((f + 40 * c) % 800 < 12 ? 6000.0 : 0.0);
-        core.mem->buffer[f * 16 + c] =
-            static_cast<std::int16_t>(noise ? std::rand() % 30000 - 15000 : static_cast<int>(smooth));
-      }
-    }
-    graph->ClearTraceCache();
-  }
-
-  void Clear() {
-    RECT all{0, 0, kWidth, kHeight};
-    FillRect(picture, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-};
-
-WorstScreen& Screen() {
-  static WorstScreen* screen = new WorstScreen();
+WvWorstScreen& Screen() {
+  static WvWorstScreen* screen = new WvWorstScreen();
   return *screen;
+}
+
+// The median time of one copy of the whole picture, in seconds.
+double CopySeconds() {
+  WvWorstScreen& s = Screen();
+  std::vector<double> times;
+  for (int i = 0; i < 51; ++i) {
+    const double t0 = Now();
+    BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
+    times.push_back(Now() - t0);
+  }
+  std::nth_element(times.begin(), times.begin() + 25, times.end());
+  return times[25];
+}
+
+// Runs `step` under the benchmark and reports its median time over that of one copy.
+template <class Step>
+void RunBesideCopy(benchmark::State& state, Step&& step) {
+  const double copy = CopySeconds();
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double t0 = Now();
+    step();
+    times.push_back(Now() - t0);
+  }
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  state.counters["copy_ms"] = copy * 1e3;
+  state.counters["x_copy"] = times[times.size() / 2] / copy;
 }
 
 // Every redraw decimates again (a scroll or a setting change re-reads the window).
 void BM_FullRedrawWorstScreen(benchmark::State& state) {
-  WorstScreen& s = Screen();
-  for (auto _ : state) {
+  WvWorstScreen& s = Screen();
+  RunBesideCopy(state, [&] {
     s.Clear();
     s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);
     BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
-  }
+  });
   state.counters["points"] = s.graph->traceCache.pointCount;
   state.counters["panes"] = s.graph->displayOrder.count;
 }
@@ -121,18 +76,18 @@ BENCHMARK(BM_FullRedrawWorstScreen)->Unit(benchmark::kMillisecond);
 
 // The same screen from the trace cache (a repaint of an unmoved window).
 void BM_RepaintFromCache(benchmark::State& state) {
-  WorstScreen& s = Screen();
-  for (auto _ : state) {
+  WvWorstScreen& s = Screen();
+  RunBesideCopy(state, [&] {
     s.Clear();
     s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollKeep);
     BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
-  }
+  });
 }
 BENCHMARK(BM_RepaintFromCache)->Unit(benchmark::kMillisecond);
 
 // One copy of the whole 1920 x 1080 picture.
 void BM_CopyWholePicture(benchmark::State& state) {
-  WorstScreen& s = Screen();
+  WvWorstScreen& s = Screen();
   for (auto _ : state) {
     BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
     benchmark::ClobberMemory();
@@ -142,18 +97,16 @@ BENCHMARK(BM_CopyWholePicture)->Unit(benchmark::kMillisecond);
 
 // A typical screen beside the worst: 16 smooth channels, 10 event marks, 5 index intervals.
 void BM_FullRedrawTypicalScreen(benchmark::State& state) {
-  WorstScreen& s = Screen();
+  WvWorstScreen& s = Screen();
   s.Fill(false);
-  s.core.rc->LiveHeader().eventMarkCount = 10;
-  g_indexIntervals = 5;
-  for (auto _ : state) {
+  s.Marks(false);
+  RunBesideCopy(state, [&] {
     s.Clear();
     s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);
     BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
-  }
+  });
   s.Fill(true);
-  s.core.rc->LiveHeader().eventMarkCount = 100;
-  g_indexIntervals = 100;
+  s.Marks(true);
 }
 BENCHMARK(BM_FullRedrawTypicalScreen)->Unit(benchmark::kMillisecond);
 }  // namespace
@@ -161,41 +114,41 @@ BENCHMARK(BM_FullRedrawTypicalScreen)->Unit(benchmark::kMillisecond);
 namespace {
 // The parts of the redraw, to see where its time goes.
 void BM_PartTraces(benchmark::State& state) {
-  WorstScreen& s = Screen();
+  WvWorstScreen& s = Screen();
   s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);
-  for (auto _ : state) {
+  RunBesideCopy(state, [&] {
     s.graph->ClearTraceCache();
     s.graph->DrawTracesFromMemory2(s.picture, 0, kFrames);
-  }
+  });
 }
 BENCHMARK(BM_PartTraces)->Unit(benchmark::kMillisecond);
 
 void BM_PartLayoutAxesCaptions(benchmark::State& state) {
-  WorstScreen& s = Screen();
-  for (auto _ : state) {
+  WvWorstScreen& s = Screen();
+  RunBesideCopy(state, [&] {
     s.graph->CheckChannelRanges();
     s.graph->SplitPanes(s.graph->LayoutFrame());
     s.graph->SetAllChannelWindows();
     s.graph->DrawAxes(s.picture);
     s.graph->DrawChannelCaptions(s.picture);
-  }
+  });
 }
 BENCHMARK(BM_PartLayoutAxesCaptions)->Unit(benchmark::kMillisecond);
 
 void BM_PartMarks(benchmark::State& state) {
-  WorstScreen& s = Screen();
+  WvWorstScreen& s = Screen();
   s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);  // the layout the marks use
-  for (auto _ : state) {
+  RunBesideCopy(state, [&] {
     s.graph->DrawEventMarks(s.picture);
     s.graph->DrawIndexMarks(s.picture);
     s.graph->DrawElapsedTime(s.picture);
-  }
+  });
 }
 BENCHMARK(BM_PartMarks)->Unit(benchmark::kMillisecond);
 
 void BM_PartClear(benchmark::State& state) {
-  WorstScreen& s = Screen();
-  for (auto _ : state) s.Clear();
+  WvWorstScreen& s = Screen();
+  RunBesideCopy(state, [&] { s.Clear(); });
 }
 BENCHMARK(BM_PartClear)->Unit(benchmark::kMillisecond);
 }  // namespace
