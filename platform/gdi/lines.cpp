@@ -166,6 +166,40 @@ int& StyleFor(const DeviceContext& dc, bool restart) {
   return stylePosition;
 }
 
+// Many small solid copy-pen figures on a raster with a simple clip (a trace's column strokes):
+// what every figure would look up again is looked up once, and each figure wholly inside the
+// clip is stepped at once. The pixels are those DrawOutline draws. False when the pen, the mix
+// mode, the clip or a page rules this out.
+bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, DWORD figures) {
+  if (!dc.HasPen() || !dc.raster || dc.state.pen->width > 1 || !StylePattern(*dc.state.pen).empty() ||
+      dc.state.rop2 != R2_COPYPEN || !dc.clipIsRect || PageFor(dc))
+    return false;
+  const std::uint32_t pen = ToPixel(dc.PenColor());
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  const RECT cb = dc.clipBounds;
+  Raster& raster = *dc.raster;
+  StyleFor(dc, true);
+  for (DWORD f = 0; f < figures; ++f) {
+    const int count = static_cast<int>(counts[f]);
+    const POINT* figure = pts;
+    pts += count;
+    if (count < 2) continue;
+    bool inside = true;
+    for (int i = 0; i < count && inside; ++i) {
+      const int x = figure[i].x + ox, y = figure[i].y + oy;
+      inside = x >= cb.left && x < cb.right && y >= cb.top && y < cb.bottom;
+    }
+    if (!inside) {
+      DrawOutline(dc, figure, count, false);
+      continue;
+    }
+    for (int i = 1; i < count; ++i)
+      WalkLine(figure[i - 1].x + ox, figure[i - 1].y + oy, figure[i].x + ox, figure[i].y + oy,
+               [&](int x, int y) { raster.At(x, y) = pen; });
+  }
+  return true;
+}
+
 }  // namespace
 
 void DrawFigure(DeviceContext& dc, const POINT* pts, int count, bool close, int& stylePos) {
@@ -248,6 +282,7 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
   if (!pts || !counts) return FALSE;
   DcDraw d(h);  // one look-up of the DC for all the figures
   if (!d) return FALSE;
+  if (DrawSolidFigures(*d.dc, pts, counts, polylines)) return TRUE;
   for (DWORD i = 0; i < polylines; ++i) {
     DrawOutline(*d.dc, pts, static_cast<int>(counts[i]), false);
     pts += counts[i];

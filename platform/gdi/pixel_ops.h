@@ -65,7 +65,7 @@ void ForClippedSpan(DeviceContext& dc, int ry, int x0, int x1, PixelFn&& fn) {
 inline void FillSpanSolid(DeviceContext& dc, int ry, int x0, int x1, std::uint32_t pixel, int rop2) {
   ForClippedSpan(dc, ry, x0, x1, [&](std::uint32_t* row, int a, int b) {
     if (rop2 == R2_COPYPEN) {
-      std::fill(row + a, row + b, pixel);
+      FillPixels(row + a, static_cast<std::size_t>(b - a), pixel);
     } else {
       for (int x = a; x < b; ++x) row[x] = MixRop2(rop2, pixel, row[x]);
     }

@@ -5,18 +5,44 @@
 
 namespace wv::gdi {
 
+void FillPixels(std::uint32_t* out, std::size_t count, std::uint32_t pixel) {
+  // A run of the pixel kept per thread, copied out in pieces: the copy moves whole vector
+  // registers.
+  constexpr std::size_t kRun = 1024;
+  thread_local std::uint32_t run[kRun];
+  thread_local std::uint32_t runPixel = 0;
+  thread_local bool made = false;
+  if (count < 16) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = pixel;
+    return;
+  }
+  if (!made || runPixel != pixel) {
+    for (std::uint32_t& p : run) p = pixel;
+    runPixel = pixel;
+    made = true;
+  }
+  while (count > 0) {
+    const std::size_t n = std::min(count, kRun);
+    std::memcpy(out, run, n * sizeof(std::uint32_t));
+    out += n;
+    count -= n;
+  }
+}
+
 Raster::Raster(int width, int height, std::uint32_t fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      storage_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill),
+      storage_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
       origin_(storage_.data()),
-      stride_(width_) {}
+      stride_(width_) {
+  if (fill != 0) FillPixels(storage_.data(), storage_.size(), fill);
+}
 
 Raster::Raster(int width, int height, std::uint32_t* origin, std::ptrdiff_t stride)
     : width_(width), height_(height), origin_(origin), stride_(stride) {}
 
 void Raster::Fill(std::uint32_t pixel) {
-  for (int y = 0; y < height_; ++y) std::fill_n(Row(y), width_, pixel);
+  for (int y = 0; y < height_; ++y) FillPixels(Row(y), static_cast<std::size_t>(width_), pixel);
   Touch();
 }
 

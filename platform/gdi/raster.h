@@ -14,6 +14,10 @@ namespace wv::gdi {
 inline std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 inline COLORREF ToColorRef(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 
+// Writes `count` copies of `pixel` from `out` with the widest stores the machine has (a plain
+// loop of 32-bit stores takes several times as long as a copy of the same pixels).
+void FillPixels(std::uint32_t* out, std::size_t count, std::uint32_t pixel);
+
 // Rows run top-down through `origin` and `stride` (in pixels; negative for the bottom-up
 // memory of a DIB section). A raster either owns its pixels or lies over a DIB's memory.
 class Raster {

@@ -23,6 +23,7 @@
 
 class CDC;
 class CWvGraphDrawFunc;
+class WvMarkPainter;
 
 namespace wv::graph {
 inline constexpr int kSlotCount = 70;
@@ -474,12 +475,19 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawLinearAxis(HDC dc, int slot, double min, double max, double step, int minor, int decimals, int labelMode,
                       int grid, char side, bool vertical);
   void DrawLogarithmicAxis(HDC dc, int slot, double min, double max, int labelMode, int grid, bool vertical);
-  void DrawEventStroke(HDC dc, int offset, double yFrom, double yTo);
+  // Marks through one painter for a whole run of them (mark_painter.h).
+  WvMarkPainter EventMarkPainter(HDC dc) const;
+  WvMarkPainter IndexMarkPainter(HDC dc) const;
+  void DrawEventMarkWith(WvMarkPainter& paint, int offset, int number);
+  void DrawIndexMarkWith(WvMarkPainter& paint, int offset, int n);
+  void DrawIndexMarkPairWith(WvMarkPainter& paint, int k);
+  void EventLetter(WvMarkPainter& paint, int sample, int type);
+  void EventComment(WvMarkPainter& paint, int sample, const std::string& text);
+  void IndexNumber(WvMarkPainter& paint, int sample, int number);
   void RedrawLive(bool withTraces);
   void DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane);
   void DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame,
                     bool clipToPane, bool draw);
-  void DrawIndexMark(HDC dc, int offset);
   // Cursor glyphs: on = 1 draws, 0 draws off (the exclusive-or ones are their own inverse).
   void DrawCursorGlyphs(HDC dc, int i, bool on);
   void DrawCursorLine(HDC dc, int x);

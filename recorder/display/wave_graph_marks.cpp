@@ -6,7 +6,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/dc_state.h"
+#include "recorder/display/mark_painter.h"
 #include "recorder/display/wave_graph.h"
 
 using namespace wv::graph;
@@ -23,34 +23,31 @@ std::string CWvWaveGraphFunc::GetEventDrawTypeText(int type) {
   }
 }
 
-// A line or a tick of an event mark in slot 53, between two world heights, in the event colour.
-void CWvWaveGraphFunc::DrawEventStroke(HDC dc, int offset, double yFrom, double yTo) {
+// An event mark: its letter or comment above the frame, then its line over the frame's full
+// height or its tick under the frame's top, in slot 53.
+void CWvWaveGraphFunc::DrawEventMarkWith(WvMarkPainter& paint, int offset, int number) {
+  const int type = viewSettings.eventDrawType;
+  if (type == kEventLetterTick || type == kEventLetterLine) {
+    EventLetter(paint, offset, number);
+  } else if (type == kEventCommentLine || type == kEventCommentTick) {
+    EventComment(paint, offset, g_pRecCondition ? g_pRecCondition->GetEventComment(number - 1, 0) : std::string());
+  }
   const CWvDrawSlot& s = Slot(kEventLineSlot);
-  WvDcState keep(dc);
-  ::SetROP2(dc, R2_COPYPEN);
-  HPEN pen = ::CreatePen(PS_SOLID, 1, viewSettings.eventLineColour);
-  ::SelectObject(dc, pen);
   const int x = s.DeviceX(offset);
-  ::MoveToEx(dc, x, s.DeviceY(yFrom), nullptr);
-  ::LineTo(dc, x, s.DeviceY(yTo));
-  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-  ::DeleteObject(pen);
+  if (type == kEventLetterLine || type == kEventCommentLine) {
+    paint.VerticalLine(x, s.DeviceY(s.worldYMin), s.DeviceY(s.worldYMax));
+  } else if (type == kEventLetterTick || type == kEventCommentTick) {
+    paint.VerticalLine(x, s.DeviceY(s.worldYMax), s.DeviceY(s.worldYMax - std::fabs(s.worldYMax - s.worldYMin) / 80.0));
+  }
+}
+
+WvMarkPainter CWvWaveGraphFunc::EventMarkPainter(HDC dc) const {
+  return WvMarkPainter(dc, eventFont, eventBase.colour, PS_SOLID, viewSettings.eventLineColour);
 }
 
 void CWvWaveGraphFunc::DrawEventMarkAt(HDC dc, int offset, int number) {
-  const int type = viewSettings.eventDrawType;
-  if (type == kEventLetterTick || type == kEventLetterLine) {
-    DrawEventLetter(dc, offset, number);
-  } else if (type == kEventCommentLine || type == kEventCommentTick) {
-    const std::string comment = g_pRecCondition ? g_pRecCondition->GetEventComment(number - 1, 0) : std::string();
-    DrawEventComment(dc, offset, comment);
-  }
-  const CWvDrawSlot& s = Slot(kEventLineSlot);
-  if (type == kEventLetterLine || type == kEventCommentLine) {
-    DrawEventStroke(dc, offset, s.worldYMin, s.worldYMax);  // the frame's full height
-  } else if (type == kEventLetterTick || type == kEventCommentTick) {
-    DrawEventStroke(dc, offset, s.worldYMax, s.worldYMax - std::fabs(s.worldYMax - s.worldYMin) / 80.0);
-  }
+  WvMarkPainter paint = EventMarkPainter(dc);
+  DrawEventMarkWith(paint, offset, number);
 }
 
 void CWvWaveGraphFunc::DrawEventMarks(HDC dc) {
@@ -58,10 +55,11 @@ void CWvWaveGraphFunc::DrawEventMarks(HDC dc) {
   if (!g_pRecCondition) return;
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   const int count = std::clamp(h.eventMarkCount, 0, wv::kEventMarkSlots);
+  WvMarkPainter paint = EventMarkPainter(dc);
   for (int k = 0; k < count; ++k) {
     const int position = h.eventMarks[k].position;
     if (position >= windowStart && position <= windowEnd)
-      DrawEventMarkAt(dc, position - windowStart, h.eventMarks[k].type);
+      DrawEventMarkWith(paint, position - windowStart, h.eventMarks[k].type);
   }
 }
 
@@ -96,29 +94,31 @@ void CWvWaveGraphFunc::AddEventMarkAt(HDC dc, int number) {
   AddEventMark(dc, number, position);
 }
 
-void CWvWaveGraphFunc::DrawIndexMark(HDC dc, int offset) {
+// An index mark: its number, then a dashed line two pixels wide over the frame's full height.
+void CWvWaveGraphFunc::DrawIndexMarkWith(WvMarkPainter& paint, int offset, int n) {
+  IndexNumber(paint, offset, n);
   const CWvDrawSlot& s = Slot(kIndexLineSlot);
-  const COLORREF colour = GetGraphPeerLink().indexLineColour ? GetGraphPeerLink().indexLineColour() : 0x000000;
-  WvDcState keep(dc);
-  ::SetROP2(dc, R2_COPYPEN);
-  HPEN pen = ::CreatePen(PS_DASH, 1, colour);
-  ::SelectObject(dc, pen);
   const int x = s.DeviceX(offset);
   const int y0 = s.DeviceY(s.worldYMin), y1 = s.DeviceY(s.worldYMax);
-  for (int dx = 0; dx < 2; ++dx) {
-    ::MoveToEx(dc, x + dx, y0, nullptr);
-    ::LineTo(dc, x + dx, y1);
-  }
-  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-  ::DeleteObject(pen);
+  for (int dx = 0; dx < 2; ++dx) paint.VerticalLine(x + dx, y0, y1);
+}
+
+WvMarkPainter CWvWaveGraphFunc::IndexMarkPainter(HDC dc) const {
+  const COLORREF colour = GetGraphPeerLink().indexLineColour ? GetGraphPeerLink().indexLineColour() : 0x000000;
+  return WvMarkPainter(dc, indexFont, indexBase.colour, PS_DASH, colour);
 }
 
 void CWvWaveGraphFunc::DrawIndexMarkAt(HDC dc, int offset, int n) {
-  DrawIndexNumber(dc, offset, n);
-  DrawIndexMark(dc, offset);
+  WvMarkPainter paint = IndexMarkPainter(dc);
+  DrawIndexMarkWith(paint, offset, n);
 }
 
 void CWvWaveGraphFunc::DrawIndexMarkPair(HDC dc, int k) {
+  WvMarkPainter paint = IndexMarkPainter(dc);
+  DrawIndexMarkPairWith(paint, k);
+}
+
+void CWvWaveGraphFunc::DrawIndexMarkPairWith(WvMarkPainter& paint, int k) {
   const WvGraphPeerLink& peers = GetGraphPeerLink();
   const int count = peers.indexIntervalCount ? peers.indexIntervalCount() : 0;
   if (count <= 0 || k < 0 || k >= count || !peers.indexInterval) return;
@@ -130,11 +130,13 @@ void CWvWaveGraphFunc::DrawIndexMarkPair(HDC dc, int k) {
     const double sample = seconds / periodSec;
     if (!std::isfinite(sample) || sample < INT32_MIN || sample > INT32_MAX) continue;
     const int position = static_cast<int>(sample);
-    if (position >= windowStart && position <= windowEnd) DrawIndexMarkAt(dc, position - windowStart, k + 1);
+    if (position >= windowStart && position <= windowEnd) DrawIndexMarkWith(paint, position - windowStart, k + 1);
   }
 }
 
 void CWvWaveGraphFunc::DrawIndexMarks(HDC dc) {
   const int count = GetGraphPeerLink().indexIntervalCount ? GetGraphPeerLink().indexIntervalCount() : 0;
-  for (int k = 0; k < count; ++k) DrawIndexMarkPair(dc, k);
+  if (count <= 0) return;
+  WvMarkPainter paint = IndexMarkPainter(dc);
+  for (int k = 0; k < count; ++k) DrawIndexMarkPairWith(paint, k);
 }

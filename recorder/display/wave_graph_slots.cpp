@@ -12,6 +12,7 @@
 #include "recorder/core/view_link.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/graph_draw_func.h"
+#include "recorder/display/mark_painter.h"
 #include "recorder/display/wave_graph.h"
 
 using namespace wv::graph;
@@ -431,35 +432,35 @@ int CWvWaveGraphFunc::GetLabelDigits(int widthClass) {
 
 // ---- Band texts ---------------------------------------------------------------------------------
 
-namespace {
-// Draws `text` in `font` centred on x with its top at y.
-void DrawCentredText(HDC dc, HFONT font, COLORREF colour, int x, int y, const std::string& text) {
-  if (text.empty()) return;
-  WvDcState keep(dc);
-  ::SelectObject(dc, font);
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, colour);
-  SIZE size{};
-  ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  ::TextOut(dc, x - size.cx / 2, y, text.c_str(), static_cast<int>(text.size()));
-}
-}  // namespace
-
-void CWvWaveGraphFunc::DrawEventLetter(HDC dc, int sample, int type) {
+void CWvWaveGraphFunc::EventLetter(WvMarkPainter& paint, int sample, int type) {
   if (type < 1 || type > 26) return;
   const CWvDrawSlot& band = Slot(kEventLetterSlot);
-  const std::string letter(1, static_cast<char>(64 + type));
-  DrawCentredText(dc, eventFont, eventBase.colour, band.DeviceX(sample), band.deviceTop, letter);
+  paint.CentredText(band.DeviceX(sample), band.deviceTop, std::string(1, static_cast<char>(64 + type)));
 }
 
-void CWvWaveGraphFunc::DrawEventComment(HDC dc, int sample, const std::string& text) {
+void CWvWaveGraphFunc::EventComment(WvMarkPainter& paint, int sample, const std::string& text) {
   const CWvDrawSlot& band = Slot(kEventLetterSlot);
-  DrawCentredText(dc, eventFont, eventBase.colour, band.DeviceX(sample), band.deviceTop, wv::CutText(text, 16));
+  paint.CentredText(band.DeviceX(sample), band.deviceTop, wv::CutText(text, 16));
 }
 
-void CWvWaveGraphFunc::DrawIndexNumber(HDC dc, int sample, int number) {
+void CWvWaveGraphFunc::IndexNumber(WvMarkPainter& paint, int sample, int number) {
   const CWvDrawSlot& band = Slot(kIndexNumberSlot);
   char text[16];
   std::snprintf(text, sizeof text, "%2d", number);
-  DrawCentredText(dc, indexFont, indexBase.colour, band.DeviceX(sample) + 6, band.deviceTop, text);
+  paint.CentredText(band.DeviceX(sample) + 6, band.deviceTop, text);
+}
+
+void CWvWaveGraphFunc::DrawEventLetter(HDC dc, int sample, int type) {
+  WvMarkPainter paint(dc, eventFont, eventBase.colour);
+  EventLetter(paint, sample, type);
+}
+
+void CWvWaveGraphFunc::DrawEventComment(HDC dc, int sample, const std::string& text) {
+  WvMarkPainter paint(dc, eventFont, eventBase.colour);
+  EventComment(paint, sample, text);
+}
+
+void CWvWaveGraphFunc::DrawIndexNumber(HDC dc, int sample, int number) {
+  WvMarkPainter paint(dc, indexFont, indexBase.colour);
+  IndexNumber(paint, sample, number);
 }

@@ -52,14 +52,20 @@ int CWvWaveGraphFunc::DecimateTrace(int channel, std::int64_t first, int count, 
     const int groups = count / groupLength;
     perPoint = h;
     // The first-occurring extreme of samples [from, from + n): returns max first when tied.
+    // Selects instead of branches: on a noisy signal every comparison would be a coin toss.
     auto extremes = [&](std::int64_t from, int n, int& maxIndex, int& minIndex) {
-      std::int16_t hi = at(from), lo = at(from);
-      maxIndex = minIndex = 0;
+      int hi = at(from), lo = at(from);
+      int hiAt = 0, loAt = 0;
       for (int j = 1; j < n; ++j) {
-        const std::int16_t v = at(from + j);
-        if (v > hi) hi = v, maxIndex = j;
-        if (v < lo) lo = v, minIndex = j;
+        const int v = at(from + j);
+        const bool up = v > hi, down = v < lo;
+        hi = up ? v : hi;
+        hiAt = up ? j : hiAt;
+        lo = down ? v : lo;
+        loAt = down ? j : loAt;
       }
+      maxIndex = hiAt;
+      minIndex = loAt;
     };
     for (int g = 0; g < groups; ++g) {
       const std::int64_t from = static_cast<std::int64_t>(g) * groupLength;
