@@ -4,6 +4,7 @@
 
 #include "platform/base/mbcs.h"
 #include "platform/base/threads.h"
+#include "platform/controls/commctrl.h"
 #include "platform/screen/screen.h"
 
 namespace wv::uitest {
@@ -179,6 +180,26 @@ std::vector<HWND> UiDriver::TopLevelWindows() {
   for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
     if (IsWindowVisible(h)) out.push_back(h);
   return out;
+}
+
+std::optional<POINT> UiDriver::CalendarDayPoint(HWND calendar, int month, int day) {
+  RECT r{};
+  GetClientRect(calendar, &r);
+  // The middle of the day's cell: the first and last points of it met along its row.
+  for (int y = 0; y < r.bottom; y += 2) {
+    std::optional<int> first, last;
+    for (int x = 0; x < r.right; ++x) {
+      MCHITTESTINFO hit{};
+      hit.cbSize = sizeof hit;
+      hit.pt = POINT{x, y};
+      const bool on = SendMessage(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == MCHT_CALENDARDATE &&
+                      hit.st.wMonth == month && hit.st.wDay == day;
+      if (on && !first) first = x;
+      if (on) last = x;
+    }
+    if (first) return POINT{(*first + *last) / 2, y + 4};
+  }
+  return std::nullopt;
 }
 
 void UiDriver::MoveMouse(HWND hwnd, POINT client) {

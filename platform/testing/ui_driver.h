@@ -48,6 +48,9 @@ class UiDriver {
   static HWND FindControl(HWND parent, int id);
   // Visible top-level windows, topmost first.
   static std::vector<HWND> TopLevelWindows();
+  // A point of a month calendar's client area on the given day of the month it shows; nullopt
+  // when the day is not on it.
+  static std::optional<POINT> CalendarDayPoint(HWND calendar, int month, int day);
 
   // ---- Mouse (client coordinates of hwnd) ----
   void Click(HWND hwnd, POINT client, unsigned modifiers = kNone, win::MouseButton button = win::MouseButton::Left);

@@ -2,6 +2,7 @@
 // pressed, moved and released through the input queue, each half handled before the next, and
 // keys at the focus.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,23 +243,11 @@ TEST_F(DropTest, DatePickerCalendarPicksTheClickedDayAndClosesOnAClickOutside) {
   // A click on the 20th picks it.
   HWND calendar = open();
   ASSERT_NE(calendar, nullptr);
-  GetClientRect(calendar, &r);
-  POINT day20{-1, -1};
-  for (int y = 0; y < r.bottom && day20.x < 0; y += 2)
-    for (int x = 0; x < r.right && day20.x < 0; x += 2) {
-      MCHITTESTINFO hit{};
-      hit.cbSize = sizeof hit;
-      hit.pt = POINT{x, y};
-      if (SendMessage(calendar, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == MCHT_CALENDARDATE &&
-          hit.st.wMonth == 5 && hit.st.wDay == 20)
-        day20 = hit.pt;
-    }
-  ASSERT_GE(day20.x, 0);
-  day20.x += 4;
-  day20.y += 4;
+  const std::optional<POINT> day = wv::uitest::UiDriver::CalendarDayPoint(calendar, 5, 20);
+  ASSERT_TRUE(day);
   notifies.clear();
-  driver_.ButtonDown(calendar, day20);
-  driver_.ButtonUp(calendar, day20);
+  driver_.ButtonDown(calendar, *day);
+  driver_.ButtonUp(calendar, *day);
   EXPECT_EQ(wv::uitest::UiDriver::FindByClass(MONTHCAL_CLASS), nullptr);
   const SYSTEMTIME t = chosen();
   EXPECT_EQ(t.wDay, 20);

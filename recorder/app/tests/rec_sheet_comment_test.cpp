@@ -2,6 +2,7 @@
 // of the live header, what its fields, pickers and buttons store there, and its limits.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/base/systime.h"
@@ -92,6 +93,30 @@ TEST_F(RecSheetCommentPage, ShowsTheHeaderAndStoresNumberStartExperimenterAndCom
   EXPECT_EQ(Header().startTime, start);
   EXPECT_EQ(g_pRecCondition->GetExperimenter(), "山田");
   EXPECT_EQ(g_pRecCondition->GetComment(), "安静時の心電図");
+}
+
+// The date chosen with two clicks: the picker's button, then the day in the calendar it drops.
+TEST_F(RecSheetCommentPage, TheDateIsPickedInItsCalendarWithTwoClicks) {
+  Start();
+  SetHeader(1, Stamp(2024, 5, 10, 9, 30, 0), "佐藤", "記録");
+  wv::uitest::UiDriver& driver = run.Driver();
+  EXPECT_EQ(Open({Do([&] { ShowPage(kCommentTab); }), Do([&] {
+                    wv::apptest::ClickDropButton(driver, Item(IDC_COMMENT_DATE));
+                    HWND calendar = wv::uitest::UiDriver::FindByClass(MONTHCAL_CLASS);
+                    ASSERT_NE(calendar, nullptr);
+                    const std::optional<POINT> day = wv::uitest::UiDriver::CalendarDayPoint(calendar, 5, 20);
+                    ASSERT_TRUE(day);
+                    driver.MoveMouse(calendar, *day);
+                    EXPECT_TRUE(driver.Screenshot(wv::uitest::ScreenshotPath("rec_sheet_comment_calendar_open")));
+                    driver.ButtonDown(calendar, *day);
+                    driver.ButtonUp(calendar, *day);
+                    EXPECT_EQ(wv::uitest::UiDriver::FindByClass(MONTHCAL_CLASS), nullptr);
+                    EXPECT_PICKED(Picked(IDC_COMMENT_DATE), 2024, 5, 20, false);
+                    Shot("rec_sheet_comment_date_picked");
+                    Ok();
+                  })}),
+            IDOK);
+  EXPECT_EQ(Header().startDate, Stamp(2024, 5, 20, 9, 30, 0));
 }
 
 TEST_F(RecSheetCommentPage, NowIsOnlyShownUntilStoredAndAClearStoresThePageFirst) {

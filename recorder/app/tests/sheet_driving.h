@@ -28,13 +28,19 @@ inline void TypeOverField(wv::uitest::UiDriver& driver, HWND field, const std::s
   driver.TypeText(text);
 }
 
-// Opens a combo box's list with a press and a release on its button; the open list.
-inline HWND DropComboList(wv::uitest::UiDriver& driver, HWND combo) {
+// Presses and releases the drop button at the right of a combo box or date picker: the list or
+// the calendar drops, or closes when it was open.
+inline void ClickDropButton(wv::uitest::UiDriver& driver, HWND control) {
   RECT box{};
-  ::GetClientRect(combo, &box);
+  ::GetClientRect(control, &box);
   const POINT button{box.right - 8, box.bottom / 2};
-  driver.ButtonDown(combo, button);
-  driver.ButtonUp(combo, button);
+  driver.ButtonDown(control, button);
+  driver.ButtonUp(control, button);
+}
+
+// Opens a combo box's list with its drop button; the open list.
+inline HWND DropComboList(wv::uitest::UiDriver& driver, HWND combo) {
+  ClickDropButton(driver, combo);
   return wv::uitest::UiDriver::FindByClass(WC_COMBOLBOX);
 }
 
