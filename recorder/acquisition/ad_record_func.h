@@ -34,6 +34,11 @@ inline constexpr LONG kAiStatusBacklog = 0x10;  // 500 or more frames waiting
 // A tick's idle polling ends after this many passes or this long, whichever comes first.
 inline constexpr int kMaxIdlePasses = 10000;
 inline constexpr long long kMaxIdlePollNanoseconds = 1000000;
+// A tick that has fetched frames leaves once it has caught up with the board: when nothing more
+// waits, or when its last fetch brought less than this much of the signal (the board makes the
+// rest while the timer runs to the next tick, which fetches it). Polling on would only spin on
+// the board's few newest frames.
+inline constexpr double kCaughtUpMs = 10.0;
 // The wait for a stopped board before a triggered restart.
 inline constexpr int kStopWaitPasses = 100000;
 inline constexpr long long kStopWaitNanoseconds = 1000000000;

@@ -220,6 +220,9 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
   int r = recordedCount;
   int fetched = 0;
   int idle = 0;
+  const double periodMs = LivePeriodMs();
+  const int caughtUpFrames = periodMs > 0.0 ? std::max(1, static_cast<int>(kCaughtUpMs / periodMs)) : 1;
+  bool caughtUp = false;
   const long long idleDeadline = NowNanoseconds() + kMaxIdlePollNanoseconds;
   for (;;) {
     LONG status = 0;
@@ -227,11 +230,12 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
     io.GetAiStatus(boardId, &status);
     const LONG countResult = io.GetAiSamplingCount(boardId, &waiting);
     if (countResult != 0 || waiting <= 0 || !transfer) {
-      if (++idle > kMaxIdlePasses || NowNanoseconds() >= idleDeadline) break;
+      if (fetched > 0 || ++idle > kMaxIdlePasses || NowNanoseconds() >= idleDeadline) break;
     } else {
       LONG n = std::min<LONG>(waiting, transferFrames);
       io.GetAiSamplingData(boardId, &n, transfer);
       n = std::clamp<LONG>(n, 0, transferFrames);
+      caughtUp = n < caughtUpFrames;
       if (n > 0) {
         int kept = n;
         if (store) {
@@ -261,7 +265,7 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
       RestartSweep(dc, store);
       p = 0;
     }
-    if ((status & kAiStatusRunning) == 0) break;
+    if ((status & kAiStatusRunning) == 0 || caughtUp) break;
   }
   if (store) {
     recordedCount = r;

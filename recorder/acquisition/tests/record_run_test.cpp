@@ -174,6 +174,40 @@ TEST_F(RecordRun, IdlePollingEndsAfterTenThousandPassesOrOneMillisecond) {
   EXPECT_EQ(b.countCalls, 1000);
 }
 
+TEST_F(RecordRun, ATickLeavesOnceItHasCaughtUpWithTheBoard) {
+  // A tick that has fetched frames does not poll on for the board's newest few: the next tick
+  // comes within a timer interval and fetches them. (Polling on held the user-interface thread
+  // for the whole idle allowance on every tick: 45 % of a core at 100 kHz.)
+  struct Case {
+    const char* what;
+    int clock;
+    std::deque<LONG> arrivals;
+    int recorded;
+    int countCalls;
+  };
+  const Case cases[] = {
+      // 100 kHz: 150 frames (1.5 ms) is the board's usual output between ticks: one pass.
+      {"a fetch of less than 10 ms", 30, {150, 20, 20, 20}, 150, 1},
+      // 1 kHz: a backlog of 50 ms, then nothing waiting: the empty count ends the tick.
+      {"a backlog, then nothing waiting", 15, {50}, 50, 2},
+      // 100 kHz: a backlog of 25 ms, then the board's newest 20 frames.
+      {"a backlog, then a few frames", 30, {2500, 20, 20, 20}, 2520, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b = Board{};
+    Record(1, c.clock, 60.0);
+    wv::FakeClock clock;  // standing still: only the pass count could end an idle tick
+    b.clock = &clock;
+    b.arrivals = c.arrivals;
+    engine.OnRecordTick(nullptr, nullptr);
+    EXPECT_EQ(engine.recordedCount, c.recorded);
+    EXPECT_EQ(b.countCalls, c.countCalls);
+    EXPECT_EQ(engine.tickReady, 1);
+    ExpectFramesInOrder(engine.recordedCount);
+  }
+}
+
 TEST_F(RecordRun, AFetchPastTheRecordLengthKeepsTheLengthAndStopsTheBoard) {
   Record(2, 15, 2.0);  // 1 kHz, 2 s: 2001 frames
   EXPECT_EQ(Live().samplesPerChannel, 2001);
