@@ -53,6 +53,9 @@ void RegisterGraphPeerHooks() {
   link.updateDispBar = [](int code) {
     if (g_pJobBar) g_pJobBar->UpdateDispBar(code);
   };
+  link.clearReadouts = [] {
+    if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
+  };
   // The readout bar's labels of the edit in progress and its R-point count.
   link.refreshReadoutEditLabels = [] {
     if (g_pJobBar) g_pJobBar->UpdateDispBar(wv::bars::kReadoutEditLabels);

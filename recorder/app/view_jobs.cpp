@@ -12,6 +12,7 @@
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -287,6 +288,7 @@ BOOL CSigmontProView::PreTranslateMessage(MSG* msg) {
       g_pJobBar && g_pJobBar->Has(wv::bars::kMeasureBar) && g_pADRecord && g_pADRecord->state == wv::rec::kStateRunning)
     SendMessage(job::kMsgJobOperation, job::kOpEventMark, static_cast<LPARAM>(msg->wParam - VK_F1 + 1));
   if (kind == wv::kJobSerialPerspiration || kind == wv::kJobBoardPerspiration) TranslatePerspirationKeys(msg);
+  if (msg->message == WM_KEYDOWN && wv::bars::StepCursorByKey(msg->wParam)) return TRUE;
   return CView::PreTranslateMessage(msg);
 }
 

@@ -11,6 +11,28 @@ namespace {
 constexpr int kMoveToStoredStart = 5;
 constexpr int kLineSteps = 2;  // a line is half a page
 constexpr int kPageSteps = 1;
+constexpr int kScrollInset = 6;  // the bar is this much higher than its scroll bar
+
+// The left side of the operation bar at the view's right edge where it lies beside the place,
+// else the right side of the place.
+int SidePanelLeft(const CRect& place) {
+  CWnd* side = g_pJobBar ? g_pJobBar->Bar(wv::bars::kOperationBar) : nullptr;
+  if (!side || !::IsWindow(side->m_hWnd) || !side->IsWindowVisible()) return place.right + 2;
+  CRect r;
+  side->GetWindowRect(&r);
+  const bool beside = r.top < place.bottom && place.top < r.bottom && r.left < place.right + 2;
+  return beside ? static_cast<int>(r.left) : place.right + 2;
+}
+
+// Whether a place above the view lies inside the main window's client area (under its menu).
+bool RoomAboveView(const CWnd& view, const CRect& place) {
+  CWnd* frame = view.GetParent();
+  if (!frame) return false;
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  return place.top >= client.top;
+}
 
 int PageSize(int steps) { return g_pWaveGraph ? g_pWaveGraph->ScrollPageSize(steps) : 0; }
 }  // namespace
@@ -59,8 +81,19 @@ void CJobBarDispPositionDlg::PlaceBar() {
   CRect viewRect, own;
   view->GetWindowRect(&viewRect);
   GetWindowRect(&own);
-  const int height = own.Height();
-  MoveWindow(viewRect.left + 320, viewRect.top - 2 - height, viewRect.Width() - 320 - 4, height);
+  // The scroll bar keeps the system's height, so that both arrows and the thumb show whole.
+  const int height = std::max(static_cast<int>(own.Height()), ::GetSystemMetrics(SM_CYHSCROLL) + kScrollInset);
+  CRect place(viewRect.left + 320, viewRect.top - 2 - height, viewRect.right - 4, viewRect.top - 2);
+  if (g_pWaveGraph) g_pWaveGraph->ClearBarRect(wv::bars::kDispPositionStackSlot);
+  if (!RoomAboveView(*view, place) && g_pWaveGraph) {
+    // No room between the menu and the view: a row of its own under the other bars, which the
+    // plot leaves free.
+    const RECT row = g_pWaveGraph->StackBarRect(wv::bars::kDispPositionStackSlot, RECT{0, 0, 0, height}, 2);
+    place.top = row.top;
+    place.bottom = row.bottom;
+    place.right = std::min(place.right, SidePanelLeft(place) - 2);
+  }
+  MoveWindow(&place);
   CRect client, label;
   GetClientRect(&client);
   if (CWnd* text = GetDlgItem(wv::bars::kDispPositionLabel)) {
@@ -69,7 +102,7 @@ void CJobBarDispPositionDlg::PlaceBar() {
   }
   const int left = label.Width() + 6;
   if (CScrollBar* bar = ScrollBar())
-    bar->MoveWindow(left, 0, std::max(client.right - 10 - left, 0), client.Height() - 6);
+    bar->MoveWindow(left, 0, std::max(client.right - 10 - left, 0), client.Height() - kScrollInset);
 }
 
 void CJobBarDispPositionDlg::SyncThumb() {

@@ -1,5 +1,6 @@
-// The display-position bar: one scroll bar above the view that shows and moves the display
-// window's place in the whole record.
+// The display-position bar: one scroll bar that shows and moves the display window's place in
+// the whole record; above the view where the main window leaves room for it, else in the lowest
+// row of the bar stack over the plot.
 #pragma once
 
 #include "platform/controls/afx_controls.h"
@@ -10,6 +11,7 @@ inline constexpr UINT kDispPositionDialog = 368;
 inline constexpr int kDispPositionLabel = 1128;
 inline constexpr int kDispPositionScroll = 1772;
 inline constexpr int kDispPositionRange = 10000;
+inline constexpr int kDispPositionStackSlot = 9;  // the lowest row of the bar stack
 CWnd* MakeDispPositionBar(CWnd* view, int stackSlot);
 }  // namespace wv::bars
 

@@ -132,10 +132,10 @@ void CWvJobBarFunc::CloseWaveSideBars() {
 }
 
 void CWvJobBarFunc::OpenWaveSideBars(CWnd* view) {
-  OpenDispPositionBar(view);
   OpenCHSelectBar(view);
   OpenDispBar(2, view);  // a readout bar already there stays
   OpenOperationBar(view);
+  OpenDispPositionBar(view);  // last: it may take the row under the others, beside the operation bar
 }
 
 bool CWvJobBarFunc::OpenMeasureBar(CWnd* view) {
@@ -170,6 +170,7 @@ bool CWvJobBarFunc::OpenRPointEditSheet(int stackSlot, CWnd* view) {
   if (Has(kRPointSheet)) return true;
   ClearStack(stackSlot);
   const bool opened = OpenSlot(kRPointSheet, std::clamp(stackSlot, 0, 9), view);
+  PlaceDispPositionBar();  // under the sheet when it takes the row under the bars
   if (opened) Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
   return opened;
 }
@@ -205,7 +206,10 @@ void CWvJobBarFunc::CloseECGBar() {
   DestroySlot(kEcgBar);
   SendToView(job::kMsgJobSwitch, job::kSwitchToWave, job::kRedraw);
 }
-void CWvJobBarFunc::CloseDispPositionBar() { DestroySlot(kDispPositionBar); }
+void CWvJobBarFunc::CloseDispPositionBar() {
+  ClearStack(kDispPositionStackSlot);
+  DestroySlot(kDispPositionBar);
+}
 void CWvJobBarFunc::CloseCHSelectBar() {
   if (!Has(kChannelSelectBar)) return;
   ClearStack(1);
@@ -217,6 +221,7 @@ void CWvJobBarFunc::CloseRPointEditSheet(int stackSlot) {
   if (!Has(kRPointSheet)) return;
   ClearStack(stackSlot);
   DestroySlot(kRPointSheet);
+  PlaceDispPositionBar();
   Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
 }
 void CWvJobBarFunc::CloseTimeBaseCorrectionDlg() {
@@ -617,6 +622,8 @@ void AskToPlace(CWnd* window) {
 }
 }  // namespace
 
+void CWvJobBarFunc::PlaceDispPositionBar() { PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar)); }
+
 void CWvJobBarFunc::RepositionBars() {
   // Top to bottom, so that each bar of the stack lies under the one placed before it.
   switch (CurrentKind()) {
@@ -626,10 +633,10 @@ void CWvJobBarFunc::RepositionBars() {
       break;
     case wv::kJobWaveDisplay:
       PlaceIfThere<CJobBarWaveDlg>(Bar(kWaveBar));
-      PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
       PlaceIfThere<CJobBarCHSelectAutoScaleDlg>(Bar(kChannelSelectBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
+      PlaceDispPositionBar();
       if (CWnd* panel = Bar(kTimeBaseCorrectionPanel); panel && ::IsWindow(panel->m_hWnd)) panel->CenterWindow();
       break;
     case wv::kJobFrequencyDisplay:
@@ -639,11 +646,11 @@ void CWvJobBarFunc::RepositionBars() {
       break;
     case wv::kJobEcgEditing:
       AskToPlace(Bar(kEcgBar));
-      PlaceIfThere<CJobBarDispPositionDlg>(Bar(kDispPositionBar));
       PlaceIfThere<CJobBarCHSelectAutoScaleDlg>(Bar(kChannelSelectBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
       PlaceIfThere<CJobBarOperationDlg>(Bar(kOperationBar));
       AskToPlace(Bar(kRPointSheet));
+      PlaceDispPositionBar();
       break;
     case wv::kJobSerialPerspiration:
     case wv::kJobBoardPerspiration:

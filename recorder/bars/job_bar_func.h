@@ -122,6 +122,8 @@ class CWvJobBarFunc {
   void CloseFrequencyBar();
   void CloseECGBar();
   void CloseDispPositionBar();
+  // Places the display-position bar again after the bars above it changed.
+  void PlaceDispPositionBar();
   void CloseCHSelectBar();
   void CloseOperationBar();
   void CloseExtraPanel();

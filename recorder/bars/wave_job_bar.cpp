@@ -52,6 +52,14 @@ const std::vector<const char*> kPopupTexts[] = {
      "正弦波作成", "正弦波スイープ(掃引)波形作成"},
 };
 
+// The cursors of the waveform display show their times and the shown channels' values on the
+// readout bar with every change (an edit operation's cursors use the words for their own).
+void ShowCursorReadouts() {
+  if (!g_pLineCursors) return;
+  g_pLineCursors->readoutCode = static_cast<int>(kReadoutCursorValues);
+  g_pLineCursors->readoutNotify = 1;
+}
+
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
 
 bool WaveEditProhibited() { return g_pRecCondition && g_pRecCondition->LiveHeader().waveEditProhibit != 0; }
@@ -180,6 +188,15 @@ BEGIN_MESSAGE_MAP(CJobBarWaveDlg, CDialogEx)
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
+bool wv::bars::StepCursorByKey(WPARAM key) {
+  if (key != VK_LEFT && key != VK_RIGHT) return false;
+  if (!g_pWaveGraph || !g_pLineCursors || !g_pLineCursors->cursorsOn || !g_pJobState ||
+      g_pJobState->jobKind != wv::kJobWaveDisplay)
+    return false;
+  g_pWaveGraph->StepKeyCursor(key == VK_LEFT ? -1 : 1);
+  return true;
+}
+
 CJobBarWaveDlg::CJobBarWaveDlg(CWnd* parent) : CDialogEx(kWaveBarDialog, parent) {
   if (caption.setCaption) caption.setCaption(kJobTitle, "", 1);
 }
@@ -236,8 +253,12 @@ BOOL CJobBarWaveDlg::PreTranslateMessage(MSG* msg) {
     switch (msg->wParam) {
       case VK_TAB:
       case VK_RETURN: return CDialogEx::PreTranslateMessage(msg);
-      case VK_LEFT: wv::bars::RedrawView(wv::job::kRedraw, 27); return TRUE;
-      case VK_RIGHT: wv::bars::RedrawView(wv::job::kRedraw, 23); return TRUE;
+      case VK_LEFT:
+      case VK_RIGHT:
+        // With cursors shown the keys move the cursor; otherwise they turn the screen over.
+        if (!wv::bars::StepCursorByKey(msg->wParam))
+          wv::bars::RedrawView(wv::job::kRedraw, msg->wParam == VK_LEFT ? 27 : 23);
+        return TRUE;
       default: return TRUE;  // the bar takes no other keys
     }
   }
@@ -321,6 +342,7 @@ void CJobBarWaveDlg::RunButton(int index) {
     case 6: AutoScale(); return;
     case 7:
     case 8:
+      ShowCursorReadouts();
       if (g_pWaveGraph) g_pWaveGraph->ToggleCursors(index == 7 ? 1 : 2);
       return;
     case 9:

@@ -40,6 +40,10 @@ struct WaveBarCaption {
 void SetWaveBarCaption(const WaveBarCaption& caption);
 const WaveBarCaption& WaveBarCaptionCalls();
 
+// The Left and Right keys while cursors are shown in the waveform display: the cursor last taken
+// with the mouse moves by one screen column. False when the key is not such a step.
+bool StepCursorByKey(WPARAM key);
+
 // Factory of the manager's wave-bar slot.
 CWnd* MakeWaveJobBar(CWnd* view, int stackSlot);
 // Whether item n of a popup is enabled, with or without data (and, for the items that rewrite the

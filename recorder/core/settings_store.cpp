@@ -245,7 +245,7 @@ const Table<GraphTarget>& GraphScaleTable() {
          .write = [](const GraphTarget& t, int, Value& v) { v.i = t.block->frameStyle; }},
         {.name = "YRangeCheckFlag",
          .stored = Stored::Int,
-         .intDefault = 0,
+         .intDefault = 1,  // each trace clipped to its own pane unless the user turns it off
          .read = [](GraphTarget& t, int, const Value& v) { t.block->paneClipping = OneWhenOne(v.i); },
          .write = [](const GraphTarget& t, int, Value& v) { v.i = t.block->paneClipping; }},
         {.name = "GraphAxisType",

@@ -39,6 +39,14 @@ std::string FormatTickValueE(double value, int decimals) {
   return FormatTickValue(value, decimals);
 }
 
+std::string FormatAxisLabel(double value, int decimals, bool exponent) {
+  if (exponent && NeedsExponent(value)) return Print("%0.3e", value);
+  const double scale = std::pow(10.0, std::clamp(decimals, 0, 10));
+  double rounded = std::round(value * scale) / scale;
+  if (std::fabs(rounded) < 1e-14) rounded = 0.0;
+  return FormatTickValue(rounded, decimals);
+}
+
 std::string FormatReadout(int index, double value) {
   const std::string v = NeedsExponent(value) ? Print("%0.4e", value) : Print("%f", value);
   if (index < 0) return v;

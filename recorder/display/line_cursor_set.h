@@ -19,6 +19,7 @@ struct CWvLineCursorSet {
   int windowChanged = 0;
   int searchCursorPlace = 0;  // where the search cursor sits in a centred page: 0 start, 1 centre
   int currentCursor = 0;
+  int keyCursor = 0;       // the cursor the arrow keys move: the last one taken with the mouse
   int requestedCount = 0;  // 1 search cursor, 2 section cursors
   int cursorCount = 0;
   int centreSample = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/wingdi.h"
 #include "recorder/analysis/graph_edit_seam.h"
@@ -244,6 +245,15 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawTickLabel(HDC dc, int x, int y, double value, int decimals, char side);
   void DrawValueLabel(HDC dc, int x, int y, double value, int decimals, char side);
   void DrawEndLabel(HDC dc, int x, int y, double value, int decimals, char side, int end);
+  // A label of a vertical axis: the tick's y, its value, and for an end label the direction it
+  // moves toward the pane (1 down for the top end, -1 up for the bottom end, 0 none).
+  struct SideLabel {
+    int y;
+    double value;
+    int endShift;
+  };
+  void DrawSideLabels(HDC dc, int x, int top, int bottom, const std::vector<SideLabel>& labels, int decimals,
+                      char side);
   void DrawTimeLabel(HDC dc, int kind, int x, int y, double seconds, int decimals, char side);
   static char NormaliseSide(char side);
 
@@ -350,6 +360,9 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   int BeginCursorDrag(HDC dc, POINT point);
   int DragCursor(HDC dc, UINT keys, int x);
   void EndCursorDrag(HDC dc);
+  // An arrow key: the cursor last taken with the mouse moves one screen column (at least one
+  // sample) left (-1) or right (1), inside the window; 0 when cursors are not shown.
+  int StepKeyCursor(int direction);
   void ReadCursorValues(int i, int row);
   void ClearCursorReadouts();
   void NotifyCursorReadouts();

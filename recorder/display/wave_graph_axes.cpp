@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -55,7 +56,7 @@ void CWvWaveGraphFunc::BeginLinearAxis(int slot, double min, double max, double 
 // ---- Tick labels --------------------------------------------------------------------------------
 
 void CWvWaveGraphFunc::DrawTickLabel(HDC dc, int x, int y, double value, int decimals, char side) {
-  const std::string text = FormatTickValue(value, decimals);
+  const std::string text = FormatAxisLabel(value, decimals, false);
   const SIZE size = Extent(dc, text);
   const int g = Round((tickLength + 2) * ratioX);
   const int top = side == 'u' ? y - size.cy - g : y + g;
@@ -63,8 +64,7 @@ void CWvWaveGraphFunc::DrawTickLabel(HDC dc, int x, int y, double value, int dec
 }
 
 void CWvWaveGraphFunc::DrawValueLabel(HDC dc, int x, int y, double value, int decimals, char side) {
-  if (std::fabs(value) < 1e-14) value = 0.0;
-  const std::string text = FormatTickValueE(value, decimals);
+  const std::string text = FormatAxisLabel(value, decimals);
   const SIZE size = Extent(dc, text);
   const int g = Round((tickLength + 4) * ratioY);
   const int left = side == 'r' ? x + g : x - g - size.cx;
@@ -72,8 +72,7 @@ void CWvWaveGraphFunc::DrawValueLabel(HDC dc, int x, int y, double value, int de
 }
 
 void CWvWaveGraphFunc::DrawEndLabel(HDC dc, int x, int y, double value, int decimals, char side, int end) {
-  if (std::fabs(value) < 1e-14) value = 0.0;
-  const std::string text = FormatTickValueE(value, decimals);
+  const std::string text = FormatAxisLabel(value, decimals);
   const SIZE size = Extent(dc, text);
   const int g = Round((tickLength + 4) * ratioY);
   const int left = side == 'r' ? x + g : x - g - size.cx;
@@ -90,11 +89,45 @@ void CWvWaveGraphFunc::DrawTimeLabel(HDC dc, int kind, int x, int y, double seco
   ::TextOut(dc, x - size.cx / 2, top, text.c_str(), static_cast<int>(text.size()));
 }
 
+// Labels beside a vertical axis, centred on their ticks (an end label moved a third of its height
+// toward the pane) but kept within the pane's height, so that the labels of neighbouring panes
+// never meet; a label that would cover one already drawn is left out, the two ends drawn first.
+void CWvWaveGraphFunc::DrawSideLabels(HDC dc, int x, int top, int bottom, const std::vector<SideLabel>& labels,
+                                      int decimals, char side) {
+  if (labels.empty()) return;
+  std::vector<std::size_t> order(labels.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto byY = [&](std::size_t a, std::size_t b) { return labels[a].y < labels[b].y; };
+  const std::size_t highest = *std::min_element(order.begin(), order.end(), byY);
+  const std::size_t lowest = *std::max_element(order.begin(), order.end(), byY);
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return i == highest || i == lowest; });
+  const int g = Round((tickLength + 4) * ratioY);
+  std::vector<RECT> drawn;
+  for (std::size_t i : order) {
+    const SideLabel& l = labels[i];
+    const std::string text = FormatAxisLabel(l.value, decimals);
+    const SIZE size = Extent(dc, text);
+    const int left = side == 'r' ? x + g : x - g - size.cx;
+    int y = l.y - size.cy / 2 + l.endShift * (size.cy / 3);
+    y = std::max(std::min(y, bottom + 1 - size.cy), top);
+    const RECT r{left, y, left + size.cx, y + size.cy};
+    const bool covers = std::any_of(drawn.begin(), drawn.end(), [&](const RECT& d) {
+      return r.left < d.right && d.left < r.right && r.top < d.bottom && d.top < r.bottom;
+    });
+    if (covers) continue;
+    ::TextOut(dc, left, y, text.c_str(), static_cast<int>(text.size()));
+    drawn.push_back(r);
+  }
+}
+
 // ---- Linear axes --------------------------------------------------------------------------------
 
 namespace {
 // One linear axis walk in pixels of the axis scratch slot. Positions are offsets from the near
 // edge (left, or bottom for vertical axes); `mark` draws a major position, `minorMark` a minor one.
+// Each walk goes one step past the count its floor gives and stops at the far edge's pixel
+// instead: a last tick that floating-point steps put a hair beyond the end (10 / 2.5 coming out
+// as 3.9999) still stands on the end, with its label.
 template <typename Major, typename Minor>
 void WalkLinearAxis(double min, double max, double span, double step, int minor, double ppx, bool vertical, Major mark,
                     Minor minorMark) {
@@ -113,7 +146,7 @@ void WalkLinearAxis(double min, double max, double span, double step, int minor,
   if (min >= 0.0) {
     const int n = static_cast<int>(std::floor(span / step + eps));
     double v = min;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= n + 1; ++i) {
       const double exact = i * p;
       const int pos = static_cast<int>(exact + 1e-5);
       if (pos > far) break;
@@ -124,7 +157,7 @@ void WalkLinearAxis(double min, double max, double span, double step, int minor,
   } else if (max <= 0.0) {
     const int n = static_cast<int>(std::floor(span / step + eps));
     double v = max;
-    for (int i = 0; i <= n; ++i) {
+    for (int i = 0; i <= n + 1; ++i) {
       const double exact = ppx - i * p;
       const int pos = static_cast<int>(exact + 1e-5);
       if (pos < 0) break;
@@ -134,7 +167,7 @@ void WalkLinearAxis(double min, double max, double span, double step, int minor,
     }
   } else {
     const int k0 = static_cast<int>(min / step + eps) - 1;
-    const int count = std::abs(k0) + static_cast<int>(std::floor(max / step + eps)) + 1;
+    const int count = std::abs(k0) + static_cast<int>(std::floor(max / step + eps)) + 2;
     for (int i = 0; i < count; ++i) {
       const double value = (k0 + i) * step;
       const double exact = (value - min) * ppx / span;
@@ -194,9 +227,10 @@ void CWvWaveGraphFunc::DrawLinearAxis(HDC dc, int slot, double min, double max, 
       if (farTicks) Line(dc, x, T, x, T - length);
     }
   };
+  std::vector<SideLabel> sideLabels;  // vertical axes: drawn together after the walk
   auto label = [&](int pos, double v) {
     if (vertical) {
-      DrawValueLabel(dc, side == 'r' ? R : L, B - pos, v, decimals, side);
+      sideLabels.push_back({B - pos, v, 0});
     } else {
       DrawTickLabel(dc, L + pos, side == 'u' ? T - tick : B, v, decimals, side);
     }
@@ -217,16 +251,16 @@ void CWvWaveGraphFunc::DrawLinearAxis(HDC dc, int slot, double min, double max, 
         }
       },
       [&](int pos) { ticks(pos, minorTick); });
-  if (labelMode == kEndLabels) {
-    if (vertical) {
-      const int x = side == 'r' ? R : L;
-      DrawEndLabel(dc, x, B, min, decimals, side, 0);
-      DrawEndLabel(dc, x, T, max, decimals, side, 1);
-    } else {
-      const int y = side == 'u' ? T - tick : B;
-      DrawTickLabel(dc, L, y, min, decimals, side);
-      DrawTickLabel(dc, R, y, max, decimals, side);
-    }
+  if (labelMode == kEndLabels && vertical) {
+    sideLabels.push_back({B, min, -1});
+    sideLabels.push_back({T, max, 1});
+  }
+  if (vertical) {
+    DrawSideLabels(dc, side == 'r' ? R : L, T, B, sideLabels, decimals, side);
+  } else if (labelMode == kEndLabels) {
+    const int y = side == 'u' ? T - tick : B;
+    DrawTickLabel(dc, L, y, min, decimals, side);
+    DrawTickLabel(dc, R, y, max, decimals, side);
   }
   edgeOffsetCode = 0;
   SelectSlot(slot);

@@ -189,7 +189,7 @@ void CWvWaveGraphFunc::CursorsOff() {
 int CWvWaveGraphFunc::CursorsOffInDC(HDC dc) {
   if (!cursors->cursorsOn || cursors->cursorCount == 0) return 0;
   EraseLineCursors(dc);
-  cursors->currentCursor = 0;
+  cursors->currentCursor = cursors->keyCursor = 0;
   cursors->requestedCount = 0;
   cursors->cursorCount = 0;
   ClearCursorReadouts();
@@ -316,7 +316,7 @@ int CWvWaveGraphFunc::BeginCursorDrag(HDC dc, POINT point) {
   int k = 0;
   if (!HitTestCursor(point, k)) return 0;
   cursors->dragging = 1;
-  cursors->currentCursor = k;
+  cursors->currentCursor = cursors->keyCursor = k;
   const int x = CursorDeviceX(k);
   switch (cursors->drawStyle) {
     case 0:
@@ -381,6 +381,33 @@ void CWvWaveGraphFunc::EndCursorDrag(HDC dc) {
   cursors->currentCursor = 0;
 }
 
+int CWvWaveGraphFunc::StepKeyCursor(int direction) {
+  if (!cursors->cursorsOn || cursors->dragging || cursors->cursorCount <= 0) return 0;
+  const int k = std::clamp(cursors->keyCursor, 0, std::min(cursors->cursorCount, wv::kMaxLineCursors) - 1);
+  const CWvDrawSlot& s = Slot(cursors->cursorSlot);
+  // One screen column of samples, so that a press always moves the line on the screen.
+  const double perColumn = s.deviceWidth > 0 ? s.worldXSpan / s.deviceWidth : 1.0;
+  const int step = std::max(1, static_cast<int>(std::ceil(perColumn - 1e-9)));
+  const int first = windowStart + static_cast<int>(s.worldXMin);
+  const int last = windowStart + static_cast<int>(s.worldXMax);
+  const int from = cursors->cursorPositions[k];
+  const int to = std::clamp(from + (direction < 0 ? -step : step), first, std::max(first, last));
+  if (to == from) return 0;
+  ViewWindowDC dc(view);
+  const bool shown = from >= windowStart && from <= windowEnd;
+  if (shown) DrawCursorGlyphs(dc.get(), k, false);
+  cursors->cursorPositions[k] = to;
+  DrawCursorGlyphs(dc.get(), k, true);
+  if (cursors->readoutNotify) {
+    // The one-cursor readout is of the current cursor.
+    const int current = cursors->currentCursor;
+    cursors->currentCursor = k;
+    RefreshReadoutBar();
+    cursors->currentCursor = current;
+  }
+  return 1;
+}
+
 // ---- Values -----------------------------------------------------------------------------------
 
 void CWvWaveGraphFunc::ReadCursorValues(int i, int row) {
@@ -442,7 +469,7 @@ void CWvWaveGraphFunc::ResetMouseState() {
 
 void CWvWaveGraphFunc::ResetCursorState() {
   ResetMouseState();
-  cursors->currentCursor = cursors->requestedCount = cursors->cursorCount = 0;
+  cursors->currentCursor = cursors->keyCursor = cursors->requestedCount = cursors->cursorCount = 0;
   ClearCursorReadouts();
   cursors->drawStyle = 0;
 }

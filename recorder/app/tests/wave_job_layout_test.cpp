@@ -70,10 +70,12 @@ TEST_F(WaveJobLayout, TheBarsFollowTheMainWindowsNewSize) {
     // The wave bar spans the view less two pixels each side, at its top.
     EXPECT_EQ(barRect.left, viewRect.left + 2);
     EXPECT_EQ(barRect.right, viewRect.right - 2);
-    // The display-position bar ends four pixels short of the view's right side.
-    RECT positionRect{};
+    // The display-position bar ends two pixels short of the operation bar at the view's right side.
+    RECT positionRect{}, operationRect{};
     ::GetWindowRect(position, &positionRect);
-    EXPECT_EQ(positionRect.right, viewRect.right - 4);
+    ::GetWindowRect(g_pJobBar->Bar(wv::bars::kOperationBar)->m_hWnd, &operationRect);
+    EXPECT_EQ(positionRect.right, operationRect.left - 2);
+    EXPECT_GT(operationRect.right, viewRect.right - 4);
     // The pending pair is a plain redraw.
     EXPECT_EQ(run.Doc()->jobState.jobCode, job::kRedraw);
   }

@@ -1,7 +1,9 @@
 // Axis ticks, labels, grids, the time axis caption and the channel captions as drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "recorder/display/graph_text.h"
 #include "recorder/display/tests/graph_fixture.h"
@@ -74,6 +76,74 @@ TEST_F(Axes, VerticalAxisBelowZeroWalksDownFromTheMaximum) {
   EXPECT_LT(ink, 398);
   const SIZE size = Measure(graph->tickFont, "-6");
   EXPECT_TRUE(TextShownAt(graph->tickFont, "-6", 100 - 8 - size.cx, 200 - size.cy / 2, 0));
+}
+
+// A label states its tick's value at the label's decimals, also when the value came out of
+// floating-point steps a hair off (4.999925 for 5.000), and the last tick a hair beyond the end
+// of the axis still stands on the end with its label.
+TEST_F(Axes, LabelsStateTheirTicksValuesAtTheirDecimals) {
+  struct Label {
+    double value;
+    const char* text;
+  };
+  struct Case {
+    bool vertical;
+    double min, max, step;
+    int decimals;
+    std::vector<Label> labels;
+  };
+  const Case cases[] = {
+      // ±10 V read as -32768..32767 counts, scaled to its data: the ticks stand at ±5 and ±10.
+      {true,
+       -10.0,
+       32767 * 10.0 / 32768,
+       4.999925,
+       3,
+       {{-9.99985, "-10.000"}, {-4.999925, "-5.000"}, {0.0, "0.000"}, {4.999925, "5.000"}, {9.99985, "10.000"}}},
+      // 0.3 / 0.1 comes out as 2.9999999999999996.
+      {false, 0.0, 0.3, 0.1, 1, {{0.0, "0.0"}, {0.1, "0.1"}, {0.2, "0.2"}, {0.3, "0.3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
+    ClearPicture();
+    if (c.vertical) {
+      graph->DrawVerticalAxis(memDc, kTestSlot, c.min, c.max, c.step, 0, c.decimals, kEveryLabel, 0, 'l');
+    } else {
+      graph->DrawHorizontalAxis(memDc, kTestSlot, c.min, c.max, c.step, 0, c.decimals, kEveryLabel, 0, 'd');
+    }
+    const double span = c.max - c.min;
+    for (const Label& l : c.labels) {
+      SCOPED_TRACE(l.text);
+      const SIZE size = Measure(graph->tickFont, l.text);
+      const int pos = static_cast<int>((l.value - c.min) * (c.vertical ? 200 : 400) / span + 1e-5);
+      if (c.vertical) {
+        // Centred on its tick, the ends kept within the slot's height.
+        const int top = std::clamp(300 - pos - size.cy / 2, 100, 301 - size.cy);
+        EXPECT_TRUE(TextShownAt(graph->tickFont, l.text, 100 - 8 - size.cx, top, 0));
+      } else {
+        EXPECT_TRUE(TextShownAt(graph->tickFont, l.text, 100 + pos - size.cx / 2, 306, 0));
+      }
+    }
+  }
+}
+
+// Two panes 10 px apart, as the waveform screen stacks them: whichever label mode, the label at
+// the foot of the upper pane and the one at the head of the lower pane keep to their own pane.
+TEST_F(Axes, LabelsOfNeighbouringPanesKeepToTheirOwnPane) {
+  constexpr int kLowerSlot = kTestSlot + 1;
+  graph->SetSlotDevice(kTestSlot, 100, 100, 500, 200);
+  graph->SetSlotDevice(kLowerSlot, 100, 210, 500, 310);
+  graph->SetSlotWorld(kLowerSlot, 0, 0, 1, 1);
+  for (int mode : {kEveryLabel, kEndLabels}) {
+    SCOPED_TRACE(mode);
+    ClearPicture();
+    for (int slot : {kTestSlot, kLowerSlot}) graph->DrawVerticalAxis(memDc, slot, -5, 5, 2.5, 0, 3, mode, 0, 'a');
+    const SIZE low = Measure(graph->tickFont, "-5.000");
+    const SIZE high = Measure(graph->tickFont, "5.000");
+    EXPECT_EQ(InkIn(RECT{100 - 8 - low.cx, 201, 100 - 8, 210}), 0) << "nothing of a label between the panes";
+    EXPECT_TRUE(TextShownAt(graph->tickFont, "-5.000", 100 - 8 - low.cx, 201 - low.cy, 0));
+    EXPECT_TRUE(TextShownAt(graph->tickFont, "5.000", 100 - 8 - high.cx, 210, 0));
+  }
 }
 
 TEST_F(Axes, EqualEndsDrawNothing) {

@@ -56,10 +56,11 @@ class ThroughTheView : public ::testing::Test {
     ASSERT_TRUE(run.Start());
     view = run.View();
     wv::bars::SetBarFactory(wv::bars::kWaveBar, MakeWaveBar);
-    // The frame is measured under the stand-in bar alone; the channel-select and readout bars
-    // would stack under it.
+    // The frame is measured under the stand-in bar alone; the channel-select, readout and
+    // display-position bars would stack under it.
     wv::bars::SetBarFactory(wv::bars::kDispBar, nullptr);
     wv::bars::SetBarFactory(wv::bars::kChannelSelectBar, nullptr);
+    wv::bars::SetBarFactory(wv::bars::kDispPositionBar, nullptr);
     LoadRecord(40000);                                              // 40 s at 1 kHz on all 16 channels
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 波形表示
     run.Driver().PumpUntilIdle();
