@@ -185,6 +185,27 @@ TEST_F(WaveScreen, CursorReadoutsFollowTheCursorsPlacedDraggedAndSteppedWithTheK
   EXPECT_EQ(Box(IDC_READOUT_CH1), "");
 }
 
+// A screen of 60 s at 1 ms draws each column from a group of samples: the readout at a cursor is
+// one of the samples of the cursor's column.
+TEST_F(WaveScreen, CursorReadoutsOfAThinnedScreenAreSamplesOfTheCursorsColumn) {
+  OpenRecord(100000);  // value = input position x 100 + frame
+  ASSERT_EQ(g_pWaveGraph->decimationFlag, 1);
+  Click(WaveButton(7));  // ｻｰﾁｶｰｿﾙ
+  ASSERT_EQ(g_pLineCursors->cursorCount, 1);
+  const int p = Position(0);
+  const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
+  const int column = static_cast<int>(std::ceil(slot.worldXSpan / slot.deviceWidth));
+  EXPECT_EQ(Box(IDC_READOUT_HEAD1), TimeText(p));
+  for (int k = 0; k < 2; ++k) {
+    const int channel = k == 0 ? 0 : 3;
+    const std::string shown = Box(IDC_READOUT_CH1 + channel);
+    bool found = false;
+    for (int f = std::max(p - 2 * column, 0); f <= p + 2 * column && !found; ++f)
+      found = shown == ValueText(channel, Value(channel, static_cast<std::int16_t>(k * 100 + f)));
+    EXPECT_TRUE(found) << shown << " at sample " << p;
+  }
+}
+
 TEST_F(WaveScreen, ThePositionBarShowsAWholeScrollBarBetweenTheBarsAndThePlot) {
   OpenRecord(200000);  // several screens
   HWND position = Bar(wv::bars::kDispPositionBar);
