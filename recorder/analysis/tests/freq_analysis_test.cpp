@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "recorder/analysis/spectra/mem_spectrum.h"
 #include "recorder/analysis/tests/spectral_test_support.h"
@@ -217,6 +219,32 @@ TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
   }
 }
 
+// A 50 Hz and a 120 Hz sine at 1 kHz on the 16-bit grid.
+std::vector<double> TwoTones(int n) {
+  std::vector<double> x(n);
+  for (int i = 0; i < n; ++i)
+    x[i] = std::round(8000.0 * std::sin(2 * kPi * 0.05 * i) + 4000.0 * std::sin(2 * kPi * 0.12 * i));
+  return x;
+}
+
+// Burg's model of order up to 64 of a segment, and its bin means.
+struct MemModel {
+  explicit MemModel(const std::vector<double>& x)
+      : n(static_cast<int>(x.size())), best(65), re(n), im(n), spectrum(n / 2 + 1) {
+    fft.Build(n);
+    auto work = std::make_unique<wv::analysis::WvBurgWork>();
+    result = wv::analysis::BurgEstimate(x.data(), n, 64, best.data(), *work);
+  }
+  long long BinMeans(double power, double periodSec) {
+    return wv::analysis::MemBinMeans(best.data(), result.order, power, periodSec, fft, re.data(), im.data(),
+                                     spectrum.data());
+  }
+  int n;
+  std::vector<double> best, re, im, spectrum;
+  wv::analysis::WvFftTables fft;
+  wv::analysis::WvBurgResult result;
+};
+
 // 512 values of a 50 Hz and a 120 Hz sine at 1 kHz on the 16-bit grid: the model's poles lie
 // next to the unit circle and its peaks are far narrower than the sub-grid of a bin. The bin
 // integrals must still end after a bounded number of model evaluations (they once refined on
@@ -224,16 +252,11 @@ TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
 // each tone's power must stay in its bins.
 TEST(MemSpectrum, PureTonesTakeBoundedWorkAndKeepTheirPower) {
   constexpr int kN = 512;
-  std::vector<double> x(kN);
-  for (int i = 0; i < kN; ++i)
-    x[i] = std::round(8000.0 * std::sin(2 * kPi * 0.05 * i) + 4000.0 * std::sin(2 * kPi * 0.12 * i));
-  auto work = std::make_unique<wv::analysis::WvBurgWork>();
-  std::vector<double> best(65), re(kN), im(kN), spectrum(kN / 2 + 1);
-  wv::analysis::WvFftTables fft;
-  fft.Build(kN);
-  const auto r = wv::analysis::BurgEstimate(x.data(), kN, 64, best.data(), *work);
-  const long long evaluations =
-      wv::analysis::MemBinMeans(best.data(), r.order, r.power, 0.001, fft, re.data(), im.data(), spectrum.data());
+  std::vector<double> x = TwoTones(kN);
+  MemModel model(x);
+  const auto& r = model.result;
+  auto& spectrum = model.spectrum;
+  const long long evaluations = model.BinMeans(r.power, 0.001);
   EXPECT_LT(evaluations, 200000) << "order " << r.order << ", " << evaluations << " evaluations";
   double mean = 0.0;
   for (double v : x) mean += v;
@@ -264,6 +287,100 @@ TEST(MemSpectrum, ASegmentOfOneBeatAmongZerosEndsWithBoundedWork) {
   // Each of the 32 parts of a bin takes at most a few thousand evaluations.
   EXPECT_LT(evaluations, (kN / 2 + 1) * 32LL * 4200) << "order " << r.order;
   for (double v : spectrum) EXPECT_TRUE(std::isfinite(v));
+}
+
+// The model power's integral over a bin, from a long-double Simpson sum on a grid far finer
+// than any peak of the models below: the reference the bin means are held to.
+double ReferenceBinMean(const std::vector<double>& best, int order, int n, int bin) {
+  const long double width = kWvTwoPi / n, a = kWvTwoPi * bin / n - 0.5 * width;
+  const auto value = [&](long double theta) {
+    const long double c = cosl(theta), s = sinl(theta);
+    long double re = 1.0L, im = 0.0L, pr = 1.0L, pi = 0.0L;  // sums and e^(-i j theta)
+    for (int j = 1; j <= order; ++j) {
+      const long double next = pr * c + pi * s;
+      pi = pi * c - pr * s;
+      pr = next;
+      re += best[j] * pr;
+      im += best[j] * pi;
+    }
+    return 1.0L / (re * re + im * im);
+  };
+  constexpr int kSteps = 50000;
+  const long double h = width / kSteps;
+  long double sum = 0.0L, left = value(a);
+  for (int i = 0; i < kSteps; ++i) {
+    const long double right = value(a + (i + 1) * h);
+    sum += h / 6.0L * (left + 4.0L * value(a + (i + 0.5L) * h) + right);
+    left = right;
+  }
+  return static_cast<double>(sum / width);
+}
+
+// The bins of the two tones hold the model's integral to single precision and better (the part
+// by part integration once left them 4e-6 off).
+TEST(MemSpectrum, TheTonesBinsHoldTheModelsIntegral) {
+  for (int n : {256, 512}) {
+    MemModel model(TwoTones(n));
+    model.BinMeans(1.0, 1.0);
+    for (double hz : {50.0, 120.0}) {
+      const int bin = static_cast<int>(std::lround(hz * n / 1000.0));
+      const double reference = ReferenceBinMean(model.best, model.result.order, n, bin);
+      EXPECT_NEAR(model.spectrum[bin] / reference, 1.0, 1e-8) << n << " points, " << hz << " Hz";
+    }
+  }
+}
+
+// A resonance nearer the unit circle than any sub-grid resolves: the bin holding it, or next to
+// it, holds the exact integral of the two-pole model (the part by part integration was off by
+// up to a factor of seven once the poles came within 1e-9 of the circle).
+TEST(MemSpectrum, APeakNarrowerThanTheSubGridKeepsItsPower) {
+  constexpr int kN = 1024;
+  wv::analysis::WvFftTables fft;
+  fft.Build(kN);
+  std::vector<double> re(kN), im(kN), spectrum(kN / 2 + 1);
+  struct Case {
+    double distance, where, tolerance;  // 1 - |p|, the peak's place in bins, relative error
+  };
+  for (const Case c : {Case{1e-5, 100.37, 1e-8}, Case{1e-7, 100.0, 1e-7}, Case{1e-7, 100.5, 1e-6},
+                       Case{1e-9, 100.3, 1e-5}, Case{1e-9, 100.37, 1e-5}}) {
+    const double phi = kWvTwoPi * c.where / kN, radius = 1.0 - c.distance;
+    const std::vector<double> best = {1.0, -2.0 * radius * std::cos(phi), radius * radius};
+    wv::analysis::MemBinMeans(best.data(), 2, 1.0, 1.0, fft, re.data(), im.data(), spectrum.data());
+    // The exact integral of 1/|1 - p e^-it|^2 |1 - conj(p) e^-it|^2 from its two poles' terms.
+    using C = std::complex<long double>;
+    const long double a1 = best[1], a2 = best[2];
+    C p = (-a1 + std::sqrt(C(a1 * a1 - 4.0L * a2, 0.0L))) / 2.0L;
+    const C poles[2] = {p, std::conj(p)};
+    const int bin = static_cast<int>(std::lround(c.where));
+    const long double width = kWvTwoPi / kN, lo = kWvTwoPi * bin / kN - 0.5L * width, hi = lo + width;
+    long double exact = 0.0L;
+    for (int k = 0; k < 2; ++k) {
+      const C q = poles[k];
+      const C weight = q / (q - poles[1 - k]) / (1.0L + a1 * q + a2 * q * q);
+      const C eh = std::polar(1.0L, hi), el = std::polar(1.0L, lo);
+      const C rising = std::log((1.0L - q * eh) / (1.0L - q * el));
+      const C falling = std::log((1.0L - q * std::conj(eh)) / (1.0L - q * std::conj(el)));
+      exact += (weight * (C(hi - lo, 0.0L) + C(0.0L, 1.0L) * (rising - falling))).real();
+    }
+    EXPECT_NEAR(spectrum[bin] / static_cast<double>(exact / width), 1.0, c.tolerance)
+        << "1 - |p| = " << c.distance << " at bin " << c.where;
+  }
+}
+
+// A pulse train that repeats exactly is predicted almost without error: the model's values near
+// its poles are rounding noise, no tolerance is met there, and the integration must still end
+// quickly (it took over a million model evaluations a segment, 14 to 21 s for 60 s at 1 kHz).
+TEST(MemSpectrum, AnExactlyRepeatingPulseTrainTakesBoundedWork) {
+  for (int n : {256, 512, 1024}) {
+    std::vector<double> x(n, 0.0);
+    for (int t = 30; t < n; t += 90)
+      for (int i = -40; i <= 40; ++i)
+        if (t + i >= 0 && t + i < n) x[t + i] += 12000.0 * std::exp(-(i * i) / 30.0);
+    MemModel model(x);
+    const long long evaluations = model.BinMeans(model.result.power, 0.001);
+    EXPECT_LT(evaluations, 150000) << n << " points";
+    for (double v : model.spectrum) EXPECT_TRUE(std::isfinite(v) && v >= 0.0);
+  }
 }
 
 TEST(BandPowers, BandEdgesAndInclusiveEnds) {
