@@ -34,6 +34,12 @@ class WvFftTables {
   double m_sine[kMaxPoints] = {};
   double m_cosine[kMaxPoints] = {};
   int m_bitReverse[kMaxPoints] = {};
+  // The twiddles of each stage side by side, for the n-point and the n/2-point transform: the
+  // stage of half-size h holds cosine and sine of 2pi b/(2h), b = 0..h-1, from index h-1.
+  double m_stageCosine[kMaxPoints] = {};
+  double m_stageSine[kMaxPoints] = {};
+  double m_halfStageCosine[kMaxPoints / 2] = {};
+  double m_halfStageSine[kMaxPoints / 2] = {};
 };
 
 }  // namespace wv::analysis

@@ -239,3 +239,41 @@ TEST(Fft, RealInputTransformMatchesTheComplexOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transform's stages, taken several butterflies at a time, give the very bits of the plain
+// radix-2 recursion on the same tables: one butterfly at a time, stage by stage.
+TEST(Fft, StagesTakenTogetherGiveTheBitsOfOneButterflyAtATime) {
+  std::mt19937 random(11);
+  std::normal_distribution<double> value(0.0, 1000.0);
+  for (int n = 2; n <= 2048; n *= 2) {
+    wv::analysis::WvFftTables fft;
+    ASSERT_TRUE(fft.Build(n));
+    std::vector<double> re(n), im(n);
+    for (int i = 0; i < n; ++i) re[i] = value(random), im[i] = value(random);
+    std::vector<double> plainRe = re, plainIm = im;
+    for (int h = n / 2, step = 1; h >= 1; h /= 2, step *= 2)
+      for (int group = 0; group < n; group += 2 * h)
+        for (int b = 0; b < h; ++b) {
+          const int u = group + b, l = u + h;
+          const double dr = plainRe[u] - plainRe[l], di = plainIm[u] - plainIm[l];
+          plainRe[u] += plainRe[l];
+          plainIm[u] += plainIm[l];
+          const double c = fft.Cosine()[b * step], s = fft.Sine()[b * step];
+          plainRe[l] = dr * c + di * s;
+          plainIm[l] = di * c - dr * s;
+        }
+    for (int i = 0; i < n; ++i) {
+      const int r = fft.BitReverse()[i];
+      if (r > i) std::swap(plainRe[i], plainRe[r]), std::swap(plainIm[i], plainIm[r]);
+    }
+    fft.Forward(re.data(), im.data());
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(re[i], plainRe[i]) << n << " points, bin " << i;
+      ASSERT_EQ(im[i], plainIm[i]) << n << " points, bin " << i;
+    }
+  }
+}
+
+}  // namespace
