@@ -82,6 +82,28 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
     const std::vector<std::uint8_t> flags(on.begin(), on.end());
     int steps = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
+      if (pts[i - 1].x == pts[i].x) {
+        // A vertical dashed line (the marks over a whole frame): run by run of the pattern.
+        const int length = std::abs(pts[i].y - pts[i - 1].y);
+        const std::ptrdiff_t step = pts[i].y > pts[i - 1].y ? raster.Stride() : -raster.Stride();
+        std::uint32_t* p = &raster.At(pts[i - 1].x, pts[i - 1].y);
+        for (int done = 0; done < length;) {
+          const std::uint8_t draw = flags[index];
+          std::size_t run = 1;
+          while (index + run < flags.size() && flags[index + run] == draw) ++run;
+          const int n = static_cast<int>(std::min<std::size_t>(run, static_cast<std::size_t>(length - done)));
+          if (draw || opaqueGaps) {
+            const std::uint32_t colour = draw ? pen : bk;
+            for (int k = 0; k < n; ++k, p += step) *p = colour;
+          } else {
+            p += n * step;
+          }
+          index = (index + static_cast<std::size_t>(n)) % flags.size();
+          done += n;
+        }
+        steps += length;
+        continue;
+      }
       WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) {
         if (flags[index])
           raster.At(x, y) = pen;

@@ -30,6 +30,7 @@ class Raster {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  std::ptrdiff_t Stride() const { return stride_; }  // pixels from one row to the next
   std::uint32_t* Row(int y) { return origin_ + y * stride_; }
   const std::uint32_t* Row(int y) const { return origin_ + y * stride_; }
   std::uint32_t& At(int x, int y) { return Row(y)[x]; }

@@ -119,11 +119,13 @@ void BuildTraceStrokes(const POINT* points, int count, WvTraceStrokes& out) {
   thread_local std::vector<Column> widened;
   Columns(points, count, columns);
   widened = columns;
+  // The strokes are written straight away and taken back when the polyline is cheaper.
+  const std::size_t points0 = out.points.size(), counts0 = out.counts.size();
   long strokes = 0;
-  const long strokesCost = ColumnStrokes(widened, nullptr, strokes) + kFigureCost * strokes;
+  const long strokesCost = ColumnStrokes(widened, &out, strokes) + kFigureCost * strokes;
   if (PolylineLength(columns) + kFigureCost <= strokesCost) {
+    out.points.resize(points0);
+    out.counts.resize(counts0);
     AddPolyline(columns, out);
-  } else {
-    ColumnStrokes(columns, &out, strokes);
   }
 }
