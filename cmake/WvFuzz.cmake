@@ -26,6 +26,20 @@ if(WV_FUZZ)
   add_custom_target(wv_fuzz_all)
   set_source_files_properties(${WV_FUZZ_SUPPORT}/coverage_defaults.cpp PROPERTIES COMPILE_OPTIONS
                               "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
+  if(WV_SANITIZE)
+    # A fuzzing run keeps the input of a fault each sanitizer stops at: checked on a target with
+    # planted faults, through the same script everyone fuzzes with.
+    add_executable(planted_fault_fuzz ${WV_FUZZ_SUPPORT}/planted_fault_fuzz.cpp)
+    target_link_libraries(planted_fault_fuzz PRIVATE wv_fuzz_engine -rdynamic -Wl,--allow-multiple-definition
+                                                     ${WV_FUZZ_ENGINE} Threads::Threads)
+    add_dependencies(wv_fuzz_all planted_fault_fuzz)
+    foreach(planted UB OOB)
+      add_test(NAME fuzz_keeps_input_of_planted_${planted}
+               COMMAND ${WV_FUZZ_SUPPORT}/check_fault_kept.sh ${WV_FUZZ_SUPPORT}/run_fuzzer.sh
+                       $<TARGET_FILE:planted_fault_fuzz> ${CMAKE_BINARY_DIR}/fuzz-work/planted_${planted} ${planted}x)
+      set_tests_properties(fuzz_keeps_input_of_planted_${planted} PROPERTIES LABELS fuzz TIMEOUT 120)
+    endforeach()
+  endif()
 endif()
 
 # The empty coverage hooks an instrumented library needs when no fuzz target is around.

@@ -222,10 +222,18 @@ CpuInfo ReadCpuInfo() {
   return info;
 }
 
+// The processor does not change while the program runs, and reading /proc/cpuinfo costs the kernel
+// a pass over every processor (milliseconds on a busy machine): it is read once. The settings store
+// asks at every load of its file.
+const CpuInfo& MachineCpuInfo() {
+  static const CpuInfo info = ReadCpuInfo();
+  return info;
+}
+
 void FillSystemInfo(LPSYSTEM_INFO info, bool native) {
   std::memset(info, 0, sizeof(*info));
   const wv::SystemProfile profile = wv::GetSystemProfile();
-  const CpuInfo cpu = ReadCpuInfo();
+  const CpuInfo& cpu = MachineCpuInfo();
   const bool x64 = native || sizeof(void*) == 8;
   info->wProcessorArchitecture = x64 ? PROCESSOR_ARCHITECTURE_AMD64 : PROCESSOR_ARCHITECTURE_INTEL;
   const long page = sysconf(_SC_PAGESIZE);
@@ -417,7 +425,7 @@ SystemProfile GetSystemProfile() {
     p.numberOfProcessors = n > 0 ? static_cast<DWORD>(n) : 1;
   }
   if (p.processorName.empty() || p.processorIdentifier.empty() || p.processorVendor.empty() || p.processorMHz == 0) {
-    const CpuInfo cpu = ReadCpuInfo();
+    const CpuInfo& cpu = MachineCpuInfo();
     if (p.processorName.empty()) {
       p.processorName = cpu.modelName.empty() ? "Unknown processor" : mbcs::Utf8ToCp932(cpu.modelName);
     }

@@ -29,12 +29,11 @@ NTSTATUS IoCreateDevice(PDRIVER_OBJECT driverObject, ULONG extensionSize, PUNICO
   if (!device) return STATUS_INSUFFICIENT_RESOURCES;
   std::memset(device, 0, sizeof *device);
   if (extensionSize) {
-    device->DeviceExtension = ExAllocatePoolWithTag(NonPagedPool, extensionSize, kDeviceExtensionTag);
+    device->DeviceExtension = ExAllocatePoolZero(NonPagedPool, extensionSize, kDeviceExtensionTag);
     if (!device->DeviceExtension) {
       ExFreePoolWithTag(device, kDeviceObjectTag);
       return STATUS_INSUFFICIENT_RESOURCES;
     }
-    std::memset(device->DeviceExtension, 0, extensionSize);
   }
   device->DriverObject = driverObject;
   device->DeviceType = deviceType;

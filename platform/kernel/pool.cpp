@@ -34,7 +34,9 @@ bool ShouldFail(ULONG tag) {
 
 }  // namespace
 
-PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T bytes, ULONG tag) {
+namespace {
+
+PVOID AllocatePool(POOL_TYPE type, SIZE_T bytes, ULONG tag, bool zeroed) {
   if (type == PagedPool && KeGetCurrentIrql() > APC_LEVEL)
     KeBugCheckEx(BAD_POOL_CALLER, 0x08, KeGetCurrentIrql(), type, bytes);
   {
@@ -44,13 +46,19 @@ PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T bytes, ULONG tag) {
     usage.blocks += 1;
     usage.bytes += static_cast<std::int64_t>(bytes);
   }
-  auto* header = static_cast<PoolHeader*>(std::malloc(sizeof(PoolHeader) + (bytes ? bytes : 1)));
+  const SIZE_T total = sizeof(PoolHeader) + (bytes ? bytes : 1);
+  auto* header = static_cast<PoolHeader*>(zeroed ? std::calloc(1, total) : std::malloc(total));
   if (!header) std::abort();
   header->tag = tag;
   header->magic = kLiveMagic;
   header->bytes = bytes;
   return header + 1;
 }
+
+}  // namespace
+
+PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T bytes, ULONG tag) { return AllocatePool(type, bytes, tag, false); }
+PVOID ExAllocatePoolZero(POOL_TYPE type, SIZE_T bytes, ULONG tag) { return AllocatePool(type, bytes, tag, true); }
 
 void ExFreePoolWithTag(PVOID memory, ULONG tag) {
   if (!memory) KeBugCheckEx(BAD_POOL_CALLER, 0x46, 0, 0, 0);

@@ -68,6 +68,8 @@ CJobBarCHSelectAutoScaleDlg::~CJobBarCHSelectAutoScaleDlg() {
 
 void CJobBarCHSelectAutoScaleDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_CHSEL_WIDEN, widenBox_);
+  DDX_Control(dx, IDC_CHSEL_UNIT, unitBox_);
   DDX_Radio(dx, IDC_CHSEL_MULTI, displayMode);
   DDX_CBStringExact(dx, IDC_CHSEL_WIDEN, widenText);
   DDX_CBStringExact(dx, IDC_CHSEL_UNIT, unitText);
@@ -80,10 +82,10 @@ BOOL CJobBarCHSelectAutoScaleDlg::OnInitDialog() {
   if (g_pWaveGraph) SetDisplayMode(g_pWaveGraph->DisplayMode());
   RebuildOrderForMode();
   RefreshBoxes();
-  if (auto* widen = static_cast<CComboBox*>(GetDlgItem(IDC_CHSEL_WIDEN)); widen && g_pWaveGraph) {
-    widen->ResetContent();
+  if (widenBox_.m_hWnd && g_pWaveGraph) {
+    widenBox_.ResetContent();
     for (int i = 0; i < std::clamp(g_pWaveGraph->zoomIndex, 0, 10); ++i)
-      widen->AddString(g_pWaveGraph->GetZoomText(i).c_str());
+      widenBox_.AddString(g_pWaveGraph->GetZoomText(i).c_str());
     widenText = g_pWaveGraph->FindZoomText(g_pWaveGraph->zoomPercent).c_str();
   }
   FillUnitList();
@@ -96,10 +98,9 @@ BOOL CJobBarCHSelectAutoScaleDlg::OnInitDialog() {
 }
 
 void CJobBarCHSelectAutoScaleDlg::FillUnitList() {
-  auto* units = static_cast<CComboBox*>(GetDlgItem(IDC_CHSEL_UNIT));
-  if (!units || !g_pRecCondition) return;
-  units->ResetContent();
-  for (int i = 0; i < kUnitCount; ++i) units->AddString(g_pRecCondition->GetUnitText(i).c_str());
+  if (!unitBox_.m_hWnd || !g_pRecCondition) return;
+  unitBox_.ResetContent();
+  for (int i = 0; i < kUnitCount; ++i) unitBox_.AddString(g_pRecCondition->GetUnitText(i).c_str());
   unitText = g_pRecCondition->GetCurrentUnitText().c_str();
 }
 
@@ -284,12 +285,11 @@ void CJobBarCHSelectAutoScaleDlg::OnReset() {
 }
 
 void CJobBarCHSelectAutoScaleDlg::OnUnitChosen() {
-  auto* units = static_cast<CComboBox*>(GetDlgItem(IDC_CHSEL_UNIT));
-  if (!units || !g_pRecCondition) return;
-  const int index = units->GetCurSel();
+  if (!unitBox_.m_hWnd || !g_pRecCondition) return;
+  const int index = unitBox_.GetCurSel();
   if (index < 0) return;
   CString chosen;
-  units->GetLBText(index, chosen);
+  unitBox_.GetLBText(index, chosen);
   if (chosen == unitText) return;
   g_pRecCondition->SelectUnitByName(static_cast<const char*>(chosen));
   unitText = g_pRecCondition->GetCurrentUnitText().c_str();

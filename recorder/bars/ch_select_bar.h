@@ -71,4 +71,7 @@ class CJobBarCHSelectAutoScaleDlg : public CDialog {
   bool ModeSwitchRefused(int wanted);
   void FillUnitList();
   void EnableArrows(bool on);
+
+  CComboBox widenBox_;  // the widening list, attached to its control by the data exchange
+  CComboBox unitBox_;   // the unit list, likewise
 };

@@ -16,6 +16,10 @@ void AnalysisTimeRange::ExchangeTimes(CDataExchange* dx, int startMsId) {
   DDX_Text(dx, 1140, endM);
   DDX_Text(dx, 1141, endS);
   DDX_Text(dx, 1142, endMs);
+  for (int k = 0; k < 3; ++k) {
+    DDX_Control(dx, kStartSpins[k], startSpins_[k]);
+    DDX_Control(dx, kEndSpins[k], endSpins_[k]);
+  }
 }
 
 void AnalysisTimeRange::SetSpins(CWnd* dialog) const {
@@ -44,14 +48,13 @@ void AnalysisTimeRange::ResetField(UINT id) {
   JoinTimes();
 }
 
-bool AnalysisTimeRange::StepSpin(CWnd* dialog, UINT id, const NMUPDOWN& step, double limit) {
+bool AnalysisTimeRange::StepSpin(UINT id, const NMUPDOWN& step, double limit) {
   const bool start = std::find(kStartSpins, kStartSpins + 3, static_cast<int>(id)) != kStartSpins + 3;
   const int* spins = start ? kStartSpins : kEndSpins;
   const int which = static_cast<int>(std::find(spins, spins + 3, static_cast<int>(id)) - spins);
   int h = 0, m = 0, s = 0;
-  ReadTimeSpinControls(which, step.iPos, step.iDelta, static_cast<CSpinButtonCtrl*>(dialog->GetDlgItem(spins[0])),
-                       static_cast<CSpinButtonCtrl*>(dialog->GetDlgItem(spins[1])),
-                       static_cast<CSpinButtonCtrl*>(dialog->GetDlgItem(spins[2])), &h, &m, &s);
+  CSpinButtonCtrl* controls = start ? startSpins_ : endSpins_;
+  ReadTimeSpinControls(which, step.iPos, step.iDelta, &controls[0], &controls[1], &controls[2], &h, &m, &s);
   if (JoinTime(h, m, s, start ? startMs : endMs) > limit) return false;
   (start ? startH : endH) = h, (start ? startM : endM) = m, (start ? startS : endS) = s;
   JoinTimes();

@@ -18,13 +18,15 @@ inline void SplitTime(double t, int& h, int& m, int& s, double& ms) {
   ms = (t - whole) * 1000.0;
 }
 
-// Fills the list of combo box `id` of `dialog` with the texts text(0) .. text(count - 1).
+// Fills the list of combo box `id` of `dialog` with the texts text(0) .. text(count - 1), through
+// the box's own messages (no object of the box's class need be attached to it).
 template <class Text>
 void FillComboList(CWnd* dialog, int id, int count, Text text) {
-  auto* box = static_cast<CComboBox*>(dialog->GetDlgItem(id));
+  const HWND box = ::GetDlgItem(dialog->m_hWnd, id);
   if (!box) return;
-  box->ResetContent();
-  for (int i = 0; i < count; ++i) box->AddString(text(i));
+  ::SendMessage(box, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < count; ++i)
+    ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text(i))));
 }
 
 // Spin buttons of the start hours, minutes, seconds (1373, 1376, 1374) and of the end (1375,
@@ -55,6 +57,10 @@ struct AnalysisTimeRange {
   void ResetField(UINT id);
   // A spin step with wrap-around; refused (false, nothing changed) when the stepped time would
   // pass `limit`, else the fields and times take it.
-  bool StepSpin(CWnd* dialog, UINT id, const NMUPDOWN& step, double limit);
+  bool StepSpin(UINT id, const NMUPDOWN& step, double limit);
+
+ private:
+  // The hours, minutes and seconds spins of the start and of the end, attached by ExchangeTimes.
+  CSpinButtonCtrl startSpins_[3], endSpins_[3];
 };
 }  // namespace wv::freqjob

@@ -162,7 +162,7 @@ void CWvFFTTransferFunctionDlg::OnResetField(UINT id) {
 
 void CWvFFTTransferFunctionDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
   UpdateData(TRUE);
-  if (!StepSpin(this, id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
+  if (!StepSpin(id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
     *result = 1;  // refused: the time would pass the end of the recording
     return;
   }

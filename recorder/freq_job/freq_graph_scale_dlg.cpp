@@ -7,19 +7,14 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
+#include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
 constexpr double kFreqPresets[9] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
 constexpr double kPowerPresets[10] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 1.2, 1.5, 2.0};
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
-
-void Fill(CWnd* dialog, int id, int count, const std::function<CString(int)>& text) {
-  auto* box = static_cast<CComboBox*>(dialog->GetDlgItem(id));
-  if (!box) return;
-  box->ResetContent();
-  for (int i = 0; i < count; ++i) box->AddString(text(i));
-}
+using wv::freqjob::FillComboList;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvFreqGraphScaleDlg, CDialog)
@@ -95,10 +90,10 @@ void CWvFreqGraphScaleDlg::LoadSettings() {
   displayType = d.displayType;
   graphColour = d.graphColour;
   regLineColour = d.regLineColour;
-  Fill(this, IDC_FGS_GRAPH_COUNT, 6, [&a](int i) { return a.GetGraphCountText(i); });
-  Fill(this, IDC_FGS_LINE_COUNT, 9, [](int i) { return CWvAnalysisFunc::GetLineCountText(i); });
-  Fill(this, IDC_FGS_FREQ_SCALE, 2, [&a](int i) { return a.GetXScaleTypeText(i); });
-  Fill(this, IDC_FGS_POWER_SCALE, 2, [&a](int i) { return a.GetYScaleTypeText(i); });
+  FillComboList(this, IDC_FGS_GRAPH_COUNT, 6, [&a](int i) { return a.GetGraphCountText(i); });
+  FillComboList(this, IDC_FGS_LINE_COUNT, 9, [](int i) { return CWvAnalysisFunc::GetLineCountText(i); });
+  FillComboList(this, IDC_FGS_FREQ_SCALE, 2, [&a](int i) { return a.GetXScaleTypeText(i); });
+  FillComboList(this, IDC_FGS_POWER_SCALE, 2, [&a](int i) { return a.GetYScaleTypeText(i); });
   graphCountText = a.GetGraphCountText(d.graphCountIndex);
   lineCountText = CWvAnalysisFunc::GetLineCountText(d.lineCountIndex);
   freqScaleText = a.GetXScaleTypeText(d.freqScaleType);
@@ -131,7 +126,7 @@ void CWvFreqGraphScaleDlg::LoadSettings() {
 
 void CWvFreqGraphScaleDlg::FillAutoScaleCombo() {
   CWvAnalysisFunc& a = Engine();
-  Fill(this, IDC_FGS_PERCENT, a.m_disp.percentStepCount, [&a](int i) { return a.GetPercentStepText(i); });
+  FillComboList(this, IDC_FGS_PERCENT, a.m_disp.percentStepCount, [&a](int i) { return a.GetPercentStepText(i); });
   percentText = a.GetPercentStepText(std::clamp(a.m_disp.percentStepIndex, 0, a.m_disp.percentStepCount - 1));
 }
 
@@ -165,7 +160,7 @@ void CWvFreqGraphScaleDlg::NormalizePowerAxisFields() {
   int decimals = 0;
   a.NormalizeValueAxis(1, powerMin, powerMax, powerStep, decimals);
   powerUnit = a.GetPowerUnitLabel();
-  if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_FGS_POWER_MIN))) edit->SetReadOnly(type != 1);
+  SendDlgItemMessage(IDC_FGS_POWER_MIN, EM_SETREADONLY, type != 1);
 }
 
 void CWvFreqGraphScaleDlg::StoreSettings() {

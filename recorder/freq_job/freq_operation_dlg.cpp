@@ -247,7 +247,7 @@ void CWvFreqOperationDlg::OnResetField(UINT id) {
 
 void CWvFreqOperationDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
   Read();
-  if (!StepSpin(this, id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
+  if (!StepSpin(id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
     *result = 1;  // refused: the time would pass the end of the recording
     return;
   }

@@ -43,6 +43,7 @@ void CWvTransFuncGraphScaleDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_TGS_FREQ_STEP, freqStep);
   DDX_Text(dx, IDC_TGS_FREQ_UNIT, freqUnit);
   DDX_Check(dx, IDC_TGS_FREQ_GRID, freqGrid);
+  DDX_Control(dx, IDC_TGS_FREQ_SCALE, freqScaleBox_);
   DDX_CBString(dx, IDC_TGS_FREQ_SCALE, freqScaleText);
   DDX_Text(dx, IDC_TGS_NYQUIST, nyquistHz);
   for (int k = 0; k < 3; ++k) {
@@ -57,9 +58,9 @@ void CWvTransFuncGraphScaleDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CWvTransFuncGraphScaleDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_TGS_FREQ_SCALE))) {
-    box->ResetContent();
-    for (int i = 0; i < 2; ++i) box->AddString(Engine().GetXScaleTypeText(i));
+  if (freqScaleBox_.m_hWnd) {
+    freqScaleBox_.ResetContent();
+    for (int i = 0; i < 2; ++i) freqScaleBox_.AddString(Engine().GetXScaleTypeText(i));
   }
   LoadSettings();
   return TRUE;
@@ -139,8 +140,8 @@ void CWvTransFuncGraphScaleDlg::OnFreqPreset(UINT id) {
 
 void CWvTransFuncGraphScaleDlg::OnXScaleTypeSelEndOk() {
   UpdateData(TRUE);
-  if (auto* box = static_cast<CComboBox*>(GetDlgItem(IDC_TGS_FREQ_SCALE)); box && box->GetCurSel() >= 0)
-    box->GetLBText(box->GetCurSel(), freqScaleText);
+  if (freqScaleBox_.m_hWnd && freqScaleBox_.GetCurSel() >= 0)
+    freqScaleBox_.GetLBText(freqScaleBox_.GetCurSel(), freqScaleText);
   RefreshAxes(0);
 }
 

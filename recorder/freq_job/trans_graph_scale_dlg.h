@@ -3,6 +3,7 @@
 // and the standard gain and phase ranges, and the curve colour.
 #pragma once
 
+#include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/colour_boxes.h"
@@ -40,4 +41,5 @@ class CWvTransFuncGraphScaleDlg : public CDialog {
 
  private:
   CWvColourBoxes boxes_;
+  CComboBox freqScaleBox_;  // the frequency scale types, attached by the data exchange
 };

@@ -103,6 +103,11 @@ TEST_F(AllDialogTest, DataExchangeLoadsEveryControlAndSavesTheUsersChanges) {
            EXPECT_EQ(Text(::GetDlgItem(h, IDC_KIND)), "温度");
            EXPECT_EQ(dlg.SendDlgItemMessage(IDC_LIST, LB_GETCURSEL), 1);
            EXPECT_EQ(dlg.m_spin.GetPos32(), 3);  // the buddy's number
+           // A control with an object attached is reached as that object; one without, as a
+           // plain window wrapper.
+           EXPECT_EQ(dlg.GetDlgItem(IDC_COUNT_SPIN), &dlg.m_spin);
+           EXPECT_EQ(dlg.GetDlgItem(IDC_LISTVIEW), &dlg.m_list);
+           EXPECT_EQ(dlg.GetDlgItem(IDC_NAME)->m_hWnd, ::GetDlgItem(h, IDC_NAME));
            EXPECT_EQ(dlg.m_list.GetItemText(1, 1), CString("-3.5"));
            SYSTEMTIME t{};
            ::SendMessage(::GetDlgItem(h, IDC_DATE), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));

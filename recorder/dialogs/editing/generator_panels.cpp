@@ -43,7 +43,7 @@ BOOL CWvGeneratorPanel::CreatePanel(CWnd* parent) { return Create(templateId_, p
 
 BOOL CWvGeneratorPanel::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GEN_POSITION_SPIN))) spin->SetRange32(1, 16);
+  SendDlgItemMessage(IDC_GEN_POSITION_SPIN, UDM_SETRANGE32, 1, 16);
   return TRUE;
 }
 
@@ -72,8 +72,7 @@ void CWvGeneratorPanel::LoadSettings() {
   }
   upperLimit = g_pRecCondition ? UpperLimitOfPeriod(g_pRecCondition->LiveHeader().samplingPeriodMs) : 0.0;
   Normalize();
-  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GEN_POSITION_SPIN)))
-    spin->SetRange32(1, std::max(1, recordedCount));
+  SendDlgItemMessage(IDC_GEN_POSITION_SPIN, UDM_SETRANGE32, 1, std::max(1, recordedCount));
 }
 
 void CWvGeneratorPanel::StoreSettings() {

@@ -65,6 +65,7 @@ CWvCreateReSamplingWaveDlg::CWvCreateReSamplingWaveDlg(CWnd* parent) : CDialog(I
 void CWvCreateReSamplingWaveDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Text(dx, IDC_RESAMPLE_CURRENT_RATE, currentRate);
+  DDX_Control(dx, IDC_RESAMPLE_RATE_COMBO, rateBox_);
   DDX_CBString(dx, IDC_RESAMPLE_RATE_COMBO, chosenRate);
 }
 
@@ -84,12 +85,11 @@ void CWvCreateReSamplingWaveDlg::FillRateList() {
   if (!g_pRecCondition || !g_pChannelList) return;
   const int k = CurrentClock();
   currentRate = g_pRecCondition->GetRateName(k).c_str();
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESAMPLE_RATE_COMBO));
-  if (combo) combo->ResetContent();
+  if (rateBox_.m_hWnd) rateBox_.ResetContent();
   int preselected = 0;
   for (int j = 0; j < wv::kRateCount; ++j) {
     if (g_pChannelList->rateRatio[j] == 0) continue;
-    if (combo) combo->AddString(g_pRecCondition->GetRateName(j).c_str());
+    if (rateBox_.m_hWnd) rateBox_.AddString(g_pRecCondition->GetRateName(j).c_str());
     if (j < k) preselected = j;
   }
   chosenRate = g_pRecCondition->GetRateName(preselected).c_str();

@@ -3,6 +3,7 @@
 // (frames filled in by straight-line interpolation).
 #pragma once
 
+#include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
 
 class CWvCreateReSamplingWaveDlg : public CDialog {
@@ -23,6 +24,9 @@ class CWvCreateReSamplingWaveDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   afx_msg void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  CComboBox rateBox_;  // the rates to convert to, attached by the data exchange
 };
 
 namespace wv::editing {

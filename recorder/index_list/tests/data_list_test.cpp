@@ -180,7 +180,9 @@ TEST_F(DataList, SavedIndexDataIsReadBackAndTheTwentiethRowIsTheLast) {
   wv::commdlg::ExpectFile(std::string("C:\\data\\rows.BID"));
   Click(Item(IDC_DL_READ));
   ASSERT_EQ(g_pIndexData->block.rowCount, 1);
-  EXPECT_EQ(g_pIndexData->block.rows[0].channels[0].mean, saved.channels[0].mean);
+  // The rows are packed as in the file: their doubles are compared as copies, not bound to references.
+  const double readMean = g_pIndexData->block.rows[0].channels[0].mean, savedMean = saved.channels[0].mean;
+  EXPECT_EQ(readMean, savedMean);
   EXPECT_EQ(Dialog()->list.GetItemCount(), 3);
   // A cancelled read leaves the list and the rows empty.
   run.Driver().ExpectMessageBox(wv::datalist::kReadQuestion, IDYES);

@@ -146,6 +146,9 @@ class ChannelSort : public EditingDialogs {
     stayedOpen = false;
     ChooseFromPopup(4, wv::bars::kChannelSortItem);
     run.Driver().MessageBoxes().VerifyAllShown();
+    // The steps this sort did not need end now, while the fixture they read is still alive.
+    ++generation;
+    run.Driver().PumpUntilIdle();
   }
   static std::string Name(int c) { return wv::ReadTextField(g_pRecCondition->LiveHeader().channels[c].name); }
   int step = 0, generation = 0;
