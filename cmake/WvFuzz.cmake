@@ -24,8 +24,6 @@ if(WV_FUZZ)
   set_source_files_properties(${WV_FUZZ_SUPPORT}/engine_coverage.cpp PROPERTIES COMPILE_OPTIONS
                               "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
   add_custom_target(wv_fuzz_all)
-  set_source_files_properties(${WV_FUZZ_SUPPORT}/coverage_defaults.cpp PROPERTIES COMPILE_OPTIONS
-                              "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
   if(WV_SANITIZE)
     # A fuzzing run keeps the input of a fault each sanitizer stops at: checked on a target with
     # planted faults, through the same script everyone fuzzes with.
@@ -46,6 +44,10 @@ endif()
 function(wv_add_coverage_defaults target)
   if(WV_FUZZ)
     target_sources(${target} PRIVATE ${WV_FUZZ_SUPPORT}/coverage_defaults.cpp)
+    # Uninstrumented, in the target's own folder (a source's options hold only in the folder that
+    # sets them): an instrumented empty hook would call itself for ever.
+    set_source_files_properties(${WV_FUZZ_SUPPORT}/coverage_defaults.cpp TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all;-fno-sanitize-coverage=trace-pc,trace-cmp")
   endif()
 endfunction()
 

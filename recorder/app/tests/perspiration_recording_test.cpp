@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/base/files.h"
@@ -47,11 +50,17 @@ std::string MeterFrame(int raw0, int raw1) {
 // The meter's 12-bit reading as the pipeline stores it (two's complement, scaled to 16 bits).
 int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
 
-// Threads of this process.
-std::size_t ThreadCount() {
-  std::size_t n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
+// The threads of this process, by id.
+std::set<std::string> Threads() {
+  std::set<std::string> ids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(task.path().filename());
+  return ids;
+}
+// The threads of `now` that `before` did not have.
+std::set<std::string> Started(const std::set<std::string>& before, const std::set<std::string>& now) {
+  std::set<std::string> started;
+  std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::inserter(started, started.end()));
+  return started;
 }
 
 class PerspirationRecording : public ::testing::Test {
@@ -451,14 +460,17 @@ TEST_F(PerspirationRecording, ClosingTheMainWindowDuringTheJobStopsTheWorkerAndK
   PseudoTerminal meter;
   meter.LinkAsComPort(3);
   OpenJob(2, wv::kJobSerialPerspiration);
-  const auto threadsBefore = ThreadCount();
+  // The worker is known by its thread id: threads the program started earlier (some only in the
+  // first test of a process) may end with the program as well.
+  const auto threadsBefore = Threads();
   Click(IDC_MEASURE_MONITOR);
   meter.Send(MeterFrame(1, 2) + MeterFrame(1, 2));
   ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1; }));
   ASSERT_TRUE(g_pThread->HasWorker());
-  EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+  const auto worker = Started(threadsBefore, Threads());
+  EXPECT_EQ(worker.size(), 1u) << "the monitor starts one worker";
   run.CloseWithAltF4();
-  EXPECT_EQ(ThreadCount(), threadsBefore) << "the worker has ended";
+  EXPECT_EQ(Started(Threads(), worker), worker) << "the worker has ended";
   // What the store wrote for the live set is the analog settings: 16 inputs, the analog axis.
   EXPECT_EQ(StoredDword("CollectSection", "CH02 Input Flag"), std::optional<DWORD>(1));
   EXPECT_EQ(StoredDword("CollectSection", "Axis Time No"), std::optional<DWORD>(32));
