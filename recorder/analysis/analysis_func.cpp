@@ -77,22 +77,28 @@ void CWvAnalysisFunc::Initialize() {
   SetDisplayRangeDefaults();
 }
 
-void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
+// The channel, the interval layout and the result display as a fresh analysis starts them; both
+// the first defaults and a reset for a new recording begin here.
+void CWvAnalysisFunc::SetIntervalDisplayDefaults() {
   m_freq.resultFlag = 0;
   m_freq.channel = 0;
-  m_freq.calcType = kWvCalcFft;
   m_freq.intervalMode = kWvIntervalsByWidth;
   m_freq.intervalCount = 0;
+  m_freq.intervalCountIndex = 2;
   m_disp.slopeShow = 1;
   m_disp.displayType = 9;
   m_disp.graphCountIndex = 0;
   m_disp.graphsPerPage = 1;
   m_disp.lineCountIndex = 0;
   m_disp.birdsEyeLines = 60;
-  m_freq.intervalCountIndex = 2;
   m_disp.baseSlot = 20;
   m_disp.firstShown = m_disp.lastShown = 0;
   m_disp.maxIntervalPower = 1.0;
+}
+
+void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
+  SetIntervalDisplayDefaults();
+  m_freq.calcType = kWvCalcFft;
   SetupFft(2, 1, kWvOverlapAuto, 64);
   m_freq.intervalSec = 60.0;
   m_freq.intervalSamples = static_cast<int>(60.0 / PeriodSec());
@@ -174,21 +180,8 @@ void CWvAnalysisFunc::SetTransferGraphDefaults() { m_transGraph = CWvTransGraphP
 
 void CWvAnalysisFunc::Reset() {
   const double t = m_host ? m_host->RecordSeconds() : 0.0;
-  m_freq.channel = 0;
+  SetIntervalDisplayDefaults();
   ResetGaborRun();
-  m_freq.resultFlag = 0;
-  m_disp.slopeShow = 1;
-  m_freq.intervalMode = kWvIntervalsByWidth;
-  m_disp.displayType = 9;
-  m_disp.graphCountIndex = 0;
-  m_disp.graphsPerPage = 1;
-  m_disp.lineCountIndex = 0;
-  m_disp.birdsEyeLines = 60;
-  m_freq.intervalCountIndex = 2;
-  m_freq.intervalCount = 0;
-  m_disp.baseSlot = 20;
-  m_disp.firstShown = m_disp.lastShown = 0;
-  m_disp.maxIntervalPower = 1.0;
   SetupFft(m_freq.fftSizeIndex, m_freq.windowIndex, m_freq.overlapMode, 64);
   m_freq.startSec = 0.0;
   m_freq.endSec = t;

@@ -194,6 +194,7 @@ class CWvAnalysisFunc {
   void ClearSpectrumBuffers();
   void Initialize();
   void Reset();
+  void SetIntervalDisplayDefaults();
   void SetFreqAnalysisDefaults();
   void SetFreqAxisDefaults();
   void SetPowerAxisDefaults();
