@@ -5,6 +5,7 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/rpoint_detect_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/bars/dialog_placement.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
@@ -91,11 +92,8 @@ void CWvRDetectDlg::OnShowWindow(BOOL show, UINT status) {
 }
 
 BOOL CWvRDetectDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-    UpdateData(TRUE);  // validates what was typed; only the buttons end the dialog
-    return TRUE;
-  }
+  // Return validates what was typed; only the buttons end the dialog.
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn, [this] { UpdateData(TRUE); })) return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
 

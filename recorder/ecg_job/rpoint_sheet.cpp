@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recorder/bars/bitmap_button_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/published.h"
@@ -98,10 +99,9 @@ LRESULT CWvECGRpEditPropertySheet::OnRefreshButtons(WPARAM, LPARAM) {
 }
 
 BOOL CWvECGRpEditPropertySheet::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+  const auto check = [this, msg] {
     if (GetActivePage() == &searchPage) searchPage.HandleEnter(msg);
-    return TRUE;
-  }
+  };
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn, check)) return TRUE;
   return CPropertySheet::PreTranslateMessage(msg);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
@@ -160,13 +161,7 @@ void CWvMakeFilterInputParaDlg::OnCancel() {
 }
 
 BOOL CWvMakeFilterInputParaDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_RETURN) {
-      ApplyAndShow();
-      return TRUE;
-    }
-    if (msg->wParam == VK_TAB) ApplyAndShow();
-  }
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { ApplyAndShow(); }))
+    return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -112,11 +113,8 @@ void CWvGaborWaveletDlg::OnCancel() {
 }
 
 BOOL CWvGaborWaveletDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-    OnConditionChanged();
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn, [this] { OnConditionChanged(); }))
     return TRUE;
-  }
   return CDialog::PreTranslateMessage(msg);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -71,13 +72,10 @@ void CWvPowerLineTextSaveDlg::OnOK() {
 }
 
 BOOL CWvPowerLineTextSaveDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
-      Store();
-      Load();
-      if (msg->wParam == VK_RETURN) return TRUE;
-    }
-  }
+  const auto check = [this] {
+    Store();
+    Load();
+  };
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, check)) return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base/msgbox.h"
 #include "platform/commdlg/commdlg.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/bars/index_header_dlg.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
@@ -229,11 +230,8 @@ HBRUSH CWvDataListViewDlg::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
 }
 
 BOOL CWvDataListViewDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
-    NextDlgCtrl();  // Enter acts as Tab
-    return TRUE;
-  }
+  // Enter acts as Tab.
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn, [this] { NextDlgCtrl(); })) return TRUE;
   return CDialogEx::PreTranslateMessage(msg);
 }
 
