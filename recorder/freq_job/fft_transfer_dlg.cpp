@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "platform/base/msgbox.h"
-#include "platform/controls/commctrl.h"
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
-#include "recorder/freq_job/freq_operation_dlg.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
@@ -25,38 +22,23 @@ int FirstRecorded() {
 }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CWvFFTTransferFunctionDlg, CDialog)
-ON_WM_SHOWWINDOW()
+BEGIN_MESSAGE_MAP(CWvFFTTransferFunctionDlg, CWvAnalysisRangeDlg)
 ON_BN_CLICKED(IDC_TF_WHOLE_RECORD, &CWvFFTTransferFunctionDlg::OnWholeRecord)
 ON_CBN_SELCHANGE(IDC_TF_POINTS, &CWvFFTTransferFunctionDlg::OnPointsChanged)
-ON_COMMAND_RANGE(1369, 1372, &CWvFFTTransferFunctionDlg::OnResetField)
-ON_COMMAND_RANGE(1383, 1386, &CWvFFTTransferFunctionDlg::OnResetField)
-ON_NOTIFY_RANGE(UDN_DELTAPOS, 1373, 1378, &CWvFFTTransferFunctionDlg::OnSpin)
-ON_MESSAGE(wv::freqjob::kMsgDeferredRefresh, &CWvFFTTransferFunctionDlg::OnDeferredRefresh)
 END_MESSAGE_MAP()
 
-CWvFFTTransferFunctionDlg::CWvFFTTransferFunctionDlg(CWnd* parent) : CDialog(IDD_FFT_TRANSFER, parent) {}
+CWvFFTTransferFunctionDlg::CWvFFTTransferFunctionDlg(CWnd* parent)
+    : CWvAnalysisRangeDlg(IDD_FFT_TRANSFER, IDC_TF_START_MS, parent) {}
 
 void CWvFFTTransferFunctionDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Radio(dx, IDC_TF_INPUT_FIRST, input);
   DDX_Radio(dx, IDC_TF_OUTPUT_FIRST, output);
-  for (int i = 0; i < 16; ++i) {
-    DDX_Text(dx, IDC_TF_NAME_FIRST + 3 * i, names[i]);
-    DDX_Text(dx, IDC_TF_NAME_FIRST + 3 * i + 1, units[i]);
-  }
-  DDX_Text(dx, IDC_TF_REC_HOURS, recHours);
-  DDX_Text(dx, IDC_TF_REC_MINUTES, recMinutes);
-  DDX_Text(dx, IDC_TF_REC_SECONDS, recSeconds);
-  ExchangeTimes(dx, IDC_TF_START_MS);
+  ExchangeChannelsAndRange(dx);
   DDX_CBString(dx, IDC_TF_OVERLAP, overlapText);
   DDX_CBString(dx, IDC_TF_WINDOW, windowText);
   DDX_CBString(dx, IDC_TF_POINTS, pointsText);
-  DDX_Text(dx, IDC_TF_N, points);
-  DDX_Text(dx, IDC_TF_PERIOD, periodMs);
-  DDX_Text(dx, IDC_TF_SEGMENT, segmentSec);
-  DDX_Text(dx, IDC_TF_MAX_FREQ, maxFreqHz);
-  DDX_Text(dx, IDC_TF_RESOLUTION, resolutionHz);
+  ExchangeFftFigures(dx);
 }
 
 BOOL CWvFFTTransferFunctionDlg::OnInitDialog() {
@@ -131,11 +113,6 @@ void CWvFFTTransferFunctionDlg::StoreToEngine() {
   a.SetupFft(size, window, overlap, a.m_freq.memOrder);
 }
 
-void CWvFFTTransferFunctionDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (show) wv::bars::PlaceDialogUnderGraph(this, 0, 10);
-}
-
 void CWvFFTTransferFunctionDlg::OnWholeRecord() {
   UpdateData(TRUE);
   startSec = 0.0;
@@ -145,31 +122,6 @@ void CWvFFTTransferFunctionDlg::OnWholeRecord() {
 }
 
 void CWvFFTTransferFunctionDlg::OnPointsChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 0, 0); }
-
-LRESULT CWvFFTTransferFunctionDlg::OnDeferredRefresh(WPARAM, LPARAM) {
-  UpdateData(TRUE);
-  StoreToEngine();
-  LoadFromEngine();
-  return 0;
-}
-
-void CWvFFTTransferFunctionDlg::OnResetField(UINT id) {
-  UpdateData(TRUE);
-  ResetField(id);
-  ClampWidth();
-  UpdateData(FALSE);
-}
-
-void CWvFFTTransferFunctionDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
-  UpdateData(TRUE);
-  if (!StepSpin(id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
-    *result = 1;  // refused: the time would pass the end of the recording
-    return;
-  }
-  ClampWidth();
-  UpdateData(FALSE);
-  *result = 0;
-}
 
 void CWvFFTTransferFunctionDlg::OnOK() {
   UpdateData(TRUE);
@@ -183,23 +135,4 @@ void CWvFFTTransferFunctionDlg::OnOK() {
   monitor.KeepResultToRestore(std::move(shown));
   if (monitor.DoModal() == IDCANCEL) return;  // stopped: the dialog stays open
   EndDialog(IDOK);
-}
-
-void CWvFFTTransferFunctionDlg::OnCancel() {
-  UpdateData(TRUE);
-  StoreToEngine();
-  EndDialog(IDCANCEL);
-}
-
-BOOL CWvFFTTransferFunctionDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
-      UpdateData(TRUE);
-      Validate();
-      UpdateData(FALSE);
-      if (msg->wParam == VK_RETURN) return TRUE;  // validates, never starts the analysis
-    }
-  }
-  return CDialog::PreTranslateMessage(msg);
 }

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/controls/commctrl.h"
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/freq_job/analysis_time_fields.h"
@@ -20,8 +18,7 @@ CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CWvFreqOperationDlg, CDialog)
-ON_WM_SHOWWINDOW()
+BEGIN_MESSAGE_MAP(CWvFreqOperationDlg, CWvAnalysisRangeDlg)
 ON_BN_CLICKED(IDC_FREQ_WHOLE_RECORD, &CWvFreqOperationDlg::OnWholeRecord)
 ON_BN_CLICKED(IDC_FREQ_WIDTH_RANGE, &CWvFreqOperationDlg::OnWidthFromRange)
 ON_BN_CLICKED(IDC_FREQ_WIDTH_POINTS, &CWvFreqOperationDlg::OnWidthFromPoints)
@@ -30,25 +27,15 @@ ON_CBN_SELCHANGE(IDC_FREQ_COUNT_LIST, &CWvFreqOperationDlg::OnCountChanged)
 ON_BN_CLICKED(IDC_FREQ_MODE_RANGE, &CWvFreqOperationDlg::OnModeRange)
 ON_BN_CLICKED(IDC_FREQ_MODE_WIDTH, &CWvFreqOperationDlg::OnModeWidth)
 ON_BN_CLICKED(IDC_FREQ_MODE_COUNT, &CWvFreqOperationDlg::OnModeCount)
-ON_COMMAND_RANGE(1369, 1372, &CWvFreqOperationDlg::OnResetField)
-ON_COMMAND_RANGE(1383, 1386, &CWvFreqOperationDlg::OnResetField)
-ON_NOTIFY_RANGE(UDN_DELTAPOS, 1373, 1378, &CWvFreqOperationDlg::OnSpin)
-ON_MESSAGE(wv::freqjob::kMsgDeferredRefresh, &CWvFreqOperationDlg::OnDeferredRefresh)
 END_MESSAGE_MAP()
 
-CWvFreqOperationDlg::CWvFreqOperationDlg(CWnd* parent) : CDialog(IDD_FREQ_OPERATION, parent) {}
+CWvFreqOperationDlg::CWvFreqOperationDlg(CWnd* parent)
+    : CWvAnalysisRangeDlg(IDD_FREQ_OPERATION, IDC_FREQ_START_MS, parent) {}
 
 void CWvFreqOperationDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Radio(dx, IDC_FREQ_CHANNEL_FIRST, channel);
-  for (int i = 0; i < 16; ++i) {
-    DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i, names[i]);
-    DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i + 1, units[i]);
-  }
-  DDX_Text(dx, IDC_FREQ_REC_HOURS, recHours);
-  DDX_Text(dx, IDC_FREQ_REC_MINUTES, recMinutes);
-  DDX_Text(dx, IDC_FREQ_REC_SECONDS, recSeconds);
-  ExchangeTimes(dx, IDC_FREQ_START_MS);
+  ExchangeChannelsAndRange(dx);
   DDX_CBString(dx, IDC_FREQ_CALC_TYPE, calcText);
   DDX_CBString(dx, IDC_FREQ_OVERLAP, overlapText);
   DDX_CBString(dx, IDC_FREQ_WINDOW, windowText);
@@ -57,11 +44,7 @@ void CWvFreqOperationDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CBString(dx, IDC_FREQ_POINTS, pointsText);
   DDX_Radio(dx, IDC_FREQ_MODE_RANGE, intervalMode);
   DDX_CBString(dx, IDC_FREQ_COUNT_LIST, countText);
-  DDX_Text(dx, IDC_FREQ_N, points);
-  DDX_Text(dx, IDC_FREQ_PERIOD, periodMs);
-  DDX_Text(dx, IDC_FREQ_SEGMENT, segmentSec);
-  DDX_Text(dx, IDC_FREQ_MAX_FREQ, maxFreqHz);
-  DDX_Text(dx, IDC_FREQ_RESOLUTION, resolutionHz);
+  ExchangeFftFigures(dx);
   DDX_Text(dx, IDC_FREQ_WIDTH, widthSec);
   DDX_Text(dx, IDC_FREQ_COUNT, intervalCount);
 }
@@ -186,11 +169,6 @@ void CWvFreqOperationDlg::EnableByMode() {
   if (CWnd* c = GetDlgItem(IDC_FREQ_COUNT_LIST)) c->EnableWindow(count ? TRUE : FALSE);
 }
 
-void CWvFreqOperationDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (show) wv::bars::PlaceDialogUnderGraph(this, 0, 10);
-}
-
 void CWvFreqOperationDlg::OnWholeRecord() {
   Read();
   startSec = 0.0;
@@ -238,28 +216,8 @@ void CWvFreqOperationDlg::OnModeCount() {
   EnableByMode();
 }
 
-void CWvFreqOperationDlg::OnResetField(UINT id) {
-  Read();
-  ResetField(id);
-  widthSec = ClampIntervalWidth(widthSec);
-  WriteBack();
-}
-
-void CWvFreqOperationDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
-  Read();
-  if (!StepSpin(id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
-    *result = 1;  // refused: the time would pass the end of the recording
-    return;
-  }
-  widthSec = ClampIntervalWidth(widthSec);
-  WriteBack();
-  *result = 0;
-}
-
 LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
-  Read();
-  StoreToEngine();
-  LoadFromEngine();
+  CWvAnalysisRangeDlg::OnDeferredRefresh(wParam, lParam);
   if (wParam == 1 && (lParam == 1 || lParam == 2) && intervalMode == 2) {
     widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
     WriteBack();
@@ -282,23 +240,4 @@ void CWvFreqOperationDlg::OnOK() {
     Engine().ResetIntervalPage();
   }
   EndDialog(IDOK);
-}
-
-void CWvFreqOperationDlg::OnCancel() {
-  Read();
-  StoreToEngine();
-  EndDialog(IDCANCEL);
-}
-
-BOOL CWvFreqOperationDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
-      Read();
-      ValidateRange();
-      WriteBack();
-      if (msg->wParam == VK_RETURN) return TRUE;  // validates, never starts the analysis
-    }
-  }
-  return CDialog::PreTranslateMessage(msg);
 }

@@ -4,48 +4,33 @@
 // the analysis in the operation monitor.
 #pragma once
 
-#include "platform/controls/afx_controls.h"
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/freq_job/analysis_time_fields.h"
+#include "recorder/freq_job/analysis_range_dlg.h"
 
-namespace wv::freqjob {
-// Message the two list boxes post to the dialog for a refresh after their change.
-inline constexpr UINT kMsgDeferredRefresh = WM_USER + 220;  // 1244
-}  // namespace wv::freqjob
-
-class CWvFreqOperationDlg : public CDialog, public wv::freqjob::AnalysisTimeRange {
+class CWvFreqOperationDlg : public CWvAnalysisRangeDlg {
  public:
   explicit CWvFreqOperationDlg(CWnd* parent);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
   void DoDataExchange(CDataExchange* dx) override;
 
   // Steps of the dialog, public for the tests that check their arithmetic.
-  void LoadFromEngine();
+  void LoadFromEngine() override;
   void ValidateRange();
   double ClampIntervalWidth(double width);
-  void StoreToEngine();
+  void StoreToEngine() override;
 
   int channel = 0;
-  CString names[16], units[16];
-  int recHours = 0, recMinutes = 0, recSeconds = 0;
-  CString calcText, overlapText, windowText;
+  CString calcText;
   int memOrder = 0;
   CString recommendedText;
-  CString pointsText;
   int intervalMode = 0;
   CString countText;
-  int points = 0;
-  double periodMs = 0.0, segmentSec = 0.0, maxFreqHz = 0.0, resolutionHz = 0.0;
-  double widthSec = 0.0;
   int intervalCount = 0;
-  double recordSec = 0.0;
 
  protected:
-  void OnShowWindow(BOOL show, UINT status);
+  void CheckTypedRange() override { ValidateRange(); }
+  void FitWidth() override { widthSec = ClampIntervalWidth(widthSec); }
   void OnWholeRecord();
   void OnWidthFromRange();
   void OnWidthFromPoints();
@@ -54,9 +39,7 @@ class CWvFreqOperationDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   void OnModeRange();
   void OnModeWidth();
   void OnModeCount();
-  void OnResetField(UINT id);
-  void OnSpin(UINT id, NMHDR* header, LRESULT* result);
-  LRESULT OnDeferredRefresh(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDeferredRefresh(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -1,0 +1,54 @@
+// What the frequency analysis dialog and the transfer-function analysis dialog share: the
+// channels' names and units, the record length, the analysed time range with its spins and
+// reset buttons, the FFT figures, and the way they load the analysis engine's settings, store
+// them back whenever they close and check the typed range on Tab and Return.
+#pragma once
+
+#include "platform/controls/afx_controls.h"
+#include "platform/dialog/afx_dialog.h"
+#include "recorder/freq_job/analysis_time_fields.h"
+
+namespace wv::freqjob {
+// Message the list boxes post to the dialog for a refresh after their change.
+inline constexpr UINT kMsgDeferredRefresh = WM_USER + 220;  // 1244
+}  // namespace wv::freqjob
+
+class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRange {
+ public:
+  // `startMsId` is the control of the start time's milliseconds, the one field whose id differs.
+  CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* parent);
+
+  void OnCancel() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  virtual void LoadFromEngine() = 0;
+  virtual void StoreToEngine() = 0;
+
+  CString names[16], units[16];
+  int recHours = 0, recMinutes = 0, recSeconds = 0;
+  CString overlapText, windowText, pointsText;
+  int points = 0;
+  double periodMs = 0.0, segmentSec = 0.0, maxFreqHz = 0.0, resolutionHz = 0.0;
+  double widthSec = 0.0;
+  double recordSec = 0.0;
+
+ protected:
+  // The typed range brought within the recording (Tab, Return).
+  virtual void CheckTypedRange() = 0;
+  // The interval width fitted to a changed range (reset buttons, spins).
+  virtual void FitWidth() = 0;
+
+  // The names and units of the 16 channels, the record length and the range's eight fields.
+  void ExchangeChannelsAndRange(CDataExchange* dx);
+  // The FFT figures: points, sampling period, segment, highest frequency and resolution.
+  void ExchangeFftFigures(CDataExchange* dx);
+
+  void OnShowWindow(BOOL show, UINT status);
+  void OnResetField(UINT id);
+  void OnSpin(UINT id, NMHDR* header, LRESULT* result);
+  virtual LRESULT OnDeferredRefresh(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int startMsId_;
+};
