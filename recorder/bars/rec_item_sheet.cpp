@@ -6,7 +6,6 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/record_time_fields.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -83,11 +82,7 @@ void wv::bars::CenterSheetOnScreen(CWnd* sheet) {
 
 // ---- The recording-items page ---------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CRItemPPageRecItemDlg, CPropertyPage)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CRItemPPageRecItemDlg::CRItemPPageRecItemDlg() : CPropertyPage(IDD_REC_ITEMS) {}
+CRItemPPageRecItemDlg::CRItemPPageRecItemDlg() : CRecordItemsPage(IDD_REC_ITEMS, kChannels, TabWrap::kFromLastUnit) {}
 
 void CRItemPPageRecItemDlg::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -102,26 +97,10 @@ void CRItemPPageRecItemDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_ITEMS_RATE_LABEL, rateLabel);
   DDX_CBString(dx, IDC_ITEMS_MONITOR_WIDTH, monitorWidthText);
   DDX_Text(dx, IDC_ITEMS_CHANNEL_COUNT, channelCount);
-  DDX_Text(dx, IDC_ITEMS_HOURS, hours);
-  DDX_Text(dx, IDC_ITEMS_MINUTES, minutes);
-  DDX_Text(dx, IDC_ITEMS_SECONDS, seconds);
-  DDX_Text(dx, IDC_ITEMS_MAX_HOURS, maxHours);
-  DDX_Text(dx, IDC_ITEMS_MAX_MINUTES, maxMinutes);
-  DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
+  ExchangeRecordTime(dx);
 }
-
-// An empty paint: the page draws nothing of its own; beginning the paint erases its background.
-void CRItemPPageRecItemDlg::OnPaint() { CPaintDC dc(this); }
 
 void CRItemPPageRecItemDlg::ShowMembers() { UpdateData(FALSE); }
-
-void CRItemPPageRecItemDlg::SetRecordSeconds(int total) {
-  wv::bars::RecordTimeParts parts;
-  parts.SetTotal(total);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-}
 
 int CRItemPPageRecItemDlg::RateIndexOfText() const {
   return std::clamp(g_pRecCondition->FindRateIndex(static_cast<const char*>(rateText)), 0, wv::kRateCount - 1);
@@ -164,11 +143,6 @@ void CRItemPPageRecItemDlg::LoadFromConditions() {
 
 void CRItemPPageRecItemDlg::UpdateMaximumRecordTime() {
   GetRecordableTime(RateIndexOfText(), std::max(channelCount, 1), &maxHours, &maxMinutes, &maxSeconds);
-}
-
-void CRItemPPageRecItemDlg::ClampRecordTime() {
-  const int maximum = maxHours * 3600 + maxMinutes * 60 + maxSeconds;
-  if (RecordSeconds() > maximum) SetRecordSeconds(maximum);
 }
 
 int CRItemPPageRecItemDlg::CountCheckedChannels() {
@@ -276,13 +250,7 @@ BOOL CRItemPPageRecItemDlg::OnInitDialog() {
   g_pRecCondition->TakeChannelSnapshot();
   LoadFromConditions();
   ShowMembers();
-  const int spins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};
-  const int tops[3] = {kMaxHours, 59, 59};
-  const int positions[3] = {hours, minutes, seconds};
-  for (int i = 0; i < 3; ++i) {
-    GetDlgItem(spins[i])->SendMessage(UDM_SETRANGE32, 0, tops[i]);
-    GetDlgItem(spins[i])->SendMessage(UDM_SETPOS32, 0, positions[i]);
-  }
+  InitRecordTimeSpins();
   if (AnalogKind())
     LimitRowsToBoard();
   else
@@ -345,85 +313,6 @@ void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
   SetModified();
 }
 
-// A spin step on hours, minutes or seconds: the part wraps (hours 0..744, the others 0..59); a
-// record time beyond the maximum is refused.
-BOOL CRItemPPageRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-  const int id = static_cast<int>(hdr->idFrom);
-  if (hdr->code != UDN_DELTAPOS ||
-      (id != IDC_ITEMS_HOURS_SPIN && id != IDC_ITEMS_MINUTES_SPIN && id != IDC_ITEMS_SECONDS_SPIN))
-    return CPropertyPage::OnNotify(wParam, lParam, result);
-  const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
-  UpdateData(TRUE);
-  CountCheckedChannels();
-  constexpr int kSpins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};
-  wv::bars::RecordTimeParts parts;
-  const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours,
-                                                     maxHours * 3600 + maxMinutes * 60 + maxSeconds, parts);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-  *result = 1;  // refused, or the page has moved the spin and the field itself
-  if (!accepted) return TRUE;
-  ShowMembers();
-  SetModified();
-  return TRUE;
-}
-
-void CRItemPPageRecItemDlg::NormalizeTimeFields() {
-  wv::bars::RecordTimeParts parts{hours, minutes, seconds};
-  parts.Normalize(kMaxHours);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-  ShowMembers();
-  SetModified();
-}
-
-// Row (0..15) and column (0 name, 1 unit) of a name or unit field; false for other controls.
-static bool TextFieldOf(int id, int& row, int& column) {
-  if (id < IDC_ITEMS_NAME_FIRST || id > IDC_ITEMS_UNIT_FIRST + 45) return false;
-  const int offset = id - IDC_ITEMS_NAME_FIRST;
-  if (offset % 3 == 2) return false;
-  row = offset / 3;
-  column = offset % 3;
-  return true;
-}
-
-BOOL CRItemPPageRecItemDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return CPropertyPage::PreTranslateMessage(msg);
-  HWND focus = ::GetFocus();
-  const int id = focus ? ::GetDlgCtrlID(focus) : 0;
-  int row = 0, column = 0;
-  const bool textField = TextFieldOf(id, row, column);
-  switch (msg->wParam) {
-    case VK_ESCAPE: return TRUE;  // the sheet is not closed by it
-    case VK_TAB:
-    case VK_NEXT:
-      if (!textField) break;
-      msg->wParam = VK_TAB;
-      if (id == UnitId(kChannels - 1)) GetDlgItem(NameId(0))->SetFocus();
-      break;
-    case VK_RETURN:
-      SetModified();
-      if (id == IDC_ITEMS_HOURS || id == IDC_ITEMS_MINUTES || id == IDC_ITEMS_SECONDS) {
-        UpdateData(TRUE);
-        NormalizeTimeFields();
-      }
-      UpdateData(TRUE);
-      msg->wParam = VK_TAB;
-      break;
-    case VK_UP:
-    case VK_DOWN:
-      if (!textField) break;
-      row = std::clamp(row + (msg->wParam == VK_UP ? -1 : 1), 0, kChannels - 1);
-      GetDlgItem(column == 0 ? NameId(row) : UnitId(row))->SetFocus();
-      return TRUE;
-    default: break;
-  }
-  return CPropertyPage::PreTranslateMessage(msg);
-}
-
 // Empties all 16 names or units unless the user says No (the page is not marked modified).
 void CRItemPPageRecItemDlg::ClearTexts(CString (&texts)[kChannels], const char* question) {
   UpdateData(TRUE);
@@ -459,14 +348,6 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case IDC_ITEMS_CLEAR_NAMES: ClearTexts(name, wv::bars::kClearNamesQuestion); return TRUE;
       case IDC_ITEMS_CLEAR_UNITS: ClearTexts(unit, wv::bars::kClearUnitsQuestion); return TRUE;
-      case IDC_ITEMS_RESET_HOURS:
-      case IDC_ITEMS_RESET_MINUTES:
-      case IDC_ITEMS_RESET_SECONDS:
-        UpdateData(TRUE);
-        (id == IDC_ITEMS_RESET_HOURS ? hours : id == IDC_ITEMS_RESET_MINUTES ? minutes : seconds) = 0;
-        ShowMembers();
-        SetModified();
-        return TRUE;
       default: break;
     }
   }
@@ -478,5 +359,5 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     SetModified();
     return TRUE;
   }
-  return CPropertyPage::OnCommand(wParam, lParam);
+  return CRecordItemsPage::OnCommand(wParam, lParam);
 }

@@ -7,23 +7,22 @@
 #include "platform/dialog/afx_propsheet.h"
 #include "recorder/bars/calibration_page.h"
 #include "recorder/bars/comment_page.h"
+#include "recorder/bars/record_items_page.h"
 #include "recorder/core/wave_header.h"
 
 // Which conditions the sheet may change, from the job kind.
 enum class RecSheetKind : int { kAnalog = 1, kSerialPerspiration = 2, kBoardPerspiration = 3, kDisplay = 4 };
 RecSheetKind SheetKindOfJob(int jobKind);
 
-class CRItemPPageRecItemDlg : public CPropertyPage {
+class CRItemPPageRecItemDlg : public CRecordItemsPage {
  public:
   static constexpr int kChannels = wv::kChannelCount;
-  static constexpr int kMaxHours = 744;
   CRItemPPageRecItemDlg();
 
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The members from and into the live condition set.
   void LoadFromConditions();
@@ -33,14 +32,10 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   void CheckRateForChannels();
   void CheckRecordTime();
   void UpdateMaximumRecordTime();
-  void ClampRecordTime();
   void ConfirmRecordingChanges();
-  void NormalizeTimeFields();
 
   // Control ids of channel k (0..15).
   static int InputId(int k) { return k == 0 ? 1051 : 1054 + 3 * k; }
-  static int NameId(int k) { return 1055 + 3 * k; }
-  static int UnitId(int k) { return 1056 + 3 * k; }
 
   RecSheetKind sheetKind = RecSheetKind::kAnalog;
   int inputCheck[kChannels] = {};
@@ -50,20 +45,14 @@ class CRItemPPageRecItemDlg : public CPropertyPage {
   CString rateLabel;
   CString monitorWidthText;
   int channelCount = 0;
-  int hours = 0, minutes = 0, seconds = 0;
-  int maxHours = 0, maxMinutes = 0, maxSeconds = 0;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  afx_msg void OnPaint();
-  DECLARE_MESSAGE_MAP()
+  void BeforeRecordTimeSpin() override { CountCheckedChannels(); }
 
  private:
   bool AnalogKind() const { return sheetKind != RecSheetKind::kDisplay; }
-  int RecordSeconds() const { return hours * 3600 + minutes * 60 + seconds; }
-  void SetRecordSeconds(int total);
   int RateIndexOfText() const;
   void FillRateList();
   void LimitRowsToBoard();

@@ -6,7 +6,6 @@
 #include "platform/base/msgbox.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/rec_item_sheet.h"
-#include "recorder/bars/record_time_fields.h"
 #include "recorder/bars/vkm_readout_bar.h"
 #include "recorder/bars/vkm_rec_item_ids.h"
 #include "recorder/core/message_helpers.h"
@@ -81,11 +80,8 @@ void CRItemPropertyVKMSheet::OnShowWindow(BOOL show, UINT status) {
 
 // ---- The recording-items page ---------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CRItemPPageVKMRecItemDlg, CPropertyPage)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CRItemPPageVKMRecItemDlg::CRItemPPageVKMRecItemDlg() : CPropertyPage(IDD_VKM_REC_ITEMS) {}
+CRItemPPageVKMRecItemDlg::CRItemPPageVKMRecItemDlg()
+    : CRecordItemsPage(IDD_VKM_REC_ITEMS, kChannels, TabWrap::kFromLastRow) {}
 
 void CRItemPPageVKMRecItemDlg::DoDataExchange(CDataExchange* dx) {
   CPropertyPage::DoDataExchange(dx);
@@ -106,25 +102,10 @@ void CRItemPPageVKMRecItemDlg::DoDataExchange(CDataExchange* dx) {
     samplingCombo_.SelectString(-1, samplingText);
     widthCombo_.SelectString(-1, monitorWidthText);
   }
-  DDX_Text(dx, IDC_VKM_ITEMS_HOURS, hours);
-  DDX_Text(dx, IDC_VKM_ITEMS_MINUTES, minutes);
-  DDX_Text(dx, IDC_VKM_ITEMS_SECONDS, seconds);
-  DDX_Text(dx, IDC_VKM_ITEMS_MAX_HOURS, maxHours);
-  DDX_Text(dx, IDC_VKM_ITEMS_MAX_MINUTES, maxMinutes);
-  DDX_Text(dx, IDC_VKM_ITEMS_MAX_SECONDS, maxSeconds);
+  ExchangeRecordTime(dx);
 }
 
 // An empty paint: the page draws nothing of its own; beginning the paint erases its background.
-void CRItemPPageVKMRecItemDlg::OnPaint() { CPaintDC dc(this); }
-
-void CRItemPPageVKMRecItemDlg::SetRecordSeconds(int total) {
-  wv::bars::RecordTimeParts parts;
-  parts.SetTotal(total);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-}
-
 void CRItemPPageVKMRecItemDlg::SetMaximum(int clock, int channels) {
   // At most 24:00:00 (the recordable time says so itself beyond a day).
   GetRecordableTime(clock, std::max(channels, 1), &maxHours, &maxMinutes, &maxSeconds);
@@ -132,14 +113,8 @@ void CRItemPPageVKMRecItemDlg::SetMaximum(int clock, int channels) {
 
 BOOL CRItemPPageVKMRecItemDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  const int spins[3] = {IDC_VKM_ITEMS_HOURS_SPIN, IDC_VKM_ITEMS_MINUTES_SPIN, IDC_VKM_ITEMS_SECONDS_SPIN};
-  const int tops[3] = {kMaxHours, 59, 59};
   LoadFromConditions();
-  const int positions[3] = {hours, minutes, seconds};
-  for (int i = 0; i < 3; ++i) {
-    SendDlgItemMessage(spins[i], UDM_SETRANGE32, 0, tops[i]);
-    SendDlgItemMessage(spins[i], UDM_SETPOS32, 0, positions[i]);
-  }
+  InitRecordTimeSpins();
   for (int i = 0; i < kChannels; ++i) {
     GetDlgItem(CheckId(i))->EnableWindow(FALSE);
     GetDlgItem(UnitId(i))->EnableWindow(FALSE);
@@ -272,15 +247,11 @@ void CRItemPPageVKMRecItemDlg::RefillMonitorWidth() {
   live.timeAxisIndex = kept;
 }
 
-void CRItemPPageVKMRecItemDlg::ClampRecordTimeToMax() {
-  if (RecordSeconds() > MaxSeconds()) SetRecordSeconds(MaxSeconds());
-}
-
 void CRItemPPageVKMRecItemDlg::OnSelchangeSampling() {
   UpdateData(TRUE);
   RefillMonitorWidth();
   ComputeMaxRecordTime();
-  ClampRecordTimeToMax();
+  ClampRecordTime();
   ShowMembers();
   SetModified();
 }
@@ -289,17 +260,6 @@ int CRItemPPageVKMRecItemDlg::CheckRecordTime() {
   if (RecordSeconds() >= kMinimumSeconds) return 1;
   AfxMessageBox(wv::bars::kRecordTimeError, MB_OK | MB_ICONWARNING);
   return 0;
-}
-
-void CRItemPPageVKMRecItemDlg::NormalizeRecordTime() {
-  UpdateData(TRUE);
-  wv::bars::RecordTimeParts parts{hours, minutes, seconds};
-  parts.Normalize(kMaxHours);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-  ShowMembers();
-  SetModified();
 }
 
 void CRItemPPageVKMRecItemDlg::ClearNames() {
@@ -317,29 +277,6 @@ void CRItemPPageVKMRecItemDlg::SetUnitsFor(int unitIndex, const char* unitText, 
   LoadFromConditions();
 }
 
-// A spin step on hours, minutes or seconds: the part wraps (hours 0..744, the others 0..59); a
-// record time beyond the maximum is refused.
-BOOL CRItemPPageVKMRecItemDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-  const int id = static_cast<int>(hdr->idFrom);
-  if (hdr->code != UDN_DELTAPOS ||
-      (id != IDC_VKM_ITEMS_HOURS_SPIN && id != IDC_VKM_ITEMS_MINUTES_SPIN && id != IDC_VKM_ITEMS_SECONDS_SPIN))
-    return CPropertyPage::OnNotify(wParam, lParam, result);
-  const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
-  UpdateData(TRUE);
-  constexpr int kSpins[3] = {IDC_VKM_ITEMS_HOURS_SPIN, IDC_VKM_ITEMS_MINUTES_SPIN, IDC_VKM_ITEMS_SECONDS_SPIN};
-  wv::bars::RecordTimeParts parts;
-  const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours, MaxSeconds(), parts);
-  hours = parts.hours;
-  minutes = parts.minutes;
-  seconds = parts.seconds;
-  *result = 1;  // refused, or the page has moved the spin and the field itself
-  if (!accepted) return TRUE;
-  ShowMembers();
-  SetModified();
-  return TRUE;
-}
-
 BOOL CRItemPPageVKMRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -353,14 +290,6 @@ BOOL CRItemPPageVKMRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_VKM_ITEMS_RESET_HOURS:
-      case IDC_VKM_ITEMS_RESET_MINUTES:
-      case IDC_VKM_ITEMS_RESET_SECONDS:
-        UpdateData(TRUE);
-        (id == IDC_VKM_ITEMS_RESET_HOURS ? hours : id == IDC_VKM_ITEMS_RESET_MINUTES ? minutes : seconds) = 0;
-        ShowMembers();
-        SetModified();
-        return TRUE;
       case IDC_VKM_ITEMS_CLEAR_NAMES: ClearNames(); return TRUE;
       case IDC_VKM_ITEMS_PERSPIRATION:
         SetUnitsFor(0, kPerspirationUnit, wv::bars::kVkmPerspirationQuestion);
@@ -377,47 +306,7 @@ BOOL CRItemPPageVKMRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       default: break;
     }
   }
-  return CPropertyPage::OnCommand(wParam, lParam);
-}
-
-BOOL CRItemPPageVKMRecItemDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return CPropertyPage::PreTranslateMessage(msg);
-  HWND focus = ::GetFocus();
-  const int id = focus ? ::GetDlgCtrlID(focus) : 0;
-  int row = -1, column = 0;
-  for (int i = 0; i < kChannels; ++i) {
-    if (id == NameId(i)) row = i, column = 0;
-    if (id == UnitId(i)) row = i, column = 1;
-  }
-  switch (msg->wParam) {
-    case VK_ESCAPE: return TRUE;  // the sheet is not closed by it
-    case VK_TAB:
-    case VK_NEXT:
-      if (row < 0) break;
-      // Inside the grid Tab goes on; from the last row's unit (or name, the units being
-      // disabled) it goes round to the first name.
-      if (row == kChannels - 1) {
-        GetDlgItem(NameId(0))->SetFocus();
-        return TRUE;
-      }
-      msg->wParam = VK_TAB;
-      break;
-    case VK_RETURN:
-      SetModified();
-      if (id == IDC_VKM_ITEMS_HOURS || id == IDC_VKM_ITEMS_MINUTES || id == IDC_VKM_ITEMS_SECONDS)
-        NormalizeRecordTime();
-      UpdateData(TRUE);
-      msg->wParam = VK_TAB;
-      break;
-    case VK_UP:
-    case VK_DOWN:
-      if (row < 0) break;
-      row = std::clamp(row + (msg->wParam == VK_UP ? -1 : 1), 0, kChannels - 1);
-      GetDlgItem(column == 0 ? NameId(row) : UnitId(row))->SetFocus();
-      return TRUE;
-    default: break;
-  }
-  return CPropertyPage::PreTranslateMessage(msg);
+  return CRecordItemsPage::OnCommand(wParam, lParam);
 }
 
 // ---- The calibration page -------------------------------------------------------------------

@@ -7,11 +7,11 @@
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
 #include "recorder/bars/comment_page.h"
+#include "recorder/bars/record_items_page.h"
 
-class CRItemPPageVKMRecItemDlg : public CPropertyPage {
+class CRItemPPageVKMRecItemDlg : public CRecordItemsPage {
  public:
   static constexpr int kChannels = 8;
-  static constexpr int kMaxHours = 744;
   static constexpr int kMinimumSeconds = 10;
   CRItemPPageVKMRecItemDlg();
 
@@ -19,7 +19,6 @@ class CRItemPPageVKMRecItemDlg : public CPropertyPage {
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
 
   void LoadFromConditions();
   void StoreToConditions();
@@ -29,14 +28,10 @@ class CRItemPPageVKMRecItemDlg : public CPropertyPage {
   void ComputeRecordTimeFields();
   void ComputeMaxRecordTime();
   void RefillMonitorWidth();
-  void ClampRecordTimeToMax();
   int CheckRecordTime();
-  void NormalizeRecordTime();
 
   // Control ids of row i (0..7).
   static int CheckId(int i) { return i == 0 ? 1051 : 1057 + 3 * (i - 1); }
-  static int NameId(int i) { return 1055 + 3 * i; }
-  static int UnitId(int i) { return 1056 + 3 * i; }
 
   CString name[kChannels];
   CString unit[kChannels];
@@ -44,20 +39,12 @@ class CRItemPPageVKMRecItemDlg : public CPropertyPage {
   CString countText;
   CString samplingText;
   CString monitorWidthText;
-  int hours = 0, minutes = 0, seconds = 0;
-  int maxHours = 0, maxMinutes = 0, maxSeconds = 0;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  afx_msg void OnPaint();
-  DECLARE_MESSAGE_MAP()
 
  private:
-  int RecordSeconds() const { return hours * 3600 + minutes * 60 + seconds; }
-  int MaxSeconds() const { return maxHours * 3600 + maxMinutes * 60 + maxSeconds; }
-  void SetRecordSeconds(int total);
   void SetMaximum(int clock, int channels);
   void ShowMembers() { UpdateData(FALSE); }
   void OnSelchangeChannelCount();

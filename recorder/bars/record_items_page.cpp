@@ -1,0 +1,138 @@
+#include "recorder/bars/record_items_page.h"
+
+#include <algorithm>
+
+#include "platform/controls/commctrl.h"
+#include "recorder/bars/rec_item_ids.h"
+#include "recorder/bars/record_time_fields.h"
+
+namespace {
+constexpr int kSpins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};
+
+bool IsTimeField(int id) { return id == IDC_ITEMS_HOURS || id == IDC_ITEMS_MINUTES || id == IDC_ITEMS_SECONDS; }
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRecordItemsPage, CPropertyPage)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CRecordItemsPage::CRecordItemsPage(UINT templateId, int rows, TabWrap wrap)
+    : CPropertyPage(templateId), rows_(rows), wrap_(wrap) {}
+
+// An empty paint: the page draws nothing of its own; beginning the paint erases its background.
+void CRecordItemsPage::OnPaint() { CPaintDC dc(this); }
+
+void CRecordItemsPage::SetRecordSeconds(int total) {
+  wv::bars::RecordTimeParts parts;
+  parts.SetTotal(total);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
+}
+
+void CRecordItemsPage::ClampRecordTime() {
+  if (RecordSeconds() > MaxSeconds()) SetRecordSeconds(MaxSeconds());
+}
+
+void CRecordItemsPage::NormalizeRecordTime() {
+  UpdateData(TRUE);
+  wv::bars::RecordTimeParts parts{hours, minutes, seconds};
+  parts.Normalize(kMaxHours);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
+  UpdateData(FALSE);
+  SetModified();
+}
+
+void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
+  DDX_Text(dx, IDC_ITEMS_HOURS, hours);
+  DDX_Text(dx, IDC_ITEMS_MINUTES, minutes);
+  DDX_Text(dx, IDC_ITEMS_SECONDS, seconds);
+  DDX_Text(dx, IDC_ITEMS_MAX_HOURS, maxHours);
+  DDX_Text(dx, IDC_ITEMS_MAX_MINUTES, maxMinutes);
+  DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
+}
+
+void CRecordItemsPage::InitRecordTimeSpins() {
+  const int tops[3] = {kMaxHours, 59, 59};
+  const int positions[3] = {hours, minutes, seconds};
+  for (int i = 0; i < 3; ++i) {
+    SendDlgItemMessage(kSpins[i], UDM_SETRANGE32, 0, tops[i]);
+    SendDlgItemMessage(kSpins[i], UDM_SETPOS32, 0, positions[i]);
+  }
+}
+
+BOOL CRecordItemsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED &&
+      (id == IDC_ITEMS_RESET_HOURS || id == IDC_ITEMS_RESET_MINUTES || id == IDC_ITEMS_RESET_SECONDS)) {
+    UpdateData(TRUE);
+    (id == IDC_ITEMS_RESET_HOURS ? hours : id == IDC_ITEMS_RESET_MINUTES ? minutes : seconds) = 0;
+    UpdateData(FALSE);
+    SetModified();
+    return TRUE;
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+// The part wraps (hours 0..744, the others 0..59); a record time beyond the maximum is refused.
+BOOL CRecordItemsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  const int id = static_cast<int>(hdr->idFrom);
+  if (hdr->code != UDN_DELTAPOS || std::find(std::begin(kSpins), std::end(kSpins), id) == std::end(kSpins))
+    return CPropertyPage::OnNotify(wParam, lParam, result);
+  const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
+  UpdateData(TRUE);
+  BeforeRecordTimeSpin();
+  wv::bars::RecordTimeParts parts;
+  const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours, MaxSeconds(), parts);
+  hours = parts.hours;
+  minutes = parts.minutes;
+  seconds = parts.seconds;
+  *result = 1;  // refused, or the page has moved the spin and the field itself
+  if (!accepted) return TRUE;
+  UpdateData(FALSE);
+  SetModified();
+  return TRUE;
+}
+
+// Escape never closes the sheet; Tab and PageDown go through the names and units and round to the
+// first name, the arrows move up and down a column, Return checks a time field and moves on as Tab.
+BOOL CRecordItemsPage::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN) return CPropertyPage::PreTranslateMessage(msg);
+  HWND focus = ::GetFocus();
+  const int id = focus ? ::GetDlgCtrlID(focus) : 0;
+  int row = -1, column = 0;
+  for (int i = 0; i < rows_; ++i) {
+    if (id == NameId(i)) row = i, column = 0;
+    if (id == UnitId(i)) row = i, column = 1;
+  }
+  switch (msg->wParam) {
+    case VK_ESCAPE: return TRUE;
+    case VK_TAB:
+    case VK_NEXT:
+      if (row < 0) break;
+      if (wrap_ == TabWrap::kFromLastRow && row == rows_ - 1) {
+        GetDlgItem(NameId(0))->SetFocus();
+        return TRUE;
+      }
+      msg->wParam = VK_TAB;
+      if (wrap_ == TabWrap::kFromLastUnit && id == UnitId(rows_ - 1)) GetDlgItem(NameId(0))->SetFocus();
+      break;
+    case VK_RETURN:
+      SetModified();
+      if (IsTimeField(id)) NormalizeRecordTime();
+      UpdateData(TRUE);
+      msg->wParam = VK_TAB;
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (row < 0) break;
+      row = std::clamp(row + (msg->wParam == VK_UP ? -1 : 1), 0, rows_ - 1);
+      GetDlgItem(column == 0 ? NameId(row) : UnitId(row))->SetFocus();
+      return TRUE;
+    default: break;
+  }
+  return CPropertyPage::PreTranslateMessage(msg);
+}
