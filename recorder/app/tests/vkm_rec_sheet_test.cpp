@@ -248,4 +248,26 @@ TEST_F(VkmRecConditionSheet, TheMeasureButtonsSetUnitsAndTheClearButtonEmptiesTh
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().channels[0].x2, 4.096);
 }
 
+TEST_F(VkmRecConditionSheet, ArrowsMoveAlongAColumnStoppingAtRowsOneAndEightAndEscapeDoesNotClose) {
+  const auto focusId = [] { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; };
+  Open({Do([&] {
+          run.Driver().ClickControl(Item(Items::NameId(0)));
+          run.Driver().PressKey(VK_DOWN);
+          EXPECT_EQ(focusId(), Items::NameId(1));
+          run.Driver().PressKey(VK_UP);
+          run.Driver().PressKey(VK_UP);
+          EXPECT_EQ(focusId(), Items::NameId(0)) << "stops at row 1";
+          run.Driver().ClickControl(Item(Items::NameId(6)));
+          run.Driver().PressKey(VK_DOWN);
+          run.Driver().PressKey(VK_DOWN);
+          EXPECT_EQ(focusId(), Items::NameId(7)) << "stops at row 8";
+          wv::win::InjectKey(VK_ESCAPE, true);
+          wv::win::InjectKey(VK_ESCAPE, false);
+        }),
+        Do([&] {
+          EXPECT_NE(Sheet(), nullptr) << "Escape does not close the sheet";
+          Ok();
+        })});
+}
+
 }  // namespace
