@@ -10,71 +10,11 @@
 #include <cstddef>
 
 #include "driver/board/module/module_types.h"
+#include "driver/interface/vsa_codes.h"
 #include "platform/kernel/kernel.h"
 
 struct LEGACY_BOARD;
 struct ECU_BOARD;
-
-// ---------------------------------------------------------------------------------------
-// Control codes (device type 0x22)
-// ---------------------------------------------------------------------------------------
-#define VSA_DEVICE_TYPE 0x22
-#define VSA_CTL(function, method, access) CTL_CODE(VSA_DEVICE_TYPE, (function), (method), (access))
-#define VSA_CTL_BUFFERED(function) VSA_CTL((function), METHOD_BUFFERED, FILE_ANY_ACCESS)
-
-// Device family.
-#define IOCTL_VSA_OPEN 0x222000u
-#define IOCTL_VSA_CLOSE 0x222004u
-#define IOCTL_VSA_BUSY_STATE 0x222008u
-#define IOCTL_VSA_RESET 0x22200Cu
-#define IOCTL_VSA_ACCESS_PORT 0x222010u
-#define IOCTL_VSA_CONTROL_FILTER 0x222014u
-#define IOCTL_VSA_ECU_SIGNAL 0x222018u
-#define IOCTL_VSA_IO_ADDRESS 0x22201Cu
-#define IOCTL_VSA_VERSION 0x222020u
-#define IOCTL_VSA_CHECK_OWNER 0x222400u
-#define IOCTL_VSA_TAKE_OWNERSHIP 0x222424u
-#define IOCTL_VSA_DEVICE_INFO 0x223800u
-#define IOCTL_VSA_BOARD_WORD 0x223804u
-
-// Analog input: 0x222190 .. 0x222268 in steps of 4 (0x2221DC and 0x222250 unused).
-#define IOCTL_VSA_AI_FIRST 0x222190u
-#define IOCTL_VSA_AI_LAST 0x222268u
-#define IOCTL_VSA_AI_BM_RELEASE 0x222254u
-#define IOCTL_VSA_AI_AWAIT_EVENT 0x222404u
-#define IOCTL_VSA_AI_EVENT_INFO 0x222408u
-#define IOCTL_VSA_AI_ATTACH_USER_BUFFER 0x22E251u
-
-// Analog output: 0x222324 .. 0x2223CC in steps of 4 (0x222360, 0x2223B8, 0x2223C8 unused).
-#define IOCTL_VSA_AO_FIRST 0x222324u
-#define IOCTL_VSA_AO_LAST 0x2223CCu
-#define IOCTL_VSA_AO_BM_RELEASE 0x2223BCu
-#define IOCTL_VSA_AO_AWAIT_EVENT 0x22240Cu
-#define IOCTL_VSA_AO_EVENT_INFO 0x222410u
-#define IOCTL_VSA_AO_ATTACH_USER_BUFFER 0x22E3B9u
-
-// Digital I/O.
-#define IOCTL_VSA_DIGITAL_BIT 0x2224B0u
-#define IOCTL_VSA_DIGITAL_BYTE 0x2224B4u
-#define IOCTL_VSA_DI_FILTER 0x2224B8u
-
-// Counter: 0x222640 .. 0x222674.
-#define IOCTL_VSA_CNT_FIRST 0x222640u
-#define IOCTL_VSA_CNT_LAST 0x222674u
-#define IOCTL_VSA_CNT_AWAIT_EVENT 0x222414u
-#define IOCTL_VSA_CNT_EVENT_INFO 0x222418u
-
-// Timer: 0x2227D0 .. 0x2227F4.
-#define IOCTL_VSA_TM_FIRST 0x2227D0u
-#define IOCTL_VSA_TM_LAST 0x2227F4u
-#define IOCTL_VSA_TM_AWAIT_EVENT 0x22241Cu
-#define IOCTL_VSA_TM_EVENT_INFO 0x222420u
-
-// Module board: 0x22400C .. 0x224078 (0x22404C unused), wait and data copy.
-#define IOCTL_VSA_MOD_FIRST 0x22400Cu
-#define IOCTL_VSA_MOD_LAST 0x224078u
-#define IOCTL_VSA_MOD_WAIT 0x2240A0u
-#define IOCTL_VSA_MOD_DATA_COPY 0x2240A4u
 
 // ---------------------------------------------------------------------------------------
 // Result codes shared by every family

@@ -9,9 +9,6 @@
 #include "driver/frame/drv_frame.h"
 #include "driver/frame/legacy_interrupt.h"
 
-#define AI_DIRECTION_SET 0
-#define AI_DIRECTION_READ 1  // the one direction some gets answer to
-
 // Interrupt sources enabled while input runs into the driver's ring.
 constexpr ULONG kAiRingIntMask = 0xC08Au;
 
@@ -146,7 +143,7 @@ constexpr AiChecks kAiNoChecks = {kAiNoCapability, kAiNoCapability, AiBusy::Neve
 struct AiCall {
   PDEVICE_EXTENSION extension;
   PAI_PARAM_BLOCK block;
-  bool IsSet() const { return block->Direction == AI_DIRECTION_SET; }
+  bool IsSet() const { return block->Direction == VSA_DIRECTION_SET; }
 };
 
 // A request's work on one board generation after the shared checks; answers the Result.

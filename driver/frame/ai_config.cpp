@@ -134,7 +134,7 @@ ULONG LegacyMaxChannels(const AiCall& call, PLEGACY_BOARD board) {
 ULONG LegacyChannelRanges(const AiCall& call, PLEGACY_BOARD board) {
   PAI_PARAM_BLOCK block = call.block;
   if (block->Channels > BrdGetAiMaxChannels(board)) return AI_ERR_CHANNEL_RANGES;
-  if (block->Direction == AI_DIRECTION_READ) {
+  if (block->Direction == VSA_DIRECTION_READ) {
     BrdCopyAiRanges(board, block->Channels, block->Ranges);
     block->Resolution = BrdGetAiResolution(board);
   }
@@ -151,7 +151,7 @@ ULONG LegacyMemoryType(const AiCall& call, PLEGACY_BOARD board) {
 
 ULONG LegacyMemorySize(const AiCall& call, PLEGACY_BOARD board) {
   PAI_PARAM_BLOCK block = call.block;
-  if (block->Direction == AI_DIRECTION_READ) {
+  if (block->Direction == VSA_DIRECTION_READ) {
     block->MemorySize = BrdGetAiMemorySize(board);
     return VSA_OK;
   }
@@ -237,7 +237,7 @@ ULONG LegacyScanClock(const AiCall& call, PLEGACY_BOARD board) {
 }
 
 ULONG LegacyMinSamplingClock(const AiCall& call, PLEGACY_BOARD board) {
-  if (call.block->Direction != AI_DIRECTION_READ) return VSA_OK;
+  if (call.block->Direction != VSA_DIRECTION_READ) return VSA_OK;
   call.block->SamplingClock = BrdGetAiMinSamplingClock(board);
   call.block->SamplingClockNs = 0;
   return VSA_OK;
@@ -273,7 +273,7 @@ ULONG LegacyStopDelayTimes(const AiCall& call, PLEGACY_BOARD board) {
 
 // The minimum clock is asked only with the read direction; other directions answer 0.
 AiChecks MinClockChecks(const AI_PARAM_BLOCK* block) {
-  return block->Direction == AI_DIRECTION_READ ? AiOneCode(kAiCapMinSamplingClock, AiBusy::Never) : kAiNoChecks;
+  return block->Direction == VSA_DIRECTION_READ ? AiOneCode(kAiCapMinSamplingClock, AiBusy::Never) : kAiNoChecks;
 }
 
 }  // namespace

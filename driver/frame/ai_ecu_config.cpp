@@ -25,7 +25,7 @@ USHORT ClockSourceOf(USHORT code) {
   return 0;
 }
 
-// The external clock input takes its edge from the request 0x222260 on the board types whose
+// The external clock input takes its edge from the request IOCTL_VSA_AI_EXT_CLOCK_SETTING on the board types whose
 // firmware has it.
 bool HasClockEdge(const ECU_BOARD* board) {
   const USHORT type = board->typeCode;
@@ -154,7 +154,7 @@ ULONG EcuMaxChannels(const AiCall& call, ECU_BOARD* board) {
 ULONG EcuChannelRanges(const AiCall& call, ECU_BOARD* board) {
   PAI_PARAM_BLOCK block = call.block;
   if (block->Channels > board->aiMaxChannels) return AI_ERR_CHANNEL_RANGES;
-  if (block->Direction == AI_DIRECTION_READ) {
+  if (block->Direction == VSA_DIRECTION_READ) {
     std::memcpy(block->Ranges, board->aiRange, block->Channels * sizeof(USHORT));
     block->Resolution = board->aiResolution;
   }
@@ -169,7 +169,7 @@ ULONG EcuMemoryType(const AiCall& call, ECU_BOARD* board) {
 
 // The size is the board's; a set changes nothing.
 ULONG EcuMemorySize(const AiCall& call, ECU_BOARD* board) {
-  if (call.block->Direction == AI_DIRECTION_READ)
+  if (call.block->Direction == VSA_DIRECTION_READ)
     call.block->MemorySize = board->usesAiRing ? kEcuAiRingSamples : board->aiMemorySize;
   return VSA_OK;
 }
@@ -243,7 +243,7 @@ ULONG EcuScanClock(const AiCall& call, ECU_BOARD* board) {
 }
 
 ULONG EcuMinSamplingClock(const AiCall& call, ECU_BOARD* board) {
-  if (call.block->Direction == AI_DIRECTION_READ)
+  if (call.block->Direction == VSA_DIRECTION_READ)
     BrdEcbGetAiMinClock(board, &call.block->SamplingClock, &call.block->SamplingClockNs);
   return VSA_OK;
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr USHORT kStartDestination = 0, kStopDestination = 1, kStopDelayDestination = 2;
 constexpr USHORT kSoftwareStart = 384;
 constexpr USHORT kStopCountSource = 17;  // the unit's own stop count
-constexpr USHORT kRoutedTrigger = 10;    // a condition routed through the request 0x222018
+constexpr USHORT kRoutedTrigger = 10;    // a condition routed through the signal-routing request (IOCTL_VSA_ECU_SIGNAL)
 constexpr ULONG kAiUnitBusy = 0x10;      // input status port: the start has not been taken
 constexpr ULONG kAiUnitRunning = 0x81;   // input status port: converting or running
 constexpr ULONG kRingAiIntWord = 0x1000000, kRingRoutedStopAiIntWord = 0x81000000;
@@ -198,7 +198,7 @@ ULONG EcuStop(const AiCall& call, ECU_BOARD* board) {
 ULONG EcuStatus(const AiCall& call, ECU_BOARD*) {
   PAI_PARAM_BLOCK block = call.block;
   (void)EcuSynchronize(call.extension, [block](ECU_BOARD* b) {
-    if (block->Direction != AI_DIRECTION_SET)
+    if (block->Direction != VSA_DIRECTION_SET)
       block->Status = b->aiStatus & ~static_cast<ULONG>(kEcuAiPhaseBits);
     else
       BrdEcbUpdateAiStatus(b, block->StatusOp == 0 ? 0 : 1, block->Status);

@@ -4,9 +4,6 @@
 
 #include "driver/frame/ai_common.h"
 
-#define AO_DIRECTION_SET 0
-#define AO_DIRECTION_READ 1  // the one direction some gets answer to
-
 // Result codes of the analog-output requests.
 #define AO_ERR_SINGLE_CHANNEL 23000
 #define AO_ERR_SINGLE_TIMEOUT 23001
@@ -71,7 +68,7 @@ constexpr AiChecks AoSetGet(AoCapability set, AiBusy busy) { return {set, static
 struct AoCall {
   PDEVICE_EXTENSION extension;
   PAO_PARAM_BLOCK block;
-  bool IsSet() const { return block->Direction == AO_DIRECTION_SET; }
+  bool IsSet() const { return block->Direction == VSA_DIRECTION_SET; }
 };
 
 // A request's work on one board generation after the shared checks; answers the Result.

@@ -145,7 +145,7 @@ ULONG LegacyMemorySize(const AoCall& call, PLEGACY_BOARD board) {
 ULONG LegacyChannelRanges(const AoCall& call, PLEGACY_BOARD board) {
   PAO_PARAM_BLOCK block = call.block;
   if (block->Channels > BrdGetAoMaxChannels(board)) return AO_ERR_CHANNEL_RANGES;
-  if (block->Direction != AO_DIRECTION_READ) return VSA_OK;
+  if (block->Direction != VSA_DIRECTION_READ) return VSA_OK;
   BrdCopyAoRanges(board, block->Channels, block->Ranges);
   block->Resolution = BrdGetAoResolution(board);
   return VSA_OK;
@@ -223,7 +223,7 @@ NTSTATUS ReqAoGetChannelRanges(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK bloc
 
 // Only the read direction asks the board; any other answers 0 without a capability check.
 NTSTATUS ReqAoGetMinSamplingClock(PDEVICE_EXTENSION extension, PAO_PARAM_BLOCK block) {
-  if (block->Direction != AO_DIRECTION_READ)
+  if (block->Direction != VSA_DIRECTION_READ)
     return AoServe(extension, block, kAiNoChecks, NothingToDo,
                    [](const AoCall&, ECU_BOARD*) -> ULONG { return VSA_OK; });
   return AoServe(extension, block, AiOneCode(kAoCapMinSamplingClock, AiBusy::Never), LegacyMinSamplingClock,

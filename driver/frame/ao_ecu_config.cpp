@@ -226,7 +226,7 @@ ULONG EcuAoResolution(const AoCall& call, ECU_BOARD* board) {
 
 // A get, and only in the read direction: a buffered board answers its refill size.
 ULONG EcuAoMemorySize(const AoCall& call, ECU_BOARD*) {
-  if (call.block->Direction != AO_DIRECTION_READ) return VSA_OK;
+  if (call.block->Direction != VSA_DIRECTION_READ) return VSA_OK;
   ULONG size = 0;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     size = b->usesAoBuffer ? 256 : BrdEcbGetAoMemorySize(b);
@@ -239,7 +239,7 @@ ULONG EcuAoMemorySize(const AoCall& call, ECU_BOARD*) {
 ULONG EcuAoChannelRanges(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
   if (block->Channels > BrdEcbGetAoMaxChannels(board)) return AO_ERR_CHANNEL_RANGES;
-  if (block->Direction != AO_DIRECTION_READ) return VSA_OK;
+  if (block->Direction != VSA_DIRECTION_READ) return VSA_OK;
   BrdEcbGetAoRanges(board, block->Channels, block->Ranges);
   block->Resolution = BrdEcbGetAoResolution(board);
   return VSA_OK;

@@ -6,12 +6,6 @@
 
 namespace {
 
-// The stop requests of the families, run when the device powers down.
-constexpr ULONG kAiStop = 0x2221E0u;
-constexpr ULONG kAoStop = 0x222364u;
-constexpr ULONG kCntStop = 0x222660u;
-constexpr ULONG kTmStopTimer = 0x2227DCu;
-
 NTSTATUS PassDown(PDEVICE_EXTENSION extension, PIRP irp) {
   PoStartNextPowerIrp(irp);
   IoSkipCurrentIrpStackLocation(irp);
@@ -34,10 +28,10 @@ void RunStop(PDEVICE_EXTENSION extension, ULONG tag, Handler handler, Prepare pr
 // Ends whatever runs before the device sleeps: analog input and output, both counter
 // channels and both timers.
 void StopRunningFunctions(PDEVICE_EXTENSION extension) {
-  const VSA_IOCTL_ENTRY* ai = DrvFindIoctl(kAiStop);
-  const VSA_IOCTL_ENTRY* ao = DrvFindIoctl(kAoStop);
-  const VSA_IOCTL_ENTRY* cnt = DrvFindIoctl(kCntStop);
-  const VSA_IOCTL_ENTRY* tm = DrvFindIoctl(kTmStopTimer);
+  const VSA_IOCTL_ENTRY* ai = DrvFindIoctl(IOCTL_VSA_AI_STOP);
+  const VSA_IOCTL_ENTRY* ao = DrvFindIoctl(IOCTL_VSA_AO_STOP);
+  const VSA_IOCTL_ENTRY* cnt = DrvFindIoctl(IOCTL_VSA_CNT_STOP);
+  const VSA_IOCTL_ENTRY* tm = DrvFindIoctl(IOCTL_VSA_TM_STOP_TIMER);
   RunStop<AI_PARAM_BLOCK>(extension, VSA_TAG_POWER_AI, ai->Handler.Ai, [](PAI_PARAM_BLOCK) {});
   RunStop<AO_PARAM_BLOCK>(extension, VSA_TAG_POWER_AO, ao->Handler.Ao, [](PAO_PARAM_BLOCK) {});
   for (USHORT channel = 0; channel < VSA_CNT_CHANNELS; ++channel)

@@ -1,7 +1,7 @@
 // The analog-input functions, each one request of the driver's analog-input family.
 #include <algorithm>
 
-#include "outside/kvsa/ai_codes.h"
+#include "driver/interface/vsa_codes.h"
 #include "outside/kvsa/ai_run.h"
 #include "outside/kvsa/ai_values.h"
 #include "outside/kvsa/board_table.h"
@@ -27,7 +27,7 @@ LONG AiCall(SHORT id, ULONG code, Fill fill, Read read) {
 template <typename Fill>
 LONG AiSet(SHORT id, ULONG code, Fill fill) {
   return AiCall(
-      id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = ai::kSet, fill(block); },
+      id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = VSA_DIRECTION_SET, fill(block); },
       [](const AI_PARAM_BLOCK&, OpenBoard&) {});
 }
 
@@ -35,7 +35,7 @@ template <typename Out, typename Read>
 LONG AiGet(SHORT id, ULONG code, Out* out, Read read) {
   if (out == nullptr) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, code, [](AI_PARAM_BLOCK& block) { block.Direction = ai::kGet; },
+      id, code, [](AI_PARAM_BLOCK& block) { block.Direction = VSA_DIRECTION_READ; },
       [&](const AI_PARAM_BLOCK& block, OpenBoard&) { *out = static_cast<Out>(read(block)); });
 }
 
@@ -43,7 +43,7 @@ template <typename Out, typename Read, typename Fill>
 LONG AiGetWith(SHORT id, ULONG code, Out* out, Fill fill, Read read) {
   if (out == nullptr) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = ai::kGet, fill(block); },
+      id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = VSA_DIRECTION_READ, fill(block); },
       [&](const AI_PARAM_BLOCK& block, OpenBoard&) { *out = static_cast<Out>(read(block)); });
 }
 
@@ -57,120 +57,124 @@ LONG ClockGet(SHORT id, ULONG code, Out* out, bool scan) {
 }  // namespace
 
 LONG VsaSetAiInputMethod(SHORT id, SHORT method) {
-  return AiSet(id, ai::kInputMethod, [&](AI_PARAM_BLOCK& b) { b.InputMethod = static_cast<USHORT>(method); });
+  return AiSet(id, IOCTL_VSA_AI_INPUT_METHOD, [&](AI_PARAM_BLOCK& b) { b.InputMethod = static_cast<USHORT>(method); });
 }
 LONG VsaGetAiInputMethod(SHORT id, SHORT* method) {
-  return AiGet(id, ai::kInputMethod, method, [](const AI_PARAM_BLOCK& b) { return b.InputMethod; });
+  return AiGet(id, IOCTL_VSA_AI_INPUT_METHOD, method, [](const AI_PARAM_BLOCK& b) { return b.InputMethod; });
 }
 LONG VsaSetAiChannels(SHORT id, SHORT channels) {
   if (channels <= 0) return KVSA_ERR_INVALID_PARAMETER;  // the driver divides by the count
-  return AiSet(id, ai::kChannels, [&](AI_PARAM_BLOCK& b) { b.Channels = static_cast<USHORT>(channels); });
+  return AiSet(id, IOCTL_VSA_AI_CHANNELS, [&](AI_PARAM_BLOCK& b) { b.Channels = static_cast<USHORT>(channels); });
 }
 LONG VsaGetAiChannels(SHORT id, SHORT* channels) {
-  return AiGet(id, ai::kChannels, channels, [](const AI_PARAM_BLOCK& b) { return b.Channels; });
+  return AiGet(id, IOCTL_VSA_AI_CHANNELS, channels, [](const AI_PARAM_BLOCK& b) { return b.Channels; });
 }
 LONG VsaSetAiRange(SHORT id, SHORT channel, SHORT range) {
-  return AiSet(id, ai::kRange, [&](AI_PARAM_BLOCK& b) {
+  return AiSet(id, IOCTL_VSA_AI_RANGE, [&](AI_PARAM_BLOCK& b) {
     b.Channel = static_cast<USHORT>(channel);
     b.Range = static_cast<USHORT>(range);
   });
 }
 LONG VsaGetAiRange(SHORT id, SHORT channel, SHORT* range) {
   return AiGetWith(
-      id, ai::kRange, range, [&](AI_PARAM_BLOCK& b) { b.Channel = static_cast<USHORT>(channel); },
+      id, IOCTL_VSA_AI_RANGE, range, [&](AI_PARAM_BLOCK& b) { b.Channel = static_cast<USHORT>(channel); },
       [](const AI_PARAM_BLOCK& b) { return b.Range; });
 }
 LONG VsaSetAiRangeAll(SHORT id, SHORT range) {
-  return AiSet(id, ai::kSetRangeAll, [&](AI_PARAM_BLOCK& b) { b.Range = static_cast<USHORT>(range); });
+  return AiSet(id, IOCTL_VSA_AI_SET_RANGE_ALL, [&](AI_PARAM_BLOCK& b) { b.Range = static_cast<USHORT>(range); });
 }
 LONG VsaGetAiChannelRanges(SHORT id, SHORT channels, SHORT* ranges) {
   if (ranges == nullptr || channels < 0 || channels > 256) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, ai::kChannelRanges,
+      id, IOCTL_VSA_AI_GET_CHANNEL_RANGES,
       [&](AI_PARAM_BLOCK& b) {
-        b.Direction = ai::kGet;
+        b.Direction = VSA_DIRECTION_READ;
         b.Channels = static_cast<USHORT>(channels);
       },
       [&](const AI_PARAM_BLOCK& b, OpenBoard&) { std::copy_n(b.Ranges, channels, reinterpret_cast<USHORT*>(ranges)); });
 }
 LONG VsaSetAiMemoryType(SHORT id, SHORT type) {
-  return AiSet(id, ai::kMemoryType, [&](AI_PARAM_BLOCK& b) { b.MemoryType = static_cast<USHORT>(type); });
+  return AiSet(id, IOCTL_VSA_AI_MEMORY_TYPE, [&](AI_PARAM_BLOCK& b) { b.MemoryType = static_cast<USHORT>(type); });
 }
 LONG VsaGetAiMemoryType(SHORT id, SHORT* type) {
-  return AiGet(id, ai::kMemoryType, type, [](const AI_PARAM_BLOCK& b) { return b.MemoryType; });
+  return AiGet(id, IOCTL_VSA_AI_MEMORY_TYPE, type, [](const AI_PARAM_BLOCK& b) { return b.MemoryType; });
 }
 LONG VsaSetAiMemorySize(SHORT id, LONG size) {
-  return AiSet(id, ai::kMemorySize, [&](AI_PARAM_BLOCK& b) { b.MemorySize = static_cast<ULONG>(size); });
+  return AiSet(id, IOCTL_VSA_AI_MEMORY_SIZE, [&](AI_PARAM_BLOCK& b) { b.MemorySize = static_cast<ULONG>(size); });
 }
 LONG VsaGetAiMemorySize(SHORT id, LONG* size) {
-  return AiGet(id, ai::kMemorySize, size, [](const AI_PARAM_BLOCK& b) { return b.MemorySize; });
+  return AiGet(id, IOCTL_VSA_AI_MEMORY_SIZE, size, [](const AI_PARAM_BLOCK& b) { return b.MemorySize; });
 }
 LONG VsaSetAiRepeatTimes(SHORT id, LONG times) {
-  return AiSet(id, ai::kRepeatTimes, [&](AI_PARAM_BLOCK& b) { b.RepeatTimes = static_cast<ULONG>(times); });
+  return AiSet(id, IOCTL_VSA_AI_REPEAT_TIMES, [&](AI_PARAM_BLOCK& b) { b.RepeatTimes = static_cast<ULONG>(times); });
 }
 LONG VsaGetAiRepeatTimes(SHORT id, LONG* times) {
-  return AiGet(id, ai::kRepeatTimes, times, [](const AI_PARAM_BLOCK& b) { return b.RepeatTimes; });
+  return AiGet(id, IOCTL_VSA_AI_REPEAT_TIMES, times, [](const AI_PARAM_BLOCK& b) { return b.RepeatTimes; });
 }
 LONG VsaSetAiClockType(SHORT id, SHORT type) {
-  return AiSet(id, ai::kClockType, [&](AI_PARAM_BLOCK& b) { b.ClockType = static_cast<USHORT>(type); });
+  return AiSet(id, IOCTL_VSA_AI_CLOCK_TYPE, [&](AI_PARAM_BLOCK& b) { b.ClockType = static_cast<USHORT>(type); });
 }
 LONG VsaGetAiClockType(SHORT id, SHORT* type) {
-  return AiGet(id, ai::kClockType, type, [](const AI_PARAM_BLOCK& b) { return b.ClockType; });
+  return AiGet(id, IOCTL_VSA_AI_CLOCK_TYPE, type, [](const AI_PARAM_BLOCK& b) { return b.ClockType; });
 }
 LONG VsaSetAiSamplingClock(SHORT id, float microseconds) {
   ULONG whole = 0, ns = 0;
   if (!SplitMicroseconds(microseconds, &whole, &ns)) return KVSA_ERR_INVALID_PARAMETER;
-  return AiSet(id, ai::kSamplingClock, [&](AI_PARAM_BLOCK& b) {
+  return AiSet(id, IOCTL_VSA_AI_SAMPLING_CLOCK, [&](AI_PARAM_BLOCK& b) {
     b.SamplingClock = whole;
     b.SamplingClockNs = ns;
   });
 }
 LONG VsaGetAiSamplingClock(SHORT id, float* microseconds) {
-  return ClockGet(id, ai::kSamplingClock, microseconds, false);
+  return ClockGet(id, IOCTL_VSA_AI_SAMPLING_CLOCK, microseconds, false);
 }
 LONG VsaSetAiScanClock(SHORT id, float microseconds) {
   ULONG whole = 0, ns = 0;
   if (!SplitMicroseconds(microseconds, &whole, &ns)) return KVSA_ERR_INVALID_PARAMETER;
-  return AiSet(id, ai::kScanClock, [&](AI_PARAM_BLOCK& b) {
+  return AiSet(id, IOCTL_VSA_AI_SCAN_CLOCK, [&](AI_PARAM_BLOCK& b) {
     b.ScanClock = whole;
     b.ScanClockNs = ns;
   });
 }
-LONG VsaGetAiScanClock(SHORT id, float* microseconds) { return ClockGet(id, ai::kScanClock, microseconds, true); }
+LONG VsaGetAiScanClock(SHORT id, float* microseconds) {
+  return ClockGet(id, IOCTL_VSA_AI_SCAN_CLOCK, microseconds, true);
+}
 LONG VsaGetAiMinSamplingClock(SHORT id, float* microseconds) {
-  return ClockGet(id, ai::kMinSamplingClock, microseconds, false);
+  return ClockGet(id, IOCTL_VSA_AI_GET_MIN_SAMPLING_CLOCK, microseconds, false);
 }
 LONG VsaSetAiStartTrigger(SHORT id, SHORT trigger) {
-  return AiSet(id, ai::kStartTrigger, [&](AI_PARAM_BLOCK& b) { b.StartTrigger = static_cast<USHORT>(trigger); });
+  return AiSet(id, IOCTL_VSA_AI_START_TRIGGER,
+               [&](AI_PARAM_BLOCK& b) { b.StartTrigger = static_cast<USHORT>(trigger); });
 }
 LONG VsaGetAiStartTrigger(SHORT id, SHORT* trigger) {
-  return AiGet(id, ai::kStartTrigger, trigger, [](const AI_PARAM_BLOCK& b) { return b.StartTrigger; });
+  return AiGet(id, IOCTL_VSA_AI_START_TRIGGER, trigger, [](const AI_PARAM_BLOCK& b) { return b.StartTrigger; });
 }
 LONG VsaSetAiStopTrigger(SHORT id, SHORT trigger) {
-  return AiSet(id, ai::kStopTrigger, [&](AI_PARAM_BLOCK& b) { b.StopTrigger = static_cast<USHORT>(trigger); });
+  return AiSet(id, IOCTL_VSA_AI_STOP_TRIGGER, [&](AI_PARAM_BLOCK& b) { b.StopTrigger = static_cast<USHORT>(trigger); });
 }
 LONG VsaGetAiStopTrigger(SHORT id, SHORT* trigger) {
-  return AiGet(id, ai::kStopTrigger, trigger, [](const AI_PARAM_BLOCK& b) { return b.StopTrigger; });
+  return AiGet(id, IOCTL_VSA_AI_STOP_TRIGGER, trigger, [](const AI_PARAM_BLOCK& b) { return b.StopTrigger; });
 }
 LONG VsaSetAiStopTimes(SHORT id, LONG times) {
-  return AiSet(id, ai::kStopTimes, [&](AI_PARAM_BLOCK& b) { b.StopTimes = static_cast<ULONG>(times); });
+  return AiSet(id, IOCTL_VSA_AI_STOP_TIMES, [&](AI_PARAM_BLOCK& b) { b.StopTimes = static_cast<ULONG>(times); });
 }
 LONG VsaGetAiStopTimes(SHORT id, LONG* times) {
-  return AiGet(id, ai::kStopTimes, times, [](const AI_PARAM_BLOCK& b) { return b.StopTimes; });
+  return AiGet(id, IOCTL_VSA_AI_STOP_TIMES, times, [](const AI_PARAM_BLOCK& b) { return b.StopTimes; });
 }
 LONG VsaSetAiStopDelayTimes(SHORT id, LONG times) {
-  return AiSet(id, ai::kStopDelayTimes, [&](AI_PARAM_BLOCK& b) { b.StopDelayTimes = static_cast<ULONG>(times); });
+  return AiSet(id, IOCTL_VSA_AI_STOP_DELAY_TIMES,
+               [&](AI_PARAM_BLOCK& b) { b.StopDelayTimes = static_cast<ULONG>(times); });
 }
 LONG VsaGetAiStopDelayTimes(SHORT id, LONG* times) {
-  return AiGet(id, ai::kStopDelayTimes, times, [](const AI_PARAM_BLOCK& b) { return b.StopDelayTimes; });
+  return AiGet(id, IOCTL_VSA_AI_STOP_DELAY_TIMES, times, [](const AI_PARAM_BLOCK& b) { return b.StopDelayTimes; });
 }
 // The mask goes to the driver, whose events end the library's event waits; the window is
 // kept for VsaGetAiEvent only: the library posts no window messages.
 LONG VsaSetAiEvent(SHORT id, HWND window, LONG eventMask) {
   return AiCall(
-      id, ai::kEvent,
+      id, IOCTL_VSA_AI_EVENT,
       [&](AI_PARAM_BLOCK& b) {
-        b.Direction = ai::kSet;
+        b.Direction = VSA_DIRECTION_SET;
         b.EventMask = static_cast<ULONG>(eventMask);
       },
       [&](const AI_PARAM_BLOCK&, OpenBoard& board) {
@@ -181,18 +185,19 @@ LONG VsaSetAiEvent(SHORT id, HWND window, LONG eventMask) {
 LONG VsaGetAiEvent(SHORT id, HWND* window, LONG* eventMask) {
   if (window == nullptr) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, ai::kEvent, [](AI_PARAM_BLOCK& b) { b.Direction = ai::kGet; },
+      id, IOCTL_VSA_AI_EVENT, [](AI_PARAM_BLOCK& b) { b.Direction = VSA_DIRECTION_READ; },
       [&](const AI_PARAM_BLOCK& b, OpenBoard& board) {
         if (eventMask) *eventMask = static_cast<LONG>(b.EventMask);
         *window = board.eventWindow;
       });
 }
 LONG VsaSetAiEventSamplingTimes(SHORT id, LONG times) {
-  return AiSet(id, ai::kEventSamplingTimes,
+  return AiSet(id, IOCTL_VSA_AI_EVENT_SAMPLING_TIMES,
                [&](AI_PARAM_BLOCK& b) { b.EventSamplingTimes = static_cast<ULONG>(times); });
 }
 LONG VsaGetAiEventSamplingTimes(SHORT id, LONG* times) {
-  return AiGet(id, ai::kEventSamplingTimes, times, [](const AI_PARAM_BLOCK& b) { return b.EventSamplingTimes; });
+  return AiGet(id, IOCTL_VSA_AI_EVENT_SAMPLING_TIMES, times,
+               [](const AI_PARAM_BLOCK& b) { return b.EventSamplingTimes; });
 }
 
 // A board without a sequence of its own samples its channels in their natural order, so a
@@ -201,13 +206,13 @@ LONG VsaSetAiChannelSequence(SHORT id, SHORT position, SHORT channel) {
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
     AI_PARAM_BLOCK block{};
-    block.Direction = ai::kSet;
+    block.Direction = VSA_DIRECTION_SET;
     block.SequencePosition = static_cast<USHORT>(position);
     block.Channel = static_cast<USHORT>(channel);
-    LONG result = AiRequest(board, ai::kChannelSequence, block);
+    LONG result = AiRequest(board, IOCTL_VSA_AI_CHANNEL_SEQUENCE, block);
     if (result != VSA_ERR_NOT_SUPPORTED || position != channel || channel < 0) return result;
     AI_PARAM_BLOCK max{};
-    if (AiRequest(board, ai::kMaxChannels, max) != KVSA_OK || channel >= max.Channels) return result;
+    if (AiRequest(board, IOCTL_VSA_AI_GET_MAX_CHANNELS, max) != KVSA_OK || channel >= max.Channels) return result;
     return KVSA_OK;
   });
 }
@@ -216,9 +221,9 @@ LONG VsaGetAiChannelSequence(SHORT id, SHORT position, SHORT* channel) {
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
     AI_PARAM_BLOCK block{};
-    block.Direction = ai::kGet;
+    block.Direction = VSA_DIRECTION_READ;
     block.SequencePosition = static_cast<USHORT>(position);
-    LONG result = AiRequest(board, ai::kChannelSequence, block);
+    LONG result = AiRequest(board, IOCTL_VSA_AI_CHANNEL_SEQUENCE, block);
     if (result == VSA_ERR_NOT_SUPPORTED && position >= 0) {
       *channel = position;  // the natural order
       return KVSA_OK;
@@ -244,8 +249,8 @@ LONG VsaGetAiStatus(SHORT id, LONG* status) {
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
     AI_PARAM_BLOCK state{}, count{};
-    state.Direction = count.Direction = ai::kGet;
-    AiPart parts[] = {{ai::kStatus, &state}, {ai::kSamplingCount, &count}};
+    state.Direction = count.Direction = VSA_DIRECTION_READ;
+    AiPart parts[] = {{IOCTL_VSA_AI_STATUS, &state}, {IOCTL_VSA_AI_GET_SAMPLING_COUNT, &count}};
     AiRequests(board, parts);
     board.statusCall = board.calls;
     board.statusTime = std::chrono::steady_clock::now();
@@ -256,10 +261,10 @@ LONG VsaGetAiStatus(SHORT id, LONG* status) {
   });
 }
 LONG VsaResetAiStatus(SHORT id) {
-  return AiSet(id, ai::kResetStatus, [](AI_PARAM_BLOCK&) {});
+  return AiSet(id, IOCTL_VSA_AI_RESET_STATUS, [](AI_PARAM_BLOCK&) {});
 }
 LONG VsaResetAiMemory(SHORT id) {
-  return AiSet(id, ai::kResetMemory, [](AI_PARAM_BLOCK&) {});
+  return AiSet(id, IOCTL_VSA_AI_RESET_MEMORY, [](AI_PARAM_BLOCK&) {});
 }
 LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
   if (count == nullptr) return KVSA_ERR_INVALID_PARAMETER;
@@ -272,23 +277,24 @@ LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
       return KVSA_OK;
     }
     AI_PARAM_BLOCK block{};
-    block.Direction = ai::kGet;
-    const LONG result = AiRequest(board, ai::kSamplingCount, block);
+    block.Direction = VSA_DIRECTION_READ;
+    const LONG result = AiRequest(board, IOCTL_VSA_AI_GET_SAMPLING_COUNT, block);
     if (result == KVSA_OK) *count = static_cast<LONG>(block.SamplingCount);
     return result;
   });
 }
 LONG VsaGetAiStopTriggerCount(SHORT id, LONG* count) {
-  return AiGet(id, ai::kStopTriggerCount, count, [](const AI_PARAM_BLOCK& b) { return b.StopTriggerCount; });
+  return AiGet(id, IOCTL_VSA_AI_GET_STOP_TRIGGER_COUNT, count,
+               [](const AI_PARAM_BLOCK& b) { return b.StopTriggerCount; });
 }
 LONG VsaGetAiRepeatCount(SHORT id, LONG* count) {
-  return AiGet(id, ai::kRepeatCount, count, [](const AI_PARAM_BLOCK& b) { return b.RepeatCount; });
+  return AiGet(id, IOCTL_VSA_AI_GET_REPEAT_COUNT, count, [](const AI_PARAM_BLOCK& b) { return b.RepeatCount; });
 }
 LONG VsaGetAiMaxChannels(SHORT id, SHORT* channels) {
-  return AiGet(id, ai::kMaxChannels, channels, [](const AI_PARAM_BLOCK& b) { return b.Channels; });
+  return AiGet(id, IOCTL_VSA_AI_GET_MAX_CHANNELS, channels, [](const AI_PARAM_BLOCK& b) { return b.Channels; });
 }
 LONG VsaGetAiResolution(SHORT id, SHORT* bits) {
-  return AiGet(id, ai::kResolution, bits, [](const AI_PARAM_BLOCK& b) { return b.Resolution; });
+  return AiGet(id, IOCTL_VSA_AI_GET_RESOLUTION, bits, [](const AI_PARAM_BLOCK& b) { return b.Resolution; });
 }
 
 // The samplings come frame after frame in sequence order, re-centred to 32768.
@@ -298,11 +304,11 @@ LONG VsaGetAiSamplingData(SHORT id, LONG* count, LONG* data) {
     ServiceAiWait(board);
     // The channel count (for re-centring) and the samplings travel together.
     AI_PARAM_BLOCK channels{};
-    channels.Direction = ai::kGet;
+    channels.Direction = VSA_DIRECTION_READ;
     AI_PARAM_BLOCK block{};
     block.SamplingTimes = static_cast<ULONG>(*count);
     block.DataBuffer = data;
-    AiPart parts[] = {{ai::kChannels, &channels}, {ai::kSamplingData, &block}};
+    AiPart parts[] = {{IOCTL_VSA_AI_CHANNELS, &channels}, {IOCTL_VSA_AI_GET_SAMPLING_DATA, &block}};
     AiRequests(board, parts);
     if (parts[0].result != KVSA_OK) return parts[0].result;
     LONG result = parts[1].result;
@@ -319,7 +325,7 @@ LONG VsaGetAiSamplingData(SHORT id, LONG* count, LONG* data) {
 LONG VsaSingleAi(SHORT id, SHORT channel, LONG* value) {
   if (value == nullptr) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, ai::kSingle,
+      id, IOCTL_VSA_AI_SINGLE,
       [&](AI_PARAM_BLOCK& b) {
         b.Channel = static_cast<USHORT>(channel);
         b.DataBuffer = value;
@@ -330,7 +336,7 @@ LONG VsaSingleAi(SHORT id, SHORT channel, LONG* value) {
 LONG VsaMultiAi(SHORT id, SHORT channels, LONG* values) {
   if (values == nullptr || channels <= 0) return KVSA_ERR_INVALID_PARAMETER;
   return AiCall(
-      id, ai::kMulti,
+      id, IOCTL_VSA_AI_MULTI,
       [&](AI_PARAM_BLOCK& b) {
         b.Channels = static_cast<USHORT>(channels);
         b.DataBuffer = values;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "outside/kvsa/ai_codes.h"
+#include "driver/interface/vsa_codes.h"
 #include "platform/base/winerror.h"
 
 namespace kvsa {
@@ -15,7 +15,7 @@ constexpr int kImmediateCompletionLimit = 4;
 // Reads (and clears) the raised events and the end flag; true when the run has ended.
 bool ReadEventInfo(OpenBoard& board) {
   AI_PARAM_BLOCK info{};
-  if (AiRequest(board, ai::kEventInfo, info) != KVSA_OK) return true;
+  if (AiRequest(board, IOCTL_VSA_AI_EVENT_INFO, info) != KVSA_OK) return true;
   board.eventFlags |= info.EventFlags;
   return info.EventStopFlag != 0;
 }
@@ -32,7 +32,7 @@ bool IssueWait(OpenBoard& board) {
   for (int attempt = 0; attempt < kImmediateCompletionLimit; ++attempt) {
     std::memset(&board.waitBlock, 0, sizeof board.waitBlock);
     board.wait = KS_OVERLAPPED{};
-    BOOL done = KsDeviceIoControl(board.handle, ai::kAwaitEvent, &board.waitBlock, sizeof board.waitBlock,
+    BOOL done = KsDeviceIoControl(board.handle, IOCTL_VSA_AI_AWAIT_EVENT, &board.waitBlock, sizeof board.waitBlock,
                                   &board.waitBlock, sizeof board.waitBlock, nullptr, &board.wait);
     if (!done && KsGetLastError() != ERROR_IO_PENDING) {
       board.wait = KS_OVERLAPPED{};
@@ -65,7 +65,7 @@ void ServiceAiWait(OpenBoard& board) {
 LONG StartAiRun(OpenBoard& board) {
   ServiceAiWait(board);
   AI_PARAM_BLOCK start{};
-  if (LONG result = AiRequest(board, ai::kStart, start); result != KVSA_OK) return result;
+  if (LONG result = AiRequest(board, IOCTL_VSA_AI_START, start); result != KVSA_OK) return result;
   ReadEventInfo(board);
   board.eventFlags = 0;
   board.ended = false;
@@ -79,7 +79,7 @@ LONG StartAiRun(OpenBoard& board) {
 LONG StopAiRun(OpenBoard& board) {
   AI_PARAM_BLOCK stop{};
   stop.EventMask = board.eventMask;
-  const LONG result = AiRequest(board, ai::kStop, stop);
+  const LONG result = AiRequest(board, IOCTL_VSA_AI_STOP, stop);
   if (board.waiting) {
     // The stop completes the pended wait; a board whose stop does not gets it cancelled.
     if (KsIsPending(&board.wait)) KsCancelIo(board.handle);

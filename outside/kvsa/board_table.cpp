@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "outside/kvsa/ai_codes.h"
+#include "driver/interface/vsa_codes.h"
 #include "outside/kvsa/ai_run.h"
 #include "outside/kvsa/device_list.h"
 #include "platform/base/mbcs.h"
@@ -62,7 +62,7 @@ LONG OpenBoardByName(const std::string& name, SHORT* id) {
     return result;
   }
   AI_PARAM_BLOCK resolution{};
-  if (AiRequest(*board, ai::kResolution, resolution) == KVSA_OK) board->resolution = resolution.Resolution;
+  if (AiRequest(*board, IOCTL_VSA_AI_GET_RESOLUTION, resolution) == KVSA_OK) board->resolution = resolution.Resolution;
   g_boards[slot] = std::move(board);
   *id = IdOf(slot);
   return KVSA_OK;

@@ -1,7 +1,7 @@
 // The device functions: enumeration, open, reset and close, and the device-family requests.
 #include <cstring>
 
-#include "outside/kvsa/ai_codes.h"
+#include "driver/interface/vsa_codes.h"
 #include "outside/kvsa/ai_run.h"
 #include "outside/kvsa/board_table.h"
 #include "outside/kvsa/device_list.h"

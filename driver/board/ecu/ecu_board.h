@@ -121,8 +121,8 @@ struct ECU_BOARD {
   ULONG aiStopFill;
   ULONG aiTargetPos;
   USHORT aiStartLevelArmed[2], aiStopLevelArmed[2];
-  USHORT aiExtClockSetting;  // request 0x222260, kept for its get
-  USHORT aiBmInDeviceMode;   // request 0x222264, kept for its get
+  USHORT aiExtClockSetting;  // IOCTL_VSA_AI_EXT_CLOCK_SETTING, kept for its get
+  USHORT aiBmInDeviceMode;   // IOCTL_VSA_AI_BM_IN_DEVICE_MODE, kept for its get
 
   // Analog output.
   USHORT aoResolution;
