@@ -111,6 +111,7 @@ int CWvADRecordFunc::DetectBoard() {
 }
 
 int CWvADRecordFunc::OpenBoard() {
+  CloseBoard();
   CopyToTextField(kNoBoardName, deviceName);
   char name[wv::aio::kNameField] = {};
   char kind[wv::aio::kNameField] = {};
@@ -123,6 +124,7 @@ int CWvADRecordFunc::OpenBoard() {
     CopyToTextField(name, deviceName);
     CopyToTextField(kind, deviceKind);
     boardId = id < 0 ? 0 : id;
+    closeOpenedBoard = AnalogIo().Exit;
     AnalogIo().ResetDevice(boardId);
     return 1;
   }
@@ -130,6 +132,12 @@ int CWvADRecordFunc::OpenBoard() {
   deviceKind[0] = '\0';
   boardId = 0;
   return 0;
+}
+
+void CWvADRecordFunc::CloseBoard() {
+  if (!closeOpenedBoard) return;
+  closeOpenedBoard(boardId);
+  closeOpenedBoard = nullptr;
 }
 
 int CWvADRecordFunc::ReadResolution() {

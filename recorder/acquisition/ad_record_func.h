@@ -61,6 +61,9 @@ class CWvADRecordFunc {
   int CheckBoard();
   int DetectBoard();
   int OpenBoard();
+  // Closes the board the last detection opened, found usable or not, through the library that
+  // opened it; nothing when none is open. Detection closes the earlier board before it opens.
+  void CloseBoard();
   int ReadResolution();
   void SetResolutionCode(int bits);
   int ReadInputRange();
@@ -139,6 +142,7 @@ class CWvADRecordFunc {
   int elapsedHours = 0, elapsedMinutes = 0, elapsedSeconds = 0;
   CString errorText;
   int boardPresent = 0;
+  LONG (*closeOpenedBoard)(SHORT id) = nullptr;  // the opening library's close; null: none open
   int stopRequest = 0;
   int state = wv::rec::kStateIdle;
   int mode = wv::rec::kModeNone;

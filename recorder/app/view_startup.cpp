@@ -207,7 +207,8 @@ void CSigmontProView::ShutDownEngines() {
     doc->threadObject.StopThread();
     ::Sleep(1);
     doc->threadObject.serialPort.ClosePort();
-    if (doc->recordEngine.boardPresent == 1) AnalogIo().Exit(doc->recordEngine.boardId);
+    // A board that opened is closed, also when its detection found it unusable.
+    doc->recordEngine.CloseBoard();
     doc->recordEngine.boardPresent = 0;
     // Only what a successful start-up read goes back: after a failed start the store keeps
     // the user's settings.

@@ -164,7 +164,7 @@ Outcome Record(int channels, int clock, bool realTime, int tickMs = 1, bool disp
   out.recorded = engine.endCount;
   out.wholeAndInOrder = engine.endCount == out.expected &&
                         static_cast<bool>(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, engine.endCount, list));
-  AnalogIo().Exit(engine.boardId);
+  engine.CloseBoard();
   return out;
 }
 
@@ -214,7 +214,7 @@ Outcome BarePolling(int channels, int clock) {
   out.cpuSeconds = ProcessCpuSeconds() - cpuStart;
   out.wholeAndInOrder = true;
   io.StopAi(engine.boardId);
-  AnalogIo().Exit(engine.boardId);
+  engine.CloseBoard();
   return out;
 }
 

@@ -1,9 +1,9 @@
 // The recording engine on a scripted analog I/O library: board detection with the board's
 // capabilities, the defaults without a board, the configuration before a start and its errors.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,6 +49,10 @@ WvAnalogIoLibrary ScriptedLibrary() {
     script->calls.push_back("init");
     *id = 3;
     return script->initResult;
+  };
+  io.Exit = [](SHORT id) -> LONG {
+    script->calls.push_back("exit " + std::to_string(id));
+    return 0;
   };
   io.ResetDevice = [](SHORT) -> LONG { return 0; };
   io.GetErrorString = [](LONG code, LPSTR text) -> LONG {
@@ -165,6 +169,28 @@ TEST_F(RecordEngine, WithoutABoardTheDefaultsStayAndRecordingIsRefusedLater) {
   s.maxChannelsResult = 5;
   EXPECT_EQ(engine.CheckBoard(), -1);
   EXPECT_EQ(engine.maxChannels, 16);
+}
+
+// Every board a detection opened is closed once, by the library that opened it: a board found
+// unusable after it opened too, and an earlier board before a detection opens again.
+TEST_F(RecordEngine, EveryOpenedBoardIsClosedOnceThroughTheLibraryThatOpenedIt) {
+  const auto closes = [&] {
+    return std::count_if(s.calls.begin(), s.calls.end(), [](auto& c) { return c == "exit 3"; });
+  };
+  s.maxChannelsResult = 5;  // opens, then the channel query fails: no usable board
+  EXPECT_EQ(engine.CheckBoard(), -1);
+  EXPECT_EQ(closes(), 0);
+  s.maxChannelsResult = 0;
+  EXPECT_EQ(engine.CheckBoard(), 0);
+  EXPECT_EQ(closes(), 1) << "the unusable board was closed before the next opening";
+  // The program swaps the library: the board still closes through the one that opened it.
+  WvAnalogIoLibrary other = KvsaLibrary();
+  other.Exit = [](SHORT) -> LONG { return script->calls.push_back("other exit"), 0; };
+  SetAnalogIoLibrary(&other);
+  engine.CloseBoard();
+  engine.CloseBoard();
+  EXPECT_EQ(closes(), 2);
+  EXPECT_EQ(std::count(s.calls.begin(), s.calls.end(), "other exit"), 0);
 }
 
 TEST_F(RecordEngine, StartUpSetsTheDefaultsAndAllocatesTheSampleMemory) {
