@@ -2,13 +2,8 @@
 // and event completion, board identification and the registry device list, power.
 #pragma once
 
+#include "driver/interface/vsa_boards.h"
 #include "driver/kvsa_types.h"
-
-// Device interface class of the maker's analog I/O drivers; the library opens a board
-// through an interface of this class.
-extern const GUID VSA_INTERFACE_CLASS;
-// Device setup class of the maker's drivers ("{...}" key under the control class key).
-extern const WCHAR VSA_SETUP_CLASS_TEXT[];
 
 // ---- Entry, device creation and Plug and Play ----
 extern "C" NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath);
@@ -87,7 +82,6 @@ void DrvDemoAiTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument
 void DrvDemoAoTimerDpc(PKDPC dpc, PVOID context, PVOID argument1, PVOID argument2);
 
 // ---- Board identification and the registry device list ----
-USHORT DrvLookupBoardType(PCWSTR description);
 USHORT DrvBoardGeneration(USHORT boardType);
 ULONG DrvHasBusMaster(USHORT boardType);
 SHORT DrvGetBusCode(PCWSTR hardwareId);
@@ -99,14 +93,6 @@ ULONG DrvQueryValue(HANDLE key, PCWSTR valueName, ULONG* value);
 // Reads a text value of 1 to maxBytes - 1 bytes into `text` (maxBytes bytes), always
 // terminated; 1 on success.
 ULONG DrvQueryText(HANDLE key, PCWSTR valueName, WCHAR* text, ULONG maxBytes);
-
-// One row of the board model table.
-typedef struct _VSA_BOARD_MODEL {
-  PCWSTR Text;
-  USHORT Type;
-} VSA_BOARD_MODEL;
-#define VSA_BOARD_MODELS 71
-extern const VSA_BOARD_MODEL VsaBoardModels[VSA_BOARD_MODELS];
 
 // ---- Power ----
 NTSTATUS DrvDispatchPower(PDEVICE_OBJECT deviceObject, PIRP irp);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/frame/drv_frame.h"
+#include "driver/interface/vsa_boards.h"
 #include "outside/kvsa/board_host.h"
 #include "platform/base/mbcs.h"
 #include "platform/base/registry.h"
