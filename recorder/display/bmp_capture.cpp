@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/afx/afx_wnd.h"
+#include "platform/base/file_replace.h"
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
 #include "platform/clipboard/clipboard.h"
@@ -107,20 +108,23 @@ int CWvBmpCaptureFunc::WriteBmpFile(const char* path) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int written = 0;
   try {
-    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary);
-    file.Write(&fileHeader, kFileHeaderBytes);
-    file.Write(&h, kInfoHeaderBytes);
-    if (h.biBitCount <= 8) file.Write(ColourTable(info), 4u << h.biBitCount);
-    file.Seek(fileHeader.bfOffBits, CFile::begin);
-    ::GdiFlush();
-    if (pixels) {
-      file.Write(pixels, h.biSizeImage);
-    } else {
-      // No pixels could be captured: the rows are written blank so the file stays whole.
-      std::string blank(h.biSizeImage, '\0');
-      file.Write(blank.data(), h.biSizeImage);
-    }
-    file.Close();
+    const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary;
+    // An earlier picture of that name is replaced only by a complete one.
+    wv::SaveReplacing<CFile>(path, flags, [&](CFile& file) {
+      file.Write(&fileHeader, kFileHeaderBytes);
+      file.Write(&h, kInfoHeaderBytes);
+      if (h.biBitCount <= 8) file.Write(ColourTable(info), 4u << h.biBitCount);
+      file.Seek(fileHeader.bfOffBits, CFile::begin);
+      ::GdiFlush();
+      if (pixels) {
+        file.Write(pixels, h.biSizeImage);
+      } else {
+        // No pixels could be captured: the rows are written blank so the file stays whole.
+        std::string blank(h.biSizeImage, '\0');
+        file.Write(blank.data(), h.biSizeImage);
+      }
+      return true;
+    });
     written = 1;
   } catch (CException* e) {
     e->Delete();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/afx/afxwin.h"
+#include "platform/base/file_replace.h"
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
 #include "platform/commdlg/commdlg.h"
@@ -44,11 +45,14 @@ std::optional<ChosenFile> AskFile(CWvFileTypeTable& table, int type, bool save) 
   return chosen;
 }
 
-// Runs `body` on the file opened with `flags`; a file error is reported and gives false.
+// Runs `body` on the file opened with `flags`; a file error is reported and gives false. A file
+// being written replaces the one of that name only when it is complete: a save that fails leaves
+// the earlier file as it was.
 template <class File, class Body>
 bool WithFile(const std::string& path, UINT flags, Body body) {
   CWaitCursor wait;
   try {
+    if (flags & CFile::modeCreate) return wv::SaveReplacing<File>(path.c_str(), flags, body);
     File file(path.c_str(), flags);
     const bool done = body(file);
     file.Close();
