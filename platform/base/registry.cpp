@@ -173,6 +173,7 @@ struct Registry::Impl {
   reg::Tree tree;
   std::vector<Op> pending;
   std::string loadError;
+  std::string saveError;
   FileIdentity loaded;
   bool initialized = false;
 
@@ -215,17 +216,24 @@ struct Registry::Impl {
     pending.push_back(std::move(op));
   }
 
+  // Records why a save failed (with errno's text when `withErrno`) and gives `status`.
+  LSTATUS SaveFailed(LSTATUS status, const std::string& why, bool withErrno = true) {
+    saveError = withErrno ? why + ": " + std::strerror(errno) : why;
+    return status;
+  }
+
   LSTATUS Save() {
     if (pending.empty()) return ERROR_SUCCESS;
     const std::string root = PlatformRoot();
     const std::string path = StorePath();
     const std::string lockPath = root + "/registry.lock";
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lockFd < 0) return ERROR_CANTWRITE;
+    if (lockFd < 0) return SaveFailed(ERROR_CANTWRITE, "cannot open " + lockPath);
     while (flock(lockFd, LOCK_EX) != 0) {
       if (errno != EINTR) {
+        const LSTATUS failed = SaveFailed(ERROR_CANTWRITE, "cannot lock " + lockPath);
         ::close(lockFd);
-        return ERROR_CANTWRITE;
+        return failed;
       }
     }
     const LSTATUS result = SaveUnderLock(root, path);
@@ -242,9 +250,14 @@ struct Registry::Impl {
       std::string text, error;
       if (!ReadStoreFile(path, text, error) || !reg::Parse(text, fresh, error)) {
         Report(error);
-        return ERROR_BADDB;
+        return SaveFailed(ERROR_BADDB, error, false);
       }
     }
+    // A store the user made read-only stays as it is (a rename would replace it all the same).
+    struct stat kept;
+    const bool replaces = ::stat(path.c_str(), &kept) == 0;
+    if (replaces && (kept.st_mode & S_IWUSR) == 0)
+      return SaveFailed(ERROR_ACCESS_DENIED, "the file is read-only", false);
     for (const Op& op : pending) Apply(fresh, op);
     const std::string text = reg::Serialize(fresh);
 
@@ -257,18 +270,27 @@ struct Registry::Impl {
     }
     const std::string temp = path + ".tmp." + std::to_string(getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return ERROR_CANTWRITE;
+    if (fd < 0) return SaveFailed(ERROR_CANTWRITE, "cannot create " + temp);
+    int failure = 0;  // errno of the first step that failed
+    auto step = [&failure](bool done) {
+      if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
+      return done;
+    };
     const std::size_t half = text.size() / 2;
-    bool ok = WriteAll(fd, text.data(), half);
+    bool ok = step(WriteAll(fd, text.data(), half));
     if (ok) {
       if (auto hook = saveFaultHook.load()) hook(half);
-      ok = WriteAll(fd, text.data() + half, text.size() - half);
+      ok = step(WriteAll(fd, text.data() + half, text.size() - half));
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = ok && step(::fsync(fd) == 0);
+    // The replaced file's permissions stay.
+    ok = ok && step(!replaces || ::fchmod(fd, kept.st_mode & 07777) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(temp.c_str(), path.c_str()) == 0);
+    if (!ok) {
       ::unlink(temp.c_str());
-      return ERROR_CANTWRITE;
+      errno = failure;
+      return SaveFailed(ERROR_CANTWRITE, "cannot write");
     }
     if (const int dirFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
       ::fsync(dirFd);
@@ -276,6 +298,7 @@ struct Registry::Impl {
     }
     pending.clear();
     loadError.clear();
+    saveError.clear();
     AddVolatileKeys(fresh);
     tree = std::move(fresh);
     loaded = Identify(path);
@@ -442,6 +465,11 @@ void Registry::RefreshVolatileKeys() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->EnsureFresh();
   AddVolatileKeys(impl_->tree);
+}
+
+std::string Registry::SaveError() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->saveError;
 }
 
 std::string Registry::FilePath() const { return Impl::StorePath(); }

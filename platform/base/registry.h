@@ -135,11 +135,14 @@ class Registry {
   bool DeleteValue(Hive hive, std::string_view path, std::string_view name);
 
   // Saves pending changes now. ERROR_SUCCESS, or an error (ERROR_BADDB when the store file did
-  // not parse and is being left alone, ERROR_CANTWRITE when the file could not be written).
+  // not parse and is being left alone, ERROR_ACCESS_DENIED when the file is read-only and is
+  // left as it is, ERROR_CANTWRITE when the file could not be written).
   LSTATUS Flush();
   bool HasPendingChanges() const;
   // Empty when the store loaded; otherwise what was wrong with the file (UTF-8 text).
   std::string LoadError() const;
+  // Empty when the last save succeeded (or none failed); otherwise why it failed (UTF-8 text).
+  std::string SaveError() const;
   // Drops the in-memory state (pending changes included) and loads the file again, as a new
   // process would. Tests use it to "restart"; SetPlatformRoot also calls it.
   void Reload();

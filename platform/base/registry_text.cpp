@@ -21,23 +21,66 @@ int HexValue(char c) {
 }
 const char* kHex = "0123456789abcdef";
 
-// CP932 -> UTF-8 text where `escape` turns each byte that cannot be shown into text.
+// Characters converted in one go: a run that does not convert is done again character by
+// character, so one bad character costs at most this many single conversions and a long value
+// costs a conversion per run, not per character.
+constexpr std::size_t kRunChars = 256;
+
+// A single byte that the file never shows as it is: control characters and the CP932 bytes
+// 0x80-0xA0 that stand for no character.
+bool IsHiddenByte(std::string_view ch) {
+  const auto b = static_cast<unsigned char>(ch[0]);
+  return ch.size() == 1 && (b < 0x20 || (b >= 0x80 && b < 0xA1));
+}
+
+// CP932 -> UTF-8 text. `escape(text, raw)` gives the file form of one UTF-8 byte of a converted
+// character (raw false) or of one byte that is kept as a byte (raw true). A UTF-8 character's
+// bytes other than its first are never ASCII, so escaping byte by byte only touches ASCII.
 template <class Escape>
 std::string ToFileText(std::string_view cp932, Escape escape) {
   std::string out;
+  out.reserve(cp932.size() + cp932.size() / 2);
+  auto keepRaw = [&](std::string_view bytes) {
+    for (char raw : bytes) out += escape(std::string(1, raw), true);
+  };
+  auto keepText = [&](const std::string& utf8) {
+    for (char c : utf8) out += escape(std::string(1, c), false);
+  };
+  std::size_t runStart = 0;
+  std::size_t runChars = 0;
+  auto flushRun = [&](std::size_t end) {
+    const std::string_view run = cp932.substr(runStart, end - runStart);
+    if (run.empty()) return;
+    if (const auto utf8 = mbcs::TryCp932ToUtf8(run)) {
+      keepText(*utf8);
+    } else {
+      for (std::size_t i = 0; i < run.size();) {
+        const std::size_t n = mbcs::CharLength(run, i);
+        const std::string_view ch = run.substr(i, n);
+        if (const auto one = mbcs::TryCp932ToUtf8(ch)) {
+          keepText(*one);
+        } else {
+          keepRaw(ch);
+        }
+        i += n;
+      }
+    }
+  };
   for (std::size_t i = 0; i < cp932.size();) {
     const std::size_t n = mbcs::CharLength(cp932, i);
-    const std::string_view ch = cp932.substr(i, n);
-    const auto b = static_cast<unsigned char>(ch[0]);
-    std::optional<std::string> utf8;
-    if (!(n == 1 && b < 0x20) && !(n == 1 && b >= 0x80 && b < 0xA1)) utf8 = mbcs::TryCp932ToUtf8(ch);
-    if (utf8) {
-      out += escape(*utf8, false);
-    } else {
-      for (char raw : ch) out += escape(std::string(1, raw), true);
+    if (IsHiddenByte(cp932.substr(i, n))) {
+      flushRun(i);
+      keepRaw(cp932.substr(i, n));
+      runStart = i + n;
+      runChars = 0;
+    } else if (++runChars == kRunChars) {
+      flushRun(i + n);
+      runStart = i + n;
+      runChars = 0;
     }
     i += n;
   }
+  flushRun(cp932.size());
   return out;
 }
 

@@ -22,3 +22,20 @@ bool ReportDamagedSettingsStore() {
   AfxMessageBox(DamagedSettingsStoreText(), MB_OK | MB_ICONWARNING);
   return true;
 }
+
+CString UnsavedSettingsStoreText() {
+  const std::string file = wv::mbcs::Utf8ToCp932(wv::Registry::Instance().FilePath());
+  const std::string reason = wv::mbcs::Utf8ToCp932(wv::Registry::Instance().SaveError());
+  CString text;
+  text.Format(
+      "設定を保存できませんでした。\n\n%s\n%s\n\n"
+      "今回変更した設定は保存されていません。保存ファイルは元のままです。",
+      file.c_str(), reason.c_str());
+  return text;
+}
+
+bool ReportUnsavedSettingsStore(LSTATUS saveStatus) {
+  if (saveStatus == ERROR_SUCCESS) return false;
+  AfxMessageBox(UnsavedSettingsStoreText(), MB_OK | MB_ICONWARNING);
+  return true;
+}

@@ -214,7 +214,7 @@ void CSigmontProView::ShutDownEngines() {
     // the user's settings.
     if (doc->jobState.initialisedFlag == 1 && !SettingsStoreIsDamaged()) {
       WriteAllSettingsSections();
-      wv::Registry::Instance().Flush();
+      ReportUnsavedSettingsStore(wv::Registry::Instance().Flush());
     }
     doc->sampleMemory.Free();
   }

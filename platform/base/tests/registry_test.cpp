@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>  // std::chrono clocks (<chrono> does not compile as CP932)
 
 #include "platform/base/registry_model.h"
 #include "platform/base/testing/temp_root.h"
@@ -226,6 +227,54 @@ TEST_F(RegistryTest, TwoProcessesNeverLoseEachOthersValues) {
   store_.Reload();
   EXPECT_EQ(store_.ValueNames(Hive::CurrentUser, "Software\\Shared").size(), 80u);
   EXPECT_EQ(store_.GetDword(Hive::CurrentUser, "Software\\Shared", "P1_39"), 39u);
+}
+
+// A store that holds one very long value is saved in time proportional to its size, also by the
+// save at the process's end: the end of a program with such a store takes seconds, not minutes.
+// Each row times that end in a child process; the limit is loose, the goal is "not minutes".
+TEST_F(RegistryTest, AStoreWithOneHugeValueIsSavedAtTheEndInSeconds) {
+  struct Huge {
+    const char* what;
+    void (*put)(Registry&);
+  };
+  const Huge rows[] = {
+      {"a 20 MB line of text",
+       [](Registry& r) {
+         std::string text;
+         while (text.size() < (20u << 20)) text += "発汗量 12.5 mg/min\\\"x\"; ";
+         r.SetString(Hive::CurrentUser, "Software\\Huge", "Text", text);
+       }},
+      {"a 9 MB binary value",
+       [](Registry& r) {
+         std::vector<BYTE> bytes(9u << 20);
+         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 7);
+         r.SetBinary(Hive::CurrentUser, "Software\\Huge", "Bytes", bytes.data(), bytes.size());
+       }},
+  };
+  for (const Huge& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.put(store_);
+    ASSERT_EQ(store_.Flush(), ERROR_SUCCESS);
+    const std::string saved = ReadFile(store_.FilePath());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Registry::Instance().SetDword(Hive::CurrentUser, "Software\\Huge", "Runs", 2);
+      std::exit(0);  // the store is saved on the way out
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_LT(seconds, 30.0);
+    RecordProperty(row.what, std::to_string(seconds));
+    store_.Reload();
+    EXPECT_EQ(store_.GetDword(Hive::CurrentUser, "Software\\Huge", "Runs"), 2u);
+    EXPECT_GT(ReadFile(store_.FilePath()).size(), saved.size());
+    store_.DeleteTree(Hive::CurrentUser, "Software\\Huge");
+    ASSERT_EQ(store_.Flush(), ERROR_SUCCESS);
+  }
 }
 
 TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverOverwritten) {
