@@ -47,7 +47,7 @@ void MeterFrameAssembler::Add(const unsigned char* bytes, size_t count) {
   size_ += count;
 }
 
-bool MeterFrameAssembler::Find(char frame[kMeterFrameBytes], bool take) {
+bool MeterFrameAssembler::Next(char frame[kMeterFrameBytes]) {
   size_t start = 0;
   bool found = false;
   while (true) {
@@ -64,7 +64,7 @@ bool MeterFrameAssembler::Find(char frame[kMeterFrameBytes], bool take) {
       continue;
     }
     std::memcpy(frame, buffer_ + start, kMeterFrameBytes);
-    if (take) start += kMeterFrameBytes;
+    start += kMeterFrameBytes;
     found = true;
     break;
   }

@@ -27,17 +27,11 @@ class MeterFrameAssembler {
   // Adds bytes (at most the free room is kept; the oldest are dropped when the meter floods).
   void Add(const unsigned char* bytes, size_t count);
   // The next whole frame into frame[32]; false when none is complete yet.
-  bool Next(char frame[kMeterFrameBytes]) { return Find(frame, true); }
-  // True when a whole frame is there; it stays to be taken by Next.
-  bool HasFrame() {
-    char frame[kMeterFrameBytes];
-    return Find(frame, false);
-  }
+  bool Next(char frame[kMeterFrameBytes]);
   void Clear() { size_ = 0; }
   size_t Pending() const { return size_; }
 
  private:
-  bool Find(char frame[kMeterFrameBytes], bool take);
   static constexpr size_t kCapacity = 4096;
   unsigned char buffer_[kCapacity];
   size_t size_ = 0;

@@ -165,7 +165,9 @@ int CWvSerialPortFunc::WaitForFrame() {
       DWORD read = 0;
       if (!ReadFile(portHandle, receiveBuffer, std::min<DWORD>(queued, kReceiveBufferBytes), &read, nullptr)) return 0;
       frames.Add(receiveBuffer, read);
-      if (frames.HasFrame()) return 1;  // left for the worker to take
+      // The frame that shows the link works is used up here; the frames after it stay for the worker.
+      char frame[kMeterFrameBytes];
+      if (frames.Next(frame)) return 1;
     }
     if (queued < static_cast<DWORD>(kMeterFrameBytes)) Sleep(100);
   }

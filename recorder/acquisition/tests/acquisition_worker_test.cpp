@@ -64,7 +64,8 @@ class MeterWorkerTest : public ::testing::Test {
 
 TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
-  meter.Send("\r\n" + MeterFrame(1, 2) + "\r\n");
+  // The link check may use up the first frame; the monitor takes the next.
+  meter.Send("\r\n" + MeterFrame(1, 2) + MeterFrame(1, 2) + "\r\n");
   ASSERT_TRUE(WaitFor([&] { return Pipe().framesTaken >= 1; }));
   EXPECT_EQ(Pipe().state.load(), 0);
   EXPECT_EQ(Pipe().recorded.load(), 0);  // monitoring stores nothing
@@ -104,7 +105,7 @@ TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
 TEST_F(MeterWorkerTest, AnUnpluggedMeterStopsTheRunAndKeepsWhatWasRecorded) {
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
   Pipe().BeginRecording(100);
-  std::string stream;
+  std::string stream = MeterFrame(100, 200);  // for the link check, if it is still looking
   for (int i = 0; i < 10; ++i) stream += MeterFrame(100, 200);
   meter.Send(stream);
   ASSERT_TRUE(WaitFor([&] { return Pipe().recorded >= 2; }));

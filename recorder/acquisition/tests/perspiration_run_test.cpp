@@ -75,7 +75,7 @@ TEST_F(PerspirationRunTest, MeterMonitorRecordStopKeepsTheAveragedValues) {
   meter.LinkAsComPort(3);
   ASSERT_EQ(engine.StartSerialMonitor(), 1);
   EXPECT_EQ(engine.mode, wv::rec::kModeMonitor);
-  meter.Send(MeterFrame(1, 1));
+  meter.Send(MeterFrame(1, 1) + MeterFrame(1, 1));  // the link check may use up the first
   ASSERT_TRUE(TickUntil([&] { return thread.serialPort.HasData() == 1; }));
 
   engine.BeginSerialRecording();
@@ -110,7 +110,7 @@ TEST_F(PerspirationRunTest, AnUnpluggedMeterIsReportedAndTheRecordingKept) {
   ASSERT_EQ(engine.StartSerialMonitor(), 1);
   engine.BeginSerialRecording();
   rc->Live().header.samplingPeriodMs = 500.0;
-  std::string burst;
+  std::string burst = MeterFrame(7, 9);  // for the link check, if it is still looking
   for (int v = 0; v < 22 * 5; ++v) burst += MeterFrame(7, 9);
   meter.Send(burst);
   ASSERT_TRUE(TickUntil([&] { return thread.serialPort.recorded == 22; }));

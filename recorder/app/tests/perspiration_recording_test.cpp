@@ -235,6 +235,24 @@ TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
   }
 }
 
+// The frame that shows the meter is there is used up by that check: the first monitor value is
+// the mean of the frames after it.
+TEST_F(PerspirationRecording, TheLinkCheckFrameIsNotAveragedIntoTheMonitor) {
+  PseudoTerminal meter;
+  ASSERT_TRUE(meter.ok());
+  meter.LinkAsComPort(3);
+  g_pRecCondition->Live().vkmSamplingChoice = 2;  // 5 Hz: each value is the mean of two frames
+  OpenJob(2, wv::kJobSerialPerspiration);
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  meter.Send(MeterFrame(0x700, 0x700) + MeterFrame(0x100, 0x200) + MeterFrame(0x100, 0x200));
+  ASSERT_TRUE(RunUntil([&] { return ReadoutText(IDC_VKM_VALUE1).rfind("1:", 0) == 0; }));
+  run.Driver().AdvanceClock(200, 5);  // a few more timer ticks: nothing else is to come
+  char text[32];
+  snprintf(text, sizeof text, "%01d: %8.3f", 1, g_pRecCondition->RawCountToValue(0, Scaled(0x100)));
+  EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), text);
+}
+
 // ---- Through the board ----
 
 std::atomic<long> boardFrame = 0;
@@ -327,6 +345,9 @@ TEST_F(PerspirationRecording, SavingAShortRecordingOffersNothing) {
   g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz, one frame a value
   OpenJob(2, wv::kJobSerialPerspiration);
   Click(IDC_MEASURE_MONITOR);
+  // The link check takes the first frame; the monitor shows the second.
+  meter.Send(MeterFrame(0, 0) + MeterFrame(0, 0));
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1; }));
   Click(IDC_MEASURE_START);
   std::string burst;
   for (int v = 0; v < 99; ++v) burst += MeterFrame(v, v);
