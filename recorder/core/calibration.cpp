@@ -1,6 +1,7 @@
 // Two-point calibration of the channels, board factors, default channel set-ups, derived-channel
 // units and the single-axis unit list.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "recorder/acquisition/analog_input_range.h"
@@ -35,24 +36,45 @@ double DerivedFullScale(const WvWaveHeader& h, double x) {
 }
 }  // namespace
 
+namespace {
+// The line through the two calibration points and its inverse, as every conversion uses them.
+struct CalibrationLine {
+  double slope = 0.0;
+  double offset = 0.0;
+  double inverseSlope = 0.0;
+  double inverseOffset = 0.0;
+};
+
+CalibrationLine LineThrough(double x1, double y1, double x2, double y2) {
+  CalibrationLine line;
+  const double d = x2 - x1;
+  const double e = y2 - y1;
+  if (d != 0.0) {
+    line.slope = e / d;
+    line.offset = (y1 * x2 - y2 * x1) / d;
+  }
+  if (e != 0.0) {
+    line.inverseSlope = d / e;
+    line.inverseOffset = (y2 * x1 - y1 * x2) / e;
+  }
+  return line;
+}
+}  // namespace
+
+bool CWvRecConditionFunc::GivesFiniteCalibration(double x1, double y1, double x2, double y2) {
+  const CalibrationLine line = LineThrough(x1, y1, x2, y2);
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+         std::isfinite(line.slope) && std::isfinite(line.offset) && std::isfinite(line.inverseSlope) &&
+         std::isfinite(line.inverseOffset);
+}
+
 void CWvRecConditionFunc::RecalcChannelCalibration(int channel, int set) {
   WvChannelRecord& r = GetSet(set).header.channels[ClampChannel(channel)];
-  double d = r.x2 - r.x1;
-  double e = r.y2 - r.y1;
-  if (d == 0.0) {
-    r.slope = 0.0;
-    r.offset = 0.0;
-  } else {
-    r.slope = e / d;
-    r.offset = (r.y1 * r.x2 - r.y2 * r.x1) / d;
-  }
-  if (e == 0.0) {
-    r.inverseSlope = 0.0;
-    r.inverseOffset = 0.0;
-  } else {
-    r.inverseSlope = d / e;
-    r.inverseOffset = (r.y2 * r.x1 - r.y1 * r.x2) / e;
-  }
+  const CalibrationLine line = LineThrough(r.x1, r.y1, r.x2, r.y2);
+  r.slope = line.slope;
+  r.offset = line.offset;
+  r.inverseSlope = line.inverseSlope;
+  r.inverseOffset = line.inverseOffset;
 }
 
 void CWvRecConditionFunc::RecalcAllCalibrations(int set) {

@@ -217,10 +217,7 @@ void CWvRecConditionFunc::ApplyCalibrationSnapshot() {
 
 bool CWvRecConditionFunc::IsCalibrationBlockSane(const WvCalibrationBlock& block) {
   for (const WvCalibrationEntry& e : block.entries) {
-    if (!std::isfinite(e.x1) || !std::isfinite(e.x2) || !std::isfinite(e.y1) || !std::isfinite(e.y2) ||
-        !std::isfinite(e.reservedCalib)) {
-      return false;
-    }
+    if (!GivesFiniteCalibration(e.x1, e.y1, e.x2, e.y2) || !std::isfinite(e.reservedCalib)) return false;
   }
   return true;
 }
@@ -255,6 +252,8 @@ bool CWvRecConditionFunc::IsHeaderBlockSane(const WvWaveHeader& h) {
     for (double v : values) {
       if (!std::isfinite(v)) return false;
     }
+    // Loading recomputes the slopes from the points.
+    if (!GivesFiniteCalibration(r.x1, r.y1, r.x2, r.y2)) return false;
   }
   return true;
 }

@@ -47,6 +47,9 @@ class CWvRecConditionFunc {
   static bool IsRecordItemsBlockSane(const WvRecordItemsBlock& block);
   static bool IsCalibrationBlockSane(const WvCalibrationBlock& block);
   static bool IsHeaderBlockSane(const WvWaveHeader& header);
+  // False when the points, or the slope and offset recomputed from them, are not finite numbers:
+  // such a channel would turn every value into an infinity or NaN.
+  static bool GivesFiniteCalibration(double x1, double y1, double x2, double y2);
   bool LoadRecordItemsBlock(const WvRecordItemsBlock& block);  // then RestoreChannelSnapshot
   bool LoadCalibrationBlock(const WvCalibrationBlock& block);  // then ApplyCalibrationSnapshot
   // Copies a header read from a file into set k after the identity and sanity checks; a header

@@ -41,8 +41,9 @@ void BoundCalibrationTexts(WvCalibrationBlock& block) {
 bool IsRecordItemsInRange(const WvRecordItemsBlock& b) {
   if (b.activeChannelCount < 0 || b.activeChannelCount > kChannelCount) return false;
   if (b.slotCount < 0 || b.slotCount > kChannelCount) return false;
+  // A stored 2 is taken as 1 when the block is restored, like any flag that is not 0.
   for (int flag : b.inputFlags)
-    if (flag != 0 && flag != 1) return false;
+    if (flag < 0 || flag > 2) return false;
   return CWvRecConditionFunc::IsRecordItemsBlockSane(b);
 }
 
