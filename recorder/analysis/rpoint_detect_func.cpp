@@ -52,6 +52,16 @@ void CWvRPointDetectFunc::SetDefaults() {
   std::fill(std::begin(m_list.points), std::end(m_list.points), 0);
 }
 
+void CWvRPointDetectFunc::ForgetRPoints() {
+  m_list.count = 0;
+  std::fill(std::begin(m_list.points), std::end(m_list.points), 0);
+  m_state = 0;
+  CWvRRStatistics fresh;
+  fresh.lowerGain = m_rr.lowerGain;
+  fresh.upperGain = m_rr.upperGain;
+  m_rr = fresh;
+}
+
 void CWvRPointDetectFunc::SetRrDefaults() {
   m_replacement = CWvReplacementWave{};
   SetReplacementRange(0, 0);

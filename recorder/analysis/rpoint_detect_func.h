@@ -72,6 +72,9 @@ class CWvRPointDetectFunc {
 
   void SetDefaults();
   void SetRrDefaults();
+  // A new record: its R points and the statistics made of them are gone; the gains the user
+  // chose for the limits stay.
+  void ForgetRPoints();
   void ClearWorkState();
 
   // Detection.

@@ -69,13 +69,9 @@ void ResetRecordStatus() {
 void ClearRecordBuffers(std::int64_t bytesToBeRead) {
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers(bytesToBeRead);
 }
-// The R points of the previous waveform mean nothing in the next one.
+// The R points of the previous waveform, and their statistics, mean nothing in the next one.
 void ClearRPointList() {
-  if (!g_pRPointDetect) return;
-  CWvRPointList& list = g_pRPointDetect->m_list;
-  list.count = 0;
-  std::fill(std::begin(list.points), std::end(list.points), 0);
-  g_pRPointDetect->m_state = 0;
+  if (g_pRPointDetect) g_pRPointDetect->ForgetRPoints();
 }
 
 // The view's bitmap save (message 1227, wParam 12) is the data-file object's.

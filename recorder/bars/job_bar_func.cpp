@@ -240,7 +240,8 @@ void CWvJobBarFunc::CloseFileCHSynthesisDlg() {
 void CWvJobBarFunc::CloseFourOperationsDlg() {
   if (!Has(kFourOperationsPanel)) return;
   DestroySlot(kFourOperationsPanel);
-  Redraw(job::kRedrawAfterChange, job::kIdleSubCode);
+  // The calculation rewrote samples: the traces are read again, not taken from the cache.
+  Redraw(job::kRedrawAfterChange, job::kOperationSubCode);
 }
 
 // ---- Dispatchers ----
@@ -405,7 +406,7 @@ void CWvJobBarFunc::BeginRPointEdit(CWnd* view) {
   DestroyDispBar(2);
   auto* operations = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar));
   if (operations) {
-    operations->stackSlot = 1;
+    operations->stackSlot = CJobBarOperationDlg::kBesideSheetSlot;
     operations->PlaceBar();
   }
   OpenRPointEditSheet(2, view);
@@ -421,7 +422,10 @@ void CWvJobBarFunc::BeginRPointEdit(CWnd* view) {
 void CWvJobBarFunc::EndRPointEdit(CWnd* view) {
   CloseRPointEditSheet(3);
   OpenDispBar(2, view);
-  if (auto* operations = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar))) operations->PlaceBar();
+  if (auto* operations = dynamic_cast<CJobBarOperationDlg*>(Bar(kOperationBar))) {
+    operations->stackSlot = CJobBarOperationDlg::kUnderReadoutSlot;
+    operations->PlaceBar();
+  }
   Redraw(job::kRedrawAfterChange, 2);
   if (CWnd* ecg = Bar(kEcgBar); ecg && ::IsWindow(ecg->m_hWnd))
     for (int id = 1113; id <= 1117; ++id)

@@ -31,8 +31,13 @@ class CJobBarOperationDlg : public CDialog {
   void PlaceBar();
   void OnOperationButton(int operation);
 
+  // Under the readout bar; beside the R-point editing sheet, which takes the readout bar's place,
+  // while R points are edited.
+  static constexpr int kUnderReadoutSlot = 2;
+  static constexpr int kBesideSheetSlot = 1;
+
   CWvEditOperationFunc controller{this};
-  int stackSlot = 2;
+  int stackSlot = kUnderReadoutSlot;
 
  protected:
   void OnOK() override {}

@@ -21,6 +21,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
@@ -896,6 +897,89 @@ TEST_F(EcgJob, ARecordReadInTheJobReplacesTheEcgRecordAndItsRPoints) {
   run.Driver().PressKey(VK_LEFT);
   run.Driver().PumpUntilIdle();
   EXPECT_TRUE(picker) << "the left arrow opens the time-span picker";
+}
+
+// After the R points are edited the operation bar (頁送, 1/4頁 and their arrows) goes back under
+// the readout bar where it stood before, rather than staying behind it for the rest of the job.
+TEST_F(EcgJob, TheOperationBarGoesBackUnderTheReadoutBarAfterEditing) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  RECT before{};
+  ::GetWindowRect(Bar(bars::kOperationBar), &before);
+  Click(EcgButton(2));  // 検出R点編集
+  ASSERT_NE(Sheet(), nullptr);
+  Click(SearchItem(IDOK));  // 終了
+  ASSERT_FALSE(g_pJobBar->Has(bars::kRPointSheet));
+  RECT after{}, readout{};
+  ::GetWindowRect(Bar(bars::kOperationBar), &after);
+  ::GetWindowRect(Bar(bars::kDispBar), &readout);
+  EXPECT_TRUE(::EqualRect(&after, &before))
+      << after.left << "," << after.top << " instead of " << before.left << "," << before.top;
+  RECT overlap{};
+  EXPECT_FALSE(::IntersectRect(&overlap, &after, &readout)) << "the readout bar covers the operation bar";
+  ScreenShot("ecg-after-editing");
+}
+
+// A record read in the job starts without the statistics of the previous one: the limits, the
+// counts, the mean and the SD the sheet shows are those of no R points at all.
+TEST_F(EcgJob, ARecordReadInTheJobShowsNoStatisticsOfThePreviousRecord) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  ASSERT_GT(g_pRPointDetect->m_rr.meanMs, 0.0);
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  ASSERT_NE(Text(SearchItem(IDC_RS_L)), "0");
+  Click(SearchItem(IDOK));
+
+  std::ofstream(*wv::ToLinuxPath("C:\\data\\other.WAD"), std::ios::binary)
+      << EcgRecord(30000, kPeriodMs, BeatPositions(30000, kPeriodMs, 300, 900.0, 0.0)).Str();
+  wv::commdlg::ExpectFile(std::string("C:\\data\\other.WAD"));
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+  ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 30000);
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  for (int id : {IDC_RS_L, IDC_RS_G, IDC_RS_L_COUNT, IDC_RS_G_COUNT, IDC_RS_COUNT})
+    EXPECT_EQ(Text(SearchItem(id)), "0") << id;
+  Shot(Sheet()->m_hWnd, "ecg-search-page-after-reading");
+  Sheet()->SetActivePage(1);
+  run.Driver().PumpUntilIdle();
+  HWND page = Sheet()->statisticPage.m_hWnd;
+  for (int id : {IDC_ST_MEAN, IDC_ST_SD, IDC_ST_MEAN_BPM, IDC_ST_SD_BPM, IDC_ST_L, IDC_ST_G})
+    EXPECT_EQ(Text(::GetDlgItem(page, id)), "0") << id;
+  Shot(Sheet()->m_hWnd, "ecg-statistics-page-after-reading");
+}
+
+// Every caption of the job's bar, of each page of the editing sheet and of the job's dialogs is
+// shown whole.
+TEST_F(EcgJob, NoCaptionOfTheJobIsCutOff) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  EXPECT_EQ(wv::apptest::ClippedCaptions(Bar(bars::kEcgBar)), std::vector<int>{});
+  const auto fits = [](HWND dialog) { EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}); };
+  DetectFromTheDialog(fits);
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[4], 2, [&, this] {
+    run.Driver().WhenIdle([&] {
+      HWND dialog = WindowWithControl(IDC_RT_GROUP);
+      if (!dialog) return false;
+      fits(dialog);
+      ::PostMessage(dialog, WM_CLOSE, 0, 0);
+      return true;
+    });
+  });
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  for (int page = 0; page < 4; ++page) {
+    Sheet()->SetActivePage(page);
+    run.Driver().PumpUntilIdle();
+    EXPECT_EQ(wv::apptest::ClippedCaptions(Sheet()->m_hWnd), std::vector<int>{}) << "page " << page;
+    Shot(Sheet()->m_hWnd, "ecg-sheet-page-" + std::to_string(page));
+  }
+  Sheet()->SetActivePage(0);
+  run.Driver().PumpUntilIdle();
+  Click(SearchItem(IDOK));
+  MakeRriWaveFromTheDialog(fits);
 }
 
 }  // namespace

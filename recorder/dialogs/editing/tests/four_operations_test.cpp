@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/editing/editing_ids.h"
@@ -105,6 +109,30 @@ TEST_F(FourOperations, EachOperatorRewritesTheChosenChannelAsTheConditionsDo) {
     EXPECT_NE(after.channels[kFourth], before.channels[kFourth]);
     PutBack(before);
   }
+}
+
+// × -1 turns the traces upside down at once: the screen after the calculation is the one a
+// fresh drawing of the rewritten record gives, not the picture of the samples before it.
+TEST_F(FourOperations, TheScreenShowsTheRewrittenSamplesRightAfterTheCalculation) {
+  const auto viewPicture = [this](const std::string& name) {
+    run.Driver().PumpUntilIdle();
+    EditShot(run.View()->m_hWnd, name);
+    std::ifstream in(std::string(WV_EDITING_SHOTS) + "/" + name + ".png", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = viewPicture("four_operations_before");
+  HWND panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(Text(Item(panel, IDC_ARITH_CHANNEL)), "1");  // CH1, on the screen
+  Click(Item(panel, IDC_ARITH_MULTIPLY));
+  SetText(Item(panel, IDC_EDIT_VALUE), "-1");
+  Calculate(panel);
+  ASSERT_FALSE(g_pJobBar->Has(wv::bars::kFourOperationsPanel));
+  const std::string after = viewPicture("four_operations_after");
+  EXPECT_TRUE(after != before) << "the old trace is still on the screen";
+  g_pWaveGraph->ClearTraceCache();
+  wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::graph::kScrollReread);
+  EXPECT_TRUE(viewPicture("four_operations_fresh") == after) << "the screen is not what the samples give";
 }
 
 // 終了 keeps the choice and changes nothing; Enter and Escape do nothing; dividing by zero and
