@@ -63,6 +63,7 @@ constexpr std::uint32_t ERROR_BADKEY = 1010;
 constexpr std::uint32_t ERROR_INVALID_FLAGS = 1004;
 constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
 constexpr std::uint32_t ERROR_NOT_FOUND = 1168;
+constexpr std::uint32_t ERROR_CANCELLED = 1223;
 constexpr std::uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr std::uint32_t ERROR_TIMEOUT = 1460;
 

@@ -69,6 +69,7 @@ INT_PTR CPrintDialog::DoModal() {
 
 HDC CPrintDialog::CreatePrinterDC() {
   if (m_pd.hDC) DeleteDC(m_pd.hDC);
+  wv::print::SetOutputFileAsker(wv::commdlg::AskPrintOutputFile);
   m_pd.hDC = wv::print::CreatePrinterDC(wv::print::FromDevMode(m_pd.devMode));
   return m_pd.hDC;
 }

@@ -95,6 +95,13 @@ void UseRealDialogs(bool on);
 void ResetScript();
 std::vector<ShownFileDialog> FileDialogsShown();
 
+// The PDF printer's question for the file a document becomes (print::SetOutputFileAsker): the
+// save dialog captioned kPrintOutputCaption, proposing the document's name as a ".pdf" file in
+// the document's folder; the Windows path chosen, or nullopt when cancelled. Every printer DC
+// the print dialog returns asks it.
+inline constexpr char kPrintOutputCaption[] = "印刷結果を名前を付けて保存";
+std::optional<std::string> AskPrintOutputFile(const std::string& documentName);
+
 // Splits a "text|patterns|text|patterns||" filter into pairs.
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& barFilter);
 // Adds the default extension to a name that has none ("data" + "csv" -> "data.csv").

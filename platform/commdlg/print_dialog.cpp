@@ -164,6 +164,7 @@ class PrintDialog {
 BOOL RunPrintDialog(LPPRINTDLG pd) { return PrintDialog(pd).Run(); }
 
 void ReturnPrintSettings(LPPRINTDLG pd, const print::PrinterSettings& settings) {
+  print::SetOutputFileAsker(AskPrintOutputFile);
   pd->devMode = print::ToDevMode(settings);
   pd->nCopies = static_cast<WORD>(settings.copies);
   pd->hDC = (pd->Flags & PD_RETURNDC) ? print::CreatePrinterDC(settings) : nullptr;

@@ -16,6 +16,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/mbcs.h"
+#include "platform/base/winerror.h"
 #include "platform/gdi/printer_hook.h"
 #include "platform/print/pdf_page_canvas.h"
 #include "platform/print/winspool.h"
@@ -28,6 +29,7 @@ namespace {
 std::mutex spoolMutex;
 std::string spoolOverride;
 std::string lastSpooled;
+OutputFileAsker outputAsker;
 std::atomic<int> documentCounter{0};
 
 std::string SpoolDirectory() {
@@ -78,12 +80,10 @@ class PdfPrinter : public gdi::PrinterDevice {
 
   int StartDoc(const DOCINFO& info) override {
     if (surface_) return SP_ERROR;  // one document at a time
-    const std::string dir = SpoolDirectory();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    path_ = (std::filesystem::path(dir) / (SafeName(info.lpszDocName) + "-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(++documentCounter) + ".pdf"))
-                .string();
+    const std::optional<std::string> target = OutputPath(info);
+    if (!target) return SP_ERROR;
+    path_ = *target;
+    ++documentCounter;
     surface_ = cairo_pdf_surface_create(path_.c_str(), widthPt_, heightPt_);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
       Close();
@@ -138,6 +138,32 @@ class PdfPrinter : public gdi::PrinterDevice {
   }
 
  private:
+  // The file the document becomes (Linux path): the one DOCINFO names, the one the user chose
+  // for the PDF printer, or a new one in the spool folder; nullopt when there is none.
+  std::optional<std::string> OutputPath(const DOCINFO& info) const {
+    if (info.lpszOutput && *info.lpszOutput) return ToLinuxPath(info.lpszOutput);
+    OutputFileAsker asker;
+    {
+      std::lock_guard lock(spoolMutex);
+      asker = outputAsker;
+    }
+    const bool toFile = settings_.printer.empty() || settings_.printer == kPdfPrinterName;
+    if (toFile && asker) {
+      const std::optional<std::string> chosen = asker(info.lpszDocName ? info.lpszDocName : "");
+      if (!chosen) {
+        SetLastError(ERROR_CANCELLED);
+        return std::nullopt;
+      }
+      return ToLinuxPath(*chosen);
+    }
+    const std::string dir = SpoolDirectory();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return (std::filesystem::path(dir) / (SafeName(info.lpszDocName) + "-" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(documentCounter + 1) + ".pdf"))
+        .string();
+  }
+
   void Close() {
     canvas_.reset();
     if (cr_) cairo_destroy(cr_);
@@ -237,6 +263,11 @@ void InstallPrinterFactory() {
 std::string LastSpooledFile() {
   std::lock_guard lock(spoolMutex);
   return lastSpooled;
+}
+
+void SetOutputFileAsker(OutputFileAsker asker) {
+  std::lock_guard lock(spoolMutex);
+  outputAsker = std::move(asker);
 }
 
 void SetSpoolDirectory(const std::string& linuxPath) {

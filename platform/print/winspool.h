@@ -3,6 +3,7 @@
 // the platform's spool folder; with a CUPS queue chosen (and `lp` present) it is sent there.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,13 @@ SIZE PaperSize(short paper);
 HDC CreatePrinterDC(const PrinterSettings& settings);
 // Lets CreateDC(driver, device, nullptr, devMode) make printer DCs.
 void InstallPrinterFactory();
+
+// Where the PDF printer writes a document, asked as print-to-file printers ask: given the
+// document's name (CP932), the Windows path the user chose, or nullopt when the user cancelled
+// (StartDoc then fails with ERROR_CANCELLED). A document that names its output file in
+// DOCINFO is written there without asking; without an asker documents stay in the spool folder.
+using OutputFileAsker = std::function<std::optional<std::string>(const std::string& documentName)>;
+void SetOutputFileAsker(OutputFileAsker asker);
 
 // The PDF file the last finished document of this process became ("" before any).
 std::string LastSpooledFile();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/base/winerror.h"
 #include "platform/commdlg/commdlg.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/core/job_state.h"
@@ -45,6 +46,13 @@ int ResolutionOfQuality(int quality) {
   }
 }
 
+// The full path of the record on the screen, or its title when it came from no file.
+std::string ShownRecordPath() {
+  if (!g_pDataFile) return "";
+  const std::string& path = g_pDataFile->fileTypes.Entry(wv::files::kWaveFile).lastFullPath;
+  return path.empty() ? g_pDataFile->fileTypes.GetWaveFileName() : path;
+}
+
 }  // namespace
 
 double PrintRatio(int printerPixels, int screenPixels) {
@@ -67,10 +75,7 @@ void CWvPrintFunc::SetDefaults() {
   scale = 100;
   resolution = ResolutionOfQuality(-4);
   colourMode = kMonochrome;
-  charSizeCode = 6;
-  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
-  cellWidth = cell.cx * 2;
-  cellHeight = cell.cy * 2;
+  SetTextSize(6);
 }
 
 void CWvPrintFunc::ReadPrinterSettings(const DEVMODE& mode) {
@@ -105,11 +110,17 @@ int CWvPrintFunc::PrintJob(int type) {
   ReadPrinterSettings(*dialog.GetDevMode());
   DOCINFO doc{};
   doc.cbSize = sizeof doc;
-  // A document the printer refuses is reported instead of printing nothing in silence.
+  // The document bears the shown record's name: a printer that writes a file proposes it there.
+  const std::string record = ShownRecordPath();
+  doc.lpszDocName = record.empty() ? nullptr : record.c_str();
+  ::SetLastError(ERROR_SUCCESS);
+  // A document the printer refuses is reported instead of printing nothing in silence; one whose
+  // output file the user declined to name is a cancelled print.
   if (::StartDoc(dc, &doc) <= 0) {
+    const bool cancelled = ::GetLastError() == ERROR_CANCELLED;
     ::DeleteDC(dc);
     dialog.m_pd.hDC = nullptr;
-    return 0;
+    return cancelled ? 2 : 0;
   }
   TEXTMETRIC tm{};
   ::GetTextMetrics(dc, &tm);
@@ -195,9 +206,13 @@ void CWvPrintFunc::ResetPrintScale() {
   if (g_pWaveGraph) g_pWaveGraph->SetPrintRatios(1.0, 1.0, 0, 0);
 }
 
+HFONT CWvPrintFunc::MakeFont() const {
+  return ::CreateFont(cellHeight, cellWidth, 0, 0, 100, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+}
+
 void CWvPrintFunc::PrintText(HDC dc, int x, int y, const std::string& s) {
-  HFONT font = ::CreateFont(cellHeight, cellWidth, 0, 0, 100, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, "ＭＳ ゴシック");
+  HFONT font = MakeFont();
   HGDIOBJ old = ::SelectObject(dc, font);
   const int mode = ::SetBkMode(dc, TRANSPARENT);
   const COLORREF colour = ::SetTextColor(dc, RGB(0, 0, 0));
@@ -206,6 +221,16 @@ void CWvPrintFunc::PrintText(HDC dc, int x, int y, const std::string& s) {
   ::SetBkMode(dc, mode);
   ::SelectObject(dc, old);
   ::DeleteObject(font);
+}
+
+int CWvPrintFunc::TextWidth(HDC dc, const std::string& s) const {
+  HFONT font = MakeFont();
+  HGDIOBJ old = ::SelectObject(dc, font);
+  SIZE size{};
+  ::GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
+  ::SelectObject(dc, old);
+  ::DeleteObject(font);
+  return size.cx;
 }
 
 void CWvPrintFunc::PrintLine(HDC dc, double x1, double y1, double x2, double y2) {
@@ -233,22 +258,22 @@ void CWvPrintFunc::PrintGrid(HDC dc, double first, double left, double right, do
 
 void CWvPrintFunc::PrintHeader(HDC dc) {
   PrintBox(dc, header[0], header[1], header[0] + 186, header[3]);
-  charSizeCode = 8;
-  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
-  cellWidth = cell.cx * 2;
-  cellHeight = cell.cy * 2;
-  const int x = static_cast<int>((header[0] + 1) * resolution / 25.4);
-  int y = static_cast<int>((header[1] + 1) * resolution / 25.4);
-  // The lines are at least one character cell apart, whatever the printer's own font measures.
+  SetTextSize(8);
+  const int x = Px(header[0] + 1);
+  const int top = Px(header[1] + 1);
+  // The lines are at least one character cell apart, whatever the printer's own font measures,
+  // and close enough for all nine to stay inside the box: seven steps, the comment's second line
+  // one height below its first, and that line's own height.
   const int height = std::max(lineHeight, cellHeight);
-  const int step = height + height / 5;
+  const int room = Px(header[3] - 1) - top;
+  const int step = std::max(std::min(height + height / 5, (room - 2 * height) / 7), 1);
   WvWaveHeader empty{};
   WvWaveHeader& h = g_pRecCondition ? g_pRecCondition->LiveHeader() : empty;
   if (h.experimentNumber < 0) h.experimentNumber = 0;
   const std::time_t start = static_cast<std::time_t>(h.startDate);
   std::tm when{};
   gmtime_r(&start, &when);
-  char date[64], time[64];
+  char date[64], time[64], length[64];
   std::strftime(date, sizeof date, "%Y年%m月%d日", &when);
   std::strftime(time, sizeof time, "%H時%M分%S秒", &when);
   int clock = 0;
@@ -257,43 +282,45 @@ void CWvPrintFunc::PrintHeader(HDC dc) {
       clock = i;
       break;
     }
-  const double period = h.samplingPeriodMs;
-  const int recorded = g_pADRecord ? g_pADRecord->recordedCount : h.samplesPerChannel;
-  const int seconds = std::max(static_cast<int>(recorded * period / 1000.0), 0);
+  // The length of the record on the page, read from a file or just recorded alike.
+  const int seconds = std::max(static_cast<int>(h.samplesPerChannel * h.samplingPeriodMs / 1000.0), 0);
+  std::snprintf(length, sizeof length, "%4d時%2d分%2d秒", seconds / 3600, seconds / 60 % 60, seconds % 60);
   const std::string comment(h.comment, strnlen(h.comment, sizeof h.comment));
-  char line[512];
-  const std::string fileName = g_pDataFile ? g_pDataFile->GetCurrentFileName() : "";
-  auto put = [&](const char* format, auto... values) {
-    std::snprintf(line, sizeof line, format, values...);
-    PrintText(dc, x, y, line);
+  struct Line {
+    const char* label;
+    std::string value;
   };
-  put("File Name     : %s", fileName.c_str());
-  y += step;
-  put("実験No　　　　：%d", h.experimentNumber);
-  y += step;
-  put("日付　　　　　：%s", date);
-  y += step;
-  put("時刻　　　　　：%s", time);
-  y += step;
-  put("実験者　　　　：%s", std::string(h.experimenter, strnlen(h.experimenter, sizeof h.experimenter)).c_str());
-  y += step;
-  put("ｻﾝﾌﾟﾘﾝｸﾞ周期　：%s", g_pRecCondition ? g_pRecCondition->GetRateName(clock).c_str() : "");
-  y += step;
-  put("収録時間      :%4d時%2d分%2d秒", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  y += step;
-  put("コメント　　　：%s", comment.substr(0, std::min<std::size_t>(comment.size(), 120)).c_str());
-  y += height;
-  put("　　　　　　　：%s", comment.size() > 120 ? comment.substr(120, 120).c_str() : "");
+  const Line lines[] = {
+      {"File Name", g_pDataFile ? g_pDataFile->GetCurrentFileName() : ""},
+      {"実験No", std::to_string(h.experimentNumber)},
+      {"日付", date},
+      {"時刻", time},
+      {"実験者", std::string(h.experimenter, strnlen(h.experimenter, sizeof h.experimenter))},
+      {"ｻﾝﾌﾟﾘﾝｸﾞ周期", g_pRecCondition ? g_pRecCondition->GetRateName(clock) : ""},
+      {"収録時間", length},
+      {"コメント", comment.substr(0, std::min<std::size_t>(comment.size(), kCommentLineBytes))},
+  };
+  // Every colon stands in one column, right of the widest label (fourteen half-width cells at
+  // least), whatever the widths of the labels' characters.
+  int labelWidth = 14 * cellWidth;
+  for (const Line& line : lines) labelWidth = std::max(labelWidth, TextWidth(dc, line.label) + cellWidth / 2);
+  const int colonX = x + labelWidth;
+  int y = top;
+  for (const Line& line : lines) {
+    PrintText(dc, x, y, line.label);
+    PrintText(dc, colonX, y, "：" + line.value);
+    y += step;
+  }
+  // The comment's rest, when there is one, one plain line below its first part.
+  if (comment.size() > kCommentLineBytes)
+    PrintText(dc, colonX, y - step + height, "：" + comment.substr(kCommentLineBytes, kCommentLineBytes));
 }
 
 void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {
   const CWvLineCursorSet& c = *g_pLineCursors;
   const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
   PrintGrid(dc, 24, l, r, t, b);
-  charSizeCode = colourMode == kMonochrome ? 7 : 4;
-  const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(charSizeCode);
-  cellWidth = cell.cx * 2;
-  cellHeight = cell.cy * 2;
+  SetTextSize(colourMode == kMonochrome ? 7 : 4);
   const double column = (r - l - 24) / 8.0, rowHeight = (b - t) / 2.0;
   const double period = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
   auto elapsed = [&](int sample) {

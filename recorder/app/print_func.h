@@ -3,6 +3,7 @@
 // engine into the printer's context through its print ratios.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/gdi/wingdi.h"
@@ -63,7 +64,12 @@ class CWvPrintFunc {
   HDC printerDc = nullptr;
 
  private:
+  // Bytes of the comment on each of the header's two comment lines.
+  static constexpr std::size_t kCommentLineBytes = 120;
   int Px(double mm) const;
+  // The font of PrintText, and the width a text takes in it.
+  HFONT MakeFont() const;
+  int TextWidth(HDC dc, const std::string& text) const;
   void PrintReadoutValues(HDC dc, bool two);
 };
 

@@ -35,9 +35,15 @@ class ViewWindowDC {
   HDC dc_;
 };
 
-// One stroke with a solid pen of width 1, the raster operation given.
+// One stroke with a solid pen of width 1, the raster operation given. On paper nothing is to be
+// undone and a mix with what lies under it only leaves fragments: there an exclusive-or stroke is
+// drawn solid, in the colour it shows over the screen's white background.
 void Stroke(HDC dc, int rop, COLORREF colour, std::initializer_list<POINT> points) {
   if (!dc) return;
+  if (rop == R2_XORPEN && ::GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER) {
+    rop = R2_COPYPEN;
+    colour ^= RGB(255, 255, 255);
+  }
   WvDcState keep(dc);
   HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
   ::SelectObject(dc, pen);

@@ -142,6 +142,15 @@ void ChooseFromBarPopup(wv::uitest::UiDriver& driver, HWND bar, int buttonId, in
   driver.PumpUntilIdle();
 }
 
+std::string ExpectPrintToFolder(const std::filesystem::path& folder, const wv::print::PrinterSettings& settings) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / "page.pdf";
+  wv::commdlg::ExpectPrint(settings);
+  wv::commdlg::ExpectFile(wv::ToWindowsPath(page.string()));
+  return page.string();
+}
+
 std::string CommandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/print/winspool.h"
 #include "platform/testing/ui_driver.h"
 #include "recorder/app/sigmont_app.h"
 #include "recorder/app/sigmont_doc.h"
@@ -62,3 +64,7 @@ void InjectClick(HWND control);
 HWND WindowWithControl(int id);
 // What a shell command writes to its standard output (empty when it cannot run).
 std::string CommandOutput(const std::string& command);
+// Answers the next print as the user would print to the PDF printer: the print dialog with
+// `settings`, then the printer's save dialog with page.pdf in `folder` (made anew, empty).
+// Returns the Linux path the page is to be written to.
+std::string ExpectPrintToFolder(const std::filesystem::path& folder, const wv::print::PrinterSettings& settings);

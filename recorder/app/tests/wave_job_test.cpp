@@ -412,14 +412,11 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
   ChooseFromPopup(4, 3);  // クリップボード保存
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
 
-  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "wave-bar-print";
-  std::filesystem::remove_all(spool);
-  wv::print::SetSpoolDirectory(spool.string());
-  wv::commdlg::ExpectPrint(wv::print::PrinterSettings{});
+  const std::string page =
+      ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / "wave-bar-print", wv::print::PrinterSettings{});
   ChooseFromPopup(0, 7);  // 印刷
-  const std::string pdf = wv::print::LastSpooledFile();
-  EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf;
-  EXPECT_EQ(pdf.rfind(spool.string(), 0), 0u) << pdf;
+  EXPECT_EQ(wv::print::LastSpooledFile(), page);
+  EXPECT_TRUE(std::filesystem::exists(page)) << page;
 }
 
 // Reading a waveform forgets what pointed into the previous one: cursors, the overlay's channel

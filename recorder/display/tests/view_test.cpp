@@ -394,18 +394,18 @@ TEST_F(ThroughTheView, TheWaveformPageIsPrintedToAPdfWithHeaderReadoutsAndGraph)
   g_pWaveGraph->ToggleCursors(2);
   g_pWaveGraph->ReadCursorValues(0, 0);
   g_pWaveGraph->ReadCursorValues(1, 1);
-  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "print-test";
-  std::filesystem::remove_all(spool);
-  wv::print::SetSpoolDirectory(spool.string());
+  const std::filesystem::path folder = std::filesystem::path(wv::PlatformRoot()) / "print-test";
+  std::filesystem::remove_all(folder);
   wv::print::PrinterSettings settings;  // the PDF printer, A4 portrait
   settings.dpi = 600;
   // Cancelled: nothing printed.
   wv::commdlg::ExpectPrint(std::nullopt);
   EXPECT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 2);
-  EXPECT_FALSE(std::filesystem::exists(spool));
-  wv::commdlg::ExpectPrint(settings);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  const std::string page = ExpectPrintToFolder(folder, settings);
   ASSERT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 1);
   const std::string pdf = wv::print::LastSpooledFile();
+  EXPECT_EQ(pdf, page);
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
   // The layout of A4 portrait with a file loaded and cursors on: graph 10..198 x 76..(0.95 x 286 + 6).
   EXPECT_EQ(g_pPrint->graph[0], 10.0);
@@ -425,8 +425,10 @@ TEST_F(ThroughTheView, TheWaveformPageIsPrintedToAPdfWithHeaderReadoutsAndGraph)
     Output("pdftoppm -r 60 -png -singlefile '" + pdf + "' '" + wv::uitest::ScreenshotFolder("display") +
            "/printed-waveform-page'");
   }
-  // A printer that refuses the document is reported, not taken for a printed page.
+  // A printer that refuses the document is reported, not taken for a printed page: a queue that
+  // cannot keep the document in the spool folder.
   wv::print::SetSpoolDirectory("/proc/no-such-folder");
+  settings.printer = "no-such-queue";
   wv::commdlg::ExpectPrint(settings);
   EXPECT_EQ(g_pPrint->PrintJob(wv::kJobWaveDisplay), 0);
   wv::print::SetSpoolDirectory("");

@@ -170,17 +170,12 @@ class FilterJob : public ::testing::Test {
   }
 
   std::string PrintToPdf(const std::string& folder, HWND bar) {
-    const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / folder;
-    std::filesystem::remove_all(spool);
-    wv::print::SetSpoolDirectory(spool.string());
     wv::print::PrinterSettings settings;
     settings.dpi = 600;
-    wv::commdlg::ExpectPrint(settings);
+    ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / folder, settings);
     ChooseFromBarPopup(run.Driver(), bar, 1113, 0);  // ﾌｧｲﾙ > 印刷
     run.Driver().PumpUntilIdle();
-    const std::string pdf = wv::print::LastSpooledFile();
-    wv::print::SetSpoolDirectory("");
-    return pdf;
+    return wv::print::LastSpooledFile();
   }
 
   RecorderRun run;
@@ -439,15 +434,11 @@ TEST_F(FilterJob, PrintedPagesCarryTheCharacteristics) {
   Type(IDC_MF_COUNT, "3");
   Click(IDOK);
   // The panel's 印刷 prints the same pages as the bar's.
-  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "filter-print-notch";
-  std::filesystem::remove_all(spool);
-  wv::print::SetSpoolDirectory(spool.string());
   wv::print::PrinterSettings settings;
   settings.dpi = 600;
-  wv::commdlg::ExpectPrint(settings);
+  ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / "filter-print-notch", settings);
   Click(IDC_MF_PRINT);
   const std::string notch = wv::print::LastSpooledFile();
-  wv::print::SetSpoolDirectory("");
   ASSERT_TRUE(std::filesystem::exists(notch)) << notch;
   EXPECT_EQ(a.m_filter.humWindow, 1000);
   EXPECT_EQ(a.m_filter.humPeriods, 50);

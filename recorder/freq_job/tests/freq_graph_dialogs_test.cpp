@@ -3,6 +3,7 @@
 // into the bird's-eye view, drawn and printed; the band ranges and the spectrum line export.
 #include <random>
 
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/freq_job/band_range_dlg.h"
 #include "recorder/freq_job/fft_transfer_dlg.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
@@ -84,15 +85,11 @@ class FreqGraphDialogs : public FreqJob {
 
   // Prints the page through ﾌｧｲﾙ > 印刷 at 600 dpi; the PDF's text (empty without the tool).
   std::string PrintPage(const std::string& name) {
-    const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / ("freq-print-" + name);
-    std::filesystem::remove_all(spool);
-    wv::print::SetSpoolDirectory(spool.string());
     wv::print::PrinterSettings settings;
     settings.dpi = 600;
-    wv::commdlg::ExpectPrint(settings);
+    ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / ("freq-print-" + name), settings);
     ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 4);
     const std::string pdf = wv::print::LastSpooledFile();
-    wv::print::SetSpoolDirectory("");
     EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf;
     const std::string words = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     if (!words.empty()) {
@@ -684,6 +681,32 @@ TEST_F(FreqGraphDialogs, TheLineExportTakesTheChosenLinesWithinTheAnalysis) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_GT(text.str().size(), 1000u);
+}
+
+// Every caption of the job's bars and of its analysis dialogs is shown whole.
+TEST_F(FreqGraphDialogs, NoCaptionOfTheJobIsCutOff) {
+  const auto fitsThenCancel = [this](int controlId, const std::string& shot) {
+    run.Driver().WhenIdle([=, this] {
+      HWND dialog = WindowWithControl(controlId);
+      if (!dialog) return false;
+      EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}) << shot;
+      EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, ShotPath(shot)));
+      InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+      return true;
+    });
+  };
+  // 解析 > ガボールウェーブレット周波数解析 on the wave bar.
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1,
+                  [&] { fitsThenCancel(IDC_GABOR_OCTAVES, "fit-wavelet-dialog"); });
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
+  for (HWND bar : {FreqBar(), GraphBar()}) EXPECT_EQ(wv::apptest::ClippedCaptions(bar), std::vector<int>{});
+  EXPECT_TRUE(run.Driver().Screenshot(ShotPath("fit-frequency-job")));
+  // 周波数解析 on the frequency bar.
+  fitsThenCancel(IDC_FREQ_N, "fit-analysis-dialog");
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+  run.Driver().PumpUntilIdle();
+  EXPECT_FALSE(WindowWithControl(IDC_FREQ_N));
 }
 
 }  // namespace

@@ -78,16 +78,12 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
   run.Shot("freq-fft-sines");
 
   // The printed page: the same values in the PDF's text.
-  const std::filesystem::path spool = std::filesystem::path(wv::PlatformRoot()) / "freq-print-test";
-  std::filesystem::remove_all(spool);
-  wv::print::SetSpoolDirectory(spool.string());
   wv::print::PrinterSettings settings;
   settings.dpi = 600;  // the print dialog's highest quality, as the page is laid out for
-  wv::commdlg::ExpectPrint(settings);
+  ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / "freq-print-test", settings);
   ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 4);  // ﾌｧｲﾙ > 印刷
   const std::string pdf = wv::print::LastSpooledFile();
   ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
-  wv::print::SetSpoolDirectory("");
   const std::string words = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   if (!words.empty()) {
     char ratio[64], total[64];

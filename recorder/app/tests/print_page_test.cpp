@@ -1,0 +1,145 @@
+// Printing the waveform page as a user does: a record is read through the wave bar, two cursors
+// are put on it, ﾌｧｲﾙ > 印刷 goes to the PDF printer, which asks where the file goes. The PDF is
+// read back with the poppler tools: the header's figures, the column of its colons, nothing of it
+// outside its box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/commdlg/commdlg.h"
+#include "platform/print/winspool.h"
+#include "recorder/app/print_func.h"
+#include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/wave_side_bars.h"
+#include "recorder/core/published.h"
+#include "recorder/display/line_cursor_set.h"
+#include "recorder/display/wave_graph.h"
+#include "recorder/files/testing/wave_image.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+struct Word {
+  double xMin, yMin, xMax, yMax;
+  std::string text;  // CP932
+};
+
+// The words of the PDF's first page with their boxes in points, as pdftotext finds them.
+std::vector<Word> WordsOf(const std::string& pdf) {
+  const std::string xml =
+      CommandOutput("pdftotext -bbox '" + pdf + "' - 2>/dev/null | iconv -f UTF-8 -t CP932 2>/dev/null");
+  static const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  std::vector<Word> words;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+  return words;
+}
+
+std::string Bare(std::string t) {
+  t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n'; }), t.end());
+  return t;
+}
+
+class PrintPage : public WaveSideBars {
+ protected:
+  // A record of `frames` frames at 1 ms with the comment given, read through ﾌｧｲﾙ > 波形読込.
+  void OpenRecord(const std::string& name, int frames, const std::string& comment) {
+    ByteImage image = MakeWaveImage(frames);
+    image.F64(1416, 1.0).F64(1424, frames / 1000.0);
+    image.Text(322, comment + std::string(1, '\0'));
+    std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+    std::ofstream(*wv::ToLinuxPath("C:\\data\\" + name + ".WAD"), std::ios::binary) << image.Str();
+    wv::commdlg::ExpectFile("C:\\data\\" + name + ".WAD");
+    ChooseFromPopup(0, 0);
+    ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, frames);
+  }
+
+  // ﾌｧｲﾙ > 印刷 to the PDF printer at 600 dpi, the file named `answer` in the save dialog.
+  void PrintTo(const std::optional<std::string>& answer) {
+    wv::print::PrinterSettings settings;
+    settings.dpi = 600;
+    wv::commdlg::ExpectPrint(settings);
+    wv::commdlg::ExpectFile(answer);
+    ChooseFromPopup(0, 7);
+  }
+};
+
+// A 20-second record read from a file is printed with its own length; the PDF printer asks
+// for the file with the record's name in its folder, and the page is where the user said.
+TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
+  const struct {
+    const char* name;
+    int frames;
+    std::string comment;
+    const char* length;
+  } cases[] = {
+      {"rec1", 20000, "demo テスト収録", "0時0分20秒"},
+      {"long", 3725000, std::string(200, 'c'), "1時2分5秒"},  // a comment on both of its lines
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenRecord(c.name, c.frames, c.comment);
+    std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data\\printed"));
+    Click(WaveButton(8));  // 2本ｶｰｿﾙ
+    ASSERT_EQ(g_pLineCursors->cursorCount, 2);
+    const std::string answer = std::string("C:\\data\\printed\\") + c.name + "-page.pdf";
+    const std::size_t shownBefore = wv::commdlg::FileDialogsShown().size();
+    PrintTo(answer);
+    const auto shown = wv::commdlg::FileDialogsShown();
+    ASSERT_EQ(shown.size(), shownBefore + 1) << "the PDF printer asks for the file";
+    EXPECT_TRUE(shown.back().save);
+    EXPECT_EQ(shown.back().initialName, std::string("C:\\data\\") + c.name + ".pdf");
+    const std::string pdf = *wv::ToLinuxPath(answer);
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    EXPECT_EQ(wv::print::LastSpooledFile(), pdf);
+    CommandOutput("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + wv::uitest::ScreenshotFolder() +
+                  "/printed-page-" + c.name + "'");
+
+    // The cursors are whole lines like the rest of the page, not pieces of pictures mixed
+    // with what lay under them.
+    const std::string images = CommandOutput("pdfimages -list '" + pdf + "' 2>/dev/null");
+    if (!images.empty()) EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+
+    const std::string text =
+        CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null | iconv -f UTF-8 -t CP932 2>/dev/null");
+    if (text.empty()) GTEST_SKIP() << "no pdftotext";
+    EXPECT_NE(Bare(text).find(std::string("収録時間：") + c.length), std::string::npos) << text;
+
+    // Every line of the header box has its colon in one column; nothing of the header stands
+    // between the box and the cursor table.
+    const double boxBottom = g_pPrint->header[3] * kPointsPerMm, tableTop = g_pPrint->cursorBox[1] * kPointsPerMm;
+    std::map<long, double> colonOfLine;  // line (rounded top) -> x of the word the colon starts
+    for (const Word& w : WordsOf(pdf)) {
+      EXPECT_FALSE(w.yMin > boxBottom && w.yMin < tableTop) << "\"" << w.text << "\" below the header box";
+      if (w.yMax <= boxBottom && w.text.rfind("：", 0) == 0) colonOfLine.emplace(std::lround(w.yMin), w.xMin);
+    }
+    EXPECT_EQ(colonOfLine.size(), c.comment.size() > 120 ? 9u : 8u);
+    for (const auto& [line, x] : colonOfLine) EXPECT_NEAR(x, colonOfLine.begin()->second, 0.5) << line;
+    Click(WaveButton(8));  // the cursors off for the next record
+  }
+}
+
+// Cancelling the save dialog of the PDF printer is a cancelled print: no file, no complaint.
+TEST_F(PrintPage, CancellingTheFileNameCancelsThePrint) {
+  OpenRecord("rec1", 20000, "demo");
+  const std::filesystem::path printed = *wv::ToLinuxPath("C:\\data\\printed");
+  std::filesystem::remove_all(printed);
+  std::filesystem::create_directories(printed);
+  const std::string before = wv::print::LastSpooledFile();
+  PrintTo(std::nullopt);
+  EXPECT_EQ(wv::print::LastSpooledFile(), before);
+  EXPECT_TRUE(std::filesystem::is_empty(printed));
+  EXPECT_TRUE(run.Driver().MessageBoxesShown().empty());
+}
+
+}  // namespace
