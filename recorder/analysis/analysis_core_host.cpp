@@ -12,6 +12,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/view_link.h"
+#include "recorder/core/wave_header.h"
 
 namespace wv::analysis {
 
@@ -46,7 +47,7 @@ bool WvCoreAnalysisHost::IsRecorded(int c) const { return Live() && Live()->inpu
 
 int WvCoreAnalysisHost::RecordedChannelCount() const {
   int n = 0;
-  for (int c = 0; c < 16; ++c) n += IsRecorded(c) ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) n += IsRecorded(c) ? 1 : 0;
   return n;
 }
 

@@ -14,6 +14,7 @@
 #include "recorder/analysis/analysis_monitor.h"
 #include "recorder/analysis/spectra/fft.h"
 #include "recorder/analysis/spectra/mem_spectrum.h"
+#include "recorder/core/wave_header.h"
 
 // Fixed capacities of the engine's arrays.
 inline constexpr int kWvMaxFftPoints = 2048;
@@ -562,7 +563,7 @@ class CWvAnalysisFunc {
     char name[32];
     double value;
   };
-  int m_opChannelFlags[16] = {};
+  int m_opChannelFlags[wv::kChannelCount] = {};
   int m_smoothingType = 0;                  // 0 quadratic least squares, 1 moving average
   int m_smoothingIndex = 0;                 // 0..18
   int m_smoothingPoints = 0;                // points of the last quadratic weights

@@ -17,6 +17,7 @@
 #include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
 #include "recorder/core/rate_tables.h"
+#include "recorder/core/wave_header.h"
 
 namespace an = wv::analysis;
 
@@ -137,7 +138,7 @@ int CWvAnalysisFunc::SmoothingIndexFromPoints(int points) { return an::Smoothing
 int CWvAnalysisFunc::CountProcessChannels() const {
   if (!m_host) return 0;
   int count = 0;
-  for (int ch = 0; ch < 16; ++ch) {
+  for (int ch = 0; ch < wv::kChannelCount; ++ch) {
     if (m_host->IsRecorded(ch) && m_opChannelFlags[ch] == 1) ++count;
   }
   return count;

@@ -6,6 +6,7 @@
 #include "recorder/analysis/spectra/gabor_trend.h"
 #include "recorder/analysis/spectra/gabor_wavelet.h"
 #include "recorder/analysis/spectra/sweep_generator.h"
+#include "recorder/core/wave_header.h"
 
 using wv::analysis::WvAnalysisMonitor;
 
@@ -188,7 +189,7 @@ void CWvAnalysisFunc::PrepareGaborLfHfMonitor(WvAnalysisMonitor* monitor) {
 int CWvAnalysisFunc::ValidateGaborChannel() {
   const int c = ClampInt(m_gabor.channel, 0, 15);
   if (m_host && m_host->IsRecorded(c)) return m_gabor.channel = c;
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < wv::kChannelCount; ++i)
     if (m_host && m_host->IsRecorded(i)) return m_gabor.channel = i;
   return m_gabor.channel = 0;
 }
@@ -219,7 +220,7 @@ int CWvAnalysisFunc::HasUnrecordedGaborChannel() const {
 
 void CWvAnalysisFunc::ApplyTrendChannelNames() {
   const int trend[3] = {m_gabor.lfChannel, m_gabor.hfChannel, m_gabor.ratioChannel};
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     int kind = -1;
     for (int t = 0; t < 3; ++t)
       if (trend[t] == c) kind = t;
@@ -239,7 +240,7 @@ void CWvAnalysisFunc::ApplyTrendChannelNames() {
 
 int CWvAnalysisFunc::RepackTrendChannels() {
   bool oldRecorded[16], newRecorded[16], isTrend[16];
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     oldRecorded[c] = m_host->IsRecordedInSet(2, c);
     newRecorded[c] = m_host->IsRecorded(c);
     isTrend[c] = c == m_gabor.lfChannel || c == m_gabor.hfChannel || c == m_gabor.ratioChannel;
@@ -267,7 +268,7 @@ int CWvAnalysisFunc::CheckTrendMemory() {
   int lf, hf, r;
   ResolveTrendChannels(lf, hf, r);
   int channels = 0;
-  for (int c = 0; c < 16; ++c)
+  for (int c = 0; c < wv::kChannelCount; ++c)
     if (m_host->IsRecorded(c) || c == lf || c == hf || c == r) ++channels;
   const long long capacity = m_host->WorkAreaCapacity(channels);
   const long long samples = m_host->SamplesPerChannel();

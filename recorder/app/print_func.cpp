@@ -13,6 +13,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/graph_text.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
@@ -339,7 +340,7 @@ void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {
   const CWvDisplayChannelOrder& order = g_pWaveGraph->displayOrder;
   int k = 0;
   int secondRowColumn = -1;
-  for (int ch = 0; ch < 16 && k < order.count; ++ch) {
+  for (int ch = 0; ch < wv::kChannelCount && k < order.count; ++ch) {
     const bool recorded = g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] == 1;
     if (!recorded || order.displayOn[ch] != 1) continue;
     const int row = std::clamp(c.currentCursor, 0, 9);

@@ -4,6 +4,7 @@
 #include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/wave_graph.h"
 
 using namespace wv::bars;
@@ -25,7 +26,7 @@ CJobBarSetAutoScaleDlg::CJobBarSetAutoScaleDlg(CWnd* parent, CWnd* owner)
 
 void CJobBarSetAutoScaleDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  for (int i = 0; i < 16; ++i) DDX_Check(dx, kAutoScaleBoxIds[i], checks[i]);
+  for (int i = 0; i < wv::kChannelCount; ++i) DDX_Check(dx, kAutoScaleBoxIds[i], checks[i]);
 }
 
 BOOL CJobBarSetAutoScaleDlg::OnInitDialog() {
@@ -38,7 +39,7 @@ BOOL CJobBarSetAutoScaleDlg::OnInitDialog() {
       graph->BuildOrderAllChannels();
     }
   }
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < wv::kChannelCount; ++i)
     if (CWnd* box = GetDlgItem(kAutoScaleBoxIds[i])) box->EnableWindow(InputEnabled(i) ? TRUE : FALSE);
   return TRUE;
 }
@@ -53,20 +54,20 @@ void CJobBarSetAutoScaleDlg::OnShowWindow(BOOL show, UINT status) {
     SetWindowPos(nullptr, button.left, button.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   if (g_pWaveGraph)
-    for (int i = 0; i < 16; ++i) checks[i] = g_pWaveGraph->graphScale.inputEnabled[i] == 1 ? 1 : 0;
+    for (int i = 0; i < wv::kChannelCount; ++i) checks[i] = g_pWaveGraph->graphScale.inputEnabled[i] == 1 ? 1 : 0;
   UpdateData(FALSE);
 }
 
 void CJobBarSetAutoScaleDlg::StoreFlags() {
   UpdateData(TRUE);
   if (g_pWaveGraph)
-    for (int i = 0; i < 16; ++i) g_pWaveGraph->graphScale.inputEnabled[i] = checks[i] ? 1 : 0;
+    for (int i = 0; i < wv::kChannelCount; ++i) g_pWaveGraph->graphScale.inputEnabled[i] = checks[i] ? 1 : 0;
 }
 
 void CJobBarSetAutoScaleDlg::OnBox(UINT) { StoreFlags(); }
 
 void CJobBarSetAutoScaleDlg::OnAll() {
-  for (int i = 0; i < 16; ++i) checks[i] = InputEnabled(i) ? 1 : 0;
+  for (int i = 0; i < wv::kChannelCount; ++i) checks[i] = InputEnabled(i) ? 1 : 0;
   UpdateData(FALSE);
 }
 

@@ -11,6 +11,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/wave_graph.h"
 
 using namespace wv::bars;
@@ -73,7 +74,7 @@ void CJobBarCHSelectAutoScaleDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Radio(dx, IDC_CHSEL_MULTI, displayMode);
   DDX_CBStringExact(dx, IDC_CHSEL_WIDEN, widenText);
   DDX_CBStringExact(dx, IDC_CHSEL_UNIT, unitText);
-  for (int i = 0; i < 16; ++i) DDX_Check(dx, kChannelBoxIds[i], checks[i]);
+  for (int i = 0; i < wv::kChannelCount; ++i) DDX_Check(dx, kChannelBoxIds[i], checks[i]);
 }
 
 BOOL CJobBarCHSelectAutoScaleDlg::OnInitDialog() {
@@ -139,7 +140,7 @@ void CJobBarCHSelectAutoScaleDlg::RefreshBoxes() {
   const int* input = InputFlags();
   if (!graph || !input) return;
   const bool overlay = graph->DisplayMode() == wv::graph::kOverlay;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     const bool usable = overlay ? graph->displayOrder.selection[i] == 1 : input[i] == 1;
     if (!usable) graph->displayOrder.displayOn[i] = 0;
     checks[i] = graph->displayOrder.displayOn[i] == 1 ? 1 : 0;
@@ -188,7 +189,7 @@ int CJobBarCHSelectAutoScaleDlg::ApplyChannelChecks() {
   CWvWaveGraphFunc* graph = g_pWaveGraph;
   if (!graph) return 0;
   graph->viewSettings.displayMode = displayMode == 1 ? wv::graph::kOverlay : wv::graph::kSeparatePanes;
-  for (int i = 0; i < 16; ++i) graph->displayOrder.displayOn[i] = checks[i] ? 1 : 0;
+  for (int i = 0; i < wv::kChannelCount; ++i) graph->displayOrder.displayOn[i] = checks[i] ? 1 : 0;
   if (g_pRecCondition) g_pRecCondition->SelectUnitByName(static_cast<const char*>(unitText));
   if (graph->DisplayMode() == wv::graph::kSeparatePanes) return graph->BuildOrderAllChannels();
   graph->LoadChannelSelection();
@@ -264,7 +265,7 @@ void CJobBarCHSelectAutoScaleDlg::OnAll() {
   if (!graph || !input) return;
   if (WithData()) SaveChecks();
   const bool overlay = graph->DisplayMode() == wv::graph::kOverlay;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     graph->displayOrder.displayOn[i] = 0;
     checks[i] = (overlay ? graph->displayOrder.selection[i] == 1 : input[i] == 1) ? 1 : 0;
     CheckDlgButton(kChannelBoxIds[i], checks[i] ? BST_CHECKED : BST_UNCHECKED);
@@ -275,7 +276,7 @@ void CJobBarCHSelectAutoScaleDlg::OnAll() {
 
 void CJobBarCHSelectAutoScaleDlg::OnReset() {
   if (WithData()) SaveChecks();
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     if (g_pWaveGraph) g_pWaveGraph->displayOrder.displayOn[i] = 0;
     checks[i] = 0;
     CheckDlgButton(kChannelBoxIds[i], BST_UNCHECKED);

@@ -12,6 +12,7 @@
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/display_channel_order.h"
 #include "recorder/display/wave_graph.h"
 
@@ -373,7 +374,7 @@ void CWvDispVKMBarDlg::OnAllChannels() {
 
 void CWvDispVKMBarDlg::OnNoChannels() {
   if (g_pWaveGraph)
-    for (int c = 0; c < 16; ++c) g_pWaveGraph->displayOrder.selection[c] = 0;
+    for (int c = 0; c < wv::kChannelCount; ++c) g_pWaveGraph->displayOrder.selection[c] = 0;
   for (int c = 0; c < kVkmValueBoxes; ++c) SetVkmChannelShown(c, false);
   SyncChannelChecks();
   if (Mode() != wv::rec::kModeNone) RedrawLiveAfterChange();

@@ -12,6 +12,7 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ void CWvChannelListFunc::ClearSelection() {
 int* CWvChannelListFunc::BuildList() {
   std::fill(std::begin(channelList), std::end(channelList), 0);
   int n = 0;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     if (selectionFlags[c] == 1) channelList[n++] = c;
   }
   return channelList;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "recorder/core/wave_header.h"
 #include "recorder/display/display_channel_order.h"
 #include "recorder/display/graph_scale_block.h"
 #include "recorder/display/graph_view_settings.h"
@@ -21,7 +22,7 @@ void SetGraphScaleDefaults(WvGraphScaleBlock& block) {
   block = WvGraphScaleBlock{};
   block.frameStyle = 1;
   block.paneClipping = 1;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     block.stockColours[i] = DefaultStockColour(i);
     WvYRangeRecord& r = block.ranges[i];
     r.minimum = -5.0;
@@ -43,22 +44,22 @@ bool IsGraphScaleBlockSane(const WvGraphScaleBlock& block) {
 }
 
 WvGraphViewSettings::WvGraphViewSettings() {
-  for (int i = 0; i < 16; ++i) channelPenColours[i] = kChannelColours[i];
+  for (int i = 0; i < wv::kChannelCount; ++i) channelPenColours[i] = kChannelColours[i];
 }
 
 void CWvDisplayChannelOrder::LoadDisplayFlags(const int inputFlags[16]) {
-  for (int c = 0; c < 16; ++c) displayOn[c] = inputFlags[c] == 1 ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) displayOn[c] = inputFlags[c] == 1 ? 1 : 0;
 }
 
 namespace {
 int BuildOrder(CWvDisplayChannelOrder& t, const int inputFlags[16], bool selectedOnly) {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     t.order[c] = 0;
     t.position[c] = 0;
   }
   int column = 0;
   int n = 0;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     if (inputFlags[c] != 1) continue;
     if (t.displayOn[c] == 1 && (!selectedOnly || t.selection[c] == 1)) {
       t.order[n++] = c;

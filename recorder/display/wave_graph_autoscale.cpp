@@ -8,6 +8,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {
@@ -126,7 +127,7 @@ void CWvWaveGraphFunc::SnapSingleAxisRange(double a, double b, double step) {
 }
 
 void CWvWaveGraphFunc::ApplyOverlayRange() {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     if (displayOrder.selection[c] != 1) continue;
     WvYRangeRecord& r = graphScale.ranges[c];
     r.minimum = singleAxis.minimum;
@@ -230,7 +231,7 @@ void CWvWaveGraphFunc::GetAutoRange(int channel, double& min, double& max) const
 }
 
 void CWvWaveGraphFunc::AutoScaleChannels2() {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     if (graphScale.inputEnabled[c] != 1) continue;
     double lo = 0.0, hi = 0.0;
     GetAutoRange(c, lo, hi);
@@ -249,7 +250,7 @@ void CWvWaveGraphFunc::AutoScaleChannels() {
   if (displayOrder.count <= 0) return;
   double lo = 10.0, hi = -10.0;
   const WvWaveHeader* header = g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = header && header->inputFlags[c] == 1;
     if (!recorded || displayOrder.selection[c] != 1 || displayOrder.displayOn[c] != 1) continue;
     double min = 0.0, max = 0.0;

@@ -4,6 +4,7 @@
 
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/wave_graph.h"
 
 void ScaleDigits(int level, double value, int& decimals) {
@@ -43,7 +44,7 @@ int MinorTicksForCount(int n) {
 
 void CWvWaveGraphFunc::CheckChannelRanges() {
   const int minor = MinorTicksForCount(displayOrder.count);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     WvYRangeRecord& r = graphScale.ranges[c];
     double min = r.minimum, max = r.maximum, step = r.step;
     double fs = g_pRecCondition ? g_pRecCondition->LiveHeader().channels[c].y2 : 1.0;
@@ -100,15 +101,15 @@ void CWvWaveGraphFunc::CheckRange(double& min, double& max, double& step, int& d
 }
 
 void CWvWaveGraphFunc::SaveDisplayState() {
-  for (int c = 0; c < 16; ++c) savedRanges[c] = graphScale.ranges[c];
+  for (int c = 0; c < wv::kChannelCount; ++c) savedRanges[c] = graphScale.ranges[c];
 }
 
 void CWvWaveGraphFunc::RestoreDisplayState() {
-  for (int c = 0; c < 16; ++c) graphScale.ranges[c] = savedRanges[c];
+  for (int c = 0; c < wv::kChannelCount; ++c) graphScale.ranges[c] = savedRanges[c];
 }
 
 void CWvWaveGraphFunc::LoadInputFlags() {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     graphScale.inputEnabled[c] = (g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[c] == 1) ? 1 : 0;
   }
 }

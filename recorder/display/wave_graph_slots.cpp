@@ -10,6 +10,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
 #include "recorder/core/view_link.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/graph_draw_func.h"
 #include "recorder/display/mark_painter.h"
@@ -145,7 +146,7 @@ void CWvWaveGraphFunc::SetAttachDefaults() {
   SetGraphScaleDefaults(graphScale);
   labelWidthClass = 4;
   ResetSingleAxis();
-  for (int c = 0; c < 16; ++c) displayOrder.selection[c] = 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) displayOrder.selection[c] = 0;
   for (int& f : displayOrder.liveTrace) f = 0;
   kept = WvGraphKeptSettings{};
 }
@@ -367,7 +368,7 @@ int CWvWaveGraphFunc::BuildOrderAllChannels() { return displayOrder.BuildOrderAl
 void CWvWaveGraphFunc::LoadChannelSelection() {
   const int* flags = LiveInputFlags();
   const std::string unit = g_pRecCondition ? g_pRecCondition->GetCurrentUnitText() : std::string();
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     displayOrder.selection[c] = 0;
     if (flags[c] != 1 || !g_pRecCondition) continue;
     const std::string channelUnit = TrimBlanks(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[c].unit));

@@ -8,6 +8,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/trace_strokes.h"
 #include "recorder/display/wave_graph.h"
@@ -144,7 +145,7 @@ void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool cl
 void CWvWaveGraphFunc::DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions,
                                     const int* frame, bool clipToPane, bool draw) {
   const CWvDrawSlot& f = Slot(kFrameSlot);
-  for (int i = 0; i < count && i < 16; ++i) {
+  for (int i = 0; i < count && i < wv::kChannelCount; ++i) {
     const int c = std::clamp(channels[i], 0, 15);
     CWvDrawSlot& s = slots[c];
     const int top = clipToPane ? s.deviceTop : f.deviceTop;

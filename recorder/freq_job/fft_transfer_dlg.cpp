@@ -6,6 +6,7 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
@@ -16,7 +17,7 @@ using wv::freqjob::SplitTime;
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
 int FirstRecorded() {
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < wv::kChannelCount; ++i)
     if (Recorded(i)) return i;
   return 0;
 }
@@ -55,7 +56,7 @@ void CWvFFTTransferFunctionDlg::LoadFromEngine() {
   CWvAnalysisFunc& a = Engine();
   // Neither end of the transfer function may be a channel that holds no recording: its
   // samples are whatever the memory held before.
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     if (CWnd* radio = GetDlgItem(IDC_TF_INPUT_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
     if (CWnd* radio = GetDlgItem(IDC_TF_OUTPUT_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
   }
@@ -64,7 +65,7 @@ void CWvFFTTransferFunctionDlg::LoadFromEngine() {
   in = Recorded(std::clamp(in, 0, 15)) ? std::clamp(in, 0, 15) : FirstRecorded();
   out = Recorded(std::clamp(out, 0, 15)) ? std::clamp(out, 0, 15) : FirstRecorded();
   input = in, output = out;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     names[i] = g_pRecCondition ? CString(g_pRecCondition->LiveHeader().channels[i].name) : CString();
     units[i] = g_pRecCondition ? CString(g_pRecCondition->LiveHeader().channels[i].unit) : CString();
   }

@@ -14,6 +14,7 @@
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/bmp_capture.h"
 #include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
@@ -360,7 +361,7 @@ BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   auto recorded = [](int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; };
   int first = -1;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     if (CWnd* radio = GetDlgItem(IDC_FGRAPH_CHANNEL_FIRST + i)) radio->EnableWindow(recorded(i) ? TRUE : FALSE);
     if (recorded(i) && first < 0) first = i;
   }

@@ -7,6 +7,7 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
@@ -69,13 +70,13 @@ void CWvFreqOperationDlg::FillLists() {
 void CWvFreqOperationDlg::LoadFromEngine() {
   CWvAnalysisFunc& a = Engine();
   int first = -1;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     if (CWnd* radio = GetDlgItem(IDC_FREQ_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
     if (Recorded(i) && first < 0) first = i;
   }
   const int engineChannel = std::clamp(a.m_freq.channel, 0, 15);
   channel = Recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     const bool rec = Recorded(i) && g_pRecCondition;
     names[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].name) : CString();
     units[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].unit) : CString();

@@ -8,6 +8,7 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
 
@@ -53,7 +54,7 @@ BOOL CWvGaborWaveletDlg::OnInitDialog() {
       const CString text = CWvAnalysisFunc::GetGaborLineText(i);
       box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
     }
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < wv::kChannelCount; ++i)
     if (CWnd* radio = GetDlgItem(IDC_GABOR_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
   LoadFromEngine();
   UpdateData(FALSE);

@@ -27,18 +27,18 @@ float RatioSeries(const float* lf, const float* hf, int samples, float* ratio) {
   return largest;
 }
 
-void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest, const bool newRecorded[16],
-                  const bool isTrend[16], std::int64_t frames) {
+void RepackFrames(const std::int16_t* tail, const bool oldRecorded[kTrendChannels], std::int16_t* dest,
+                  const bool newRecorded[kTrendChannels], const bool isTrend[kTrendChannels], std::int64_t frames) {
   int oldWidth = 0, newWidth = 0;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < kTrendChannels; ++c) {
     oldWidth += oldRecorded[c] ? 1 : 0;
     newWidth += newRecorded[c] ? 1 : 0;
   }
-  std::int16_t frame[16];
+  std::int16_t frame[kTrendChannels];
   for (std::int64_t i = 0; i < frames; ++i) {
     const std::int16_t* in = tail + i * oldWidth;
     int taken = 0, put = 0;
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < kTrendChannels; ++c) {
       std::int16_t v = 0;
       if (oldRecorded[c]) v = in[taken++];
       if (newRecorded[c]) frame[put++] = isTrend[c] ? 0 : v;

@@ -6,6 +6,9 @@
 
 namespace wv::analysis {
 
+// Channels of a frame: a frame holds one sample of each recorded channel among these.
+inline constexpr int kTrendChannels = 16;
+
 // Copies the value at k = 0, h, 2h, ... over the following h-1 positions (not beyond
 // `samples`) and returns the largest block value (0 when there is none).
 float HoldBlocks(float* values, int samples, int h);
@@ -17,7 +20,7 @@ float RatioSeries(const float* lf, const float* hf, int samples, float* ratio);
 // (width = channels recorded before), taking channels 0..15 in order: a channel held by the
 // old frames consumes one old sample; a trend channel recorded now gets 0, any other channel
 // recorded now its old sample. dest may lie before tail in the same buffer.
-void RepackFrames(const std::int16_t* tail, const bool oldRecorded[16], std::int16_t* dest, const bool newRecorded[16],
-                  const bool isTrend[16], std::int64_t frames);
+void RepackFrames(const std::int16_t* tail, const bool oldRecorded[kTrendChannels], std::int16_t* dest,
+                  const bool newRecorded[kTrendChannels], const bool isTrend[kTrendChannels], std::int64_t frames);
 
 }  // namespace wv::analysis

@@ -55,7 +55,7 @@ void CWvFileCHSynthesisDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Text(dx, IDC_SYNTH_FILE_NAME, fileName);
   left.Exchange(dx);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     DDX_Check(dx, wv::editing::SynthesisRowId(c, 0), ticks[c]);
     DDX_Check(dx, wv::editing::SynthesisRowId(c, 1), secondInput[c]);
     DDX_Text(dx, wv::editing::SynthesisRowId(c, 2), secondName[c]);
@@ -90,7 +90,7 @@ void CWvFileCHSynthesisDlg::ResetSynthesis() {
 void CWvFileCHSynthesisDlg::LoadLeftTable() {
   left.Bind(this);
   left.LoadTexts(true);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = wv::editing::IsRecorded(c);
     left.checked[c] = recorded ? 1 : 0;
     for (CWnd* control : {left.checks[c], left.names[c], left.units[c]})
@@ -106,7 +106,7 @@ void CWvFileCHSynthesisDlg::EnableRightRow(int c, bool on) {
 void CWvFileCHSynthesisDlg::LoadRightTable() {
   if (!g_pRecCondition || !g_pChannelList) return;
   const WvWaveHeader& second = g_pRecCondition->GetSet(1).header;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = second.inputFlags[c] == 1;
     secondName[c] = recorded ? wv::ReadTextField(second.channels[c].name).c_str() : "";
     secondUnit[c] = recorded ? wv::ReadTextField(second.channels[c].unit).c_str() : "";
@@ -149,7 +149,7 @@ void CWvFileCHSynthesisDlg::OnOK() {
   const WvWaveHeader& live = g_pRecCondition->LiveHeader();
   const WvWaveHeader& second = g_pRecCondition->GetSet(1).header;
   int n = 0;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     g_pChannelList->selectionFlags[c] = ticks[c] == 1 ? 1 : 0;
     n += g_pChannelList->selectionFlags[c];
   }

@@ -86,7 +86,7 @@ void CWvGeneratorPanel::StoreSettings() {
 void CWvGeneratorPanel::Normalize() {
   recordedCount = 0;
   if (g_pRecCondition)
-    for (int c = 0; c < 16; ++c)
+    for (int c = 0; c < wv::kChannelCount; ++c)
       if (g_pRecCondition->LiveHeader().inputFlags[c] == 1) recorded[recordedCount++] = c + 1;
   position = std::clamp(position, 1, std::max(1, recordedCount));
   // Without a recorded channel there is nothing to point at (and no list entry to read).

@@ -59,7 +59,7 @@ CWvCreateNewFileDlg::CWvCreateNewFileDlg(CWnd* parent) : CDialog(IDD_NEW_FILE, p
 void CWvCreateNewFileDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   table.Exchange(dx);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     int ids[4];
     wv::editing::NewFileCalibrationIds(c, ids);
     DDX_Check(dx, CreateId(c), create[c]);
@@ -87,7 +87,7 @@ void CWvCreateNewFileDlg::LoadTable() {
   CheckChannelCalibrations();
   table.LoadTexts(false);
   const WvWaveHeader& live = g_pRecCondition->LiveHeader();
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const WvChannelRecord& r = live.channels[c];
     table.checked[c] = live.inputFlags[c] == 1 ? 1 : 0;
     create[c] = table.checked[c];
@@ -99,7 +99,7 @@ void CWvCreateNewFileDlg::LoadTable() {
 void CWvCreateNewFileDlg::StoreTable() {
   if (!g_pRecCondition) return;
   WvWaveHeader& live = g_pRecCondition->LiveHeader();
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     g_pRecCondition->SetChannelName(c, table.name[c].GetString());
     g_pRecCondition->SetChannelUnit(c, table.unit[c].GetString());
     WvChannelRecord& r = live.channels[c];
@@ -122,7 +122,7 @@ bool CWvCreateNewFileDlg::FocusedCell(int& row, int& column) const {
   const HWND focus = ::GetFocus();
   if (!focus || ::GetParent(focus) != m_hWnd) return false;
   const int id = ::GetDlgCtrlID(focus);
-  for (row = 0; row < 16; ++row)
+  for (row = 0; row < wv::kChannelCount; ++row)
     for (column = 0; column < kColumns; ++column)
       if (CellId(row, column) == id) return true;
   return false;
@@ -141,7 +141,7 @@ BOOL CWvCreateNewFileDlg::PreTranslateMessage(MSG* msg) {
     case VK_RETURN:
       // Enter checks every row and then moves on as Tab does.
       if (!UpdateData(TRUE)) return TRUE;
-      for (int c = 0; c < 16; ++c) ApplyRowRule(c);
+      for (int c = 0; c < wv::kChannelCount; ++c) ApplyRowRule(c);
       UpdateData(FALSE);
       msg->wParam = VK_TAB;
       [[fallthrough]];
@@ -183,7 +183,7 @@ void CWvCreateNewFileDlg::OnOK() {
   }
   StoreTable();
   int selection[16];
-  for (int c = 0; c < 16; ++c) selection[c] = create[c] == 1 ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) selection[c] = create[c] == 1 ? 1 : 0;
   {
     CWaitCursor wait;
     g_pRecCondition->ApplyChannelSelection(selection);

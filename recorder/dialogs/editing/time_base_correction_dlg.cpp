@@ -8,6 +8,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/waveform_dialog_ids.h"
 #include "recorder/display/wave_graph.h"
 
@@ -39,7 +40,7 @@ BOOL CWvTimeBaseCorrectionDlg::CreatePanel(CWnd* parent) { return Create(IDD_TIM
 void CWvTimeBaseCorrectionDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   table.Exchange(dx);
-  for (int c = 0; c < 16; ++c) DDX_Check(dx, TickId(c), ticks[c]);
+  for (int c = 0; c < wv::kChannelCount; ++c) DDX_Check(dx, TickId(c), ticks[c]);
   DDX_Text(dx, IDC_TIME_BASE_SECONDS, seconds);
   DDX_Radio(dx, IDC_TIME_BASE_LATER, direction);
 }
@@ -64,7 +65,7 @@ void CWvTimeBaseCorrectionDlg::LoadSettings() {
   seconds = g_pChannelList->correctionValue;
   table.Bind(this);
   table.LoadTexts(true);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = wv::editing::IsRecorded(c);
     ticks[c] = g_pChannelList->correctionFlags[c] == 1 ? 1 : 0;
     table.checked[c] = recorded ? 1 : 0;
@@ -78,7 +79,7 @@ bool CWvTimeBaseCorrectionDlg::StoreSettings() {
   if (!UpdateData(TRUE) || !g_pChannelList) return false;
   g_pChannelList->correctionSwitch = direction != 0 ? 1 : 0;
   g_pChannelList->correctionValue = seconds < 0.0 ? 0.0 : seconds;
-  for (int c = 0; c < 16; ++c) g_pChannelList->correctionFlags[c] = ticks[c] == 1 ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) g_pChannelList->correctionFlags[c] = ticks[c] == 1 ? 1 : 0;
   return true;
 }
 
@@ -101,7 +102,8 @@ void CWvTimeBaseCorrectionDlg::OnOK() {
   // Only recorded channels are shifted: a tick kept from an earlier record on a channel that is
   // no longer recorded has no samples of its own.
   int flagged = 0;
-  for (int c = 0; c < 16; ++c) flagged += g_pChannelList->correctionFlags[c] == 1 && header.inputFlags[c] == 1;
+  for (int c = 0; c < wv::kChannelCount; ++c)
+    flagged += g_pChannelList->correctionFlags[c] == 1 && header.inputFlags[c] == 1;
   const double time = g_pChannelList->correctionValue;
   if (flagged == 0) {
     AfxMessageBox(kNoChannelText, MB_OK | MB_ICONERROR);
@@ -116,7 +118,7 @@ void CWvTimeBaseCorrectionDlg::OnOK() {
     return;
   }
   const int n = wv::editing::CorrectionSamples(time, header.samplingPeriodMs);
-  for (int c = 0; c < 16; ++c)
+  for (int c = 0; c < wv::kChannelCount; ++c)
     if (g_pChannelList->correctionFlags[c] == 1 && header.inputFlags[c] == 1)
       g_pRecCondition->ShiftChannel(c, g_pChannelList->correctionSwitch, n);
   if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();

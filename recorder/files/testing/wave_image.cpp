@@ -1,4 +1,5 @@
 #include "recorder/files/testing/wave_image.h"
+#include "recorder/core/wave_header.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ ByteImage MakeWaveImage(int frames, int channels) {
   image.I32(1404, channels).I32(1408, 16).F64(1416, 1.0).F64(1424, frames / 1000.0).I32(1432, frames);
   const int inputs[2] = {0, 3};
   for (int i = 0; i < channels; ++i) image.I32(1440 + 4 * (channels == 2 ? inputs[i] : i), 1);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const std::size_t record = 1760 + 128 * c;
     image.Text(record, "CH" + std::to_string(c + 1)).Text(record + 22, "mV");
     image.F64(record + 40, 0.0).F64(record + 48, 1.0).F64(record + 56, 0.0).F64(record + 64, 1.0);
