@@ -101,7 +101,7 @@ void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
   if (g_pWaveGraph) {
     if (!byDisplayMode) {
       g_pWaveGraph->BuildDisplayOrder();
-    } else if (g_pWaveGraph->DisplayMode() == 0) {
+    } else if (g_pWaveGraph->DisplayMode() == wv::graph::kSeparatePanes) {
       g_pWaveGraph->BuildOrderAllChannels();
     } else {
       g_pWaveGraph->LoadChannelSelection();
@@ -217,7 +217,8 @@ void CWvADRecordFunc::FinishPerspirationStop(bool board, bool recording) {
     AfxMessageBox(kMeterLostText);
   }
   if (recording) {
-    if (HWND view = ViewWindow()) ::PostMessage(view, wv::job::kMsgJobDrawNow, wv::job::kRecordingEnded, 0);
+    if (HWND view = ViewWindow())
+      ::PostMessage(view, wv::job::kMsgJobDrawNow, wv::job::kRecordingEnded, wv::job::kNoSubCode);
   }
 }
 

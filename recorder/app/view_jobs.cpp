@@ -58,7 +58,7 @@ void CSigmontProView::StartJob(int kind, std::int64_t code) {
   g_pJobState->jobKind = kind;
   EnableMainMenu(this, 0, 0);
   g_pJobState->jobCode = code;
-  g_pJobState->jobSubCode = 0;
+  g_pJobState->jobSubCode = wv::job::kNoSubCode;
   InvalidateCleared();
 }
 
@@ -202,24 +202,24 @@ LRESULT CSigmontProView::OnJobSwitch(WPARAM wParam, LPARAM lParam) {
     case job::kSwitchToFrequency:
       js.jobKind = wv::kJobFrequencyDisplay;
       js.jobCode = lParam;
-      js.jobSubCode = 0;
+      js.jobSubCode = wv::job::kNoSubCode;
       break;
     case job::kSwitchEndJob:
       js.jobCode = job::kCloseJob;
-      js.jobSubCode = 0;
+      js.jobSubCode = wv::job::kNoSubCode;
       ReenableMainMenu(this);
       break;
     case job::kSwitchToEcg:
       js.jobKind = wv::kJobEcgEditing;
       js.jobCode = lParam;
-      js.jobSubCode = 0;
+      js.jobSubCode = wv::job::kNoSubCode;
       break;
     case job::kSwitchToFilterDesign:
       if (g_pJobBar) g_pJobBar->CloseCurrentJobBars();
       EnableMainMenu(this, 0, 0);
       js.jobKind = wv::kJobFilterDesign;
       js.jobCode = lParam;
-      js.jobSubCode = 0;
+      js.jobSubCode = wv::job::kNoSubCode;
       break;
     default: return 0;
   }
@@ -356,9 +356,9 @@ INT_PTR CSigmontProView::RunChannelSelectDialog() {
   const INT_PTR result = wv::bars::RunDialog(wv::bars::kChannelSelectDialog, this);
   if (result == IDOK && g_pJobState) {
     g_pJobState->jobCode = job::kRedrawAfterChange;
-    g_pJobState->jobSubCode = 6;
+    g_pJobState->jobSubCode = wv::job::kRereadSubCode;
     memDC_.clearFlag = ViewGraphCanScroll(6) ? 1 : 0;
-    RedrawWithJobCode(job::kRedrawAfterChange, 6);
+    RedrawWithJobCode(job::kRedrawAfterChange, job::kRereadSubCode);
   }
   return result;
 }

@@ -188,7 +188,8 @@ int CJobBarCHSelectAutoScaleDlg::ApplyChannelChecks() {
   UpdateData(TRUE);
   CWvWaveGraphFunc* graph = g_pWaveGraph;
   if (!graph) return 0;
-  graph->viewSettings.displayMode = displayMode == 1 ? wv::graph::kOverlay : wv::graph::kSeparatePanes;
+  graph->viewSettings.displayMode =
+      displayMode == wv::graph::kOverlay ? wv::graph::kOverlay : wv::graph::kSeparatePanes;
   for (int i = 0; i < wv::kChannelCount; ++i) graph->displayOrder.displayOn[i] = checks[i] ? 1 : 0;
   if (g_pRecCondition) g_pRecCondition->SelectUnitByName(static_cast<const char*>(unitText));
   if (graph->DisplayMode() == wv::graph::kSeparatePanes) return graph->BuildOrderAllChannels();

@@ -7,6 +7,7 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/display/graph_view_settings.h"
 
 namespace wv::bars {
 inline constexpr int kChannelBoxIds[16] = {1776, 1792, 1793, 1794, 1795, 1796, 1797, 1798,
@@ -35,7 +36,7 @@ class CJobBarCHSelectAutoScaleDlg : public CDialog {
   void EnterOverlayMode();
   void LeaveOverlayMode();
 
-  int displayMode = 0;  // 0 panes, 1 overlay
+  int displayMode = wv::graph::kSeparatePanes;
   CString widenText;
   CString unitText;
   int checks[16] = {};

@@ -95,7 +95,7 @@ void SendJobDrawNow(std::int64_t code) {
 // pages end the edit: the code is posted so that the sheet outlives the handler that asked.
 void PostEndOfRPointEdit() {
   if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd))
-    g_pViewWnd->PostMessage(job::kMsgJobDrawNow, static_cast<WPARAM>(job::kEndEdit), 0);
+    g_pViewWnd->PostMessage(job::kMsgJobDrawNow, static_cast<WPARAM>(job::kEndEdit), job::kNoSubCode);
 }
 
 void UpdateReadout(std::int64_t code) {

@@ -426,7 +426,7 @@ void CWvJobBarFunc::EndRPointEdit(CWnd* view) {
     operations->stackSlot = CJobBarOperationDlg::kUnderReadoutSlot;
     operations->PlaceBar();
   }
-  Redraw(job::kRedrawAfterChange, 2);
+  Redraw(job::kRedrawAfterChange, job::kRedrawFromStartSubCode);
   if (CWnd* ecg = Bar(kEcgBar); ecg && ::IsWindow(ecg->m_hWnd))
     for (int id = 1113; id <= 1117; ++id)
       if (HWND button = ::GetDlgItem(ecg->m_hWnd, id)) ::EnableWindow(button, TRUE);
@@ -502,7 +502,7 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
         break;
       }
       OpenWaveSideBars(view);
-      Redraw(job::kRedrawAfterChange, 2);
+      Redraw(job::kRedrawAfterChange, job::kRedrawFromStartSubCode);
       break;
     case job::kCloseEcg:
     case job::kCloseJob:

@@ -81,7 +81,7 @@ BOOL CJobBarMeasureDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   BindMeasureButtons(this, buttons, buttonPointers);
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
-  if (g_pGraphSettings && g_pWaveGraph) g_pWaveGraph->viewSettings.displayMode = 0;
+  if (g_pGraphSettings && g_pWaveGraph) g_pWaveGraph->viewSettings.displayMode = wv::graph::kSeparatePanes;
   RebuildDisplayOrder();
   if (g_pRecCondition) {
     int& axis = g_pRecCondition->Live().timeAxisIndex;
@@ -155,7 +155,7 @@ int SaveLiveRecording() {
     result = g_pJobState->fileOperationResult;
     g_pJobState->fileOperationResult = 0;
   }
-  if (result != -1) Redraw(job::kRedraw, 3);
+  if (result != -1) Redraw(job::kRedraw, job::kIdleSubCode);
   return result;
 }
 
@@ -214,7 +214,7 @@ void CJobBarMeasureDlg::OnEventRegistration() {
   busyKind = kBusyEvent;
   if (g_pJobState) {
     g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = 2;
+    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
   }
   eventKeys = 0;
   ApplyPattern(kPatternIdle);
@@ -222,7 +222,7 @@ void CJobBarMeasureDlg::OnEventRegistration() {
   if (g_pADRecord->state == wv::rec::kStateIdle && g_pWaveGraph)
     g_pWaveGraph->ResetLiveWindow(1);
   else if (g_pADRecord->state == wv::rec::kStateStopped)
-    Redraw(job::kRedraw, 1);
+    Redraw(job::kRedraw, job::kRecordedStartSubCode);
 }
 
 void CJobBarMeasureDlg::OnDisplayConditions() {
@@ -232,10 +232,10 @@ void CJobBarMeasureDlg::OnDisplayConditions() {
   busyKind = kBusyDisplay;
   if (g_pJobState) {
     g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = 2;
+    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
   }
   wv::bars::RunDialog(wv::bars::kRecordScaleDialog, g_pViewWnd);
-  if (g_pADRecord->endCount == 0) Redraw(job::kRedraw, 2);
+  if (g_pADRecord->endCount == 0) Redraw(job::kRedraw, job::kRedrawFromStartSubCode);
   for (int i : lockable) buttonPointers[i]->EnableWindow(TRUE);
   busyKind = kBusyNone;
 }
@@ -247,7 +247,7 @@ void CJobBarMeasureDlg::OnRecordingConditions() {
   wv::bars::RunDialog(wv::bars::kRecConditionSheet, g_pViewWnd);
   if (g_pADRecord->endCount == 0) {
     RebuildDisplayOrder();
-    Redraw(job::kRedraw, 2);
+    Redraw(job::kRedraw, job::kRedrawFromStartSubCode);
   }
   busyKind = kBusyNone;
 }

@@ -244,7 +244,7 @@ void CJobBarVKMMeasureDlg::OnEventRegistration() {
   busyKind = kBusyEvent;
   if (g_pJobState) {
     g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = 2;
+    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
   }
   eventKeys = 0;
   ApplyPattern(kPatternIdle);
@@ -262,10 +262,10 @@ void CJobBarVKMMeasureDlg::OnDisplayConditions() {
   busyKind = kBusyDisplay;
   if (g_pJobState) {
     g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = 2;
+    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
   }
   RunDialog(kRecordScaleDialog, g_pViewWnd);
-  RedrawView(job::kRedraw, 2);
+  RedrawView(job::kRedraw, job::kRedrawFromStartSubCode);
   for (int i : lockable) buttonPointers[i]->EnableWindow(TRUE);
   busyKind = kBusyNone;
 }
@@ -283,7 +283,7 @@ void CJobBarVKMMeasureDlg::OnRecordingConditions() {
     readout->ShowSetTime();
     readout->ClearRecordTime();
   }
-  RedrawView(job::kRedraw, 2);
+  RedrawView(job::kRedraw, job::kRedrawFromStartSubCode);
   busyKind = kBusyNone;
   RelayoutLiveGraph();
   if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
@@ -297,7 +297,7 @@ void CJobBarVKMMeasureDlg::OnRecordingConditions() {
 
 void CJobBarVKMMeasureDlg::RelayoutLiveGraph() {
   if (!g_pWaveGraph || !g_pViewWnd || !::IsWindow(g_pViewWnd->m_hWnd)) return;
-  RedrawView(job::kRedraw, 7);
+  RedrawView(job::kRedraw, job::kOperationSubCode);
 }
 
 void CJobBarVKMMeasureDlg::OnEnd() {

@@ -25,9 +25,9 @@ INT_PTR RunVKMRecConditionSheet(CWnd* parent) {
   CRItemPropertyVKMSheet sheet(parent);
   const INT_PTR result = sheet.DoModal();
   if (g_pWaveGraph) {
-    if (g_pWaveGraph->DisplayMode() == 0) {
+    if (g_pWaveGraph->DisplayMode() == wv::graph::kSeparatePanes) {
       g_pWaveGraph->BuildOrderAllChannels();
-    } else if (g_pWaveGraph->DisplayMode() == 1) {
+    } else if (g_pWaveGraph->DisplayMode() == wv::graph::kOverlay) {
       g_pWaveGraph->LoadChannelSelection();
       g_pWaveGraph->BuildOrderSelectedChannels();
     }
@@ -45,9 +45,9 @@ constexpr char kVoltUnit[] = "V";
 // The display order by the graph engine's display mode (0 all channels, 1 the selected ones).
 void RebuildDisplayOrder() {
   if (!g_pWaveGraph) return;
-  if (g_pWaveGraph->DisplayMode() == 0) {
+  if (g_pWaveGraph->DisplayMode() == wv::graph::kSeparatePanes) {
     g_pWaveGraph->BuildOrderAllChannels();
-  } else if (g_pWaveGraph->DisplayMode() == 1) {
+  } else if (g_pWaveGraph->DisplayMode() == wv::graph::kOverlay) {
     g_pWaveGraph->LoadChannelSelection();
     g_pWaveGraph->BuildOrderSelectedChannels();
   }

@@ -349,15 +349,15 @@ void CJobBarWaveDlg::RunButton(int index) {
       ClearReadouts();
       RunDialog(kRecordScaleDialog, View());
       RefreshChannelSelectFromGraph();
-      RedrawView(wv::job::kRedraw, 3);
+      RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
     case 10:
       ClearReadouts();
       if (g_pJobState) {
         g_pJobState->jobCode = wv::job::kRedraw;
-        g_pJobState->jobSubCode = 3;
+        g_pJobState->jobSubCode = wv::job::kIdleSubCode;
       }
-      if (RunDialog(kRecConditionSheet, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, 3);
+      if (RunDialog(kRecConditionSheet, View()) != IDCANCEL) RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
     default: return;
   }
@@ -369,7 +369,7 @@ void CJobBarWaveDlg::AutoScale() {
   if (!g_pWaveGraph) return;
   {
     CWaitCursor wait;
-    if (g_pWaveGraph->DisplayMode() == 0) {
+    if (g_pWaveGraph->DisplayMode() == wv::graph::kSeparatePanes) {
       g_pWaveGraph->AutoScaleChannels2();
     } else {
       g_pWaveGraph->LoadChannelSelection();
@@ -377,7 +377,7 @@ void CJobBarWaveDlg::AutoScale() {
       g_pWaveGraph->AutoScaleChannels();
     }
   }
-  RedrawView(wv::job::kRedraw, 3);
+  RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
 }
 
 // A new span: with the search cursor alone the window is centred on it, otherwise it keeps its start.
@@ -422,7 +422,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
   if (kind == kOptionsPopup && n == 0) {  // イベントコメント設定: the marks' texts are redrawn after it
     if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
     RunDialog(kEventCommentDialog, View());
-    RedrawView(wv::job::kRedrawAfterChange, 6);
+    RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
     return;
   }
   if (kind == kOptionsPopup && n == 1) {  // シングル座標単位登録
@@ -434,7 +434,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     if (!RunCursorEdit(n)) return;
     if (n != 5 && g_pWaveGraph) g_pWaveGraph->CursorsOff();
     if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
-    RedrawView(wv::job::kRedrawAfterChange, 6);
+    RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
     return;
   }
   if (kind == kWaveEditPopup && n >= 6) {
@@ -474,13 +474,13 @@ void CJobBarWaveDlg::RunOptionsEditingItem(int n) {
       if (RunDialog(n == kChannelSortItem ? kChannelSortDialog : kNewFileDialog, View()) != IDOK) return;
       if (n == kChannelAddDeleteItem) GetTimeAxisSamples();
       RefreshChannelSelectFromGraph();
-      RedrawView(wv::job::kRedrawAfterChange, 6);
+      RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
       return;
     case kResamplingItem:
       if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
       if (RunDialog(kResamplingDialog, View()) == IDCANCEL) return;
       if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
-      RedrawView(wv::job::kRedrawAfterChange, 3);  // the record changed length and rate
+      RedrawView(wv::job::kRedrawAfterChange, wv::job::kIdleSubCode);  // the record changed length and rate
       return;
     case kSineItem: OpenJobPanel(kSinePanel, wv::job::kOpenSine, kPopupTexts[kOptionsPopup][n]); return;
     case kSweepSineItem: OpenJobPanel(kSweepSinePanel, wv::job::kOpenSweepSine, kPopupTexts[kOptionsPopup][n]); return;
@@ -501,14 +501,14 @@ void CJobBarWaveDlg::RunFileItem(int n) {
         return;
       }
       if (g_pDataFile) g_pDataFile->fileTypes.Build();
-      if (g_pDataFile && g_pDataFile->SaveWaveFile() != -1) RedrawView(wv::job::kRedraw, 3);
+      if (g_pDataFile && g_pDataFile->SaveWaveFile() != -1) RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
     case 4: SaveThinned(); return;
     case 5: SaveText(); return;
     case 6:
       if (g_pDataFile) g_pDataFile->SaveScreenBitmap();
       return;
-    case 7: RedrawView(wv::job::kPrint, 0); return;
+    case 7: RedrawView(wv::job::kPrint, wv::job::kNoSubCode); return;
     case 2:  // ファイルCH合成処理
       if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
       OpenJobPanel(kChannelSynthesisPanel, wv::job::kOpenChannelSynthesis, kPopupTexts[kFilePopup][n]);
@@ -533,7 +533,7 @@ void CJobBarWaveDlg::ReadWaveFile(int item) {
   if (item == kReadWaveItem) g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
   RefreshChannelSelectFromGraph();
-  RedrawView(wv::job::kRedrawAfterChange, 2);
+  RedrawView(wv::job::kRedrawAfterChange, wv::job::kRedrawFromStartSubCode);
   if (g_pIndexData && g_pDataFile) g_pIndexData->CopyWaveConditions(g_pDataFile->GetCurrentFileName());
 }
 
@@ -552,7 +552,8 @@ void CJobBarWaveDlg::SaveThinned() {
     AfxMessageBox(kOneHertzText, MB_OK | MB_ICONERROR);
     return;
   }
-  if (RunFileOperationThroughView(wv::files::kOpSaveThinnedWave) != -1) RedrawView(wv::job::kRedraw, 3);
+  if (RunFileOperationThroughView(wv::files::kOpSaveThinnedWave) != -1)
+    RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
 }
 
 void CJobBarWaveDlg::SaveText() {
@@ -568,5 +569,5 @@ void CJobBarWaveDlg::SaveText() {
     AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
     return;
   }
-  if (RunFileOperationThroughView(wv::files::kOpWaveText) != -1) RedrawView(wv::job::kRedraw, 3);
+  if (RunFileOperationThroughView(wv::files::kOpWaveText) != -1) RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
 }

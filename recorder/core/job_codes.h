@@ -46,10 +46,15 @@ enum Code : std::int64_t {
   kPrint = 510,
 };
 
-// Sub-codes (display commands) the view uses itself.
-inline constexpr std::int64_t kIdleSubCode = 3;
-inline constexpr std::int64_t kStartSubCode = 21;
+// Sub-codes: the display command of the waveform graph that qualifies a job code (the frequency
+// and filter jobs read kRedrawFromStartSubCode as "draw the graph anew").
+inline constexpr std::int64_t kNoSubCode = 0;
+inline constexpr std::int64_t kRecordedStartSubCode = 1;    // window at the start of what is recorded so far
+inline constexpr std::int64_t kRedrawFromStartSubCode = 2;  // window at the record start
+inline constexpr std::int64_t kIdleSubCode = 3;             // window kept
+inline constexpr std::int64_t kRereadSubCode = 6;           // trace cache cleared, window read again
 inline constexpr std::int64_t kOperationSubCode = 7;
+inline constexpr std::int64_t kStartSubCode = 21;
 
 // User messages of the view (WM_USER = 1024).
 inline constexpr unsigned kMsgRecordTick = 1024 + 201;       // 1225

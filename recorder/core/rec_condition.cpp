@@ -98,7 +98,7 @@ void CWvRecConditionFunc::RebuildDisplayOrderByMode() {
   if (!g_pDisplayOrder) return;
   const int* flags = sets_[0].header.inputFlags;
   g_pDisplayOrder->BuildOrderAllChannels(flags);
-  if (g_pGraphSettings && g_pGraphSettings->displayMode == 1) {
+  if (g_pGraphSettings && g_pGraphSettings->displayMode == wv::graph::kOverlay) {
     std::string unit = GetCurrentUnitText();
     for (int c = 0; c < wv::kChannelCount; ++c) {
       g_pDisplayOrder->selection[c] =

@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+namespace wv::graph {
+// Display modes (WvGraphViewSettings::displayMode).
+inline constexpr int kSeparatePanes = 0;
+inline constexpr int kOverlay = 1;
+}  // namespace wv::graph
+
 struct WvGraphViewSettings {
   std::uint32_t channelPenColours[16] = {};  // pens of drawing slots 0..15 (COLORREF)
   int timeGridFlag = 0;                      // "XGrigFlag"
-  int displayMode = 0;                       // "GraphAxisType": 0 separate panes, 1 overlay
+  int displayMode = wv::graph::kSeparatePanes;  // "GraphAxisType"
   std::uint32_t eventLineColour = 0x0000FF;  // red (COLORREF 0x00BBGGRR)
   int eventDrawType = 3;
 

@@ -43,10 +43,6 @@ inline constexpr int kPlainTracePoints = 2400;  // up to this many samples are d
 inline constexpr int kScrollRange = 10000;      // scroll-bar positions 0..10000
 inline constexpr double kFrameWorld = 100000.0;
 
-// Display modes.
-inline constexpr int kSeparatePanes = 0;
-inline constexpr int kOverlay = 1;
-
 // Scroll commands of the display window.
 enum ScrollCode : int {
   kScrollNone = 0,

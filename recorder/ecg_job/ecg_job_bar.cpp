@@ -227,7 +227,7 @@ void CJobBarECGRRDlg::BeginRPointEdit() {
   } else {
     wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
   }
-  if (View()) View()->SendMessage(wv::job::kMsgJobDrawNow, wv::job::kBeginEdit, 0);
+  if (View()) View()->SendMessage(wv::job::kMsgJobDrawNow, wv::job::kBeginEdit, wv::job::kNoSubCode);
   EnableButtons(kEditEnabled);
   // The restore copy of the ECG channel, from which 復元実行 takes sections back.
   if (g_pRecCondition && g_pWaveGraph) g_pRecCondition->CopyChannelToWorkArea(g_pWaveGraph->kept.editChannel);
@@ -289,7 +289,7 @@ void CJobBarECGRRDlg::ReadWaveFile() {
   if (result == -1) return;
   if (g_pRecCondition) g_pRecCondition->SaveToSet(2);
   ApplyEcgPreset();
-  wv::bars::RedrawView(wv::job::kRedrawAfterChange, 2);
+  wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRedrawFromStartSubCode);
 }
 
 void CJobBarECGRRDlg::OnArrowKey(WPARAM key) { RunButton(key == VK_LEFT ? 5 : 6); }

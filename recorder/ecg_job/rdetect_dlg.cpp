@@ -139,7 +139,7 @@ void CWvRDetectDlg::OnChannelSelect() {
   texts = {"心電図CH選択", "決定"};
   const INT_PTR result = wv::bars::RunDialog(wv::bars::kChannelSelectDialog, this);
   texts = {};
-  if (result == IDOK) wv::bars::RedrawView(wv::job::kRedrawAfterChange, 6);
+  if (result == IDOK) wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
   Load();
   UpdateData(FALSE);
 }

@@ -86,7 +86,7 @@ void CJobBarMakeFilterDlg::RunButton(int index) {
       popup.ShowUnderButtonGreyed(kFilePopup, buttons[0], this, 1, 1, 0, 0);
       return;
     case 1:  // ﾌｨﾙﾀ作成: the manager opens the parameter panel unless it is open
-      SendToView(wv::job::kMsgJobInvalidate, wv::job::kOpenFilterParameters, 0);
+      SendToView(wv::job::kMsgJobInvalidate, wv::job::kOpenFilterParameters, wv::job::kNoSubCode);
       return;
     case 11:  // 終了
       SendToView(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
@@ -98,7 +98,7 @@ void CJobBarMakeFilterDlg::RunButton(int index) {
 void CJobBarMakeFilterDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber != kFilePopup) return;
   if (n == 0) {  // 印刷: the manager prints the job at once
-    SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, 0);
+    SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
   } else if (n == 1) {  // 画面保存
     SendToView(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
   }

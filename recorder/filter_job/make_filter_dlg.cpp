@@ -145,18 +145,18 @@ void CWvMakeFilterInputParaDlg::OnOK() {
     f.designCutoffHz = std::max(cutoffHz, kLowestCutoffHz);
   }
   // The panel stays open; the view draws the characteristic (job code 500).
-  SendToView(wv::job::kMsgJobInvalidate, wv::job::kFilterResponse, 2);
+  SendToView(wv::job::kMsgJobInvalidate, wv::job::kFilterResponse, wv::job::kRedrawFromStartSubCode);
 }
 
 void CWvMakeFilterInputParaDlg::OnPrint() {
-  SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, 0);
+  SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
   if (View()) View()->Invalidate(TRUE);
 }
 
 void CWvMakeFilterInputParaDlg::OnCancel() {
   Apply();
   // The job-bar manager destroys the panel on code 149.
-  SendToView(wv::job::kMsgJobInvalidate, wv::job::kCloseFilterParameters, 0);
+  SendToView(wv::job::kMsgJobInvalidate, wv::job::kCloseFilterParameters, wv::job::kNoSubCode);
   CDialog::OnCancel();
 }
 

@@ -62,7 +62,8 @@ void CWvFreqAnalysisHzParaSetDlg::OnOK() {
   b.lowStartHz = std::max(lowFrom, 0.0), b.lowMidHz = std::max(lowTo, 0.0);
   b.midHighHz = std::max(mediumTo, 0.0), b.highEndHz = std::max(highTo, 0.0);
   b.lfStartHz = std::max(lfFrom, 0.0), b.lfhfEdgeHz = std::max(lfTo, 0.0), b.hfEndHz = std::max(hfTo, 0.0);
-  if (CWnd* view = g_pViewWnd) view->PostMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  if (CWnd* view = g_pViewWnd)
+    view->PostMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
   EndDialog(IDOK);
 }
 

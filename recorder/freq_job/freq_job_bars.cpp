@@ -58,10 +58,12 @@ void ClearReadouts() {
 
 // Job code 208 with sub-code 2 at the next paint: the analysis graph drawn again.
 void PostGraphRedraw() {
-  if (View()) View()->PostMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  if (View())
+    View()->PostMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
 }
 void SendGraphRedraw() {
-  if (View()) View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  if (View())
+    View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
 }
 
 // The line-cursor words at the start (frequency readouts) and the end (waveform readouts) of the job.
@@ -330,7 +332,7 @@ void CJobBarFrequencyDlg::ReadWaveFile() {
   if (result == -1) return;
   if (g_pRecCondition) g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
-  wv::bars::RedrawView(wv::job::kRedrawAfterChange, 2);
+  wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRedrawFromStartSubCode);
 }
 
 void CJobBarFrequencyDlg::OnArrowKey(WPARAM key) {

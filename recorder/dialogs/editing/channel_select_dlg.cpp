@@ -80,7 +80,7 @@ void CWvChannelSelectDlg::ShowOnlyChannel(int s) {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
   std::fill(std::begin(g.displayOrder.displayOn), std::end(g.displayOrder.displayOn), 0);
   g.displayOrder.displayOn[std::clamp(s, 0, 15)] = 1;
-  if (g.DisplayMode() == 0) {
+  if (g.DisplayMode() == wv::graph::kSeparatePanes) {
     g.BuildOrderAllChannels();
   } else {
     g.LoadChannelSelection();

@@ -113,7 +113,7 @@ bool CWvGeneratorPanel::TargetChannel(int& c) const {
 
 void CWvGeneratorPanel::RedrawAfterChange() {
   if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
-  wv::bars::RedrawView(wv::job::kRedrawAfterChange, 6);
+  wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
 }
 
 void CWvGeneratorPanel::OnPositionDelta(NMHDR* header, LRESULT* result) {
