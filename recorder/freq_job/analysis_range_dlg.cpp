@@ -3,6 +3,7 @@
 #include "platform/controls/commctrl.h"
 #include "recorder/bars/dialog_keys.h"
 #include "recorder/bars/dialog_placement.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 BEGIN_MESSAGE_MAP(CWvAnalysisRangeDlg, CDialog)
@@ -18,7 +19,7 @@ CWvAnalysisRangeDlg::CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* p
 
 // Both dialog templates give these fields the same ids.
 void CWvAnalysisRangeDlg::ExchangeChannelsAndRange(CDataExchange* dx) {
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
     DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i, names[i]);
     DDX_Text(dx, IDC_FREQ_NAME_FIRST + 3 * i + 1, units[i]);
   }
