@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/afx/afx_app.h"
+#include "platform/afx/modal_owner.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
 
@@ -19,6 +20,15 @@ std::mutex openMutex;
 std::function<CString()> fileOpenHandler;
 }  // namespace
 
+namespace {
+// An application box is owned by the main window's last active popup, with the main window
+// disabled too, as every modal window of the framework is.
+int RunAppMessageBox(const char* text, const char* caption, UINT type) {
+  wv::afx::ModalOwner owner(nullptr);
+  return ::MessageBox(owner.Owner(), text, caption, type);
+}
+}  // namespace
+
 void AfxSetFileOpenHandler(std::function<CString()> askPath) {
   std::lock_guard lock(openMutex);
   fileOpenHandler = std::move(askPath);
@@ -26,6 +36,7 @@ void AfxSetFileOpenHandler(std::function<CString()> askPath) {
 
 CWinApp::CWinApp(LPCSTR appName) {
   theApp = this;
+  wv::SetAppMessageBoxRunner(&RunAppMessageBox);
   if (appName) {
     m_appName = appName;
     m_pszAppName = m_appName.c_str();

@@ -1,5 +1,7 @@
 // The frame window.
 #include "platform/afx/afx_app.h"
+#include "platform/afx/dialog_icon.h"
+#include "platform/window/icon_resources.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -51,6 +53,9 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCon
   const std::string all = static_cast<const char*>(title);
   m_strTitle = all.substr(0, all.find('\n')).c_str();
   if (!Create(nullptr, m_strTitle, style, rectDefault, parent, MAKEINTRESOURCE(idResource), 0, context)) return FALSE;
+  // The frame's caption shows the icon of the same resource id, where the program has one.
+  if (wv::win::IconPicture(idResource))
+    wv::afx::SetWindowIcons(*this, ::LoadIcon(nullptr, MAKEINTRESOURCE(idResource)));
   m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(idResource));
   if (!context) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
   return TRUE;

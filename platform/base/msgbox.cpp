@@ -21,6 +21,7 @@ std::string& AppTitleValue() {
   return *title;
 }
 wv::MessageBoxPresenter presenter = nullptr;
+std::atomic<wv::AppMessageBoxRunner> appBoxRunner{nullptr};
 wv::ScriptedMessageBoxes* activeScript = nullptr;
 
 std::atomic<int> waitDepth{0};
@@ -96,15 +97,19 @@ void SetMessageBoxPresenter(MessageBoxPresenter p) {
   presenter = p;
 }
 
+void SetAppMessageBoxRunner(AppMessageBoxRunner runner) { appBoxRunner.store(runner); }
+
 // ---- Scripted answerer ----
 struct ScriptedMessageBoxes::Impl {
   struct Expectation {
     std::string text;
     int answer;
     bool partial;
+    bool onScreen = false;
   };
   mutable std::mutex mutex;
   FailureHandler onFailure;
+  MessageBoxPresenter onScreen = nullptr;
   std::deque<Expectation> expected;
   std::vector<ShownMessageBox> shown;
 };
@@ -137,6 +142,16 @@ void ScriptedMessageBoxes::ExpectContaining(std::string_view partCp932, int answ
   impl_->expected.push_back({std::string(partCp932), answer, true});
 }
 
+void ScriptedMessageBoxes::ExpectOnScreen(std::string_view textCp932) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->expected.push_back({std::string(textCp932), 0, false, true});
+}
+
+void ScriptedMessageBoxes::SetOnScreenPresenter(MessageBoxPresenter presenter) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->onScreen = presenter;
+}
+
 std::vector<ShownMessageBox> ScriptedMessageBoxes::Shown() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->shown;
@@ -161,12 +176,29 @@ void ScriptedMessageBoxes::VerifyAllShown() {
   }
 }
 
-int ScriptedMessageBoxes::Answer(const char* textCp932, const char* captionCp932, UINT type) {
+int ScriptedMessageBoxes::Answer(HWND owner, const char* textCp932, const char* captionCp932, UINT type) {
   ShownMessageBox box;
   box.text = textCp932 ? textCp932 : "";
   box.caption = captionCp932 ? captionCp932 : "";
   box.type = type;
   std::string failure;
+  MessageBoxPresenter showOnScreen = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const auto& next = impl_->expected;
+    if (!next.empty() && next.front().onScreen && next.front().text == box.text && impl_->onScreen) {
+      showOnScreen = impl_->onScreen;
+      impl_->expected.pop_front();
+    }
+  }
+  if (showOnScreen) {
+    // Shown outside the lock: the test answers the box, and may expect further boxes, meanwhile.
+    box.answer = showOnScreen(owner, box.text.c_str(), box.caption.c_str(), type);
+    box.expected = true;
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->shown.push_back(box);
+    return box.answer;
+  }
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     const bool matches =
@@ -208,7 +240,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     script = activeScript;
     show = presenter;
   }
-  if (script) return script->Answer(t.c_str(), c.c_str(), type);
+  if (script) return script->Answer(owner, t.c_str(), c.c_str(), type);
   if (show && !Headless()) {
     const int answer = show(owner, t.c_str(), c.c_str(), type);
     if (wv::IsButtonOf(type, answer)) return answer;
@@ -220,6 +252,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT) {
   const std::string title = wv::AppTitle();
+  if (auto run = appBoxRunner.load()) return run(text, title.c_str(), type);
   return MessageBox(nullptr, text, title.c_str(), type);
 }
 

@@ -75,6 +75,12 @@ std::string AppTitle();
 using MessageBoxPresenter = int (*)(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// The class framework's runner of application boxes (AfxMessageBox): it picks the box's owner
+// and keeps the program's top-level window disabled while the box is up. Without one the box
+// has no owner.
+using AppMessageBoxRunner = int (*)(const char* textCp932, const char* captionCp932, UINT type);
+void SetAppMessageBoxRunner(AppMessageBoxRunner runner);
+
 // One box as it was shown.
 struct ShownMessageBox {
   std::string text;     // CP932
@@ -102,6 +108,11 @@ class ScriptedMessageBoxes {
   void Expect(std::string_view textCp932, int answer);
   // The next box must contain this text.
   void ExpectContaining(std::string_view partCp932, int answer);
+  // The next box must show exactly this text; it comes up as a real modal window (through the
+  // on-screen presenter), which the test answers through the input queue.
+  void ExpectOnScreen(std::string_view textCp932);
+  // What shows the boxes expected on screen (the window layer's box; the test driver sets it).
+  void SetOnScreenPresenter(MessageBoxPresenter presenter);
   // Every box shown so far, expected or not.
   std::vector<ShownMessageBox> Shown() const;
   // Expected boxes that have not been shown yet (UTF-8 descriptions).
@@ -110,7 +121,7 @@ class ScriptedMessageBoxes {
   void VerifyAllShown();
 
   // Used by MessageBox.
-  int Answer(const char* textCp932, const char* captionCp932, UINT type);
+  int Answer(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 
  private:
   struct Impl;

@@ -1,6 +1,8 @@
 // The class framework's common dialogs over the dialog calls.
 #include "platform/commdlg/commdlg.h"
 
+#include "platform/afx/modal_owner.h"
+
 using namespace wv::commdlg;
 
 // ---- CFileDialog ----
@@ -24,9 +26,22 @@ CFileDialog::CFileDialog(BOOL open, LPCSTR defExt, LPCSTR fileName, DWORD flags,
   m_ofn.lpstrDefExt = defExt_.empty() ? nullptr : defExt_.c_str();
 }
 
+namespace {
+// Runs a common dialog with the framework's modal owner in its owner field for the while.
+template <typename Run>
+INT_PTR RunOwned(HWND& ownerField, Run run) {
+  const HWND given = ownerField;
+  const wv::afx::ModalOwner owner(given);
+  ownerField = owner.Owner();
+  const bool ok = run();
+  ownerField = given;
+  return ok ? IDOK : IDCANCEL;
+}
+}  // namespace
+
 INT_PTR CFileDialog::DoModal() {
   m_ofn.lpstrFile = file_;
-  return (open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn)) ? IDOK : IDCANCEL;
+  return RunOwned(m_ofn.hwndOwner, [&] { return open_ ? GetOpenFileName(&m_ofn) : GetSaveFileName(&m_ofn); });
 }
 
 CString CFileDialog::GetFileName() const { return CString(file_ + m_ofn.nFileOffset); }
@@ -64,7 +79,7 @@ INT_PTR CPrintDialog::DoModal() {
     DeleteDC(m_pd.hDC);
     m_pd.hDC = nullptr;
   }
-  return PrintDlg(&m_pd) ? IDOK : IDCANCEL;
+  return RunOwned(m_pd.hwndOwner, [&] { return PrintDlg(&m_pd); });
 }
 
 HDC CPrintDialog::CreatePrinterDC() {
@@ -83,4 +98,6 @@ CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) {
   m_cc.Flags = flags | CC_RGBINIT;
 }
 
-INT_PTR CColorDialog::DoModal() { return ChooseColor(&m_cc) ? IDOK : IDCANCEL; }
+INT_PTR CColorDialog::DoModal() {
+  return RunOwned(m_cc.hwndOwner, [&] { return ChooseColor(&m_cc); });
+}

@@ -6,7 +6,9 @@
 #include "platform/base/files.h"
 #include "platform/base/mbcs.h"
 #include "platform/base/msgbox.h"
+#include "platform/base/registry.h"
 #include "platform/commdlg/folder_listing.h"
+#include "platform/shell/shlobj.h"
 
 namespace wv::commdlg {
 namespace {
@@ -19,6 +21,36 @@ bool Exists(const std::string& windowsPath) {
 std::string FolderOf(const std::string& path) {
   const size_t sep = mbcs::FindLastPathSeparator(path);
   return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+// Where the file dialogs keep, per program, the folder they last took a file from.
+constexpr char kLastFolderKey[] = "Software\\VoDozedu\\FileDialogs\\LastFolder";
+
+// The program's file name ("SIGMONTPROVKM"), which names its entry.
+std::string ProgramName() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileName(nullptr, path, sizeof path);
+  const std::string full(path, n < sizeof path ? n : 0);
+  const size_t sep = mbcs::FindLastPathSeparator(full);
+  return sep == std::string::npos ? full : full.substr(sep + 1);
+}
+
+// The folder this program's file dialogs used last, when it still exists; else the documents
+// folder; else C:\.
+std::string DefaultFolder() {
+  const auto last = Registry::Instance().GetString(Hive::CurrentUser, kLastFolderKey, ProgramName());
+  if (last && !last->empty() && IsExistingFolder(*last)) return ResolveName(*last, "");
+  char documents[MAX_PATH] = {};
+  if (SHGetSpecialFolderPath(nullptr, documents, CSIDL_PERSONAL, TRUE) && IsExistingFolder(documents))
+    return ResolveName(documents, "");
+  return "C:\\";
+}
+
+void RememberFolder(std::string folder) {
+  // A folder is kept without its closing separator, a drive's root with it.
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  if (folder.empty()) return;
+  Registry::Instance().SetString(Hive::CurrentUser, kLastFolderKey, ProgramName(), folder);
 }
 
 }  // namespace
@@ -55,9 +87,8 @@ StartPoint StartOf(const OPENFILENAME& ofn) {
     start.folder = ResolveName(ofn.lpstrInitialDir, "");
     if (!start.folder.empty()) return start;
   }
-  char current[MAX_PATH] = {};
-  const DWORD n = GetCurrentDirectory(sizeof current, current);
-  start.folder = n > 0 && n < sizeof current && IsExistingFolder(current) ? ResolveName(current, "") : "";
+  // Without a folder of its own the dialog opens where this program's dialogs took a file last.
+  start.folder = DefaultFolder();
   if (start.folder.empty()) start.folder = "C:\\";
   return start;
 }
@@ -90,6 +121,7 @@ Acceptance AcceptFileName(LPOPENFILENAME ofn, bool save, const std::string& wind
   ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > nameStart ? dot + 1 : path.size());
   if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0)
     mbcs::CopyToField(ofn->lpstrFileTitle, ofn->nMaxFileTitle, path.substr(nameStart));
+  RememberFolder(FolderOf(path));
   return Acceptance::kAccepted;
 }
 

@@ -20,8 +20,9 @@ struct StartPoint {
   std::string folder;  // full Windows path of an existing folder
   std::string name;    // the initial name without its folder
 };
-// The folder of an absolute initial name, else lpstrInitialDir, else the current directory,
-// else C:\ (the first of them that exists).
+// The folder of an absolute initial name, else lpstrInitialDir, else the folder from which this
+// program's file dialogs took a file last (kept in the settings store), else the documents
+// folder, else C:\ (the first of them that exists).
 StartPoint StartOf(const OPENFILENAME& ofn);
 
 enum class Acceptance {
@@ -30,8 +31,9 @@ enum class Acceptance {
   kFailed,    // the caller's buffer cannot hold the path: the dialog fails
 };
 // Adds the default extension, checks OFN_PATHMUSTEXIST, OFN_FILEMUSTEXIST and
-// OFN_OVERWRITEPROMPT with message boxes owned by `owner`, and writes the full path, the
-// offsets and the file title into the caller's record.
+// OFN_OVERWRITEPROMPT with message boxes owned by `owner`, writes the full path, the offsets
+// and the file title into the caller's record, and remembers the file's folder for the next
+// dialog of this program.
 Acceptance AcceptFileName(LPOPENFILENAME ofn, bool save, const std::string& windowsPath, HWND owner);
 
 }  // namespace wv::commdlg

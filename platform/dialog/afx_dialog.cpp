@@ -1,6 +1,8 @@
 // CDialog and CDialogEx over the dialog manager.
 #include "platform/dialog/afx_dialog.h"
 
+#include "platform/afx/modal_owner.h"
+
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -42,14 +44,9 @@ HWND CDialog::CreateFromTemplate(const wv::res::DialogTemplate& tmpl, HWND paren
 INT_PTR CDialog::DoModal() {
   const auto* tmpl = wv::res::FindDialog(m_nIDTemplate);
   if (!tmpl) return -1;
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-  if (!owner) owner = ::GetActiveWindow();
-  if (!owner) {
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) owner = app->m_pMainWnd->m_hWnd;
-  }
-  if (owner) owner = ::GetAncestor(owner, GA_ROOT);
+  const wv::afx::ModalOwner owner(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
   modal_ = true;
-  HWND hwnd = CreateFromTemplate(*tmpl, owner, true);
+  HWND hwnd = CreateFromTemplate(*tmpl, owner.Owner(), true);
   if (!hwnd) {
     modal_ = false;
     return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/afx/modal_owner.h"
 #include "platform/base/systime.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
@@ -120,9 +121,8 @@ wv::res::DialogTemplate CPropertySheet::BuildTemplate(bool modal) const {
 }
 
 INT_PTR CPropertySheet::DoModal() {
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : ::GetActiveWindow();
-  if (owner) owner = ::GetAncestor(owner, GA_ROOT);
-  HWND hwnd = CreateFromTemplate(BuildTemplate(true), owner, true);
+  const wv::afx::ModalOwner owner(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
+  HWND hwnd = CreateFromTemplate(BuildTemplate(true), owner.Owner(), true);
   if (!hwnd) return -1;
   return wv::dlg::RunModal(hwnd);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
+#include "platform/base/msgbox.h"
 #include "platform/base/threads.h"
 #include "platform/screen/desktop_clipboard.h"
 #include "platform/screen/screen.h"
@@ -21,8 +22,16 @@ struct Presenter {
   SDL_Texture* texture = nullptr;
   std::uint64_t shownVersion = 0;
   DWORD thread = 0;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* wait = nullptr;
 };
 Presenter* presenter = nullptr;
+
+// The wait cursor shows at once, even while the program's thread is busy and presents nothing.
+void ShowWaitCursor(int depth) {
+  if (!presenter || !presenter->arrow || !presenter->wait) return;
+  SDL_SetCursor(depth > 0 ? presenter->wait : presenter->arrow);
+}
 
 int VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
@@ -203,6 +212,10 @@ bool Start() {
   presenter = p;
   win::SetIdleHook(p->thread, [] { PollAndPresent(); });
   win::InstallMessageBoxWindow();
+  p->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  p->wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  SetWaitCursorHook(&ShowWaitCursor);
+  ShowWaitCursor(WaitCursorDepth());
   StartDesktopClipboard();
   return true;
 }
@@ -211,6 +224,9 @@ void Stop() {
   if (!presenter) return;
   StopDesktopClipboard();
   win::SetIdleHook(presenter->thread, nullptr);
+  SetWaitCursorHook(nullptr);
+  for (SDL_Cursor* c : {presenter->arrow, presenter->wait})
+    if (c) SDL_FreeCursor(c);
   SDL_DestroyTexture(presenter->texture);
   SDL_DestroyRenderer(presenter->renderer);
   SDL_DestroyWindow(presenter->window);

@@ -4,6 +4,8 @@
 // drive:
 //   CSIDL_DESKTOP, CSIDL_DESKTOPDIRECTORY     the XDG desktop folder (XDG_DESKTOP_DIR of
 //                                             $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Desktop)
+//   CSIDL_PERSONAL                            the XDG documents folder (XDG_DOCUMENTS_DIR, else
+//                                             ~/Documents)
 //   CSIDL_PROGRAMS, CSIDL_STARTMENU           the user's applications menu folder,
 //                                             $XDG_DATA_HOME/applications (~/.local/share/...)
 //   CSIDL_COMMON_PROGRAMS, _STARTMENU, _DESKTOPDIRECTORY
@@ -29,6 +31,7 @@
 // ---- Special folders ----
 constexpr int CSIDL_DESKTOP = 0x0000;
 constexpr int CSIDL_PROGRAMS = 0x0002;
+constexpr int CSIDL_PERSONAL = 0x0005;
 constexpr int CSIDL_STARTMENU = 0x000B;
 constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 constexpr int CSIDL_COMMON_STARTMENU = 0x0016;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/base/files.h"
 #include "platform/base/mbcs.h"
@@ -29,19 +30,20 @@ std::string XdgBase(const char* name, const char* fallback) {
   return HomeDirectory() + fallback;
 }
 
-// XDG_DESKTOP_DIR of user-dirs.dirs: a line XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute path.
-std::string DesktopDirectory() {
+// A folder of user-dirs.dirs: a line such as XDG_DESKTOP_DIR="$HOME/Desktop" or an absolute
+// path; HOME + fallback when the file has none.
+std::string XdgUserDirectory(std::string_view name, const char* fallback) {
   std::ifstream in(XdgBase("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs");
+  const std::string key = std::string(name) + "=";
   std::string line;
   while (std::getline(in, line)) {
-    constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
-    if (line.rfind(kKey, 0) != 0) continue;
-    std::string value = line.substr(kKey.size());
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     if (value.rfind("$HOME", 0) == 0) return HomeDirectory() + value.substr(5);
     if (!value.empty() && value.front() == '/') return value;
   }
-  return HomeDirectory() + "/Desktop";
+  return HomeDirectory() + fallback;
 }
 
 std::optional<std::string> DriveFolder(const char* windowsPath) { return wv::ToLinuxPath(windowsPath); }
@@ -50,7 +52,8 @@ std::optional<std::string> DriveFolder(const char* windowsPath) { return wv::ToL
 std::optional<std::string> SpecialFolderLinuxPath(int csidl) {
   switch (csidl & ~CSIDL_FLAG_CREATE) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: return DesktopDirectory();
+    case CSIDL_DESKTOPDIRECTORY: return XdgUserDirectory("XDG_DESKTOP_DIR", "/Desktop");
+    case CSIDL_PERSONAL: return XdgUserDirectory("XDG_DOCUMENTS_DIR", "/Documents");
     case CSIDL_PROGRAMS:
     case CSIDL_STARTMENU: return XdgBase("XDG_DATA_HOME", "/.local/share") + "/applications";
     case CSIDL_COMMON_PROGRAMS: return DriveFolder("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");

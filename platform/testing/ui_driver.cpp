@@ -91,6 +91,7 @@ UiDriver::UiDriver(bool virtualClock, ScriptedMessageBoxes::FailureHandler onUne
   if (virtualClock) clock_ = std::make_unique<FakeClock>(1'000'000'000'000ull);
   boxes_ = onUnexpectedBox ? std::make_unique<ScriptedMessageBoxes>(std::move(onUnexpectedBox))
                            : std::make_unique<ScriptedMessageBoxes>();
+  boxes_->SetOnScreenPresenter(&win::ShowMessageBoxWindow);
   win::SetIdleHook(GetCurrentThreadId(), [this] { RunIdleActions(); });
 }
 
@@ -262,6 +263,26 @@ void UiDriver::Drag(HWND hwnd, POINT from, POINT to, int steps, unsigned modifie
   Settle();
 }
 
+bool UiDriver::ClickCaptionPart(HWND top, LRESULT part) {
+  RECT r;
+  if (!GetWindowRect(top, &r)) return false;
+  // The caption's buttons lie along one row near the top edge: search it right to left.
+  for (int y = r.top + 1; y < r.top + 2 * GetSystemMetrics(SM_CYCAPTION); y += 2) {
+    for (int x = r.right - 1; x > r.left; x -= 2) {
+      const POINT s{x, y};
+      const LPARAM at = MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y));
+      if (WindowFromPoint(s) != top || SendMessage(top, WM_NCHITTEST, 0, at) != part) continue;
+      win::InjectMouseMove(s);
+      win::InjectMouseButton(s, win::MouseButton::Left, true);
+      win::InjectMouseButton(s, win::MouseButton::Left, false);
+      Settle();
+      if (clock_) clock_->AdvanceMilliseconds(GetDoubleClickTime() + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 void UiDriver::ClickControl(HWND control) {
   RECT r;
   GetClientRect(control, &r);
@@ -318,6 +339,7 @@ void UiDriver::ExpectMessageBox(const std::string& text, int answer) { boxes_->E
 void UiDriver::ExpectMessageBoxContaining(const std::string& part, int answer) {
   boxes_->ExpectContaining(part, answer);
 }
+void UiDriver::ExpectMessageBoxOnScreen(const std::string& text) { boxes_->ExpectOnScreen(text); }
 std::vector<ShownMessageBox> UiDriver::MessageBoxesShown() const { return boxes_->Shown(); }
 
 bool UiDriver::Screenshot(const std::string& path) const { return screen::SaveScreenshot(path); }

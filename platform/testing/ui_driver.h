@@ -63,6 +63,9 @@ class UiDriver {
   void ButtonUp(HWND hwnd, POINT client);
   // Clicks the centre of a control.
   void ClickControl(HWND control);
+  // Clicks the part of a top-level window's caption that answers `part` (HTCLOSE, HTSYSMENU,
+  // HTMAXBUTTON ...) to the hit test; false when the caption has no such part.
+  bool ClickCaptionPart(HWND top, LRESULT part);
 
   // ---- Keyboard (to the focus window) ----
   void PressKey(int virtualKey, unsigned modifiers = kNone);
@@ -82,6 +85,9 @@ class UiDriver {
   // The next box must show this text (CP932); it is answered with `answer`.
   void ExpectMessageBox(const std::string& textCp932, int answer);
   void ExpectMessageBoxContaining(const std::string& partCp932, int answer);
+  // The next box must show this text and comes up as a real modal window, answered by the
+  // test through the input queue (find it with TopLevelWindows or FindByCaption in WhenIdle).
+  void ExpectMessageBoxOnScreen(const std::string& textCp932);
   std::vector<ShownMessageBox> MessageBoxesShown() const;
   ScriptedMessageBoxes& MessageBoxes() { return *boxes_; }
 

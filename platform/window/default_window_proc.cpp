@@ -63,6 +63,8 @@ void ShowSystemMenu(HWND hwnd) {
 LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
     case SC_CLOSE: {
+      // A window that a modal window has disabled is not closed behind that window's back.
+      if (!IsWindowEnabled(hwnd)) return 0;
       auto w = FindWindowObject(hwnd);
       if (w && (w->cls->style & CS_NOCLOSE)) return 0;
       SendMessage(hwnd, WM_CLOSE, 0, 0);

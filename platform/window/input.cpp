@@ -118,6 +118,35 @@ HWND TopLevelOf(HWND hwnd) {
   return h;
 }
 
+// A click on a window that a modal window has disabled goes nowhere: the modal window comes to
+// the front, active, and its caption flashes a few times, so the user sees what waits for an answer.
+constexpr UINT_PTR kFlashTimerId = 0xF1A5;
+constexpr UINT kFlashIntervalMs = 70;
+constexpr int kFlashInversions = 6;
+constexpr char kFlashCountProp[] = "wv.flashesLeft";
+
+void CALLBACK FlashStep(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  const auto left = reinterpret_cast<std::intptr_t>(GetProp(hwnd, kFlashCountProp));
+  if (left <= 0) {
+    KillTimer(hwnd, kFlashTimerId);
+    RemoveProp(hwnd, kFlashCountProp);
+    FlashWindow(hwnd, FALSE);
+    return;
+  }
+  SetProp(hwnd, kFlashCountProp, reinterpret_cast<HANDLE>(left - 1));
+  FlashWindow(hwnd, TRUE);
+}
+
+void AlertModalPopup(HWND disabledTop) {
+  MessageBeep(0);
+  HWND popup = disabledTop ? GetLastActivePopup(disabledTop) : nullptr;
+  if (!popup || popup == disabledTop) return;
+  SetActiveWindow(popup);
+  FlashWindow(popup, FALSE);
+  SetProp(popup, kFlashCountProp, reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(kFlashInversions)));
+  SetTimer(popup, kFlashTimerId, kFlashIntervalMs, FlashStep);
+}
+
 unsigned CharFromKey(int vk, bool shift, bool ctrl, bool caps) {
   if (vk >= 'A' && vk <= 'Z') {
     if (ctrl) return static_cast<unsigned>(vk - 'A' + 1);
@@ -197,7 +226,7 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
   HWND target = MouseTarget(screen, &hit);
   if (!target) return;
   if (!GetCapture() && !EnabledChain(target)) {
-    MessageBeep(0);
+    if (down) AlertModalPopup(TopLevelOf(target));
     return;
   }
   if (down && !GetCapture()) {

@@ -342,7 +342,9 @@ bool MenuKey(Tracking& t, const MSG& msg) {
         return true;
       case VK_MENU:
       case VK_F10: t.done = true; return true;
-      default: return true;
+      default:
+        TranslateMessage(&msg);  // a letter's character picks the item that underlines it
+        return true;
     }
   }
   if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {

@@ -222,6 +222,13 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE: SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0); return 0;
+    case WM_ACTIVATE:
+      // Activated again (a click on its disabled owner brings it forward): the keys go to a button.
+      if (LOWORD(wParam) != WA_INACTIVE && s && !IsChild(hwnd, GetFocus())) {
+        if (HWND button = GetDlgItem(hwnd, wv::DefaultButton(s->type))) SetFocus(button);
+        return 0;
+      }
+      return DefWindowProc(hwnd, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }

@@ -134,7 +134,7 @@ void PaintNonClient(Window& w) {
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
   if (!IsRectEmpty(&l.caption)) {
-    const bool active = w.active;
+    const bool active = w.active != w.captionFlashed;
     Fill(dc, l.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     LOGFONT lf{};
     lf.lfHeight = -12;

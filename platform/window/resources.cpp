@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/gdi/raster_dc.h"
+#include "platform/window/icon_resources.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 

@@ -72,7 +72,9 @@ struct Window {
   RECT normalRect{};     // placement while maximised or minimised
   HICON icon = nullptr;
   bool active = false;
-  WindowScrollBar scrollBars[2];  // SB_HORZ, SB_VERT
+  bool captionFlashed = false;     // FlashWindow: the caption drawn in the other activation look
+  HWND lastActivePopup = nullptr;  // the last window activated among those this window owns
+  WindowScrollBar scrollBars[2];   // SB_HORZ, SB_VERT
 };
 
 struct Timer {

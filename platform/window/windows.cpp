@@ -1095,6 +1095,10 @@ HWND SetActiveWindow(HWND hwnd) {
       order.insert(order.begin(), *it);
     }
     activeWindow = top;
+    // Every owner up the chain remembers it, so that a click on a disabled owner finds it.
+    for (auto o = w->owner ? FindWindowObject(w->owner) : nullptr; o;
+         o = o->owner ? FindWindowObject(o->owner) : nullptr)
+      o->lastActivePopup = top;
     BumpScreenVersion();
   }
   if (old && IsWindow(old)) {
@@ -1116,6 +1120,29 @@ HWND SetActiveWindow(HWND hwnd) {
   CallProc(top, WM_NCACTIVATE, TRUE, 0);
   CallProc(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
   return old;
+}
+
+HWND GetLastActivePopup(HWND owner) {
+  std::lock_guard lock(WindowLock());
+  auto w = FindWindowObject(owner);
+  if (!w) return nullptr;
+  auto popup = w->lastActivePopup ? FindWindowObject(w->lastActivePopup) : nullptr;
+  if (!popup || !(popup->style & WS_VISIBLE) || (popup->style & WS_DISABLED)) return owner;
+  return popup->handle;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL invert) {
+  BOOL wasActive;
+  {
+    std::lock_guard lock(WindowLock());
+    auto w = FindWindowObject(hwnd);
+    if (!w) return FALSE;
+    wasActive = w->active != w->captionFlashed ? TRUE : FALSE;
+    w->captionFlashed = invert ? !w->captionFlashed : false;
+    w->ncDirty = true;
+    BumpScreenVersion();
+  }
+  return wasActive;
 }
 
 HWND GetActiveWindow() {

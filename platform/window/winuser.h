@@ -753,6 +753,12 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
+// The window among those `owner` owns (directly or through others) that was activated last,
+// when it is still visible and enabled; else `owner` itself.
+HWND GetLastActivePopup(HWND owner);
+// Inverts the caption's activation look (invert FALSE: back to the window's own); returns
+// whether the caption was drawn active before.
+BOOL FlashWindow(HWND hwnd, BOOL invert);
 BOOL SetForegroundWindow(HWND hwnd);
 HWND GetForegroundWindow();
 HWND SetCapture(HWND hwnd);

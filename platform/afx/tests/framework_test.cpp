@@ -198,6 +198,72 @@ TEST_F(Framework, ModelessPopupIsOwnedByTheFrameAndClosesAlone) {
   EXPECT_FALSE(driver->QuitReceived());
 }
 
+// An application box while the frame alone is up and while its modeless popup was active
+// last: the box is owned by the window in front, the frame is disabled while the box is up, and
+// a click on the frame's close box or its system menu's 閉じる only brings the box forward,
+// active and flashing; the frame stays and takes input again once the box is answered.
+TEST_F(Framework, ApplicationBoxDisablesTheFrameAndAClickOnItsCloseBoxOnlyBringsTheBoxForward) {
+  for (const bool withPopup : {false, true}) {
+    SCOPED_TRACE(withPopup ? "popup active before the box" : "frame alone");
+    HWND popup = nullptr;
+    if (withPopup) {
+      driver->PressKey(VK_F5);
+      popup = UiDriver::FindByCaption("ポップアップ");
+      ASSERT_NE(popup, nullptr);
+      driver->Click(popup, POINT{10, 10});
+      ASSERT_EQ(::GetActiveWindow(), popup);
+    }
+    const HWND expectedOwner = withPopup ? popup : frame->m_hWnd;
+    const char question[] = "保存しますか？";
+    driver->ExpectMessageBoxOnScreen(question);
+    int stage = 0;
+    driver->WhenIdle([&] {
+      HWND box = nullptr;
+      for (HWND h : UiDriver::TopLevelWindows())
+        if (h != frame->m_hWnd && h != popup) box = h;
+      if (!box) return stage == 2;
+      if (stage == 0) {
+        ++stage;
+        EXPECT_EQ(::GetWindow(box, GW_OWNER), expectedOwner);
+        EXPECT_FALSE(frame->IsWindowEnabled()) << "the frame is disabled while the box is up";
+        ::SetActiveWindow(frame->m_hWnd);  // as if another program had been in front
+        EXPECT_TRUE(driver->ClickCaptionPart(frame->m_hWnd, HTCLOSE));
+        EXPECT_TRUE(::IsWindow(frame->m_hWnd)) << "the close box of a disabled frame does nothing";
+        EXPECT_EQ(::GetActiveWindow(), box) << "the click brings the box forward";
+        ::SendMessage(frame->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);  // 閉じる of its system menu
+        driver->PumpUntilIdle();
+        EXPECT_TRUE(::IsWindow(frame->m_hWnd));
+        return false;
+      }
+      if (stage == 1) {
+        // The caption flashes while the box waits; then the box is answered with the keyboard.
+        ++stage;
+        driver->AdvanceClock(100);
+        driver->Screenshot(TempPng(withPopup ? "wv_afx_box_over_popup.png" : "wv_afx_box_over_frame.png"));
+        driver->PressKey('N');
+        return false;
+      }
+      ADD_FAILURE() << "the box did not take the key";
+      ::PostMessage(box, WM_COMMAND, IDNO, 0);
+      return true;
+    });
+    EXPECT_EQ(AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(stage, 2);
+    driver->PumpUntilIdle();
+    ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    EXPECT_FALSE(driver->QuitReceived());
+    if (popup) {
+      EXPECT_TRUE(::IsWindowEnabled(popup));
+      ::SendMessage(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+      driver->PumpUntilIdle();
+    }
+  }
+  // With no box up the close box closes the frame.
+  EXPECT_TRUE(driver->ClickCaptionPart(frame->m_hWnd, HTCLOSE));
+  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
+}
+
 TEST_F(Framework, ScreenshotShowsTheFrameAsAPersonSeesIt) {
   driver->PressKey(VK_F5);
   const std::string path = TempPng("wv_afx_demo_screen.png");

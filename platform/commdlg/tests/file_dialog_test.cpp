@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "platform/base/files.h"
+#include "platform/base/registry.h"
 #include "platform/commdlg/folder_listing.h"
 #include "platform/commdlg/tests/real_dialog_fixture.h"
+#include "platform/shell/testing/private_home.h"
 
 namespace wv::commdlgtest {
 namespace {
@@ -15,17 +17,29 @@ enum : int { kLocation = 1101, kUp = 1102, kList = 1103, kName = 1104, kType = 1
 
 constexpr char kFilter[] = "波形 (*.wvd)|*.wvd|CSV (*.csv)|*.csv|すべて (*.*)|*.*||";
 
-// C:\Dlg with files of mixed case and Japanese names, and two sub-folders.
+// C:\Dlg with files of mixed case and Japanese names, and two sub-folders; a private home (its
+// documents folder) and no folder remembered from an earlier dialog.
 class FileDialogTest : public RealDialogTest {
  protected:
   void SetUp() override {
     RealDialogTest::SetUp();
+    home_ = std::make_unique<wv::testing::ScopedPrivateHome>(*ToLinuxPath("C:\\") + "/../dialog-home");
+    Registry::Instance().DeleteTree(Hive::CurrentUser, "Software\\VoDozedu\\FileDialogs");
     std::filesystem::remove_all(*ToLinuxPath("C:\\Dlg"));
     for (const char* folder : {"C:\\Dlg\\data", "C:\\Dlg\\サブ"})
       std::filesystem::create_directories(*ToLinuxPath(folder));
     for (const char* file : {"run1.wvd", "Run2.WVD", "note.txt", "表.csv", "サブ\\inner.wvd"})
       std::ofstream(*ToLinuxPath(std::string("C:\\Dlg\\") + file)) << "x";
   }
+  void TearDown() override {
+    home_.reset();
+    RealDialogTest::TearDown();
+  }
+  // The documents folder of the private home, as the dialog names it.
+  std::string Documents() const {
+    return *ToWindowsPath(std::filesystem::weakly_canonical(home_->path() + "/Documents").string());
+  }
+  std::unique_ptr<wv::testing::ScopedPrivateHome> home_;
 };
 
 const std::vector<std::string> kWaveList = {"[data]", "[サブ]", "run1.wvd", "Run2.WVD"};
@@ -161,6 +175,41 @@ TEST_F(FileDialogTest, SaveDialogAddsTheExtensionAsksBeforeOverwritingAndTakesWi
   EXPECT_EQ(driver_.MessageBoxesShown().size(), 2u);
 }
 
+// A dialog given no folder of its own opens in the documents folder the first time, and after
+// that where this program's dialogs took a file last, whatever the working folder is.
+TEST_F(FileDialogTest, WithoutAFolderOfItsOwnTheDialogOpensWhereThisProgramTookAFileLast) {
+  SetCurrentDirectory("C:\\Dlg\\サブ");
+  const std::string documents = Documents();
+  const struct {
+    BOOL open;
+    const char* caption;
+    std::string startsIn;
+    const char* typed;  // then Enter; nullptr: Escape
+  } dialogs[] = {
+      {FALSE, "名前を付けて保存", documents, "C:\\Dlg\\data\\new"},
+      {TRUE, "ファイルを開く", "C:\\Dlg\\data", nullptr},
+      {TRUE, "ファイルを開く", "C:\\Dlg\\data", "C:\\Dlg\\run1.wvd"},
+      {FALSE, "名前を付けて保存", "C:\\Dlg", nullptr},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(std::string(d.caption) + " in " + d.startsIn);
+    CFileDialog dlg(d.open, "wvd", nullptr, OFN_HIDEREADONLY, kFilter);
+    Steps({[&] {
+      HWND h = Dialog(d.caption);
+      EXPECT_EQ(Text(GetDlgItem(h, kLocation)), d.startsIn);
+      if (d.typed) {
+        SetFocus(GetDlgItem(h, kName));
+        driver_.TypeText(d.typed);
+        Key(VK_RETURN);
+      } else {
+        Key(VK_ESCAPE);
+      }
+    }});
+    EXPECT_EQ(dlg.DoModal(), d.typed ? IDOK : IDCANCEL);
+  }
+  SetCurrentDirectory("C:\\");
+}
+
 TEST_F(FileDialogTest, NewNameInAMissingFolderIsRefusedWhenThePathMustExist) {
   OPENFILENAME ofn{};
   char file[MAX_PATH] = "C:\\Dlg\\nowhere\\x.csv";
@@ -172,6 +221,7 @@ TEST_F(FileDialogTest, NewNameInAMissingFolderIsRefusedWhenThePathMustExist) {
   Steps({[&] {
            h = Dialog("名前を付けて保存");
            EXPECT_EQ(Text(GetDlgItem(h, kName)), "x.csv");  // the missing folder gives way
+           EXPECT_EQ(Text(GetDlgItem(h, kLocation)), Documents());
            SetDlgItemText(h, kName, "nowhere\\x.csv");
            Key(VK_RETURN);
          },
@@ -180,10 +230,8 @@ TEST_F(FileDialogTest, NewNameInAMissingFolderIsRefusedWhenThePathMustExist) {
            SetDlgItemText(h, kName, "x.csv");
            Key(VK_RETURN);
          }});
-  char current[MAX_PATH] = {};
-  GetCurrentDirectory(sizeof current, current);
   ASSERT_TRUE(GetSaveFileName(&ofn));
-  EXPECT_EQ(std::string(file), commdlg::ResolveName(current, "x.csv"));
+  EXPECT_EQ(std::string(file), commdlg::ResolveName(Documents(), "x.csv")) << "the dialog's own default folder";
 }
 
 TEST_F(FileDialogTest, APathLongerThanTheCallersBufferFailsTheDialog) {
