@@ -149,6 +149,8 @@ class CWvADRecordFunc {
   int tickReady = 0;
   int penPositioned = 0;
   int fileLoaded = 0;
+  // 1 once the recording in memory was written to a file; every recording begins unsaved.
+  int recordingSaved = 0;
   // Count range and span of the board, the plain data the conditions model converts with.
   WvAnalogInputRange analogRange;
 

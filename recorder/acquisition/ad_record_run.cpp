@@ -64,6 +64,7 @@ int CWvADRecordFunc::StartMonitor() {
 }
 
 void CWvADRecordFunc::StampRecordStart() {
+  recordingSaved = 0;
   WvWaveHeader* h = LiveHeader();
   if (!h) return;
   // The record start is what files, prints and exports show as the recording's date and time;
@@ -312,7 +313,8 @@ void CWvADRecordFunc::SplitRecordTime() {
 }
 
 void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
-  HCURSOR previous = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  // Clearing the whole sample memory takes seconds on a busy machine: the user sees the wait.
+  CWaitCursor wait;
   ResetStatus();
   if (g_pSampleMem) {
     if (g_pSampleMem->transferArea)
@@ -324,7 +326,6 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
     g_pWaveGraph->ClearTraceCache();
     g_pWaveGraph->decimationFlag = 0;
   }
-  ::SetCursor(previous);
 }
 
 void CWvADRecordFunc::ClearDisplayCounters() {

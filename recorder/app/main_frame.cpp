@@ -2,6 +2,7 @@
 
 #include "recorder/app/mem_dc.h"
 #include "recorder/app/sigmont_view.h"
+#include "recorder/bars/close_question.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/published.h"
 
@@ -30,6 +31,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
 void CMainFrame::OnClose() {
   // Until the view's start-up has published the view, a close request is dropped.
   if (!g_pView) return;
+  // A recording that runs or was not saved is not dropped without asking.
+  if (!wv::bars::ConfirmCloseOfRecordingJob()) return;
   if (g_pJobBar) g_pJobBar->CloseCurrentJobBars();
   CFrameWnd::OnClose();
 }

@@ -155,24 +155,27 @@ int SaveLiveRecording() {
     result = g_pJobState->fileOperationResult;
     g_pJobState->fileOperationResult = 0;
   }
-  if (result != -1) Redraw(job::kRedraw, job::kIdleSubCode);
+  if (result != -1) {
+    g_pADRecord->recordingSaved = 1;
+    Redraw(job::kRedraw, job::kIdleSubCode);
+  }
   return result;
 }
 
-}  // namespace wv::bars
-
-bool CJobBarMeasureDlg::HoldsRecording() const {
+bool AnalogEngineHoldsRecording() {
   const WvWaveHeader* h = LiveHeader();
   return g_pADRecord && h && g_pADRecord->state == wv::rec::kStateStopped &&
          g_pADRecord->endCount * h->samplingPeriodMs / 1000.0 > 1.0;
 }
+
+}  // namespace wv::bars
 
 void CJobBarMeasureDlg::OnMonitor() {
   if (!g_pADRecord || g_pADRecord->boardPresent == 0) {
     if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgShowMessage, job::kBoxError, job::kStringNoBoard);
     return;
   }
-  if (HoldsRecording()) {
+  if (AnalogEngineHoldsRecording()) {
     if (g_pViewWnd) g_pViewWnd->SetFocus();
     if (AskYesNoById(g_pAnswerWord, job::kStringMonitorQuestion) == IDNO) return;
   }
@@ -258,7 +261,8 @@ void CJobBarMeasureDlg::OnEnd() {
 }
 
 void CJobBarMeasureDlg::AskSaveRecording() {
-  if (!HoldsRecording()) return;
+  // A recording saved already (the close of the program saves a running one) is not asked for.
+  if (!AnalogEngineHoldsRecording() || g_pADRecord->recordingSaved) return;
   if (g_pViewWnd) g_pViewWnd->SetFocus();
   if (AfxMessageBox(kSaveQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) SaveRecording();
 }

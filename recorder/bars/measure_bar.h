@@ -29,7 +29,10 @@ void ApplyMeasurePattern(CButton* const* buttons, int pattern);
 void ClearBarStack();
 // The live header's length fields from the end count, then file operation 1 (save as a waveform
 // file); the operation's result, -1 cancelled or failed.
+// Also marks the recording as saved when the file was written.
 int SaveLiveRecording();
+// The engine holds a finished analog recording of more than one second.
+bool AnalogEngineHoldsRecording();
 }  // namespace wv::bars
 
 class CJobBarMeasureDlg : public CDialog {
@@ -65,9 +68,6 @@ class CJobBarMeasureDlg : public CDialog {
   afx_msg void OnEnd();
   afx_msg void OnNothing() {}
   DECLARE_MESSAGE_MAP()
-
- private:
-  bool HoldsRecording() const;
 };
 
 // The bar's window for the manager's slot: created on its resource over the view, shown.

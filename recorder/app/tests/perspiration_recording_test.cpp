@@ -255,29 +255,11 @@ TEST_F(PerspirationRecording, TheLinkCheckFrameIsNotAveragedIntoTheMonitor) {
 
 // ---- Through the board ----
 
-std::atomic<long> boardFrame = 0;
-std::atomic<long> boardPending = 0;
-
-WvAnalogIoLibrary TenHertzBoard() {
-  WvAnalogIoLibrary io = wv::apptest::QuietBoard();
-  io.GetAiStatus = [](SHORT, LONG* s) -> LONG { return *s = 0x11, 0; };  // running with a backlog
-  io.GetAiSamplingCount = [](SHORT, LONG* c) -> LONG { return *c = boardPending.load(), 0; };
-  io.GetAiSamplingData = [](SHORT, LONG* c, LONG* data) -> LONG {
-    const LONG n = std::min<LONG>(*c, boardPending.load());
-    for (LONG f = 0; f < n; ++f) {
-      const long k = boardFrame++;
-      data[2 * f] = 32768 + static_cast<LONG>(k * 4);
-      data[2 * f + 1] = 32768 - static_cast<LONG>(k * 4);
-    }
-    boardPending -= n;
-    *c = n;
-    return 0;
-  };
-  return io;
-}
+using wv::apptest::boardFrame;
+using wv::apptest::boardPending;
 
 TEST_F(PerspirationRecording, BoardMonitorRecordStopSaveAndReadBack) {
-  static WvAnalogIoLibrary io = TenHertzBoard();
+  static WvAnalogIoLibrary io = wv::apptest::FeedingBoard();
   SetAnalogIoLibrary(&io);
   g_pADRecord->CheckBoard();
   ASSERT_EQ(g_pADRecord->boardPresent, 1);
@@ -318,7 +300,7 @@ TEST_F(PerspirationRecording, BoardMonitorRecordStopSaveAndReadBack) {
 }
 
 TEST_F(PerspirationRecording, ARefusedBoardStartShowsTheErrorAndLeavesNothingRunning) {
-  static WvAnalogIoLibrary io = TenHertzBoard();
+  static WvAnalogIoLibrary io = wv::apptest::FeedingBoard();
   SetAnalogIoLibrary(&io);
   g_pADRecord->CheckBoard();
   OpenJob(1, wv::kJobBoardPerspiration);

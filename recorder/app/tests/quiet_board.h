@@ -1,7 +1,10 @@
-// A scripted analog I/O board for the program's tests: it configures, starts as told and never
-// delivers a frame, so no kernel host is involved.
+// Scripted analog I/O boards for the program's tests: one that configures, starts as told and
+// never delivers a frame, and one that delivers the frames a test feeds it; no kernel host is
+// involved.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "recorder/acquisition/analog_io.h"
@@ -38,6 +41,29 @@ inline WvAnalogIoLibrary QuietBoard() {
   io.StartAi = [](SHORT) -> LONG { return startResult; };
   io.GetAiStatus = [](SHORT, LONG* status) -> LONG { return *status = 1, 0; };
   io.GetAiSamplingCount = [](SHORT, LONG* count) -> LONG { return *count = 0, 0; };
+  return io;
+}
+
+inline std::atomic<long> boardFrame = 0;    // frames the feeding board has delivered
+inline std::atomic<long> boardPending = 0;  // frames fed to it and not yet delivered
+
+// A board that runs with a backlog and delivers the frames fed into boardPending: two channels,
+// rising and falling ramps of the frame number.
+inline WvAnalogIoLibrary FeedingBoard() {
+  WvAnalogIoLibrary io = QuietBoard();
+  io.GetAiStatus = [](SHORT, LONG* s) -> LONG { return *s = 0x11, 0; };  // running with a backlog
+  io.GetAiSamplingCount = [](SHORT, LONG* c) -> LONG { return *c = boardPending.load(), 0; };
+  io.GetAiSamplingData = [](SHORT, LONG* c, LONG* data) -> LONG {
+    const LONG n = std::min<LONG>(*c, boardPending.load());
+    for (LONG f = 0; f < n; ++f) {
+      const long k = boardFrame++;
+      data[2 * f] = 32768 + static_cast<LONG>(k * 4);
+      data[2 * f + 1] = 32768 - static_cast<LONG>(k * 4);
+    }
+    boardPending -= n;
+    *c = n;
+    return 0;
+  };
   return io;
 }
 
