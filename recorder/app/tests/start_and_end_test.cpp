@@ -35,38 +35,6 @@ class RecorderStart : public ::testing::Test {
   RecorderRun run;
 };
 
-// The caption's left end shows the program's icon 128, not the plain white window of a program
-// without one.
-TEST_F(RecorderStart, TheCaptionShowsTheProgramsIcon) {
-  const auto icon = reinterpret_cast<HICON>(run.Frame()->SendMessage(WM_GETICON, ICON_SMALL, 0));
-  EXPECT_EQ(icon, ::LoadIcon(nullptr, MAKEINTRESOURCE(128)));
-  const auto picture = wv::screen::ComposeWindow(run.FrameHwnd());
-  ASSERT_TRUE(picture);
-  const std::set<std::uint32_t> plain = {wv::gdi::ToPixel(RGB(255, 255, 255)), wv::gdi::ToPixel(RGB(0, 0, 0)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_ACTIVECAPTION)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_INACTIVECAPTION)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_BTNFACE))};
-  int coloured = 0;
-  for (int y = 0; y < GetSystemMetrics(SM_CYCAPTION); ++y)
-    for (int x = 0; x < 24; ++x) coloured += plain.count(picture->At(x, y)) == 0 ? 1 : 0;
-  EXPECT_GT(coloured, 16) << "the icon's colours in the caption";
-  run.Shot("caption_icon");
-}
-
-// Opening the recording job clears the whole sample memory, which takes seconds on a busy
-// machine: the wait cursor shows for that while, and the arrow comes back after.
-TEST_F(RecorderStart, OpeningTheRecordingJobShowsTheWaitCursorWhileTheMemoryIsCleared) {
-  static int deepest = 0;
-  deepest = 0;
-  wv::SetWaitCursorHook([](int depth) { deepest = std::max(deepest, depth); });
-  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
-  run.Driver().PumpUntilIdle();
-  wv::SetWaitCursorHook(nullptr);
-  EXPECT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
-  EXPECT_GE(deepest, 1);
-  EXPECT_EQ(wv::WaitCursorDepth(), 0);
-}
-
 CString MenuText(CMenu* menu, int position) {
   CString text;
   menu->GetMenuString(position, text, MF_BYPOSITION);
@@ -266,6 +234,38 @@ TEST(RecorderSettings, AltF4EndsItWithTheSettingsWrittenAndASecondRunReadsThemBa
   ASSERT_TRUE(second.Start());
   EXPECT_EQ(second.Doc()->threadObject.serialPort.settings.portIndex, 6);
   second.CloseWithAltF4();
+}
+
+// The caption's left end shows the program's icon 128, not the plain white window of a program
+// without one.
+TEST_F(RecorderStart, TheCaptionShowsTheProgramsIcon) {
+  const auto icon = reinterpret_cast<HICON>(run.Frame()->SendMessage(WM_GETICON, ICON_SMALL, 0));
+  EXPECT_EQ(icon, ::LoadIcon(nullptr, MAKEINTRESOURCE(128)));
+  const auto picture = wv::screen::ComposeWindow(run.FrameHwnd());
+  ASSERT_TRUE(picture);
+  const std::set<std::uint32_t> plain = {wv::gdi::ToPixel(RGB(255, 255, 255)), wv::gdi::ToPixel(RGB(0, 0, 0)),
+                                         wv::gdi::ToPixel(GetSysColor(COLOR_ACTIVECAPTION)),
+                                         wv::gdi::ToPixel(GetSysColor(COLOR_INACTIVECAPTION)),
+                                         wv::gdi::ToPixel(GetSysColor(COLOR_BTNFACE))};
+  int coloured = 0;
+  for (int y = 0; y < GetSystemMetrics(SM_CYCAPTION); ++y)
+    for (int x = 0; x < 24; ++x) coloured += plain.count(picture->At(x, y)) == 0 ? 1 : 0;
+  EXPECT_GT(coloured, 16) << "the icon's colours in the caption";
+  run.Shot("caption_icon");
+}
+
+// Opening the recording job clears the whole sample memory, which takes seconds on a busy
+// machine: the wait cursor shows for that while, and the arrow comes back after.
+TEST_F(RecorderStart, OpeningTheRecordingJobShowsTheWaitCursorWhileTheMemoryIsCleared) {
+  static int deepest = 0;
+  deepest = 0;
+  wv::SetWaitCursorHook([](int depth) { deepest = std::max(deepest, depth); });
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  wv::SetWaitCursorHook(nullptr);
+  EXPECT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
+  EXPECT_GE(deepest, 1);
+  EXPECT_EQ(wv::WaitCursorDepth(), 0);
 }
 
 }  // namespace
