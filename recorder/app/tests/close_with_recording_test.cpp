@@ -108,8 +108,9 @@ class CloseWithRecording : public ::testing::Test {
     const int frames = static_cast<int>(seconds * 1000.0 / period);
     const int target = Recorded() + frames;
     if (Kind() == wv::kJobSerialPerspiration) {
+      // One frame more: the averaging that 開始 restarts may take one without a sample.
       std::string burst;
-      for (int v = 0; v < frames; ++v) burst += MeterFrame(v);
+      for (int v = 0; v <= frames; ++v) burst += MeterFrame(v);
       meter->Send(burst);
     } else {
       boardPending += frames;
@@ -118,6 +119,8 @@ class CloseWithRecording : public ::testing::Test {
   }
   // Monitor, then 開始, then `seconds` of frames: a recording that runs.
   void RecordFor(double seconds) {
+    // The monitor's link check takes the meter's first frame.
+    if (Kind() == wv::kJobSerialPerspiration) meter->Send(MeterFrame(0));
     Click(IDC_MEASURE_MONITOR);
     ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
     Click(IDC_MEASURE_START);
@@ -227,6 +230,7 @@ TEST_F(CloseWithRecording, TheCloseAsksNothingWithoutAnUnsavedRecording) {
     ASSERT_NO_FATAL_FAILURE(StartJob(wv::kJobBoardPerspiration));
     if (saved) {
       ASSERT_NO_FATAL_FAILURE(RecordFor(12.0));
+      std::filesystem::remove(*wv::ToLinuxPath("C:\\data\\saved.WAD"));
       wv::commdlg::ExpectFile("C:\\data\\saved.WAD");
       ASSERT_NO_FATAL_FAILURE(StopAnswering(IDYES));
     } else {
