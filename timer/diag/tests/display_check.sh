@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs TicoraDiag as a user does, under a virtual X display and a private platform root:
-# Space on "Diagnosis report..." (the first button has the focus), Enter in the save dialog
-# (its proposed name "TicoraWRep.txt" in the current folder), Escape to end. Then checks the
-# report.   display_check.sh <TicoraDiag program> <output folder>
+# Runs TicoraDiag as a user does, under a virtual X display, a private platform root and a
+# private home: Space on "Diagnosis report..." (the first button has the focus), Enter in the
+# save dialog (its proposed name "TicoraWRep.txt" in the documents folder, where a program's
+# first file dialog opens), Escape to end. Then checks the report.
+#   display_check.sh <TicoraDiag program> <output folder>
 # Exit 0 passed, 1 failed, 77 skipped (no X server or input tool here).
 set -u
 
@@ -14,17 +15,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../../platform/testing/x_display_check
 
 rm -rf "$out"
 x_start_display
-mkdir -p "$out/root" "$out/work"
+mkdir -p "$out/root" "$out/work" "$out/home/Documents"
 
 # No opener on the path: the report is opened by nothing here.
-(cd "$out/work" && exec env -u WV_HEADLESS WV_LANGID=1033 WV_PLATFORM_ROOT="$out/root" PATH=/nonexistent \
+(cd "$out/work" && exec env -u WV_HEADLESS -u XDG_CONFIG_HOME HOME="$out/home" WV_LANGID=1033 \
+  WV_PLATFORM_ROOT="$out/root" PATH=/nonexistent \
   "$program" >"$out/diag.out" 2>"$out/diag.err") &
 app_pid=$!
 x_track "$app_pid"
 x_find_window "$app_pid" TicoraDiag
 sleep 1
 
-report="$out/work/TicoraWRep.txt"
+report="$out/home/Documents/TicoraWRep.txt"
 x_key space
 sleep 1
 x_key Return  # the save dialog
