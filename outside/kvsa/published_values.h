@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -14,18 +15,19 @@ namespace kvsa {
 
 class PublishedValues {
  public:
-  // Notes the machine tree as it is before the boards start.
+  // Starts noting the machine-tree keys this process writes values in.
   void NoteBefore();
-  // Keeps every value that is new or changed since NoteBefore.
+  // Stops noting and keeps every value each noted key now holds: a board's driver key keeps the
+  // device name an earlier host gave it, and a host that was killed leaves its values behind
+  // for the next host's boards to write again, so "new or changed" would miss them.
   void NoteAfter();
   // Writes back each kept value the store no longer holds and saves; true when any was missing.
   bool RestoreMissing();
 
  private:
-  using Values = std::map<std::pair<std::string, std::string>, wv::RegValue>;  // (key, name)
-  static Values Snapshot();
-  Values before_;
-  Values published_;
+  using Where = std::pair<std::string, std::string>;  // (key, name)
+  std::set<std::string> writtenKeys_;
+  std::map<Where, wv::RegValue> published_;
 };
 
 }  // namespace kvsa

@@ -172,6 +172,7 @@ struct Registry::Impl {
   mutable std::mutex mutex;
   reg::Tree tree;
   std::vector<Op> pending;
+  Registry::WriteObserver writeObserver;
   std::string loadError;
   std::string saveError;
   FileIdentity loaded;
@@ -376,7 +377,13 @@ bool Registry::SetValue(Hive hive, std::string_view path, std::string_view name,
   if (parts.size() > reg::kMaxKeyDepth) return false;
   CreateNode(impl_->tree.Root(hive), parts)->SetValue(name, value);
   impl_->Record({Op::kSetValue, hive, parts, std::string(name), value});
+  if (impl_->writeObserver) impl_->writeObserver(hive, std::string(path), std::string(name));
   return true;
+}
+
+void Registry::SetWriteObserver(WriteObserver observer) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->writeObserver = std::move(observer);
 }
 
 bool Registry::SetDword(Hive hive, std::string_view path, std::string_view name, DWORD value) {

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,11 @@ class Registry {
   std::optional<std::string> GetString(Hive hive, std::string_view path, std::string_view name) const;
   std::optional<std::vector<BYTE>> GetBinary(Hive hive, std::string_view path, std::string_view name) const;
   bool DeleteValue(Hive hive, std::string_view path, std::string_view name);
+
+  // Called with (hive, key path, value name) for each value this process sets, until replaced
+  // by an empty one. It runs under the store's lock, so it must not call the store.
+  using WriteObserver = std::function<void(Hive, const std::string& path, const std::string& name)>;
+  void SetWriteObserver(WriteObserver observer);
 
   // Saves pending changes now. ERROR_SUCCESS, or an error (ERROR_BADDB when the store file did
   // not parse and is being left alone, ERROR_ACCESS_DENIED when the file is read-only and is

@@ -65,17 +65,19 @@ class SharedKernelTest : public ::testing::Test {
   }
 
   // One tick of the recorder: status, count, then the frames stored (re-centred).
-  static void Tick(SHORT id, std::vector<LONG>* frames) {
+  // Returns whether the tick found frames to fetch.
+  static bool Tick(SHORT id, std::vector<LONG>* frames) {
     LONG status = 0, count = 0;
     EXPECT_EQ(VsaGetAiStatus(id, &status), 0);
     EXPECT_EQ(status & 1, 1) << "sampling runs";
     EXPECT_EQ(VsaGetAiSamplingCount(id, &count), 0);
-    if (count <= 0) return;
+    if (count <= 0) return false;
     std::vector<LONG> data(static_cast<size_t>(count) * kChannels);
     LONG fetched = count;
     EXPECT_EQ(VsaGetAiSamplingData(id, &fetched, data.data()), 0);
     EXPECT_EQ(fetched, count);
     for (LONG value : data) frames->push_back(value - 32768);
+    return true;
   }
 
   // The host of this platform root, found by its command line.
@@ -200,11 +202,18 @@ TEST_F(SharedKernelTest, CallerMemoryThatCannotBeWrittenAnswersTheBadBufferCode)
 // A program that starts from an emptied settings store while the host still serves, or still
 // lingers after the last program, finds the host's boards: the host lists them in the store
 // again for each program that connects. Before, the board was missing until that host had
-// ended and a new one had started.
+// ended and a new one had started. The host here starts where an earlier host left its values
+// (it was killed), so its boards' values are not new to the store: they count all the same.
 TEST_F(SharedKernelTest, AProgramStartingFromAnEmptiedStoreFindsTheBoardsOfTheRunningHost) {
-  EXPECT_EQ(VsaExit(OpenFirstBoard()), 0);  // the host lingers
+  EXPECT_EQ(VsaExit(OpenFirstBoard()), 0);
+  const pid_t earlier = HostProcess();
+  ASSERT_GT(earlier, 0);
+  ASSERT_EQ(kill(earlier, SIGKILL), 0);
+  while (kill(earlier, 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(VsaExit(OpenFirstBoard()), 0);  // a new host starts and lingers
   const pid_t host = HostProcess();
   ASSERT_GT(host, 0);
+  ASSERT_NE(host, earlier);
   for (int round = 0; round < 2; ++round) {
     std::filesystem::remove(wv::Registry::Instance().FilePath());
     wv::Registry::Instance().Reload();
@@ -247,12 +256,17 @@ TEST_F(SharedKernelTest, ARecorderTickIsTwoRoundTripsToTheHost) {
   SHORT id = OpenFirstBoard();
   StartRecording(id);
   std::vector<LONG> frames;
-  for (int tick = 0; tick < 5; ++tick) {
+  int ticksWithFrames = 0;
+  // On a busy machine the board's first frames can come later than the first tick; a tick
+  // that finds none asks no frames and so makes one round trip.
+  for (int tick = 0; tick < 50 && ticksWithFrames < 5; ++tick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const unsigned long long before = VsaStandInHostCalls();
-    Tick(id, &frames);
-    EXPECT_EQ(VsaStandInHostCalls() - before, 2u) << "tick " << tick;
+    const bool fetched = Tick(id, &frames);
+    ticksWithFrames += fetched ? 1 : 0;
+    EXPECT_EQ(VsaStandInHostCalls() - before, fetched ? 2u : 1u) << "tick " << tick;
   }
+  EXPECT_EQ(ticksWithFrames, 5);
   // A count asked for on its own, or too long after the status, is read afresh.
   LONG status = 0, count = 0, later = 0;
   ASSERT_EQ(VsaGetAiStatus(id, &status), 0);

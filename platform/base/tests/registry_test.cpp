@@ -84,6 +84,27 @@ TEST_F(RegistryTest, RegCallsStoreAndReadBackEveryType) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 }
 
+// The write observer sees each value set through either interface, also one rewritten with
+// the data it already had, and nothing after it is cleared.
+TEST_F(RegistryTest, TheWriteObserverSeesEveryValueSetUntilCleared) {
+  std::vector<std::string> seen;
+  store_.SetWriteObserver([&seen](wv::Hive hive, const std::string& path, const std::string& name) {
+    seen.push_back((hive == wv::Hive::LocalMachine ? "HKLM:" : "HKCU:") + path + ":" + name);
+  });
+  store_.SetDword(wv::Hive::LocalMachine, "Software\\Observed", "Count", 1);
+  store_.SetDword(wv::Hive::LocalMachine, "Software\\Observed", "Count", 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Observed", &key), ERROR_SUCCESS);
+  const DWORD number = 7;
+  EXPECT_EQ(RegSetValueEx(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  store_.DeleteValue(wv::Hive::LocalMachine, "Software\\Observed", "Count");
+  store_.SetWriteObserver({});
+  EXPECT_EQ(RegSetValueEx(key, "Later", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(seen, (std::vector<std::string>{"HKLM:Software\\Observed:Count", "HKLM:Software\\Observed:Count",
+                                            "HKCU:Software\\Observed:Number"}));
+}
+
 TEST_F(RegistryTest, AccessRightsAndKeyDeletion) {
   HKEY parent = nullptr, child = nullptr, reader = nullptr;
   ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Maker\\DeviceList", &parent), ERROR_SUCCESS);
