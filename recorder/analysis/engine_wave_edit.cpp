@@ -9,6 +9,7 @@
 #include "recorder/analysis/channel/wave_edit.h"
 #include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/edit_modes.h"
 #include "recorder/display/line_cursor_set.h"
 
 namespace an = wv::analysis;
@@ -109,7 +110,7 @@ void CWvAnalysisFunc::RemoveTwoPointLine(int channel, int from, int to, int refe
 }
 
 int CWvAnalysisFunc::EditWaveCurveDetrend() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != 1) return 0;
+  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditCurveDetrend) return 0;
   const int n = SortedEditPoints(5);
   if (n == 0 || n > kSplineKnots) return 0;
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
@@ -132,7 +133,7 @@ int CWvAnalysisFunc::EditWaveCurveDetrend() {
 }
 
 int CWvAnalysisFunc::EditWaveSplineInterpolate() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != 4) return 0;
+  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditSpline) return 0;
   const int n = SortedEditPoints(5);
   if (n == 0 || n > kSplineKnots) return 0;
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
@@ -163,7 +164,7 @@ int ReferenceCounts(an::WvAnalysisHost& host, int channel, int type, int first, 
 }  // namespace
 
 int CWvAnalysisFunc::EditWaveMultiPointDetrend() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != 2) return 0;
+  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditMultiPointDetrend) return 0;
   const int n = SortedEditPoints(2);
   if (n == 0) return 0;
   const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
@@ -174,7 +175,7 @@ int CWvAnalysisFunc::EditWaveMultiPointDetrend() {
 }
 
 int CWvAnalysisFunc::EditWaveLinearDetrend() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != 3) return 0;
+  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditLinearDetrend) return 0;
   if (SortedEditPoints(2) != 2 || m_graphSeam->LineCursors().cursorCount != 2) return 0;
   const int first = m_graphSeam->LineCursors().cursorPositions[0];
   const int second = m_graphSeam->LineCursors().cursorPositions[1];

@@ -21,7 +21,7 @@ int ViewGraphCanScroll(std::int64_t command) {
 void ViewGraphAddEventMarkNow(CDC* dc, int type) {
   if (g_pWaveGraph && dc) g_pWaveGraph->AddEventMarkNow(dc->m_hDC, type);
 }
-int ViewGraphEditMouseMode() { return g_pWaveGraph ? g_pWaveGraph->kept.editMouseMode : 0; }
+int ViewGraphEditMouseMode() { return g_pWaveGraph ? g_pWaveGraph->kept.editMouseMode : wv::kSubNone; }
 void ViewGraphClearCursorsOutsideWindow() {
   if (g_pWaveGraph) g_pWaveGraph->ClearCursorsOutsideWindow();
 }

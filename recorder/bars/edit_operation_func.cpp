@@ -39,10 +39,10 @@ struct CursorSetup {
   int shown;
   int subMode;
 };
-constexpr CursorSetup kPointEditSetup{1, 0, 1, 1, kSubCreate};
-constexpr CursorSetup kTwoCursorSetup{0, 0, 0, 0, kSubNone};
-constexpr CursorSetup kSplineSetup{1, 1, 0, 1, kSubCreate};
-constexpr CursorSetup kStopSetup{0, 0, 0, 0, kSubNone};
+constexpr CursorSetup kPointEditSetup{1, 0, 1, 1, wv::kSubCreate};
+constexpr CursorSetup kTwoCursorSetup{0, 0, 0, 0, wv::kSubNone};
+constexpr CursorSetup kSplineSetup{1, 1, 0, 1, wv::kSubCreate};
+constexpr CursorSetup kStopSetup{0, 0, 0, 0, wv::kSubNone};
 
 CWvWaveGraphFunc* Graph() { return g_pWaveGraph; }
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
@@ -115,10 +115,10 @@ void wv::bars::ClearWorkArea(int k, std::int64_t values) {
 
 void wv::bars::BeginWaveEditFromBar(int kind) {
   CWvWaveGraphFunc* graph = Graph();
-  if (!graph || kind < kEditCurveDetrend || kind > kEditSpline) return;
+  if (!graph || kind < wv::kEditCurveDetrend || kind > wv::kEditSpline) return;
   graph->CursorsOff();
   graph->kept.editKind = kind;
-  if (kind == kEditMultiPointDetrend || kind == kEditLinearDetrend) graph->kept.detrendReference = 0;
+  if (kind == wv::kEditMultiPointDetrend || kind == wv::kEditLinearDetrend) graph->kept.detrendReference = 0;
   SendJobDrawNow(job::kBeginEdit);
   static constexpr const char* kCaptionTexts[] = {"", "曲線トレンドデータ除去", "多点直線トレンドデータ除去",
                                                   "直線トレンドデータ除去", "波形スプライン補間編集"};
@@ -169,20 +169,20 @@ void CWvEditOperationFunc::BeginEditOperation() {
   CWvWaveGraphFunc* graph = Graph();
   if (!graph) return;
   switch (graph->kept.editKind) {
-    case kEditCurveDetrend:
-    case kEditMultiPointDetrend:
+    case wv::kEditCurveDetrend:
+    case wv::kEditMultiPointDetrend:
       EnableForPointEdit();
       ApplyCursorSetup(kPointEditSetup);
-      SetSubMode(kSubCreate);
+      SetSubMode(wv::kSubCreate);
       RefreshRPointPage();
       break;
-    case kEditLinearDetrend:
-      SetSubMode(kSubNone);
+    case wv::kEditLinearDetrend:
+      SetSubMode(wv::kSubNone);
       EnableForTwoCursorEdit();
       ApplyCursorSetup(kTwoCursorSetup);
       break;
-    case kEditSpline: BeginSplineEdit(); break;
-    case kEditRPoints: BeginRPointEdit(); return;
+    case wv::kEditSpline: BeginSplineEdit(); break;
+    case wv::kEditRPoints: BeginRPointEdit(); return;
     default: return;
   }
   ShowEditLabels();
@@ -191,13 +191,13 @@ void CWvEditOperationFunc::BeginEditOperation() {
 void CWvEditOperationFunc::BeginSplineEdit() {
   EnableForSplineEdit();
   ApplyCursorSetup(kSplineSetup);
-  SetSubMode(kSubCreate);
+  SetSubMode(wv::kSubCreate);
   RefreshRPointPage();
 }
 
 void CWvEditOperationFunc::BeginRPointEdit() {
   EnableForRPointEdit();
-  SetSubMode(kSubMove);
+  SetSubMode(wv::kSubMove);
   RefreshRPointPage();
   UpdateReadout(kReadoutRPointCount);
   if (Graph()) Graph()->cursors->doubleClickEnable = 1;
@@ -205,26 +205,28 @@ void CWvEditOperationFunc::BeginRPointEdit() {
 
 // ---- Wave edits ----
 
-void CWvEditOperationFunc::RunCurveDetrendOp(int operation) { RunWaveEditOp(kEditCurveDetrend, operation); }
-void CWvEditOperationFunc::RunMultiPointDetrendOp(int operation) { RunWaveEditOp(kEditMultiPointDetrend, operation); }
-void CWvEditOperationFunc::RunLinearDetrendOp(int operation) { RunWaveEditOp(kEditLinearDetrend, operation); }
-void CWvEditOperationFunc::RunSplineEditOp(int operation) { RunWaveEditOp(kEditSpline, operation); }
+void CWvEditOperationFunc::RunCurveDetrendOp(int operation) { RunWaveEditOp(wv::kEditCurveDetrend, operation); }
+void CWvEditOperationFunc::RunMultiPointDetrendOp(int operation) {
+  RunWaveEditOp(wv::kEditMultiPointDetrend, operation);
+}
+void CWvEditOperationFunc::RunLinearDetrendOp(int operation) { RunWaveEditOp(wv::kEditLinearDetrend, operation); }
+void CWvEditOperationFunc::RunSplineEditOp(int operation) { RunWaveEditOp(wv::kEditSpline, operation); }
 
 void CWvEditOperationFunc::RunWaveEditOp(int kind, int operation) {
   CWvWaveGraphFunc* graph = Graph();
   if (!graph) return;
-  const bool twoCursors = kind == kEditLinearDetrend;
+  const bool twoCursors = kind == wv::kEditLinearDetrend;
   switch (operation) {
     case 1:
       if (!twoCursors) {
-        SetSubMode(kSubCreate);
+        SetSubMode(wv::kSubCreate);
       } else if (!graph->cursors->cursorsOn) {
         graph->ShowSpreadCursors(1, 2);
       }
       break;
     case 2:
     case 3:
-      if (!twoCursors) SetSubMode(operation == 2 ? kSubMove : kSubDelete);
+      if (!twoCursors) SetSubMode(operation == 2 ? wv::kSubMove : wv::kSubDelete);
       break;
     case 4: ExecuteWaveEdit(kind); break;
     case 5:
@@ -236,13 +238,13 @@ void CWvEditOperationFunc::RunWaveEditOp(int kind, int operation) {
           graph->cursors->mouseInputOn = 0;
         }
       } else {
-        if (kind == kEditSpline) graph->ClearEditBar();
+        if (kind == wv::kEditSpline) graph->ClearEditBar();
         graph->EraseCursors();
       }
       break;
     case 6: RestoreEditedWave(); break;
     case 7:
-      if (kind != kEditSpline) OpenDetrendReferenceDlg();
+      if (kind != wv::kEditSpline) OpenDetrendReferenceDlg();
       break;
     case 8: StopEditOperation(); return;  // the labels go with the edit
     default: return;
@@ -256,10 +258,10 @@ void CWvEditOperationFunc::ExecuteWaveEdit(int kind) {
   {
     CWaitCursor wait;
     switch (kind) {
-      case kEditCurveDetrend: done = g_pAnalysis->EditWaveCurveDetrend(); break;
-      case kEditMultiPointDetrend: done = g_pAnalysis->EditWaveMultiPointDetrend(); break;
-      case kEditLinearDetrend: done = g_pAnalysis->EditWaveLinearDetrend(); break;
-      case kEditSpline: done = g_pAnalysis->EditWaveSplineInterpolate(); break;
+      case wv::kEditCurveDetrend: done = g_pAnalysis->EditWaveCurveDetrend(); break;
+      case wv::kEditMultiPointDetrend: done = g_pAnalysis->EditWaveMultiPointDetrend(); break;
+      case wv::kEditLinearDetrend: done = g_pAnalysis->EditWaveLinearDetrend(); break;
+      case wv::kEditSpline: done = g_pAnalysis->EditWaveSplineInterpolate(); break;
       default: break;
     }
   }
@@ -280,9 +282,9 @@ void CWvEditOperationFunc::StopEditOperation() {
   if (CWvWaveGraphFunc* graph = Graph()) {
     graph->RemoveCursors();
     ApplyCursorSetup(kStopSetup);
-    SetSubMode(kSubNone);
+    SetSubMode(wv::kSubNone);
     ResetButtons();
-    graph->kept.editKind = kEditNone;
+    graph->kept.editKind = wv::kEditNone;
   }
   SendJobDrawNow(job::kEndEdit);
 }
@@ -294,10 +296,10 @@ void CWvEditOperationFunc::RunRPointEditOp(int operation) {
     case 1:
     case 2:
     case 3: {
-      const int previous = Graph() ? Graph()->kept.editMouseMode : 0;
+      const int previous = Graph() ? Graph()->kept.editMouseMode : wv::kSubNone;
       SetSubMode(operation);
       RefreshRPointPage();
-      if (previous == kSubReplace || previous == kSubStoreWave) SetRPointEditCaptions();
+      if (previous == wv::kSubReplace || previous == wv::kSubStoreWave) SetRPointEditCaptions();
       ClearTwoCursorState();
       break;
     }
@@ -327,12 +329,12 @@ void CWvEditOperationFunc::ClearTwoCursorState() {
 void CWvEditOperationFunc::BeginReplaceMode() {
   CWvWaveGraphFunc* graph = Graph();
   if (!graph || !g_pRPointDetect || g_pRPointDetect->m_replacement.flag != 1) return;
-  if (graph->kept.editMouseMode == kSubReplace) return;
-  rememberedSubMode = std::clamp(graph->kept.editMouseMode, 0, 6);
+  if (graph->kept.editMouseMode == wv::kSubReplace) return;
+  rememberedSubMode = std::clamp<int>(graph->kept.editMouseMode, wv::kSubNone, wv::kSubStoreWave);
   rememberedDrawStyle = std::clamp(graph->cursors->drawStyle, 0, 2);
   restoreCopyFlag = 0;
   SetTwoCursorState();
-  SetSubMode(kSubReplace);
+  SetSubMode(wv::kSubReplace);
   RefreshRPointPage();
 }
 
@@ -341,7 +343,7 @@ void CWvEditOperationFunc::BeginRestoreMode() {
   if (!graph) return;
   CWvLineCursorSet& c = *graph->cursors;
   if (restoreCopyFlag == 0) {
-    rememberedSubMode = std::clamp(graph->kept.editMouseMode, 0, 6);
+    rememberedSubMode = std::clamp<int>(graph->kept.editMouseMode, wv::kSubNone, wv::kSubStoreWave);
     rememberedDrawStyle = std::clamp(c.drawStyle, 0, 2);
     if (g_pRPointDetect) {
       CWvRPointList& list = g_pRPointDetect->m_list;
@@ -354,7 +356,7 @@ void CWvEditOperationFunc::BeginRestoreMode() {
   c.cursorCount = 0;
   c.drawStyle = 0;
   graph->ShowSpreadCursors(1, 2);
-  SetSubMode(kSubRestore);
+  SetSubMode(wv::kSubRestore);
   RefreshRPointPage();
 }
 
@@ -389,34 +391,34 @@ void CWvEditOperationFunc::CancelReplaceRestore() {
   graph->cursors->drawStyle = (rememberedDrawStyle == 1 || rememberedDrawStyle == 2) ? rememberedDrawStyle : 0;
   RedrawView(job::kRedraw, job::kIdleSubCode);
   const int current = graph->kept.editMouseMode;
-  const int next = (current != 0 && rememberedSubMode != 0) ? rememberedSubMode : kSubMove;
+  const int next = (current != wv::kSubNone && rememberedSubMode != wv::kSubNone) ? rememberedSubMode : wv::kSubMove;
   rememberedSubMode = restoreCopyFlag = rememberedDrawStyle = 0;
   SetRPointEditSubMode(next);
 }
 
 void CWvEditOperationFunc::SetRPointEditSubMode(int value) {
-  if (value >= kSubCreate && value <= kSubStoreWave) {
+  if (value >= wv::kSubCreate && value <= wv::kSubStoreWave) {
     SetSubMode(value);
-    if (value <= kSubRestore) RefreshRPointPage();
+    if (value <= wv::kSubRestore) RefreshRPointPage();
     return;
   }
-  SetSubMode(kSubNone);
+  SetSubMode(wv::kSubNone);
   ResetButtons();
-  if (Graph()) Graph()->kept.editKind = kEditNone;
+  if (Graph()) Graph()->kept.editKind = wv::kEditNone;
   PostEndOfRPointEdit();
 }
 
 void CWvEditOperationFunc::StopRPointEdit() {
   CWvWaveGraphFunc* graph = Graph();
   if (!graph) return;
-  if (graph->kept.editMouseMode == kSubRestore) CancelReplaceRestore();
+  if (graph->kept.editMouseMode == wv::kSubRestore) CancelReplaceRestore();
   {
     CWaitCursor wait;
     if (g_pRPointDetect) g_pRPointDetect->CollectRPointsFromGraph(1);
   }
   ResetButtons();
-  graph->kept.editKind = kEditRPoints;
-  SetSubMode(kSubNone);
+  graph->kept.editKind = wv::kEditRPoints;
+  SetSubMode(wv::kSubNone);
   PostEndOfRPointEdit();
   ClearTwoCursorState();
 }
@@ -424,7 +426,7 @@ void CWvEditOperationFunc::StopRPointEdit() {
 void CWvEditOperationFunc::ReplaceEcgWaveAtPoint(int paneX) {
   CWvWaveGraphFunc* graph = Graph();
   CWvRPointDetectFunc* detector = g_pRPointDetect;
-  if (!graph || !detector || !g_pRecCondition || graph->kept.editMouseMode != kSubReplace) return;
+  if (!graph || !detector || !g_pRecCondition || graph->kept.editMouseMode != wv::kSubReplace) return;
   const CWvReplacementWave& wave = detector->m_replacement;
   if (wave.flag != 1) return;
   const int samples = g_pRecCondition->LiveHeader().samplesPerChannel;
@@ -444,7 +446,7 @@ void CWvEditOperationFunc::StoreReplacementWave() {
   CWvWaveGraphFunc* graph = Graph();
   CWvRPointDetectFunc* detector = g_pRPointDetect;
   if (!graph || !detector || !g_pRecCondition || !g_pSampleMem) return;
-  if (graph->kept.editMouseMode != kSubStoreWave) return;
+  if (graph->kept.editMouseMode != wv::kSubStoreWave) return;
   CWaitCursor wait;
   CWvReplacementWave& wave = detector->m_replacement;
   wave.flag = 0;

@@ -8,29 +8,9 @@
 #include <cstdint>
 
 #include "platform/afx/afxwin.h"
+#include "recorder/core/edit_modes.h"
 
 namespace wv::bars {
-
-// The graph engine's edit kinds.
-enum EditKind : int {
-  kEditNone = 0,
-  kEditCurveDetrend = 1,
-  kEditMultiPointDetrend = 2,
-  kEditLinearDetrend = 3,
-  kEditSpline = 4,
-  kEditRPoints = 5,
-};
-
-// The graph engine's edit sub-modes: what a mouse click in the view does.
-enum EditSubMode : int {
-  kSubNone = 0,
-  kSubCreate = 1,
-  kSubMove = 2,
-  kSubDelete = 3,
-  kSubReplace = 4,
-  kSubRestore = 5,
-  kSubStoreWave = 6,
-};
 
 // The eight operations in button order.
 inline constexpr int kOperationCount = 8;

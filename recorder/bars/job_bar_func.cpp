@@ -435,10 +435,10 @@ void CWvJobBarFunc::EndRPointEdit(CWnd* view) {
 int CWvJobBarFunc::SelectEditChannel() {
   const char* caption = "処理CH選択";
   switch (g_pWaveGraph ? g_pWaveGraph->kept.editKind : 0) {
-    case kEditCurveDetrend: caption = "曲線ﾄﾚﾝﾄﾞ除去CH選択"; break;
-    case kEditMultiPointDetrend: caption = "多点直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
-    case kEditLinearDetrend: caption = "直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
-    case kEditSpline: caption = "ｽﾌﾟﾗｲﾝ補間波形編集CH選択"; break;
+    case wv::kEditCurveDetrend: caption = "曲線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case wv::kEditMultiPointDetrend: caption = "多点直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case wv::kEditLinearDetrend: caption = "直線ﾄﾚﾝﾄﾞ除去CH選択"; break;
+    case wv::kEditSpline: caption = "ｽﾌﾟﾗｲﾝ補間波形編集CH選択"; break;
     default: break;
   }
   ChannelSelectTexts& texts = PendingChannelSelectTexts();

@@ -144,10 +144,10 @@ void CJobBarOperationDlg::OnOperationButton(int operation) {
   switch (JobKind()) {
     case wv::kJobWaveDisplay:
       switch (g_pWaveGraph ? g_pWaveGraph->kept.editKind : 0) {
-        case kEditCurveDetrend: controller.RunCurveDetrendOp(operation); break;
-        case kEditMultiPointDetrend: controller.RunMultiPointDetrendOp(operation); break;
-        case kEditLinearDetrend: controller.RunLinearDetrendOp(operation); break;
-        case kEditSpline: controller.RunSplineEditOp(operation); break;
+        case wv::kEditCurveDetrend: controller.RunCurveDetrendOp(operation); break;
+        case wv::kEditMultiPointDetrend: controller.RunMultiPointDetrendOp(operation); break;
+        case wv::kEditLinearDetrend: controller.RunLinearDetrendOp(operation); break;
+        case wv::kEditSpline: controller.RunSplineEditOp(operation); break;
         default: break;
       }
       break;

@@ -22,23 +22,23 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 const char* EditKindLabel(int kind) {
   switch (kind) {
-    case 1: return "<曲線ﾄﾚﾝﾄﾞ除去>";
-    case 2: return "<多点直線ﾄﾚﾝﾄﾞ除去>";
-    case 3: return "<直線ﾄﾚﾝﾄﾞ除去>";
-    case 4: return "<波形補間編集>";
-    case 5: return "<R検出点編集>";
+    case wv::kEditCurveDetrend: return "<曲線ﾄﾚﾝﾄﾞ除去>";
+    case wv::kEditMultiPointDetrend: return "<多点直線ﾄﾚﾝﾄﾞ除去>";
+    case wv::kEditLinearDetrend: return "<直線ﾄﾚﾝﾄﾞ除去>";
+    case wv::kEditSpline: return "<波形補間編集>";
+    case wv::kEditRPoints: return "<R検出点編集>";
     default: return nullptr;
   }
 }
 
 const char* EditModeLabel(int subMode) {
   switch (subMode) {
-    case 1: return "編集ﾓｰﾄﾞ： 作成  ";
-    case 2: return "編集ﾓｰﾄﾞ： 移動  ";
-    case 3: return "編集ﾓｰﾄﾞ： 削除  ";
-    case 4: return "実行ﾓｰﾄﾞ： 置換 ";
-    case 5: return "編集ﾓｰﾄﾞ： 復元  ";
-    case 6: return "登録ﾓｰﾄﾞ： 波形 ";
+    case wv::kSubCreate: return "編集ﾓｰﾄﾞ： 作成  ";
+    case wv::kSubMove: return "編集ﾓｰﾄﾞ： 移動  ";
+    case wv::kSubDelete: return "編集ﾓｰﾄﾞ： 削除  ";
+    case wv::kSubReplace: return "実行ﾓｰﾄﾞ： 置換 ";
+    case wv::kSubRestore: return "編集ﾓｰﾄﾞ： 復元  ";
+    case wv::kSubStoreWave: return "登録ﾓｰﾄﾞ： 波形 ";
     default: return nullptr;
   }
 }

@@ -438,7 +438,8 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     return;
   }
   if (kind == kWaveEditPopup && n >= 6) {
-    static constexpr int kEditKinds[4] = {4, 1, 2, 3};  // spline, curve, multi-point, linear
+    static constexpr wv::EditKind kEditKinds[4] = {wv::kEditSpline, wv::kEditCurveDetrend, wv::kEditMultiPointDetrend,
+                                                   wv::kEditLinearDetrend};
     BeginWaveEditFromBar(kEditKinds[n - 6]);
     return;
   }

@@ -15,6 +15,7 @@
 
 #include "platform/gdi/wingdi.h"
 #include "recorder/analysis/graph_edit_seam.h"
+#include "recorder/core/edit_modes.h"
 #include "recorder/display/display_channel_order.h"
 #include "recorder/display/draw_slot.h"
 #include "recorder/display/graph_peers.h"
@@ -115,8 +116,8 @@ struct WvGraphKeptSettings {
   double calibScaleValue = 1.0;
   double recordItems[2] = {1.0, 1.0};  // the first is the minimum record time in s
   int editChannel = 0;
-  int editKind = 0;
-  int editMouseMode = 0;
+  int editKind = wv::kEditNone;      // wv::EditKind
+  int editMouseMode = wv::kSubNone;  // wv::EditSubMode
   int editSubState = 0;
   int detrendReference = 1;  // 0 zero, 1 start, 2 end
   // The sine and sweep-sine generators, kept while their panels are closed: the position of the

@@ -275,7 +275,7 @@ void CWvWaveGraphFunc::PlaceSpreadCursors(HDC dc) {
 void CWvWaveGraphFunc::ClearCursorsOutsideWindow() {
   if (!cursors->windowChanged) return;
   ViewWindowDC dc(view);
-  if (cursors->cursorsOn && kept.editKind == 0) {
+  if (cursors->cursorsOn && kept.editKind == wv::kEditNone) {
     bool outside = false;
     const int count = std::clamp(cursors->cursorCount, 0, wv::kMaxLineCursors);
     for (int i = 0; i < count && !outside; ++i) {
@@ -470,7 +470,7 @@ void CWvWaveGraphFunc::ResetMouseState() {
   c.cursorsOn = c.readoutCode = c.dragging = c.readoutNotify = c.windowChanged = c.centreSample = 0;
   c.cursorSlot = kCursorSlot;
   c.xorColour = 0xFFFFFF;
-  kept.editMouseMode = 0;
+  kept.editMouseMode = wv::kSubNone;
 }
 
 void CWvWaveGraphFunc::ResetCursorState() {

@@ -1,21 +1,11 @@
 // Mouse dispatch of the waveform screen: by the edit mouse mode a press, a move or a release
 // drags a cursor, adds or removes one, or hands the click to the ECG wave replacement.
+#include "recorder/core/edit_modes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {
-enum EditMouseMode : int {
-  kDragCursors = 0,
-  kAddCursor = 1,
-  kMoveCursor = 2,
-  kRemoveCursor = 3,
-  kReplaceWave = 4,
-  kSelectCursor = 5,
-  kMoveCursorShowTime = 6,
-};
-constexpr int kEditKindClearsBar = 4;
-constexpr int kEditKindRPoints = 5;
 constexpr int kReplaceOnClick = 0;
 constexpr int kReplaceOnDoubleClick = 1;
 
@@ -31,16 +21,16 @@ void CWvWaveGraphFunc::HandleEditMouseDown(HDC dc, POINT point) {
   if (!EditingJob()) return;
   const int mode = kept.editMouseMode;
   switch (mode) {
-    case kAddCursor: AddCursorAtPoint(dc, point); break;
-    case kRemoveCursor: RemoveCursorAtPoint(dc, point); break;
-    case kMoveCursor:
-    case kReplaceWave:
-    case kSelectCursor:
-    case kMoveCursorShowTime: BeginCursorDrag(dc, point); break;
+    case wv::kSubCreate: AddCursorAtPoint(dc, point); break;
+    case wv::kSubDelete: RemoveCursorAtPoint(dc, point); break;
+    case wv::kSubMove:
+    case wv::kSubReplace:
+    case wv::kSubRestore:
+    case wv::kSubStoreWave: BeginCursorDrag(dc, point); break;
     default: break;
   }
-  if (JobKind() == wv::kJobEcgEditing && kept.editKind == kEditKindRPoints &&
-      (mode == kAddCursor || mode == kRemoveCursor) && GetGraphPeerLink().showRPointCount)
+  if (JobKind() == wv::kJobEcgEditing && kept.editKind == wv::kEditRPoints &&
+      (mode == wv::kSubCreate || mode == wv::kSubDelete) && GetGraphPeerLink().showRPointCount)
     GetGraphPeerLink().showRPointCount();
 }
 
@@ -51,9 +41,9 @@ void CWvWaveGraphFunc::HandleEditMouseMove(HDC dc, POINT point, UINT keys) {
   }
   if (JobKind() != wv::kJobWaveDisplay) return;
   const int mode = kept.editMouseMode;
-  if (mode == kMoveCursor) {
+  if (mode == wv::kSubMove) {
     DragCursor(dc, keys, point.x);
-  } else if (mode == kReplaceWave || mode == kMoveCursorShowTime) {
+  } else if (mode == wv::kSubReplace || mode == wv::kSubStoreWave) {
     DragCursor(dc, keys, point.x);
     const WvGraphPeerLink& link = GetGraphPeerLink();
     if (cursors->cursorCount == 1 && link.showCursorTime) link.showCursorTime();
@@ -64,8 +54,8 @@ void CWvWaveGraphFunc::HandleEditMouseMove(HDC dc, POINT point, UINT keys) {
 void CWvWaveGraphFunc::HandleMouseUp(HDC dc, POINT point) {
   if (!cursors->cursorsOn) return;
   switch (kept.editMouseMode) {
-    case kDragCursors: HandleMouse(dc, point, 1, 0); break;
-    case kReplaceWave:
+    case wv::kSubNone: HandleMouse(dc, point, 1, 0); break;
+    case wv::kSubReplace:
       if (ReplacementType() == kReplaceOnClick && GetGraphPeerLink().replaceEcgWaveAtPoint)
         GetGraphPeerLink().replaceEcgWaveAtPoint(point);
       break;
@@ -78,7 +68,7 @@ void CWvWaveGraphFunc::HandleMouse(HDC dc, POINT, int event, UINT) {
 }
 
 void CWvWaveGraphFunc::HandleDoubleClick(POINT point) {
-  if (!cursors->cursorsOn || kept.editMouseMode != kReplaceWave) return;
+  if (!cursors->cursorsOn || kept.editMouseMode != wv::kSubReplace) return;
   if (ReplacementType() == kReplaceOnDoubleClick && GetGraphPeerLink().replaceEcgWaveAtPoint)
     GetGraphPeerLink().replaceEcgWaveAtPoint(point);
 }
@@ -88,6 +78,6 @@ void CWvWaveGraphFunc::SetEditMode(int k) {
 }
 
 void CWvWaveGraphFunc::ClearEditBar() {
-  if (JobKind() == wv::kJobWaveDisplay && kept.editKind == kEditKindClearsBar && GetGraphPeerLink().clearEditHeadings)
+  if (JobKind() == wv::kJobWaveDisplay && kept.editKind == wv::kEditSpline && GetGraphPeerLink().clearEditHeadings)
     GetGraphPeerLink().clearEditHeadings();
 }

@@ -96,7 +96,7 @@ using namespace wv::ecgjob;
 CJobBarECGRRDlg::CJobBarECGRRDlg(CWnd* parent) : CWvButtonRowJobBar(IDD_ECG_JOB_BAR, parent) {
   if (g_pWaveGraph) {
     g_pWaveGraph->ResetCursorState();
-    g_pWaveGraph->kept.editKind = 5;  // R-point editing
+    g_pWaveGraph->kept.editKind = wv::kEditRPoints;
   }
   ResetEcgCursorBlock();
   const wv::bars::WaveBarCaption& caption = wv::bars::WaveBarCaptionCalls();
@@ -105,7 +105,7 @@ CJobBarECGRRDlg::CJobBarECGRRDlg(CWnd* parent) : CWvButtonRowJobBar(IDD_ECG_JOB_
 
 CJobBarECGRRDlg::~CJobBarECGRRDlg() {
   if (g_pWaveGraph && g_pWaveGraph->cursors) {
-    g_pWaveGraph->kept.editKind = 0;
+    g_pWaveGraph->kept.editKind = wv::kEditNone;
     g_pWaveGraph->ResetCursorState();
     CWvLineCursorSet& c = *g_pWaveGraph->cursors;
     c.currentCursor = 0;
@@ -186,12 +186,12 @@ void CJobBarECGRRDlg::RunButton(int index) {
       wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
     case 9:
-      if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == 0) ClearReadouts();
+      if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == wv::kSubNone) ClearReadouts();
       wv::bars::RunDialog(wv::bars::kRecordScaleDialog, View());
       wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
     case 10:
-      if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == 0) ClearReadouts();
+      if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == wv::kSubNone) ClearReadouts();
       if (g_pJobState) {
         g_pJobState->jobCode = wv::job::kRedraw;
         g_pJobState->jobSubCode = wv::job::kIdleSubCode;

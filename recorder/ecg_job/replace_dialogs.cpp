@@ -16,7 +16,6 @@
 namespace {
 constexpr const char* kStoreQuestion = "カーソル表示区間の波形を\n 心電図置換波形として記憶しますか？";
 constexpr const char* kEraseQuestion = "記憶心電図置換波形を\n消去しますか？";
-constexpr int kCaptureSubMode = 6;
 
 bool Held() { return g_pRPointDetect && g_pRPointDetect->m_replacement.flag == 1; }
 
@@ -56,7 +55,7 @@ BOOL CWvECGRpEditPPageECGWaveReplace::OnSetActive() {
   if (graph) {
     savedSubMode = graph->kept.editMouseMode;
     savedDrawStyle = graph->cursors->drawStyle;
-    graph->kept.editMouseMode = kCaptureSubMode;
+    graph->kept.editMouseMode = wv::kSubStoreWave;
   }
   captureFlag = rPointsSaved = 0;
   controller = wv::ecgjob::OperationController();
@@ -117,7 +116,7 @@ void CWvECGRpEditPPageECGWaveReplace::Store() {
   CWvWaveGraphFunc* graph = g_pWaveGraph;
   if (!graph) return;
   const CWvLineCursorSet& c = *graph->cursors;
-  bool fits = graph->kept.editMouseMode == kCaptureSubMode && c.cursorCount == 2;
+  bool fits = graph->kept.editMouseMode == wv::kSubStoreWave && c.cursorCount == 2;
   if (fits) {
     const int lo = std::min(c.cursorPositions[0], c.cursorPositions[1]);
     const int hi = std::max(c.cursorPositions[0], c.cursorPositions[1]);

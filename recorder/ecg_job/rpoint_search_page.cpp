@@ -29,7 +29,7 @@ constexpr int kLampIds[5] = {IDC_RS_CREATE_LAMP, IDC_RS_MOVE_LAMP, IDC_RS_DELETE
 constexpr int kOperationIds[7] = {IDC_RS_CREATE,  IDC_RS_MOVE,        IDC_RS_DELETE, IDC_RS_REPLACE,
                                   IDC_RS_RESTORE, IDC_RS_RESTORE_RUN, IDC_RS_CANCEL};
 
-int SubMode() { return g_pWaveGraph ? g_pWaveGraph->kept.editMouseMode : 0; }
+int SubMode() { return g_pWaveGraph ? g_pWaveGraph->kept.editMouseMode : wv::kSubNone; }
 bool ReplacementHeld() { return g_pRPointDetect && g_pRPointDetect->m_replacement.flag == 1; }
 
 int PlacedCount() {
@@ -94,8 +94,9 @@ BOOL CWvECGRpEditPPageRpSearch::OnSetActive() {
 
 BOOL CWvECGRpEditPPageRpSearch::OnKillActive() {
   // Leaving the page ends a replace or restore mode in the move sub-mode.
-  if (CWvEditOperationFunc* c = wv::ecgjob::OperationController(); c && (SubMode() == 4 || SubMode() == 5)) {
-    c->rememberedSubMode = 2;
+  if (CWvEditOperationFunc* c = wv::ecgjob::OperationController();
+      c && (SubMode() == wv::kSubReplace || SubMode() == wv::kSubRestore)) {
+    c->rememberedSubMode = wv::kSubMove;
     c->rememberedDrawStyle = 0;
     c->CancelReplaceRestore();
   }
@@ -171,23 +172,23 @@ void CWvECGRpEditPPageRpSearch::RefreshRPointSearchButtons() {
   };
   const bool held = ReplacementHeld();
   switch (mode) {
-    case 1:
-    case 2:
-    case 3:
-      SetLamp(mode - 1, true);
+    case wv::kSubCreate:
+    case wv::kSubMove:
+    case wv::kSubDelete:
+      SetLamp(mode - wv::kSubCreate, true);
       for (int id : {IDC_RS_CREATE, IDC_RS_MOVE, IDC_RS_DELETE, IDC_RS_RESTORE, IDC_RS_DETECT, IDC_RS_STORE_WAVE})
         enable(id, true);
       enable(IDC_RS_RESTORE_RUN, false);
       enable(IDC_RS_CANCEL, false);
       enable(IDC_RS_REPLACE, held);
       break;
-    case 4:
+    case wv::kSubReplace:
       SetLamp(3, true);
       for (int id : {IDC_RS_CREATE, IDC_RS_MOVE, IDC_RS_DELETE, IDC_RS_RESTORE_RUN}) enable(id, false);
       for (int id : {IDC_RS_RESTORE, IDC_RS_CANCEL, IDC_RS_DETECT, IDC_RS_STORE_WAVE}) enable(id, true);
       enable(IDC_RS_REPLACE, held);
       break;
-    case 5:
+    case wv::kSubRestore:
       SetLamp(4, true);
       for (int id : {IDC_RS_CREATE, IDC_RS_MOVE, IDC_RS_DELETE, IDC_RS_DETECT, IDC_RS_STORE_WAVE, IDC_RS_REPLACE})
         enable(id, false);
@@ -250,7 +251,7 @@ void CWvECGRpEditPPageRpSearch::RunOperation(int operation) {
 }
 
 void CWvECGRpEditPPageRpSearch::Detect() {
-  if (!g_pWaveGraph || g_pWaveGraph->kept.editKind != 5) return;
+  if (!g_pWaveGraph || g_pWaveGraph->kept.editKind != wv::kEditRPoints) return;
   if (g_pRPointDetect) g_pRPointDetect->m_rr.searchPos = 0;
   if (auto* bar = g_pJobBar ? dynamic_cast<CJobBarECGRRDlg*>(g_pJobBar->Bar(kEcgBar)) : nullptr)
     bar->RunRDetectDialog();

@@ -104,7 +104,7 @@ class RPointEdit : public WaveSideBars {
   // The R points on the first channel as placed cursors, the untouched copy of the channel in
   // work area 3 (the ECG bar takes it when the edit begins), then job code 405.
   void BeginWithRPoints(std::vector<int> points) {
-    g_pWaveGraph->kept.editKind = bars::kEditRPoints;
+    g_pWaveGraph->kept.editKind = wv::kEditRPoints;
     g_pWaveGraph->kept.editChannel = 0;
     CWvLineCursorSet& c = *g_pLineCursors;
     c.cursorsOn = 1;
@@ -143,8 +143,8 @@ TEST_F(RPointEdit, BeginningOpensTheSheetInPlaceOfTheReadoutBarWithOnlyStopOnThe
   EXPECT_FALSE(g_pJobBar->Has(bars::kDispBar));
   EXPECT_EQ(Captions(), (std::vector<std::string>{"", "", "", "", "", "", "", "中止"}));
   EXPECT_EQ(EnabledOps(), kStopOnly);
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditRPoints);
-  EXPECT_EQ(SubMode(), bars::kSubMove);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditRPoints);
+  EXPECT_EQ(SubMode(), wv::kSubMove);
   EXPECT_EQ(g_pLineCursors->doubleClickEnable, 1);
   EXPECT_GT(StandInSheet::refreshes, 0);
   const std::pair<int, bool> ecg[] = {{1113, false}, {1114, true}, {1115, false}, {1116, true}, {1117, false}};
@@ -173,9 +173,9 @@ TEST_F(RPointEdit, StopTakesTheCursorsAsTheRPointsAndClosesTheSheetAfterItsHandl
     BeginWithRPoints({5000, 1000, 3000});
     ASSERT_TRUE(g_pJobBar->Has(bars::kRPointSheet));
     SheetOp(1);
-    EXPECT_EQ(SubMode(), bars::kSubCreate);
+    EXPECT_EQ(SubMode(), wv::kSubCreate);
     SheetOp(3);
-    EXPECT_EQ(SubMode(), bars::kSubDelete);
+    EXPECT_EQ(SubMode(), wv::kSubDelete);
     // Every operation puts the ECG bar's buttons back to its table: all but the tenth.
     for (int i = 0; i < 12; ++i) EXPECT_EQ(EcgButtonOn(bars::kWaveBarButtonIds[i]), i != 9) << i;
     if (fromSheet) {
@@ -189,8 +189,8 @@ TEST_F(RPointEdit, StopTakesTheCursorsAsTheRPointsAndClosesTheSheetAfterItsHandl
     EXPECT_FALSE(g_pJobBar->Has(bars::kRPointSheet));
     EXPECT_TRUE(g_pJobBar->Has(bars::kDispBar));
     EXPECT_EQ(RPointList(), (std::vector<int>{1000, 3000, 5000}));
-    EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditRPoints);
-    EXPECT_EQ(SubMode(), bars::kSubNone);
+    EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditRPoints);
+    EXPECT_EQ(SubMode(), wv::kSubNone);
     EXPECT_EQ(Captions(), std::vector<std::string>(8, ""));
     EXPECT_EQ(EnabledOps(), 0u);
     for (int id = 1113; id <= 1117; ++id) EXPECT_TRUE(EcgButtonOn(id)) << id;
@@ -207,13 +207,13 @@ TEST_F(RPointEdit, RestoreModeKeepsTheRPointsAsideAndPutsThemBack) {
   run.Driver().MessageBoxes().VerifyAllShown();
 
   SheetOp(5);
-  EXPECT_EQ(SubMode(), bars::kSubRestore);
+  EXPECT_EQ(SubMode(), wv::kSubRestore);
   EXPECT_EQ(RPointList(), (std::vector<int>{1000, 3000, 5000}));
   ASSERT_EQ(g_pLineCursors->cursorCount, 2);
   EXPECT_EQ(g_pLineCursors->requestedCount, 2);
   SheetOp(7);  // ｷｬﾝｾﾙ
   EXPECT_EQ(Placed(), (std::vector<int>{1000, 3000, 5000}));
-  EXPECT_EQ(SubMode(), bars::kSubMove);
+  EXPECT_EQ(SubMode(), wv::kSubMove);
 
   // A spoilt stretch of the channel comes back from the copy between the two cursors.
   SheetOp(5);
@@ -224,7 +224,7 @@ TEST_F(RPointEdit, RestoreModeKeepsTheRPointsAsideAndPutsThemBack) {
   SheetOp(6);
   for (int f : {a, (a + b) / 2, b}) EXPECT_EQ(Sample(f), f) << f;
   EXPECT_EQ(Placed(), (std::vector<int>{1000, 3000, 5000}));
-  EXPECT_EQ(SubMode(), bars::kSubMove);
+  EXPECT_EQ(SubMode(), wv::kSubMove);
 
   SheetOp(5);
   g_pLineCursors->cursorPositions[0] = 100;  // the restore cursors, not R points
@@ -240,7 +240,7 @@ TEST_F(RPointEdit, RestoreModeKeepsTheRPointsAsideAndPutsThemBack) {
 TEST_F(RPointEdit, AStoredWaveIsPastedWithItsRPointOnThePeakClicked) {
   BeginWithRPoints({1000, 3000, 5000});
   SheetOp(4);  // 置換 without a stored wave does nothing
-  EXPECT_EQ(SubMode(), bars::kSubMove);
+  EXPECT_EQ(SubMode(), wv::kSubMove);
 
   // A beat of height 1000 on the ramp, 2000..2100, its top at 2050.
   auto beat = [](int k) { return 1000 - 20 * std::abs(k - 50); };
@@ -249,7 +249,7 @@ TEST_F(RPointEdit, AStoredWaveIsPastedWithItsRPointOnThePeakClicked) {
   g_pRecCondition->WriteChannelSection(0, 2000, 101, section.data());
   CWvEditOperationFunc* controller = bars::OperationController();
   ASSERT_NE(controller, nullptr);
-  controller->SetRPointEditSubMode(bars::kSubStoreWave);
+  controller->SetRPointEditSubMode(wv::kSubStoreWave);
   CWvLineCursorSet& c = *g_pLineCursors;
   c.cursorCount = 2;
   c.cursorPositions[0] = 2100;
@@ -259,14 +259,14 @@ TEST_F(RPointEdit, AStoredWaveIsPastedWithItsRPointOnThePeakClicked) {
   ASSERT_EQ(wave.flag, 1);
   EXPECT_EQ(wave.end - wave.start, 100);
   EXPECT_EQ(wave.rIndex - wave.start, 50);
-  controller->SetRPointEditSubMode(bars::kSubMove);
+  controller->SetRPointEditSubMode(wv::kSubMove);
   c.cursorCount = 3;
   c.cursorPositions[0] = 1000;
   c.cursorPositions[1] = 3000;
   c.cursorPositions[2] = 5000;
 
   SheetOp(4);
-  EXPECT_EQ(SubMode(), bars::kSubReplace);
+  EXPECT_EQ(SubMode(), wv::kSubReplace);
   EXPECT_EQ(c.drawStyle, 2);
   g_pRPointDetect->m_replaceType = 0;  // a single click pastes
   ClickAtSample(8000);
@@ -281,7 +281,7 @@ TEST_F(RPointEdit, AStoredWaveIsPastedWithItsRPointOnThePeakClicked) {
   EXPECT_EQ(Sample(p + 51), p + 51);
   EXPECT_EQ(Sample(p - 51), p - 51);
   SheetOp(7);  // ｷｬﾝｾﾙ leaves replace mode
-  EXPECT_EQ(SubMode(), bars::kSubMove);
+  EXPECT_EQ(SubMode(), wv::kSubMove);
   EXPECT_EQ(c.drawStyle, 0);
 }
 
@@ -289,9 +289,9 @@ TEST_F(RPointEdit, AStoredWaveIsPastedWithItsRPointOnThePeakClicked) {
 // like a reset: the edit kind goes, and the sheet closes once the caller has returned.
 TEST_F(RPointEdit, ASubModeOfZeroEndsTheEditAfterTheCallerReturns) {
   BeginWithRPoints({1000, 3000});
-  bars::OperationController()->SetRPointEditSubMode(0);
+  bars::OperationController()->SetRPointEditSubMode(wv::kSubNone);
   EXPECT_TRUE(g_pJobBar->Has(bars::kRPointSheet));
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditNone);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditNone);
   EXPECT_EQ(EnabledOps(), 0u);
   run.Driver().PumpUntilIdle();
   EXPECT_FALSE(g_pJobBar->Has(bars::kRPointSheet));

@@ -101,7 +101,7 @@ TEST_F(WaveEdit, ALinearDetrendRemovesTheLineBetweenTheTwoCursorsAndRestoreBring
   EXPECT_EQ(popupRect.top, button.bottom);
   EXPECT_EQ(ChannelChoice::caption, "直線ﾄﾚﾝﾄﾞ除去CH選択");
   EXPECT_EQ(ChannelChoice::confirm, "決定");
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditLinearDetrend);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditLinearDetrend);
   EXPECT_EQ(g_pWaveGraph->kept.detrendReference, 0);
   EXPECT_NE(Caption().find("直線トレンドデータ除去"), std::string::npos) << Caption();
   EXPECT_EQ(Captions(), (std::vector<std::string>{"作成", "", "", "実行", "ｷｬﾝｾﾙ", "復元", "基準", "中止"}));
@@ -145,10 +145,10 @@ TEST_F(WaveEdit, ALinearDetrendRemovesTheLineBetweenTheTwoCursorsAndRestoreBring
   Press(5);  // ｷｬﾝｾﾙ: the cursors go, the edit stays
   EXPECT_EQ(g_pLineCursors->cursorsOn, 0);
   EXPECT_EQ(g_pLineCursors->mouseInputOn, 0);
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditLinearDetrend);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditLinearDetrend);
 
   Press(8);  // 中止
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditNone);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditNone);
   EXPECT_EQ(Captions(), std::vector<std::string>(8, ""));
   EXPECT_EQ(EnabledOps(), 0u);
   EXPECT_EQ(EnabledWaveButtons(), kAllWaveButtons);
@@ -166,9 +166,9 @@ TEST_F(WaveEdit, PointEditsPlaceTheirPointsWithClicksAndEditBetweenThem) {
     unsigned enabled;
   };
   const Case cases[] = {
-      {kCurveItem, bars::kEditCurveDetrend, "曲線ﾄﾚﾝﾄﾞ除去CH選択", "曲線トレンドデータ除去", kAllOps},
-      {kMultiPointItem, bars::kEditMultiPointDetrend, "多点直線ﾄﾚﾝﾄﾞ除去CH選択", "多点直線トレンドデータ除去", kAllOps},
-      {kSplineItem, bars::kEditSpline, "ｽﾌﾟﾗｲﾝ補間波形編集CH選択", "波形スプライン補間編集", kAllOps & ~0x40u},
+      {kCurveItem, wv::kEditCurveDetrend, "曲線ﾄﾚﾝﾄﾞ除去CH選択", "曲線トレンドデータ除去", kAllOps},
+      {kMultiPointItem, wv::kEditMultiPointDetrend, "多点直線ﾄﾚﾝﾄﾞ除去CH選択", "多点直線トレンドデータ除去", kAllOps},
+      {kSplineItem, wv::kEditSpline, "ｽﾌﾟﾗｲﾝ補間波形編集CH選択", "波形スプライン補間編集", kAllOps & ~0x40u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.captionText);
@@ -180,19 +180,19 @@ TEST_F(WaveEdit, PointEditsPlaceTheirPointsWithClicksAndEditBetweenThem) {
     EXPECT_EQ(EnabledOps(), c.enabled);
     EXPECT_EQ(g_pLineCursors->cursorsOn, 1);
     EXPECT_EQ(g_pLineCursors->mouseInputOn, 1);
-    EXPECT_EQ(g_pLineCursors->doubleClickEnable, c.kind == bars::kEditSpline ? 1 : 0);
-    EXPECT_EQ(g_pLineCursors->rightButtonEnable, c.kind == bars::kEditSpline ? 0 : 1);
-    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubCreate);
+    EXPECT_EQ(g_pLineCursors->doubleClickEnable, c.kind == wv::kEditSpline ? 1 : 0);
+    EXPECT_EQ(g_pLineCursors->rightButtonEnable, c.kind == wv::kEditSpline ? 0 : 1);
+    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubCreate);
 
     // Clicks in create mode place the points.
     for (int s : {1000, 3000, 5000}) ClickAtSample(s);
     ASSERT_EQ(g_pLineCursors->cursorCount, 3);
     Press(3);  // 削除: a click on a point takes it away
-    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubDelete);
+    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubDelete);
     ClickAtSample(g_pLineCursors->cursorPositions[2]);
     EXPECT_EQ(g_pLineCursors->cursorCount, 2);
     Press(2);
-    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubMove);
+    EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubMove);
     Press(1);
     for (int s : {5000, 7000}) ClickAtSample(s);
     ASSERT_EQ(g_pLineCursors->cursorCount, 4);
@@ -200,28 +200,28 @@ TEST_F(WaveEdit, PointEditsPlaceTheirPointsWithClicksAndEditBetweenThem) {
     const int probe = (p[1] + p[2]) / 2 + 7;
     // The curves need five points: with four 実行 refuses and nothing changes.
     Press(4);
-    EXPECT_EQ(Sample(probe), c.kind == bars::kEditMultiPointDetrend ? 0 : probe);
-    if (c.kind == bars::kEditMultiPointDetrend) Press(6);  // 復元 puts the section back
+    EXPECT_EQ(Sample(probe), c.kind == wv::kEditMultiPointDetrend ? 0 : probe);
+    if (c.kind == wv::kEditMultiPointDetrend) Press(6);  // 復元 puts the section back
     EXPECT_EQ(Sample(probe), probe);
     ClickAtSample(9000);
     ASSERT_EQ(g_pLineCursors->cursorCount, 5);
-    if (c.kind == bars::kEditCurveDetrend) ScreenShot("wave_edit_curve_points");
+    if (c.kind == wv::kEditCurveDetrend) ScreenShot("wave_edit_curve_points");
     // A spike on the middle point: the spline bends through it.
     const std::int16_t spike = 12000;
-    if (c.kind == bars::kEditSpline) g_pRecCondition->WriteChannelSection(0, p[2], 1, &spike);
+    if (c.kind == wv::kEditSpline) g_pRecCondition->WriteChannelSection(0, p[2], 1, &spike);
     Press(4);  // 実行
-    if (c.kind == bars::kEditSpline) {
+    if (c.kind == wv::kEditSpline) {
       EXPECT_GT(Sample(probe), probe + 1000);
       EXPECT_EQ(Sample(p[2]), spike);
     } else {
-      EXPECT_NEAR(Sample(probe), c.kind == bars::kEditCurveDetrend ? p[0] : 0, 2);  // the trend is gone
-      Press(6);                                                                     // 復元
+      EXPECT_NEAR(Sample(probe), c.kind == wv::kEditCurveDetrend ? p[0] : 0, 2);  // the trend is gone
+      Press(6);                                                                   // 復元
       EXPECT_EQ(Sample(probe), probe);
     }
     Press(5);  // ｷｬﾝｾﾙ: the points are erased
     EXPECT_EQ(g_pLineCursors->cursorCount, 0);
     Press(8);
-    EXPECT_EQ(g_pWaveGraph->kept.editKind, bars::kEditNone);
+    EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditNone);
     EXPECT_EQ(EnabledWaveButtons(), kAllWaveButtons);
   }
 }

@@ -89,7 +89,7 @@ void CWvChannelSelectDlg::ShowOnlyChannel(int s) {
 }
 
 void CWvChannelSelectDlg::OnCancel() {
-  if (g_pWaveGraph) g_pWaveGraph->kept.editKind = 0;  // no edit starts
+  if (g_pWaveGraph) g_pWaveGraph->kept.editKind = wv::kEditNone;  // no edit starts
   EndDialog(IDCANCEL);
 }
 

@@ -234,7 +234,7 @@ TEST_F(Cursors, EditMouseModesByJobKind) {
   const POINT click{s.deviceLeft + 400, (s.deviceTop + s.deviceBottom) / 2};
   c().cursorsOn = 1;
   graph->SetEditMode(0);  // sub-mode 1: add on click
-  EXPECT_EQ(graph->kept.editMouseMode, 1);
+  EXPECT_EQ(graph->kept.editMouseMode, wv::kSubCreate);
   job.jobKind = wv::kJobFrequencyDisplay;
   graph->HandleEditMouseDown(memDc, click);
   EXPECT_EQ(c().cursorCount, 0);
@@ -270,6 +270,6 @@ TEST_F(Cursors, EditMouseModesByJobKind) {
   graph->HandleDoubleClick(click);
   EXPECT_EQ(replaced, 2);
   graph->ResetMouseState();
-  EXPECT_EQ(graph->kept.editMouseMode, 0);
+  EXPECT_EQ(graph->kept.editMouseMode, wv::kSubNone);
   EXPECT_EQ(c().cursorSlot, kCursorSlot);
 }

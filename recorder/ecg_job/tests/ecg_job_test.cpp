@@ -287,7 +287,7 @@ TEST_F(EcgJob, RPointsAreMovedAddedAndDeletedWithTheMouseAndTheSheetShowsTheStat
 
   Click(EcgButton(2));  // 検出R点編集
   ASSERT_NE(Sheet(), nullptr);
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubMove);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubMove);
   EXPECT_EQ(EnabledEcgButtons(), Mask(ecg::kEditEnabled));
   EXPECT_EQ(Text(SearchItem(IDC_RS_COUNT)), std::to_string(beats.size()));
   // The sheet lies from the operation bar's top to its left edge.
@@ -313,7 +313,7 @@ TEST_F(EcgJob, RPointsAreMovedAddedAndDeletedWithTheMouseAndTheSheetShowsTheStat
 
   // Add: 作成, then a click half-way between R points 5 and 6.
   Click(SearchItem(IDC_RS_CREATE));
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubCreate);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubCreate);
   const int between = (beats[5] + beats[6]) / 2;
   run.Driver().Click(run.View()->m_hWnd, AtSample(between));
   run.Driver().PumpUntilIdle();
@@ -325,7 +325,7 @@ TEST_F(EcgJob, RPointsAreMovedAddedAndDeletedWithTheMouseAndTheSheetShowsTheStat
 
   // Delete: 削除, then a click on R point 1.
   Click(SearchItem(IDC_RS_DELETE));
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubDelete);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubDelete);
   run.Driver().Click(run.View()->m_hWnd, AtSample(beats[1]));
   run.Driver().PumpUntilIdle();
   expected.erase(expected.begin() + 1);
@@ -375,7 +375,7 @@ TEST_F(EcgJob, TheEndButtonClosesTheSheetOnlyAfterItsOwnHandlerReturned) {
   ASSERT_NE(Sheet(), nullptr);
   Sheet()->searchPage.OnOK();  // what a click on 終了 runs
   EXPECT_TRUE(g_pJobBar->Has(bars::kRPointSheet)) << "deleted inside its own handler";
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubNone);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubNone);
   run.Driver().PumpUntilIdle();
   EXPECT_FALSE(g_pJobBar->Has(bars::kRPointSheet));
   EXPECT_EQ(g_pRPointDetect->m_list.count, static_cast<int>(beats.size()));
@@ -750,7 +750,7 @@ TEST_F(EcgJob, AReplacementWaveIsCapturedStoredPastedAtAClickAndErased) {
   run.Driver().PumpUntilIdle();
   HWND page = Sheet()->replacePage.m_hWnd;
   auto item = [page](int id) { return ::GetDlgItem(page, id); };
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubStoreWave);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubStoreWave);
   EXPECT_EQ(::IsDlgButtonChecked(page, IDC_RW_NONE), BST_CHECKED);
   EXPECT_TRUE(::IsWindowEnabled(item(IDC_RW_CAPTURE)));
   EXPECT_FALSE(::IsWindowEnabled(item(IDC_RW_STORE)));
@@ -789,7 +789,7 @@ TEST_F(EcgJob, AReplacementWaveIsCapturedStoredPastedAtAClickAndErased) {
   g_pRecCondition->WriteChannelSection(0, target - 100, 200, noise.data());
   g_pRecCondition->WriteChannelSection(0, target, 1, std::vector<std::int16_t>{12000}.data());
   Click(SearchItem(IDC_RS_REPLACE));
-  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, bars::kSubReplace);
+  EXPECT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubReplace);
   run.Driver().Click(run.View()->m_hWnd, AtSample(target));
   run.Driver().PumpUntilIdle();
   for (int d : {-120, -40, 0, 5, 60, 200})

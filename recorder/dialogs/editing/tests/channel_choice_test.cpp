@@ -59,7 +59,7 @@ TEST_F(ChannelChoice, TheChosenChannelBecomesTheOnlyOneShownAndAnUnrecordedOneIs
   EXPECT_EQ(g_pWaveGraph->kept.editChannel, kFourth);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[c], c == kFourth ? 1 : 0) << c;
   EXPECT_EQ(g_pWaveGraph->displayOrder.count, 1);
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::bars::kEditLinearDetrend);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditLinearDetrend);
 }
 
 // Enter moves the focus on instead of choosing; 中止 starts no edit.
@@ -90,7 +90,7 @@ TEST_F(ChannelChoice, EnterMovesOnAndCancellingStartsNoEdit) {
   EXPECT_EQ(step, 3) << "Enter did not close the choice";
   EXPECT_NE(focusAfter, focusBefore);
   EXPECT_NE(focusAfter, nullptr);
-  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::bars::kEditNone);
+  EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditNone);
   EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[kFirst], 1);
 }
 
