@@ -683,30 +683,100 @@ TEST_F(FreqGraphDialogs, TheLineExportTakesTheChosenLinesWithinTheAnalysis) {
   EXPECT_GT(text.str().size(), 1000u);
 }
 
-// Every caption of the job's bars and of its analysis dialogs is shown whole.
+// Every caption of the job's bars and of each dialog and window it opens is shown whole.
 TEST_F(FreqGraphDialogs, NoCaptionOfTheJobIsCutOff) {
-  const auto fitsThenCancel = [this](int controlId, const std::string& shot) {
-    run.Driver().WhenIdle([=, this] {
-      HWND dialog = WindowWithControl(controlId);
+  // The window with a caption bar, other than the main frame, that holds `controlId` (several
+  // dialogs reuse ids the job's bars carry too), with this caption when one is given.
+  const HWND frame = run.FrameHwnd();
+  const auto dialogWith = [frame](int controlId, const char* caption = nullptr) -> HWND {
+    for (HWND w : UiDriver::TopLevelWindows()) {
+      char text[128] = {};
+      ::GetWindowText(w, text, sizeof text);
+      const bool captioned = (::GetWindowLong(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+      if (w != frame && captioned && UiDriver::FindControl(w, controlId) && (!caption || std::string(text) == caption))
+        return w;
+    }
+    return nullptr;
+  };
+  // Once the window is up: its captions fit, its picture is taken, and `then` answers it.
+  std::vector<std::string> looked;
+  const auto fitsThen = [&, this](int controlId, const std::string& shot, const std::function<void(HWND)>& then,
+                                  const char* caption = nullptr) {
+    run.Driver().WhenIdle([=, &looked, this] {
+      HWND dialog = dialogWith(controlId, caption);
       if (!dialog) return false;
+      looked.push_back(shot);
       EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}) << shot;
       EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, ShotPath(shot)));
-      InjectClick(UiDriver::FindControl(dialog, IDCANCEL));
+      if (then) then(dialog);
       return true;
     });
   };
-  // 解析 > ガボールウェーブレット周波数解析 on the wave bar.
-  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1,
-                  [&] { fitsThenCancel(IDC_GABOR_OCTAVES, "fit-wavelet-dialog"); });
+  const auto click = [](int id) { return [id](HWND dialog) { InjectClick(UiDriver::FindControl(dialog, id)); }; };
+  const auto barsFit = [this](const std::string& shot) {
+    for (HWND bar : {FreqBar(), GraphBar()}) EXPECT_EQ(wv::apptest::ClippedCaptions(bar), std::vector<int>{}) << shot;
+    EXPECT_TRUE(run.Driver().Screenshot(ShotPath(shot)));
+  };
+
+  // 解析 > ガボールウェーブレット周波数解析 on the wave bar: the conditions, the monitor, the map.
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1, [&] {
+    fitsThen(IDC_GABOR_OCTAVES, "fit-wavelet-dialog", [](HWND d) {
+      ::SendMessage(UiDriver::FindControl(d, IDC_GABOR_LINES), CB_SETCURSEL, 0, 0);
+      InjectClick(UiDriver::FindControl(d, IDC_GABOR_CHANNEL_FIRST));
+      InjectClick(UiDriver::FindControl(d, IDOK));
+    });
+    fitsThen(IDC_MONITOR_PROGRESS, "fit-wavelet-monitor", click(IDOK));
+    fitsThen(IDOK, "fit-wavelet-map", click(IDOK), "ガボールウェーブレット解析結果");
+  });
+  EXPECT_EQ(g_pAnalysis->m_gabor.resultFlag, 1);
+
   EnterFrequencyJob();
+  // 周波数解析 and its monitor, run to a spectrum of 200 intervals.
+  fitsThen(IDC_FREQ_N, "fit-analysis-dialog", nullptr);
+  fitsThen(IDC_MONITOR_PROGRESS, "fit-analysis-monitor", nullptr);
   AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
-  for (HWND bar : {FreqBar(), GraphBar()}) EXPECT_EQ(wv::apptest::ClippedCaptions(bar), std::vector<int>{});
-  EXPECT_TRUE(run.Driver().Screenshot(ShotPath("fit-frequency-job")));
-  // 周波数解析 on the frequency bar.
-  fitsThenCancel(IDC_FREQ_N, "fit-analysis-dialog");
-  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
+  ASSERT_EQ(g_pAnalysis->m_freq.resultFlag, 1);
+  barsFit("fit-frequency-job");
+
+  // The dialogs each closed again as they opened, the band ranges (no 中止) by their close box.
+  struct Opening {
+    int controlId;
+    const char* shot;
+    std::function<void()> open;
+    bool closeBox = false;
+  };
+  const Opening openings[] = {
+      {IDC_FREQ_N, "fit-analysis-dialog-again",
+       [&] { run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10])); }},
+      {IDC_FGS_MAX_POWER, "fit-graph-scale-dialog",
+       [&] { run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[9])); }},
+      {IDC_BAND_MAX_FREQ, "fit-band-range-dialog",
+       [&] { ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[3], 1); }, true},
+      {IDC_LINES_COUNT, "fit-line-export-dialog",
+       [&] { ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 2); }},
+  };
+  for (const Opening& o : openings) {
+    fitsThen(o.controlId, o.shot,
+             o.closeBox
+                 ? std::function<void(HWND)>([this](HWND d) { EXPECT_TRUE(run.Driver().ClickCaptionPart(d, HTCLOSE)); })
+                 : click(IDCANCEL));
+    o.open();
+    run.Driver().PumpUntilIdle();
+    EXPECT_FALSE(dialogWith(o.controlId)) << o.shot;
+  }
+
+  // 伝達関数 and its monitor, run from input 1 to output 4; the bars of the transfer page; its
+  // graph scales.
+  fitsThen(IDC_TF_OUTPUT_FIRST, "fit-transfer-dialog", nullptr);
+  fitsThen(IDC_MONITOR_PROGRESS, "fit-transfer-monitor", nullptr);
+  RunTransferThroughTheDialog(3);
+  ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisTransferFunction);
+  barsFit("fit-transfer-job");
+  fitsThen(IDC_TGS_GAIN_PRESET, "fit-transfer-scale-dialog", click(IDCANCEL));
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[6]));
   run.Driver().PumpUntilIdle();
-  EXPECT_FALSE(WindowWithControl(IDC_FREQ_N));
+  EXPECT_FALSE(dialogWith(IDC_TGS_GAIN_PRESET));
+  EXPECT_EQ(looked.size(), 12u);
 }
 
 }  // namespace
