@@ -86,7 +86,7 @@ void CWvAnalysisFunc::SetIntervalDisplayDefaults() {
   m_freq.intervalCount = 0;
   m_freq.intervalCountIndex = 2;
   m_disp.slopeShow = 1;
-  m_disp.displayType = 9;
+  m_disp.displayType = kWvDisplayNone;
   m_disp.graphCountIndex = 0;
   m_disp.graphsPerPage = 1;
   m_disp.lineCountIndex = 0;

@@ -28,6 +28,12 @@ inline constexpr int kWvExportTableSize = 1024;
 inline constexpr int kWvRampColours = 256;
 inline constexpr int kWvPercentSteps = 20;
 
+// What the spectrum results are shown as (CWvFreqDisplayPara::displayType,
+// CWvGaborWaveletPara::displayType).
+inline constexpr int kWvDisplaySpectrumGraphs = 0;
+inline constexpr int kWvDisplayBirdsEye = 1;
+inline constexpr int kWvDisplayNone = 9;  // neither chosen yet
+
 // Spectrum estimate of the frequency analysis (calculation type).
 enum WvCalcType { kWvCalcFft = 0, kWvCalcMem = 1 };
 // Segment overlap: a fixed percentage, or worked out from the interval (AUTO).
@@ -83,7 +89,7 @@ struct CWvFreqAnalysisPara {
 
 // Display settings of the spectrum graphs, the bird's-eye view and the line exports.
 struct CWvFreqDisplayPara {
-  int displayType = 9;  // 0 spectrum graphs, 1 bird's-eye view, 9 none
+  int displayType = kWvDisplayNone;
   int graphCountIndex = 0;
   int graphsPerPage = 1;
   int lineCountIndex = 0;
@@ -156,7 +162,7 @@ struct CWvGaborWaveletPara {
   int timeLineIndex = 3;
   int timeLines = kWvGaborLines;
   double timeSpanSec = 0.5;
-  int displayType = 0;
+  int displayType = kWvDisplaySpectrumGraphs;
   int xDirection = 0, yDirection = 1;
   int lfChannel = 2, hfChannel = 3, ratioChannel = 4;
   int pointsPerTrend = 20;

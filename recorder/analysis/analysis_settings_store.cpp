@@ -182,7 +182,11 @@ const Table<Engine>& GaborTable() {
        {{.name = "GaborDispGraphType",
          .stored = Stored::Int,
          .intDefault = 0,
-         .read = [](Engine& e, int, const Value& v) { e.m_gabor.displayType = v.i == 0 || v.i == 1 ? v.i : 9; },
+         .read =
+             [](Engine& e, int, const Value& v) {
+               e.m_gabor.displayType =
+                   v.i == kWvDisplaySpectrumGraphs || v.i == kWvDisplayBirdsEye ? v.i : kWvDisplayNone;
+             },
          .write = [](const Engine& e, int, Value& v) { v.i = e.m_gabor.displayType; }},
         {.name = "ArrayXDirectionType",
          .stored = Stored::Int,

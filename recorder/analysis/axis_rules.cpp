@@ -112,7 +112,7 @@ void CWvAnalysisFunc::ApplyFreqAxisRange(int scaleType, double& min, double& max
 void CWvAnalysisFunc::NormalizePowerAxis() {
   auto& d = m_disp;
   double step;
-  if (d.displayType != 0) {
+  if (d.displayType != kWvDisplaySpectrumGraphs) {
     step = d.powerMax;
   } else {
     switch (d.graphCountIndex) {

@@ -467,7 +467,7 @@ int CWvAnalysisFunc::ResetIntervalPage() {
     m_disp.firstShown = m_disp.lastShown = 0;
     return 0;
   }
-  const int p = m_disp.displayType != 0 ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
+  const int p = m_disp.displayType != kWvDisplaySpectrumGraphs ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
   const int c = m_freq.intervalCount;
   m_disp.firstShown = 0;
   const int last = c < p ? c : p;
@@ -480,7 +480,7 @@ int CWvAnalysisFunc::ClampIntervalPage() {
     m_disp.firstShown = m_disp.lastShown = 0;
     return 0;
   }
-  const int p = m_disp.displayType != 0 ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
+  const int p = m_disp.displayType != kWvDisplaySpectrumGraphs ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
   const int c = m_freq.intervalCount;
   int first = m_disp.firstShown, last = first + p;
   if (c < last) {
@@ -495,7 +495,7 @@ int CWvAnalysisFunc::ClampIntervalPage() {
 
 int CWvAnalysisFunc::ShowNextInterval() {
   if (!m_freq.resultFlag) return 0;
-  const int p = m_disp.displayType != 0 ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
+  const int p = m_disp.displayType != kWvDisplaySpectrumGraphs ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
   if (m_disp.lastShown >= m_freq.intervalCount) return 0;
   m_disp.lastShown += 1;
   m_disp.firstShown = m_disp.lastShown - p > 0 ? m_disp.lastShown - p : 0;
@@ -504,7 +504,7 @@ int CWvAnalysisFunc::ShowNextInterval() {
 
 int CWvAnalysisFunc::ShowPrevInterval() {
   if (!m_freq.resultFlag) return 0;
-  const int p = m_disp.displayType != 0 ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
+  const int p = m_disp.displayType != kWvDisplaySpectrumGraphs ? m_disp.birdsEyeLines : m_disp.graphsPerPage;
   if (m_disp.firstShown == 0) return 0;
   m_disp.firstShown -= 1;
   const int last = m_disp.firstShown + p;

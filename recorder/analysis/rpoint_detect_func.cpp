@@ -11,6 +11,7 @@
 #include "recorder/analysis/ecg/rr_statistics.h"
 #include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/display/line_cursor_set.h"
 
 namespace an = wv::analysis;
@@ -280,7 +281,7 @@ void CWvRPointDetectFunc::RedrawRPoints() {
   if (!m_graph) return;
   m_graph->EraseCursors();
   PublishRPoints();
-  m_graph->RepaintWithJobCode(204, 3);
+  m_graph->RepaintWithJobCode(wv::job::kRedraw, wv::job::kIdleSubCode);
   m_graph->RedrawCursorsInWindow();
   m_graph->RefreshReadoutEditLabels();
 }

@@ -14,9 +14,9 @@ void CWvAnalysisFunc::DrawAnalysis(HDC dc, int clear) {
     if (clear == 1) wv::analysis_graphs::ClearPlotArea(dc);
     return;
   }
-  if (m_freq.intervalCount == 1) m_disp.displayType = 0;
-  if (m_disp.graphsPerPage > 1 || m_disp.displayType == 1) g_pWaveGraph->CursorsOff();
+  if (m_freq.intervalCount == 1) m_disp.displayType = kWvDisplaySpectrumGraphs;
+  if (m_disp.graphsPerPage > 1 || m_disp.displayType == kWvDisplayBirdsEye) g_pWaveGraph->CursorsOff();
   // 9 is no display.
-  if (m_disp.displayType == 0) DrawFreqGraphs(dc, clear);
-  if (m_disp.displayType == 1) DrawBirdsEyeView(dc, clear);
+  if (m_disp.displayType == kWvDisplaySpectrumGraphs) DrawFreqGraphs(dc, clear);
+  if (m_disp.displayType == kWvDisplayBirdsEye) DrawBirdsEyeView(dc, clear);
 }

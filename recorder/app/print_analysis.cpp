@@ -40,7 +40,7 @@ class PrintTextRoute {
 };
 
 bool SpectrumPageShowsOneGraph(const CWvAnalysisFunc& a) {
-  return a.m_disp.displayType == 0 && a.m_disp.graphsPerPage == 1;
+  return a.m_disp.displayType == kWvDisplaySpectrumGraphs && a.m_disp.graphsPerPage == 1;
 }
 }  // namespace
 

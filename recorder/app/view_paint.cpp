@@ -56,7 +56,7 @@ int CSigmontProView::DrawOffscreen(CDC* dc, const CRect& rect) {
   if (!memDC_.m_hDC) return DrawJob(this, dc, 0, 0);
   memDC_.FollowClientSize(this);
   const std::int64_t code = g_pJobState ? g_pJobState->jobCode : 0;
-  const std::int64_t sub = g_pJobState ? g_pJobState->jobSubCode : 0;
+  const std::int64_t sub = g_pJobState ? g_pJobState->jobSubCode : job::kNoSubCode;
   if (memDC_.clearFlag == 1) {
     CRect client;
     GetClientRect(&client);

@@ -231,7 +231,7 @@ void CJobBarCHSelectAutoScaleDlg::SaveChecks() {
 }
 
 bool CJobBarCHSelectAutoScaleDlg::ModeSwitchRefused(int wanted) {
-  const int mode = g_pWaveGraph ? g_pWaveGraph->DisplayMode() : 0;
+  const int mode = g_pWaveGraph ? g_pWaveGraph->DisplayMode() : wv::graph::kSeparatePanes;
   if (WithData() && mode != wanted) return false;
   // Refused: the radio buttons keep showing the display as it is.
   displayMode = mode;

@@ -53,7 +53,9 @@ void CWvDispBarDlg::ShowSpectrumReadout() {
   if (!FrequencyCursor(k, b)) return;
   // Only one spectrum graph a page with a linear power axis has columns for its cursors.
   const CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
-  if (d.displayType != 0 || d.graphCountIndex != 0 || d.powerScaleType != 0 || k >= kSpectrumColumns) return;
+  if (d.displayType != kWvDisplaySpectrumGraphs || d.graphCountIndex != 0 || d.powerScaleType != 0 ||
+      k >= kSpectrumColumns)
+    return;
   const CWvFreqAnalysisPara& f = g_pAnalysis->m_freq;
   SetBox(kHead1, "周波数(Hz)");
   SetBox(kHead2, "Power値");

@@ -71,22 +71,22 @@ BOOL CWvFreqGraphScaleDlg::OnInitDialog() {
 
 void CWvFreqGraphScaleDlg::ReadDisplayType() {
   if (IsDlgButtonChecked(IDC_FGS_TYPE_SPECTRUM) == BST_CHECKED)
-    displayType = 0;
+    displayType = kWvDisplaySpectrumGraphs;
   else if (IsDlgButtonChecked(IDC_FGS_TYPE_BIRDS_EYE) == BST_CHECKED)
-    displayType = 1;
+    displayType = kWvDisplayBirdsEye;
   else
-    displayType = 9;
+    displayType = kWvDisplayNone;
 }
 
 void CWvFreqGraphScaleDlg::WriteDisplayType() {
-  CheckDlgButton(IDC_FGS_TYPE_SPECTRUM, displayType == 0 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(IDC_FGS_TYPE_BIRDS_EYE, displayType == 1 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_FGS_TYPE_SPECTRUM, displayType == kWvDisplaySpectrumGraphs ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(IDC_FGS_TYPE_BIRDS_EYE, displayType == kWvDisplayBirdsEye ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CWvFreqGraphScaleDlg::LoadSettings() {
   CWvAnalysisFunc& a = Engine();
   CWvFreqDisplayPara& d = a.m_disp;
-  if (d.displayType == 9) d.displayType = 0;
+  if (d.displayType == kWvDisplayNone) d.displayType = kWvDisplaySpectrumGraphs;
   displayType = d.displayType;
   graphColour = d.graphColour;
   regLineColour = d.regLineColour;
@@ -146,7 +146,7 @@ void CWvFreqGraphScaleDlg::RefreshAxes(int read) {
 void CWvFreqGraphScaleDlg::NormalizePowerAxisFields() {
   CWvAnalysisFunc& a = Engine();
   int type = a.ParseYScaleTypeText(powerScaleText);
-  if (type == 1 && displayType == 1) {
+  if (type == 1 && displayType == kWvDisplayBirdsEye) {
     // The bird's-eye view has only a linear power axis.
     type = 0;
     powerScaleText = a.GetYScaleTypeText(0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/colour_boxes.h"
 
 class CWvFreqGraphScaleDlg : public CDialog {
@@ -21,7 +22,7 @@ class CWvFreqGraphScaleDlg : public CDialog {
   void NormalizePowerAxisFields();
   void StoreSettings();
 
-  int displayType = 0;  // 0 spectrum pages, 1 bird's-eye view, 9 neither option set
+  int displayType = kWvDisplaySpectrumGraphs;  // kWvDisplay...: none when neither option is set
   COLORREF graphColour = 0, regLineColour = 0;
   CString graphCountText, lineCountText;
   int firstInterval = 1, intervalCount = 0;

@@ -111,7 +111,7 @@ void NormalizePowerAxisRange() {
   CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
   double m = d.powerMin, M = d.powerMax, s = d.powerStep;
   int t = d.powerScaleType;
-  if (d.displayType == 1 && t == 1) t = 0;
+  if (d.displayType == kWvDisplayBirdsEye && t == 1) t = 0;
   t = std::clamp(t, 0, 1);
   d.powerScaleType = t;
   if (t == 0) {
@@ -197,7 +197,7 @@ CJobBarFrequencyDlg::~CJobBarFrequencyDlg() {
 
 BOOL CJobBarFrequencyDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (g_pAnalysis) g_pAnalysis->m_disp.displayType = 0;
+  if (g_pAnalysis) g_pAnalysis->m_disp.displayType = kWvDisplaySpectrumGraphs;
   return TRUE;
 }
 
@@ -219,7 +219,10 @@ int CJobBarFrequencyDlg::GetCursorMenuMode() const {
   switch (AnalysisType()) {
     case wv::kAnalysisTransferFunction: return 3;
     case wv::kAnalysisPowerSpectrum:
-      return d.displayType == 0 && d.graphCountIndex == 0 && d.freqScaleType == 0 && d.powerScaleType == 0 ? 1 : 0;
+      return d.displayType == kWvDisplaySpectrumGraphs && d.graphCountIndex == 0 && d.freqScaleType == 0 &&
+                     d.powerScaleType == 0
+                 ? 1
+                 : 0;
     default: return 0;
   }
 }

@@ -97,7 +97,7 @@ TEST_F(AnalysisSections, ValuesAreNormalisedOnRead) {
   ReadAll();
   EXPECT_EQ(analysis->m_filter.humBaseType, 2);
   EXPECT_EQ(analysis->m_disp.freqScaleType, 0);
-  EXPECT_EQ(analysis->m_gabor.displayType, 9);
+  EXPECT_EQ(analysis->m_gabor.displayType, kWvDisplayNone);
   EXPECT_EQ(analysis->m_gabor.octaves, 7);
   EXPECT_EQ(analysis->m_gabor.subdivisions, 42);
   EXPECT_EQ(analysis->m_gabor.timeLineIndex, 3);

@@ -146,7 +146,9 @@ TEST_F(EngineSettings, PowerAxisStepFollowsThePage) {
   struct Case {
     int display, graphIndex;
     double step;
-  } cases[] = {{0, 0, 20}, {0, 1, 20}, {0, 2, 25}, {0, 3, 25}, {0, 4, 50}, {0, 5, 100}, {1, 0, 100}};
+  } cases[] = {{kWvDisplaySpectrumGraphs, 0, 20}, {kWvDisplaySpectrumGraphs, 1, 20}, {kWvDisplaySpectrumGraphs, 2, 25},
+               {kWvDisplaySpectrumGraphs, 3, 25}, {kWvDisplaySpectrumGraphs, 4, 50}, {kWvDisplaySpectrumGraphs, 5, 100},
+               {kWvDisplayBirdsEye, 0, 100}};
   for (const auto& c : cases) {
     e->m_disp.displayType = c.display;
     e->m_disp.graphCountIndex = c.graphIndex;
@@ -155,7 +157,7 @@ TEST_F(EngineSettings, PowerAxisStepFollowsThePage) {
     e->NormalizePowerAxis();
     EXPECT_DOUBLE_EQ(e->m_disp.powerStep, c.step) << c.display << "/" << c.graphIndex;
   }
-  e->m_disp.displayType = 0;
+  e->m_disp.displayType = kWvDisplaySpectrumGraphs;
   e->m_disp.powerMin = e->m_disp.powerMax = 0;
   e->NormalizePowerAxis();
   EXPECT_EQ(e->m_disp.powerMax, 1.0);

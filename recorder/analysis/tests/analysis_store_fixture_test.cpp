@@ -67,7 +67,7 @@ class AnalysisStoreFiles : public ::testing::Test {
     a.m_transGraph.gain = {-40.5, 10.0, 5.0, 1, 1, 0};
     a.m_transGraph.phase = {-90.0, 90.0, 30.0, 1, 1, 0};
     a.m_transGraph.coherence.grid = 0;
-    a.m_gabor.displayType = 9;
+    a.m_gabor.displayType = kWvDisplayNone;
     a.m_gabor.xDirection = 1;
     a.m_gabor.yDirection = 0;
     a.m_gabor.timePitch = 7;

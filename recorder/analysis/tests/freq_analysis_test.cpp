@@ -488,7 +488,7 @@ TEST(IntervalPages, PagesOfGraphsAndLines) {
   r.SetRange(0, 10, 3);
   ASSERT_EQ(r.Go(), 1);
   ASSERT_EQ(r.e->m_freq.intervalCount, 3);
-  r.e->m_disp.displayType = 0;
+  r.e->m_disp.displayType = kWvDisplaySpectrumGraphs;
   r.e->m_disp.graphsPerPage = 8;
   EXPECT_EQ(r.e->ClampIntervalPage(), 1);
   EXPECT_EQ(r.e->m_disp.firstShown, 0);

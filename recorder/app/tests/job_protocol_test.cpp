@@ -164,12 +164,12 @@ TEST_F(JobProtocol, DrawNowRunsTheCodeAtOnceAndZeroChangesNothing) {
   Send(job::kMsgJobDrawNow, 171, 0);
   EXPECT_EQ(js->jobCode, job::kRedraw);
   EXPECT_EQ(js->jobSubCode, job::kIdleSubCode);
-  Send(job::kMsgJobInvalidate, 208, 2);
-  EXPECT_EQ(js->jobCode, 208);
-  EXPECT_EQ(js->jobSubCode, 2);
+  Send(job::kMsgJobInvalidate, job::kRedrawAnalysis, job::kRedrawFromStartSubCode);
+  EXPECT_EQ(js->jobCode, job::kRedrawAnalysis);
+  EXPECT_EQ(js->jobSubCode, job::kRedrawFromStartSubCode);
   // In job kind 0 a paint leaves the pending pair alone.
   run.Driver().PumpUntilIdle();
-  EXPECT_EQ(js->jobCode, 208);
+  EXPECT_EQ(js->jobCode, job::kRedrawAnalysis);
 }
 
 TEST_F(JobProtocol, APaintWithAnEmptyClipBoxDrawsNothingAndKeepsThePendingCode) {

@@ -146,7 +146,7 @@ TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
   const WvWaveHeader& live = g_pRecCondition->LiveHeader();
   EXPECT_EQ(live.activeChannelCount, 2);
   EXPECT_DOUBLE_EQ(live.samplingPeriodMs, 200.0);
-  EXPECT_EQ(g_pWaveGraph->DisplayMode(), 1) << "overlay";
+  EXPECT_EQ(g_pWaveGraph->DisplayMode(), wv::graph::kOverlay);
   EXPECT_EQ(g_pRecCondition->GetCurrentUnitText(), "mg/min");
   for (int id : {IDC_MEASURE_MONITOR, IDC_MEASURE_SAVE, IDC_MEASURE_END}) EXPECT_TRUE(Enabled(id)) << id;
   for (int id : {IDC_MEASURE_START, IDC_MEASURE_STOP}) EXPECT_FALSE(Enabled(id)) << id;

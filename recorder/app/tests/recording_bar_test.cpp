@@ -239,13 +239,14 @@ TEST_F(RecordingBar, TheReadoutBarShowsCalVoltagesRCountsAndTheValuesAtTheFreque
     double power;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 40, "1:   20.0000Hz", 12.5},
-      {0, 0, 0, 0, 7, 900, "8:  450.0000Hz", 3.0e-7f},  // beyond the last bin: the last bin's power
-      {0, 0, 0, 0, 8, 40, nullptr, 0},                  // a ninth cursor has no column
-      {1, 0, 0, 0, 0, 40, nullptr, 0},                  // bird's-eye view
-      {0, 1, 0, 0, 0, 40, nullptr, 0},                  // two graphs a page
-      {0, 0, 1, 0, 0, 40, nullptr, 0},                  // logarithmic frequencies
-      {0, 0, 0, 1, 0, 40, nullptr, 0},                  // logarithmic power
+      {kWvDisplaySpectrumGraphs, 0, 0, 0, 0, 40, "1:   20.0000Hz", 12.5},
+      // beyond the last bin: the last bin's power
+      {kWvDisplaySpectrumGraphs, 0, 0, 0, 7, 900, "8:  450.0000Hz", 3.0e-7f},
+      {kWvDisplaySpectrumGraphs, 0, 0, 0, 8, 40, nullptr, 0},  // a ninth cursor has no column
+      {kWvDisplayBirdsEye, 0, 0, 0, 0, 40, nullptr, 0},        // bird's-eye view
+      {kWvDisplaySpectrumGraphs, 1, 0, 0, 0, 40, nullptr, 0},  // two graphs a page
+      {kWvDisplaySpectrumGraphs, 0, 1, 0, 0, 40, nullptr, 0},  // logarithmic frequencies
+      {kWvDisplaySpectrumGraphs, 0, 0, 1, 0, 40, nullptr, 0},  // logarithmic power
   };
   for (const Case& c : cases) {
     g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);
@@ -267,7 +268,8 @@ TEST_F(RecordingBar, TheReadoutBarShowsCalVoltagesRCountsAndTheValuesAtTheFreque
     EXPECT_EQ(box(IDC_READOUT_CH1 + column), c.top);
     EXPECT_EQ(box(IDC_READOUT_CH1 + 8 + column), wv::graph::FormatReadout(-1, static_cast<float>(c.power)));
   }
-  a.m_disp.displayType = a.m_disp.graphCountIndex = a.m_disp.freqScaleType = a.m_disp.powerScaleType = 0;
+  a.m_disp.displayType = kWvDisplaySpectrumGraphs;
+  a.m_disp.graphCountIndex = a.m_disp.freqScaleType = a.m_disp.powerScaleType = 0;
   cursors.currentCursor = 0;
   a.m_freq.resultFlag = 0;
   g_pJobBar->UpdateDispBar(wv::bars::kReadoutClear);

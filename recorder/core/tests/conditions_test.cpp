@@ -42,7 +42,7 @@ TEST_F(Conditions, SaveAndRestoreSnapThePeriodAndClampTheAxis) {
 }
 
 TEST_F(Conditions, FollowUpUpdatesDisplayOrderStartAndRatioTable) {
-  graphSettings.displayMode = 1;
+  graphSettings.displayMode = wv::graph::kOverlay;
   rc->InitDefaultUnits();
   rc->SelectUnitByName("mV");
   rc->SetChannelUnit(1, " mV\x81\x40");  // blanks, the double-byte one included, are stripped

@@ -94,7 +94,7 @@ class StoreFiles : public CoreFixture {
     graphSettings.timeGridFlag = 1;
     graphScale.frameStyle = 0;
     graphScale.paneClipping = 1;
-    graphSettings.displayMode = 1;
+    graphSettings.displayMode = wv::graph::kOverlay;
     singleAxis.minimum = -1.5;
     singleAxis.maximum = 3.25;
     singleAxis.gridFlag = 0;

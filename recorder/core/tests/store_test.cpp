@@ -40,7 +40,7 @@ class Store : public CoreFixture {
 };
 
 TEST_F(Store, FirstRunGivesTheKeyDefaults) {
-  graphSettings.displayMode = 1;
+  graphSettings.displayMode = wv::graph::kOverlay;
   graphSettings.eventDrawType = 3;
   serial.portIndex = 7;
   rc->SetChannelName(2, "old");

@@ -381,7 +381,7 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(powerScale, "ﾊﾟﾜｰｽｹｰﾙ");
   EXPECT_EQ(freqMax, "200");
-  EXPECT_EQ(a.m_disp.displayType, 1);
+  EXPECT_EQ(a.m_disp.displayType, kWvDisplayBirdsEye);
   EXPECT_EQ(a.m_disp.powerScaleType, 0);
   EXPECT_EQ(a.m_disp.freqMax, 200.0);
   EXPECT_EQ(a.m_disp.freqStep, 40.0);
@@ -430,7 +430,7 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
     ::DeleteDC(page);
     ::DeleteObject(bits);
     ::ReleaseDC(run.View()->m_hWnd, screen);
-    run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+    run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
     run.Driver().PumpUntilIdle();
   }
   const std::string words = PrintPage("freq-birds-eye-printed");
@@ -467,7 +467,7 @@ TEST_F(FreqGraphDialogs, ColoursChosenInTheScaleDialogFillTheirBoxesAndDrawTheCu
   EXPECT_EQ(boxColour(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_REG_COLOUR)), red);
   dialog.SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_EQ(a.m_disp.graphColour, green);
-  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
   run.Driver().PumpUntilIdle();
   const CWvDrawSlot& s = g_pWaveGraph->Slot(a.m_disp.baseSlot);
   HDC dc = ::GetDC(run.View()->m_hWnd);

@@ -214,7 +214,7 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePrev
   // would be wrong) and the graph area stays empty.
   EXPECT_EQ(a.m_freq.fftPoints, 512);
   EXPECT_EQ(a.m_freq.resultFlag, 0);
-  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(PeakColumn(a.m_disp.baseSlot), -1);
 
@@ -363,11 +363,11 @@ TEST_F(FreqJob, CursorsArrowsAndAutoScaleFollowTheBarsRules) {
   EXPECT_DOUBLE_EQ(a.m_disp.powerMax, 2.0 * a.m_disp.maxIntervalPower);
   EXPECT_EQ(a.m_disp.powerMin, 0.0);
   // On a bird's-eye view a logarithmic power axis becomes linear.
-  a.m_disp.displayType = 1;
+  a.m_disp.displayType = kWvDisplayBirdsEye;
   a.m_disp.powerScaleType = 1;
   wv::freqjob::NormalizePowerAxisRange();
   EXPECT_EQ(a.m_disp.powerScaleType, 0);
-  a.m_disp.displayType = 0;
+  a.m_disp.displayType = kWvDisplaySpectrumGraphs;
   // Keys on the bar: anything but Tab, Enter and the right arrow is swallowed.
   MSG key{FreqBar(), WM_KEYDOWN, 'A', 0};
   EXPECT_TRUE(bar->PreTranslateMessage(&key));
@@ -402,7 +402,7 @@ TEST_F(FreqJob, PagesOfManyGraphsLogarithmicAxesWithTheSlopeLineAndTheTextExport
   a.m_disp.powerScaleType = 1, a.m_disp.powerMin = 1e-6, a.m_disp.powerMax = 10.0;
   a.m_disp.slopeCompute = 1, a.m_disp.slopeShow = 1;
   a.m_band.bandDisplay = 1, a.m_band.lfhfDisplay = 0, a.m_band.mpfDisplay = 1;
-  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, 2);
+  run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
   run.Driver().PumpUntilIdle();
   const int slot = a.m_disp.baseSlot;
   const CWvDrawSlot& s = g_pWaveGraph->Slot(slot);

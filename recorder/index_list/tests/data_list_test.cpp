@@ -18,6 +18,7 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
@@ -81,7 +82,7 @@ class DataList : public ::testing::Test {
     ASSERT_EQ(g_pWaveGraph->cursors->requestedCount, 2);
     g_pWaveGraph->cursors->cursorPositions[0] = a;
     g_pWaveGraph->cursors->cursorPositions[1] = b;
-    bars::RedrawView(204, 3);  // drawn where they now stand
+    bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);  // drawn where they now stand
   }
   std::string Cell(int item, int column) const {
     return static_cast<const char*>(Dialog()->list.GetItemText(item, column));
