@@ -104,11 +104,11 @@ bool RunCursorEdit(int n) {
   const CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   const bool searchCursor = cursors.cursorsOn && cursors.requestedCount == 1;
   const bool twoCursors = cursors.cursorsOn && cursors.requestedCount == 2;
-  if (n <= 1 && !searchCursor) {
+  if (n <= kDeleteRightItem && !searchCursor) {
     AfxMessageBox(kNoSearchCursorText, MB_OK | MB_ICONERROR);
     return false;
   }
-  if (n >= 2 && n <= 4 && !twoCursors) {
+  if (n >= kDeleteSectionItem && n <= kZeroSectionItem && !twoCursors) {
     AfxMessageBox(kNoTwoCursorsText, MB_OK | MB_ICONERROR);
     return false;
   }
@@ -116,11 +116,11 @@ bool RunCursorEdit(int n) {
   const int first = cursors.cursorPositions[0];
   const int second = cursors.cursorPositions[1];
   switch (n) {
-    case 0: return rc.DeleteLeftOfCursor(first) != 0;
-    case 1: return rc.DeleteRightOfCursor(first) != 0;
-    case 2: return rc.DeleteSection(first, second) != 0;
-    case 3: return rc.CutSection(first, second) != 0;
-    case 4: return rc.ZeroSection(first, second) != 0;
+    case kDeleteLeftItem: return rc.DeleteLeftOfCursor(first) != 0;
+    case kDeleteRightItem: return rc.DeleteRightOfCursor(first) != 0;
+    case kDeleteSectionItem: return rc.DeleteSection(first, second) != 0;
+    case kCutSectionItem: return rc.CutSection(first, second) != 0;
+    case kZeroSectionItem: return rc.ZeroSection(first, second) != 0;
     default: return rc.ZeroNegativePerspiration() != 0;
   }
 }
@@ -169,7 +169,7 @@ bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
     // every item that rewrites them is greyed; the index computation only reads them.
     case kCalculationPopup: return withData && (n == kIndexComputationItem || !WaveEditProhibited());
     case kWaveEditPopup: return withData && !WaveEditProhibited();
-    case kOptionsPopup: return n <= 1 || withData;
+    case kOptionsPopup: return n <= kSingleAxisUnitItem || withData;
     // The frequency, wavelet and ECG jobs need a record; the filter design needs none.
     case kAnalysisPopup: return withData || n == kFilterDesignItem;
     default: return false;
@@ -281,7 +281,7 @@ BOOL CJobBarWaveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
   }
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kWaveBarButtonIds)); ++i) {
     if (static_cast<int>(id) == kWaveBarButtonIds[i] && HIWORD(wParam) == BN_CLICKED) {
       RunButton(i);
       return TRUE;
@@ -323,12 +323,12 @@ void CJobBarWaveDlg::ShowPopup(int kind, int buttonIndex) {
 
 void CJobBarWaveDlg::RunButton(int index) {
   switch (index) {
-    case 0: ShowPopup(kFilePopup, 0); return;
-    case 1: ShowPopup(kAnalysisPopup, 1); return;
-    case 2: ShowPopup(kCalculationPopup, 2); return;
-    case 3: ShowPopup(kWaveEditPopup, 3); return;
-    case 4: ShowPopup(kOptionsPopup, 4); return;
-    case 11:
+    case kFileButton: ShowPopup(kFilePopup, index); return;
+    case kAnalysisButton: ShowPopup(kAnalysisPopup, index); return;
+    case kCalculationButton: ShowPopup(kCalculationPopup, index); return;
+    case kWaveEditButton: ShowPopup(kWaveEditPopup, index); return;
+    case kOptionsButton: ShowPopup(kOptionsPopup, index); return;
+    case kEndButton:
       if (g_pADRecord) g_pADRecord->ClearDisplayCounters();
       if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
       // Posted: ending the job destroys this bar, which must not happen inside its own handler.
@@ -338,20 +338,20 @@ void CJobBarWaveDlg::RunButton(int index) {
   }
   if (!WithData()) return;  // the other buttons need a record
   switch (index) {
-    case 5: ChooseTimeSpan(); return;
-    case 6: AutoScale(); return;
-    case 7:
-    case 8:
+    case kTimeSpanButton: ChooseTimeSpan(); return;
+    case kAutoScaleButton: AutoScale(); return;
+    case kSearchCursorButton:
+    case kTwoCursorsButton:
       ShowCursorReadouts();
-      if (g_pWaveGraph) g_pWaveGraph->ToggleCursors(index == 7 ? 1 : 2);
+      if (g_pWaveGraph) g_pWaveGraph->ToggleCursors(index == kSearchCursorButton ? 1 : 2);
       return;
-    case 9:
+    case kDisplayConditionsButton:
       ClearReadouts();
       RunDialog(kRecordScaleDialog, View());
       RefreshChannelSelectFromGraph();
       RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
-    case 10:
+    case kRecordConditionsButton:
       ClearReadouts();
       if (g_pJobState) {
         g_pJobState->jobCode = wv::job::kRedraw;
@@ -382,7 +382,7 @@ void CJobBarWaveDlg::AutoScale() {
 
 // A new span: with the search cursor alone the window is centred on it, otherwise it keeps its start.
 void CJobBarWaveDlg::ChooseTimeSpan() {
-  if (RunTimeSpanPicker(View(), buttons[5]) == IDCANCEL || !g_pWaveGraph) return;
+  if (RunTimeSpanPicker(View(), buttons[kTimeSpanButton]) == IDCANCEL || !g_pWaveGraph) return;
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   const bool searchCursor = cursors.requestedCount == 1;
   cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;
@@ -397,7 +397,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     return;
   }
   if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
-  if (kind == kAnalysisPopup && n == 0) {
+  if (kind == kAnalysisPopup && n == kFrequencyItem) {
     // Posted: the switch replaces this bar by the frequency bars.
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kOpenFrequency);
     return;
@@ -409,7 +409,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFilterDesign, wv::job::kOpenFilterDesign);
     return;
   }
-  if (kind == kAnalysisPopup && n == 2) {
+  if (kind == kAnalysisPopup && n == kEcgItem) {
     // The ECG R-point and RR job; posted, since the switch replaces this bar by the ECG bars.
     if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToEcg, wv::job::kOpenEcg);
@@ -419,45 +419,47 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     RunDialog(kGaborWaveletDialog, View());
     return;
   }
-  if (kind == kOptionsPopup && n == 0) {  // イベントコメント設定: the marks' texts are redrawn after it
+  if (kind == kOptionsPopup && n == kEventCommentItem) {  // the marks' texts are redrawn after it
     if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
     RunDialog(kEventCommentDialog, View());
     RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
     return;
   }
-  if (kind == kOptionsPopup && n == 1) {  // シングル座標単位登録
+  if (kind == kOptionsPopup && n == kSingleAxisUnitItem) {
     RunDialog(kSingleAxisUnitDialog, View());
     return;
   }
-  if (kind == kWaveEditPopup && n <= 5) {
+  if (kind == kWaveEditPopup && n <= kZeroNegativeItem) {
     FocusView();
     if (!RunCursorEdit(n)) return;
-    if (n != 5 && g_pWaveGraph) g_pWaveGraph->CursorsOff();
+    if (n != kZeroNegativeItem && g_pWaveGraph) g_pWaveGraph->CursorsOff();
     if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
     RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
     return;
   }
-  if (kind == kWaveEditPopup && n >= 6) {
+  if (kind == kWaveEditPopup && n >= kSplineEditItem) {
     static constexpr wv::EditKind kEditKinds[4] = {wv::kEditSpline, wv::kEditCurveDetrend, wv::kEditMultiPointDetrend,
                                                    wv::kEditLinearDetrend};
-    BeginWaveEditFromBar(kEditKinds[n - 6]);
+    BeginWaveEditFromBar(kEditKinds[n - kSplineEditItem]);
     return;
   }
-  if (kind == kCalculationPopup && n <= 3) {
-    static constexpr int kDialogOps[4] = {7, 10, 8, 9};
+  if (kind == kCalculationPopup && n <= kIntegralItem) {
+    static constexpr wv::job::Operation kDialogOps[4] = {wv::job::kOpSmoothing, wv::job::kOpFirFilter,
+                                                         wv::job::kOpDifferentiation, wv::job::kOpIntegral};
     if (View()) View()->SendMessage(wv::job::kMsgJobOperation, kDialogOps[n], 0);
     return;
   }
-  if (kind == kCalculationPopup && n >= 4) {  // 定数四則演算 and 指標算出 open the job's panels
-    OpenJobPanel(n == 4 ? kFourOperationsPanel : kIndexList,
-                 n == 4 ? wv::job::kOpenFourOperations : wv::job::kOpenIndexList, texts[n]);
+  if (kind == kCalculationPopup && n >= kFourOperationsItem) {  // the job's panels
+    const bool four = n == kFourOperationsItem;
+    OpenJobPanel(four ? kFourOperationsPanel : kIndexList,
+                 four ? wv::job::kOpenFourOperations : wv::job::kOpenIndexList, texts[n]);
     return;
   }
-  if (kind == kOptionsPopup && n == 3) {  // クリップボード保存
+  if (kind == kOptionsPopup && n == kClipboardItem) {
     if (g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
     return;
   }
-  if (kind == kOptionsPopup && n == 6) {  // チャンネル時間軸補正処理
+  if (kind == kOptionsPopup && n == kTimeBaseCorrectionItem) {
     OpenJobPanel(kTimeBaseCorrectionPanel, wv::job::kOpenTimeBaseCorrection, texts[n]);
     return;
   }
@@ -496,7 +498,7 @@ void CJobBarWaveDlg::RunFileItem(int n) {
     case kReadMeterTextItem:
     case kReadDatasetItem:
     case kReadBinaryItem: ReadWaveFile(n); return;
-    case 3:
+    case kSaveWaveItem:
       if (!WithData()) {
         AfxMessageBox(kNoDataText, MB_OK | MB_ICONWARNING);
         return;
@@ -504,13 +506,13 @@ void CJobBarWaveDlg::RunFileItem(int n) {
       if (g_pDataFile) g_pDataFile->fileTypes.Build();
       if (g_pDataFile && g_pDataFile->SaveWaveFile() != -1) RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
-    case 4: SaveThinned(); return;
-    case 5: SaveText(); return;
-    case 6:
+    case kSaveThinnedItem: SaveThinned(); return;
+    case kSaveTextItem: SaveText(); return;
+    case kSaveScreenItem:
       if (g_pDataFile) g_pDataFile->SaveScreenBitmap();
       return;
-    case 7: RedrawView(wv::job::kPrint, wv::job::kNoSubCode); return;
-    case 2:  // ファイルCH合成処理
+    case kPrintItem: RedrawView(wv::job::kPrint, wv::job::kNoSubCode); return;
+    case kChannelSynthesisItem:
       if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
       OpenJobPanel(kChannelSynthesisPanel, wv::job::kOpenChannelSynthesis, kPopupTexts[kFilePopup][n]);
       return;

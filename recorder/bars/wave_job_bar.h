@@ -10,13 +10,67 @@ namespace wv::bars {
 inline constexpr UINT kWaveBarDialog = 363;
 inline constexpr int kWaveBarButtonIds[12] = {1113, 1114, 1115, 1116, 1117, 1118, 1120, 1121, 1122, 1123, 1124, 1125};
 
+// The buttons by their place in the row (kWaveBarButtonIds); the first five open the popups.
+enum WaveBarButton : int {
+  kFileButton = 0,
+  kAnalysisButton = 1,
+  kCalculationButton = 2,
+  kWaveEditButton = 3,
+  kOptionsButton = 4,
+  kTimeSpanButton = 5,
+  kAutoScaleButton = 6,
+  kSearchCursorButton = 7,
+  kTwoCursorsButton = 8,
+  kDisplayConditionsButton = 9,
+  kRecordConditionsButton = 10,
+  kEndButton = 11,
+};
+
 enum WavePopup : int { kNoPopup = 0, kFilePopup, kAnalysisPopup, kCalculationPopup, kWaveEditPopup, kOptionsPopup };
-// The file popup's items that read a file: the waveform file, the meter's text file, and the
-// DATASET and big-endian binary imports (operations 18 and 21).
-enum WaveFileReader : int { kReadWaveItem = 0, kReadMeterTextItem = 1, kReadDatasetItem = 8, kReadBinaryItem = 9 };
-// The options popup's items that open an editing dialog or a generator panel.
+// The file popup's items: the readers (the waveform file, the meter's text file, and the
+// DATASET and big-endian binary imports, operations 18 and 21), the channel synthesis and the saves.
+enum WaveFileItem : int {
+  kReadWaveItem = 0,
+  kReadMeterTextItem = 1,
+  kChannelSynthesisItem = 2,
+  kSaveWaveItem = 3,
+  kSaveThinnedItem = 4,
+  kSaveTextItem = 5,
+  kSaveScreenItem = 6,
+  kPrintItem = 7,
+  kReadDatasetItem = 8,
+  kReadBinaryItem = 9,
+};
+// The analysis popup's items.
+enum WaveAnalysisItem : int { kFrequencyItem = 0, kWaveletItem = 1, kEcgItem = 2, kFilterDesignItem = 3 };
+// The calculation popup's items: four dialogs of the view, then the job's two panels.
+enum WaveCalculationItem : int {
+  kSmoothingItem = 0,
+  kFilterItem = 1,
+  kDifferentiationItem = 2,
+  kIntegralItem = 3,
+  kFourOperationsItem = 4,
+  kIndexComputationItem = 5,  // only reads the record
+};
+// The wave-edit popup's items: the edits at the cursors, then the interactive edits.
+enum WaveEditItem : int {
+  kDeleteLeftItem = 0,
+  kDeleteRightItem = 1,
+  kDeleteSectionItem = 2,
+  kCutSectionItem = 3,
+  kZeroSectionItem = 4,
+  kZeroNegativeItem = 5,
+  kSplineEditItem = 6,
+  kCurveDetrendItem = 7,
+  kMultiPointDetrendItem = 8,
+  kLinearDetrendItem = 9,
+};
+// The options popup's items.
 enum WaveOptionsItem : int {
+  kEventCommentItem = 0,
+  kSingleAxisUnitItem = 1,
   kEditPermissionItem = 2,
+  kClipboardItem = 3,
   kChannelAddDeleteItem = 4,
   kChannelSortItem = 5,
   kTimeBaseCorrectionItem = 6,
@@ -24,10 +78,6 @@ enum WaveOptionsItem : int {
   kSineItem = 8,
   kSweepSineItem = 9,
 };
-// The calculation popup's item that only reads the record.
-inline constexpr int kIndexComputationItem = 5;
-// The analysis popup's item that enters the filter-design job (job kind 20), which needs no record.
-inline constexpr int kFilterDesignItem = 3;
 inline bool IsWaveFileReader(int n) {
   return n == kReadWaveItem || n == kReadMeterTextItem || n == kReadDatasetItem || n == kReadBinaryItem;
 }

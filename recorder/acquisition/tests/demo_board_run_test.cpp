@@ -71,7 +71,7 @@ TEST_F(DemoBoardRun, AHalfSecondStallAt100kHzFourChannelsLosesNothing) {
 
 TEST_F(DemoBoardRun, SixteenChannelsAt10kHzAreStoredInSlotOrder) {
   std::vector<int> channels;
-  for (int c = 0; c < 16; ++c) channels.push_back(c);
+  for (int c = 0; c < wv::kChannelCount; ++c) channels.push_back(c);
   RecordWithStall(channels, k10kHz, 1.0, 300, 120);
   const int length = 10000 + 1;
   EXPECT_EQ(engine.endCount, length);

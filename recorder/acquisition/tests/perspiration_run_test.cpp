@@ -37,7 +37,7 @@ class PerspirationRunTest : public CoreFixture {
     g_pSerialPort = &thread.serialPort;
     thread.serialPort.SetDefaults();  // COM3
     WvRecConditionSet& live = rc->Live();
-    for (int j = 0; j < 16; ++j) live.header.inputFlags[j] = j < 2 ? 1 : 0;
+    for (int j = 0; j < wv::kChannelCount; ++j) live.header.inputFlags[j] = j < 2 ? 1 : 0;
     live.header.activeChannelCount = 2;
     live.vkmSamplingChoice = 1;  // 2 Hz
     live.header.samplingPeriodMs = 500.0;

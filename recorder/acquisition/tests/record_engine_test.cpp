@@ -128,7 +128,7 @@ TEST_F(RecordEngine, DetectionTakesTheBoardsChannelsResolutionAndRange) {
       {16, 16, 77, 16, 65536, wv::rec::kRangePm10V, 20.0},
   };
   for (const Case& c : cases) {
-    for (int ch = 0; ch < 16; ++ch) Live().inputFlags[ch] = 1;
+    for (int ch = 0; ch < wv::kChannelCount; ++ch) Live().inputFlags[ch] = 1;
     s.maxChannels = c.channels;
     s.bits = c.bits;
     s.range = c.range;
@@ -144,7 +144,7 @@ TEST_F(RecordEngine, DetectionTakesTheBoardsChannelsResolutionAndRange) {
     // The conditions convert with the board's counts and span.
     EXPECT_DOUBLE_EQ(Live().channels[0].voltsPerCount, c.span / c.fullScale);
     // Channels the board lacks are no longer recorded.
-    for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(Live().inputFlags[ch] == 0, ch >= c.maxChannels) << ch;
+    for (int ch = 0; ch < wv::kChannelCount; ++ch) EXPECT_EQ(Live().inputFlags[ch] == 0, ch >= c.maxChannels) << ch;
   }
 }
 

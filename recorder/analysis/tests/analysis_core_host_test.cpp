@@ -45,7 +45,7 @@ class CoreBoundEngine : public CoreFixture {
   template <class F>
   void MakeRecord(std::initializer_list<int> channels, int frames, F f) {
     WvWaveHeader& h = rc->LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = 0;
+    for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = 0;
     for (int c : channels) h.inputFlags[c] = 1;
     h.samplingPeriodMs = 1.0;
     h.samplesPerChannel = frames;

@@ -61,7 +61,7 @@ class CoreBoundEdits : public CoreFixture {
   template <class F>
   void MakeRecord(int channel, int frames, F f) {
     WvWaveHeader& h = rc->LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = 0;
+    for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = 0;
     h.inputFlags[channel] = 1;
     h.samplingPeriodMs = 1.0;
     h.samplesPerChannel = frames;

@@ -145,7 +145,7 @@ class FakeRecording : public WvAnalysisHost {
   }
   void SaveLiveToSet(int) override {
     ++saves_;
-    for (int c = 0; c < 16; ++c) setRecorded_[c] = recorded_[c];
+    for (int c = 0; c < wv::kChannelCount; ++c) setRecorded_[c] = recorded_[c];
     setSamples_ = Samples();
   }
   bool IsRecordedInSet(int, int c) const override { return setRecorded_[c]; }
@@ -155,7 +155,7 @@ class FakeRecording : public WvAnalysisHost {
     ++tailMoves_;
     tail_.clear();
     for (int i = 0; i < Samples(); ++i)
-      for (int c = 0; c < 16; ++c)
+      for (int c = 0; c < wv::kChannelCount; ++c)
         if (recorded_[c]) tail_.push_back(TruncToInt16(values_[c][i]));
   }
   const std::int16_t* TailCopy() const override { return tail_.data(); }

@@ -75,7 +75,7 @@ class AnalogRecording : public ::testing::Test {
       HWND sheet = UiDriver::FindByCaption("収録条件");
       if (!sheet) return false;
       HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_MONITOR_WIDTH));
-      for (int k = 0; k < 16; ++k) {
+      for (int k = 0; k < wv::kChannelCount; ++k) {
         HWND box = ::GetDlgItem(page, CRItemPPageRecItemDlg::InputId(k));
         if ((::SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (k < channels)) run.Driver().ClickControl(box);
       }

@@ -79,7 +79,7 @@ TEST_F(ChannelSelectBar, ItLiesUnderTheWaveBarWithTheReadoutBarBelowAndFollowsTh
   EXPECT_FALSE(Enabled(IDC_CHSEL_MIN_LABEL));
 
   OpenRecord(20000);  // channels 1 and 4
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     SCOPED_TRACE(c);
     const bool recorded = c == 0 || c == 3;
     EXPECT_EQ(::IsWindowEnabled(Box(c)) != FALSE, recorded);
@@ -228,7 +228,7 @@ TEST_F(ChannelSelectBar, TheWholeRecordButtonNeedsDataAndAShorterSpan) {
 TEST_F(ChannelSelectBar, ThePerPaneAutoScaleChannelsAreChosenInTheirDialog) {
   OpenRecord(20000);
   HWND button = Item(IDC_CHSEL_AUTO_CHANNELS);
-  for (int c = 0; c < 16; ++c) Graph().graphScale.inputEnabled[c] = c == 0 || c == 3;
+  for (int c = 0; c < wv::kChannelCount; ++c) Graph().graphScale.inputEnabled[c] = c == 0 || c == 3;
   auto dialogOf = [] { return wv::uitest::UiDriver::FindByCaption("オートスケール実行CH設定"); };
   RECT shown{};
   bool pressedWhileOpen = false;

@@ -38,7 +38,7 @@ class DisplayDialogs : public ::testing::Test {
     const char* names[4] = {"心電図", "筋電図", "発汗量", "呼吸"};
     const char* units[4] = {"mV", "μV", "mg/min", "V"};
     const double y2[4] = {2.5, 0.0, 7.0, -3.0};
-    for (int c = 0; c < 16; ++c) header.inputFlags[c] = c < 4 ? 1 : 0;
+    for (int c = 0; c < wv::kChannelCount; ++c) header.inputFlags[c] = c < 4 ? 1 : 0;
     for (int c = 0; c < 4; ++c) {
       std::strcpy(header.channels[c].name, names[c]);
       std::strcpy(header.channels[c].unit, units[c]);

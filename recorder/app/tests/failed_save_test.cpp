@@ -57,7 +57,8 @@ void ThroughView(int operation) { g_pViewWnd->SendMessage(wv::job::kMsgJobOperat
 const SaveCase kSaves[] = {
     {"waveform from the file popup", "rec.WAD",
      [](RecorderRun& run, HWND bar) {
-       ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[0], 3);  // ﾌｧｲﾙ > 波形保存
+       ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton],
+                          wv::bars::kSaveWaveItem);
      }},
     {"recording items", "items.WRP", [](RecorderRun&, HWND) { ThroughView(kOpSaveRecordItems); }},
     {"calibrations", "cal.CAP", [](RecorderRun&, HWND) { ThroughView(kOpSaveCalibrations); }},
@@ -77,7 +78,8 @@ const SaveCase kSaves[] = {
     {"event comments", "comments.TXT", [](RecorderRun&, HWND) { g_pDataFile->SaveEventCommentFile(); }},
     {"picture of the screen", "screen.BMP",
      [](RecorderRun& run, HWND bar) {
-       ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[0], 6);  // ﾌｧｲﾙ > 画面保存
+       ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton],
+                          wv::bars::kSaveScreenItem);
      },
      BitmapNotWrittenText},
 };
@@ -90,7 +92,7 @@ TEST(RecorderFailedSave, AFullDiskLeavesTheEarlierFileAsItWasAndSaysSo) {
   const std::string source = std::string(kFolder) + "\\source.WAD";
   { std::ofstream(*wv::ToLinuxPath(source), std::ios::binary) << MakeWaveImage(20000).Str(); }
   wv::commdlg::ExpectFile(source);
-  ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+  ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton], wv::bars::kReadWaveItem);
   ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 20000);
 
   for (const SaveCase& c : kSaves) {

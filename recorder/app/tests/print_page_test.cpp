@@ -60,7 +60,7 @@ class PrintPage : public WaveSideBars {
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
     std::ofstream(*wv::ToLinuxPath("C:\\data\\" + name + ".WAD"), std::ios::binary) << image.Str();
     wv::commdlg::ExpectFile("C:\\data\\" + name + ".WAD");
-    ChooseFromPopup(0, 0);
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
     ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, frames);
   }
 
@@ -70,7 +70,7 @@ class PrintPage : public WaveSideBars {
     settings.dpi = 600;
     wv::commdlg::ExpectPrint(settings);
     wv::commdlg::ExpectFile(answer);
-    ChooseFromPopup(0, 7);
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kPrintItem);
   }
 };
 
@@ -90,7 +90,7 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
     SCOPED_TRACE(c.name);
     OpenRecord(c.name, c.frames, c.comment);
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data\\printed"));
-    Click(WaveButton(8));  // 2本ｶｰｿﾙ
+    Click(WaveButton(wv::bars::kTwoCursorsButton));
     ASSERT_EQ(g_pLineCursors->cursorCount, 2);
     const std::string answer = std::string("C:\\data\\printed\\") + c.name + "-page.pdf";
     const std::size_t shownBefore = wv::commdlg::FileDialogsShown().size();
@@ -125,7 +125,7 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
     }
     EXPECT_EQ(colonOfLine.size(), c.comment.size() > 120 ? 9u : 8u);
     for (const auto& [line, x] : colonOfLine) EXPECT_NEAR(x, colonOfLine.begin()->second, 0.5) << line;
-    Click(WaveButton(8));  // the cursors off for the next record
+    Click(WaveButton(wv::bars::kTwoCursorsButton));  // the cursors off for the next record
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(RecConditionSheet, AllChannelsAtARateForEightFallBackToTheFastestRateForS
                     Click(IDC_ITEMS_SET_ALL);
                   }),
                   Do([&] {
-                    for (int k = 0; k < 16; ++k) EXPECT_TRUE(Checked(k)) << k;
+                    for (int k = 0; k < wv::kChannelCount; ++k) EXPECT_TRUE(Checked(k)) << k;
                     EXPECT_EQ(Text(IDC_ITEMS_CHANNEL_COUNT), "16");
                     EXPECT_EQ(Text(IDC_ITEMS_RATE), "10KHz");
                     Shot("rec_sheet_items_all_channels");
@@ -246,7 +246,7 @@ TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixtee
   h.inputFlags[10] = 1;
   std::strcpy(h.channels[10].name, "呼吸");
   EXPECT_EQ(Open({Do([&] {
-              for (int k = 0; k < 16; ++k) {
+              for (int k = 0; k < wv::kChannelCount; ++k) {
                 EXPECT_EQ(::IsWindowEnabled(Item(Page::InputId(k))) != FALSE, k < 8) << k;
                 EXPECT_EQ(::IsWindowEnabled(Item(Page::NameId(k))) != FALSE, k < 8) << k;
               }

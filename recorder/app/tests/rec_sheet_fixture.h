@@ -43,7 +43,7 @@ class RecSheetTest : public ::testing::Test {
     run.Driver().PumpUntilIdle();
     ASSERT_EQ(g_pJobState->jobKind, wv::kJobAnalogRecording);
     WvWaveHeader& h = g_pRecCondition->LiveHeader();
-    for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
+    for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = c < 4 ? 1 : 0;
     h.samplingPeriodMs = wv::RatePeriodMs(k1kHz);
     h.recordLengthSec = 30.0;
     g_pRecCondition->ApplyAfterChange();

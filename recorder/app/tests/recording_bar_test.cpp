@@ -139,7 +139,7 @@ TEST_F(RecordingBar, OneSecondIsNotOfferedAtTheEndButTheSaveButtonSavesIt) {
 TEST_F(RecordingBar, TheReadoutBarShowsTheCursorsOfALoadedWaveformInDisplayOrder) {
   // A loaded record of channels 1 to 3 at 1 kHz, channel 2 switched off for display.
   WvWaveHeader& h = g_pRecCondition->LiveHeader();
-  for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
   h.samplingPeriodMs = 1.0;
   h.samplesPerChannel = 4000;
   g_pRecCondition->ApplyAfterChange();
@@ -199,7 +199,7 @@ TEST_F(RecordingBar, TheReadoutBarShowsCalVoltagesRCountsAndTheValuesAtTheFreque
   };
   // Calibration voltages of the shown channels: 1 and 3 of 1..3, channel 2 not displayed.
   WvWaveHeader& h = g_pRecCondition->LiveHeader();
-  for (int c = 0; c < 16; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
+  for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = c < 3 ? 1 : 0;
   h.channels[0].x2 = 2.5;
   h.channels[2].x2 = -10.0;
   g_pRecCondition->ApplyAfterChange();

@@ -49,7 +49,7 @@ class SettingsFileRead : public ::testing::Test {
   }
   void OpenWave(const std::string& file) {
     wv::commdlg::ExpectFile(file);
-    ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+    ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton], wv::bars::kReadWaveItem);
   }
   RecorderRun run;
   HWND bar = nullptr;

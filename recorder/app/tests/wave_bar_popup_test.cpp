@@ -61,7 +61,7 @@ TEST_F(WaveBarPopups, EachOpensUnderItsPressedButtonWithItsItemsGreyedWithoutARe
   const bool o = true, x = false;
   const Case cases[] = {
       {0, "file", {o, o, x, x, x, x, x, x, o, o}},  // the readers only
-      {1, "analysis", {x, x, x, o}},  // the filter design needs no record
+      {1, "analysis", {x, x, x, o}},                // the filter design needs no record
       {2, "calculation", {x, x, x, x, x, x}},
       {3, "wave_edit", {x, x, x, x, x, x, x, x, x, x}},
       {4, "options", {o, o, x, x, x, x, x, x, x, x}},
@@ -88,7 +88,7 @@ TEST_F(WaveBarPopups, EachOpensUnderItsPressedButtonWithItsItemsGreyedWithoutARe
     Inject(VK_ESCAPE);
     return true;
   });
-  run.Driver().ClickControl(WaveButton(4));
+  run.Driver().ClickControl(WaveButton(wv::bars::kOptionsButton));
   run.Driver().PumpUntilIdle();
 }
 

@@ -39,7 +39,6 @@ struct ChannelChoice {
 };
 
 // Wave-edit popup items (text item n) and the edit kinds they begin.
-enum EditItem : int { kSplineItem = 6, kCurveItem = 7, kMultiPointItem = 8, kLinearItem = 9 };
 
 class WaveEdit : public WaveSideBars {
  protected:
@@ -94,9 +93,9 @@ TEST_F(WaveEdit, TheOperationBarStandsAtTheRightEdgeWithItsButtonsBlankAndOff) {
 // The two-point linear detrend, from the popup to 中止: the section between the two cursors
 // loses its line, 復元 brings it back, 基準 asks for the reference dialog.
 TEST_F(WaveEdit, ALinearDetrendRemovesTheLineBetweenTheTwoCursorsAndRestoreBringsItBack) {
-  ChooseFromPopup(3, kLinearItem);  // 波形編集 > 直線ﾄﾚﾝﾄﾞ除去(2点間直線式)
+  ChooseFromPopup(bars::kWaveEditButton, bars::kLinearDetrendItem);  // 波形編集 > 直線ﾄﾚﾝﾄﾞ除去(2点間直線式)
   RECT button{};
-  ::GetWindowRect(WaveButton(3), &button);
+  ::GetWindowRect(WaveButton(wv::bars::kWaveEditButton), &button);
   EXPECT_EQ(popupRect.left, button.left);  // the popup opened under its button
   EXPECT_EQ(popupRect.top, button.bottom);
   EXPECT_EQ(ChannelChoice::caption, "直線ﾄﾚﾝﾄﾞ除去CH選択");
@@ -166,13 +165,14 @@ TEST_F(WaveEdit, PointEditsPlaceTheirPointsWithClicksAndEditBetweenThem) {
     unsigned enabled;
   };
   const Case cases[] = {
-      {kCurveItem, wv::kEditCurveDetrend, "曲線ﾄﾚﾝﾄﾞ除去CH選択", "曲線トレンドデータ除去", kAllOps},
-      {kMultiPointItem, wv::kEditMultiPointDetrend, "多点直線ﾄﾚﾝﾄﾞ除去CH選択", "多点直線トレンドデータ除去", kAllOps},
-      {kSplineItem, wv::kEditSpline, "ｽﾌﾟﾗｲﾝ補間波形編集CH選択", "波形スプライン補間編集", kAllOps & ~0x40u},
+      {bars::kCurveDetrendItem, wv::kEditCurveDetrend, "曲線ﾄﾚﾝﾄﾞ除去CH選択", "曲線トレンドデータ除去", kAllOps},
+      {bars::kMultiPointDetrendItem, wv::kEditMultiPointDetrend, "多点直線ﾄﾚﾝﾄﾞ除去CH選択",
+       "多点直線トレンドデータ除去", kAllOps},
+      {bars::kSplineEditItem, wv::kEditSpline, "ｽﾌﾟﾗｲﾝ補間波形編集CH選択", "波形スプライン補間編集", kAllOps & ~0x40u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.captionText);
-    ChooseFromPopup(3, c.item);
+    ChooseFromPopup(bars::kWaveEditButton, c.item);
     EXPECT_EQ(ChannelChoice::caption, c.channelCaption);
     EXPECT_EQ(g_pWaveGraph->kept.editKind, c.kind);
     EXPECT_NE(Caption().find(c.captionText), std::string::npos) << Caption();
@@ -230,7 +230,7 @@ TEST_F(WaveEdit, PointEditsPlaceTheirPointsWithClicksAndEditBetweenThem) {
 // shows the edit's text all the same.
 TEST_F(WaveEdit, ACancelledChannelChoiceLeavesBothBarsAsTheyWere) {
   ChannelChoice::answer = IDCANCEL;
-  ChooseFromPopup(3, kCurveItem);
+  ChooseFromPopup(bars::kWaveEditButton, bars::kCurveDetrendItem);
   EXPECT_EQ(ChannelChoice::runs, 1);
   EXPECT_EQ(Captions(), std::vector<std::string>(8, ""));
   EXPECT_EQ(EnabledOps(), 0u);

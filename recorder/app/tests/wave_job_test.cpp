@@ -78,7 +78,7 @@ class WaveJob : public ::testing::Test {
   }
   void OpenWave(const std::string& name) {
     wv::commdlg::ExpectFile(WinPath(name));
-    ChooseFromPopup(0, 0);  // ﾌｧｲﾙ > 波形読込
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
   }
   std::string LiveHeader() const {
     const auto* p = reinterpret_cast<const char*>(&g_pRecCondition->LiveHeader());
@@ -159,7 +159,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
 
   // 波形保存 under another name, then open that file.
   wv::commdlg::ExpectFile(WinPath("copy.WAD"));
-  ChooseFromPopup(0, 3);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveWaveItem);
   EXPECT_TRUE(ReadFile("copy.WAD") == image.Str());
   std::memset(g_pSampleMem->buffer, 0, 4 * frames);
   OpenWave("copy.WAD");
@@ -170,7 +170,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   EXPECT_EQ(Thumb(), 0);
 
   // 終了 ends the job and its bars.
-  run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[11]));
+  run.Driver().ClickControl(UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[wv::bars::kEndButton]));
   run.Driver().PumpUntilIdle();
   EXPECT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
   EXPECT_FALSE(g_pJobBar->Has(wv::bars::kDispPositionBar));
@@ -212,23 +212,23 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
     WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
     OpenWave("rec1.WAD");
     run.Driver().ExpectMessageBox("「定数四則演算」は、このバージョンではまだ使用できません。", IDOK);
-    ChooseFromPopup(2, 4);  // 演算処理
+    ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kFourOperationsItem);  // 演算処理
   }
   if (!wv::bars::HasBarFactory(wv::bars::kIndexList)) {
     WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
     OpenWave("rec1.WAD");
     run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
-    ChooseFromPopup(2, 5);
+    ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kIndexComputationItem);
   }
   // The options popup's first two items open the dialogs registered for them; the first puts
   // the cursors away before it.
   WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
   OpenWave("rec1.WAD");
-  ClickButton(7);  // ｻｰﾁｶｰｿﾙ
+  ClickButton(wv::bars::kSearchCursorButton);
   ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
   static int eventCommentRuns = 0;
   wv::bars::SetDialogRunner(wv::bars::kEventCommentDialog, [](CWnd*) -> INT_PTR { return ++eventCommentRuns, IDOK; });
-  ChooseFromPopup(4, 0);
+  ChooseFromPopup(wv::bars::kOptionsButton, wv::bars::kEventCommentItem);
   EXPECT_EQ(eventCommentRuns, 1);
   EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
   wv::bars::RegisterDisplayDialogs();  // the program's own runner again
@@ -242,22 +242,22 @@ TEST_F(WaveJob, CursorEditsNeedTheirCursorsAndAskFirst) {
   WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   run.Driver().ExpectMessageBox("サーチカーソルが表示されていません。", IDOK);
-  ChooseFromPopup(3, 0);  // ｻｰﾁｶｰｿﾙの左側波形削除
-  ClickButton(7);         // the search cursor alone is not a section
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kDeleteLeftItem);  // ｻｰﾁｶｰｿﾙの左側波形削除
+  ClickButton(wv::bars::kSearchCursorButton);                             // the search cursor alone is not a section
   run.Driver().ExpectMessageBox("区間指定の<2本カーソル>が表示されていません。", IDOK);
-  ChooseFromPopup(3, 2);
-  ClickButton(7);
-  ClickButton(8);  // 2本ｶｰｿﾙ
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kDeleteSectionItem);
+  ClickButton(wv::bars::kSearchCursorButton);
+  ClickButton(wv::bars::kTwoCursorsButton);
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   ASSERT_EQ(cursors.cursorCount, 2);
   cursors.cursorPositions[0] = 1000;
   cursors.cursorPositions[1] = 2999;
   run.Driver().ExpectMessageBox("2本カーソル区間を削除しますか？", IDNO);
-  ChooseFromPopup(3, 2);
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kDeleteSectionItem);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 20000);
   EXPECT_EQ(cursors.cursorsOn, 1);
   run.Driver().ExpectMessageBox("2本カーソル区間を削除しますか？", IDYES);
-  ChooseFromPopup(3, 2);
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kDeleteSectionItem);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 18000);
   EXPECT_EQ(g_pRecCondition->GetRawSample(0, 1000), 3000) << "the frames behind the section moved up";
   EXPECT_EQ(cursors.cursorsOn, 0);
@@ -307,7 +307,7 @@ TEST_F(WaveJob, ScreenSaveWritesTheGraphAreaAsABitmapFile) {
   OpenWave("rec1.WAD");
   const RECT plot = g_pWaveGraph->GetPlotRect();
   wv::commdlg::ExpectFile(WinPath("screen.BMP"));
-  ChooseFromPopup(0, 6);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveScreenItem);
   const std::string bmp = ReadFile("screen.BMP");
   ASSERT_GT(bmp.size(), 1078u);
   auto u32 = [&](std::size_t at) {
@@ -336,7 +336,7 @@ TEST_F(WaveJob, ScreenSaveWritesTheGraphAreaAsABitmapFile) {
   EXPECT_EQ(g_pDataFile->fileTypes.Entry(wv::files::kBitmapFile).lastFileTitle, "screen");
 
   wv::commdlg::ExpectFile(std::nullopt);
-  ChooseFromPopup(0, 6);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveScreenItem);
   EXPECT_EQ(g_pBmpCapture->held, 0) << "the capture is released";
 
   // The view's command 1227 (12) and a folder that does not exist.
@@ -365,31 +365,31 @@ TEST_F(WaveJob, CursorButtonsAndTheRangeOfATextSave) {
     return false;
   });
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
-  ClickButton(7);  // ｻｰﾁｶｰｿﾙ
+  ClickButton(wv::bars::kSearchCursorButton);
   EXPECT_EQ(cursors.cursorsOn, 1);
   EXPECT_EQ(cursors.requestedCount, 1);
-  ChooseFromPopup(0, 5);  // one cursor: the display window
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveTextItem);  // one cursor: the display window
   EXPECT_EQ(textSaves, 1);
-  ClickButton(7);
+  ClickButton(wv::bars::kSearchCursorButton);
   EXPECT_EQ(cursors.cursorsOn, 0);
-  ClickButton(8);  // 2本ｶｰｿﾙ
+  ClickButton(wv::bars::kTwoCursorsButton);
   ASSERT_EQ(cursors.cursorsOn, 1);
   ASSERT_EQ(cursors.cursorCount, 2);
   EXPECT_NE(cursors.cursorPositions[0], cursors.cursorPositions[1]);
   run.Shot("wave_job_two_cursors");
-  ChooseFromPopup(0, 5);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveTextItem);
   EXPECT_EQ(textSaves, 2);
   cursors.cursorPositions[1] = cursors.cursorPositions[0];  // both on one sample
   run.Driver().ExpectMessageBox("テキストセーブする範囲エラー", IDOK);
-  ChooseFromPopup(0, 5);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveTextItem);
   cursors.cursorCount = 3;
   run.Driver().ExpectMessageBox("テキストセーブする範囲エラー", IDOK);
-  ChooseFromPopup(0, 5);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveTextItem);
   EXPECT_EQ(textSaves, 2);
   cursors.cursorCount = 2;
-  ClickButton(8);
+  ClickButton(wv::bars::kTwoCursorsButton);
   EXPECT_EQ(cursors.cursorsOn, 0);
-  ChooseFromPopup(0, 5);  // hidden: the display window
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveTextItem);  // hidden: the display window
   EXPECT_EQ(textSaves, 3);
   run.Driver().MessageBoxes().VerifyAllShown();
 }
@@ -400,7 +400,7 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
   WriteFile("rec1.WAD", MakeWaveImage(3000).Str());  // channel 3 runs from 100 to 3099 counts
   OpenWave("rec1.WAD");
   const WvYRangeRecord before = g_pWaveGraph->graphScale.ranges[3];
-  ClickButton(6);
+  ClickButton(wv::bars::kAutoScaleButton);
   const WvYRangeRecord& after = g_pWaveGraph->graphScale.ranges[3];
   EXPECT_TRUE(after.minimum != before.minimum || after.maximum != before.maximum);
   const double volts = 3099 * 10.0 / 32768;  // the largest sample, calibrated (1 per volt)
@@ -409,12 +409,12 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
   EXPECT_LT(after.maximum, 2 * volts);
 
   ::EmptyClipboard();
-  ChooseFromPopup(4, 3);  // クリップボード保存
+  ChooseFromPopup(wv::bars::kOptionsButton, wv::bars::kClipboardItem);  // クリップボード保存
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
 
   const std::string page =
       ExpectPrintToFolder(std::filesystem::path(wv::PlatformRoot()) / "wave-bar-print", wv::print::PrinterSettings{});
-  ChooseFromPopup(0, 7);  // 印刷
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kPrintItem);  // 印刷
   EXPECT_EQ(wv::print::LastSpooledFile(), page);
   EXPECT_TRUE(std::filesystem::exists(page)) << page;
 }
@@ -424,7 +424,7 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
 TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
   WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
-  ClickButton(8);
+  ClickButton(wv::bars::kTwoCursorsButton);
   ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
   g_pWaveGraph->displayOrder.selection[3] = 1;
   g_pRPointDetect->m_list.count = 2;
@@ -474,7 +474,7 @@ class TimeSpanPicker : public WaveJob {
     EXPECT_EQ(FindPicker(), nullptr) << "closed";
     EXPECT_EQ(::SendMessage(TimeButton(), BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "the button is released";
   }
-  HWND TimeButton() { return UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[5]); }
+  HWND TimeButton() { return UiDriver::FindControl(bar, wv::bars::kWaveBarButtonIds[wv::bars::kTimeSpanButton]); }
   int& Index() { return g_pRecCondition->Live().timeAxisIndex; }
 };
 
@@ -582,11 +582,11 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
     wv::win::InjectKey(VK_ESCAPE, false);
     return true;
   });
-  ClickButton(0);
+  ClickButton(wv::bars::kFileButton);
 
   WriteFile("meter.csv", MeterText());
   wv::commdlg::ExpectFile(WinPath("meter.csv"));
-  ChooseFromPopup(0, 1);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadMeterTextItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 101);
@@ -604,7 +604,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
     for (int c = 0; c < 3; ++c) data += std::string{static_cast<char>(f), static_cast<char>(c)};
   WriteFile("set.dat", data);
   wv::commdlg::ExpectFile(WinPath("set.hdr"));
-  ChooseFromPopup(0, 8);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadDatasetItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 3);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 500);
@@ -613,7 +613,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   g_pADRecord->fileLoaded = 0;
   WriteFile("rec.bin", BinFileBytes());
   wv::commdlg::ExpectFile(WinPath("rec.bin"));
-  ChooseFromPopup(0, 9);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadBinaryItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 3000);
@@ -626,6 +626,6 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   // A cancelled import changes nothing.
   const std::string before = LiveHeader();
   wv::commdlg::ExpectFile(std::nullopt);
-  ChooseFromPopup(0, 9);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadBinaryItem);
   EXPECT_EQ(LiveHeader(), before);
 }

@@ -41,7 +41,7 @@ class WaveScreen : public WaveSideBars {
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
     std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << image.Str();
     wv::commdlg::ExpectFile(std::string("C:\\data\\rec.WAD"));
-    ChooseFromPopup(0, 0);
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
     ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   }
   HWND Readout() const { return Bar(wv::bars::kDispBar); }
@@ -146,12 +146,12 @@ TEST_F(WaveScreen, CursorReadoutsFollowTheCursorsPlacedDraggedAndSteppedWithTheK
   OpenSineAndRamp();
   ASSERT_EQ(g_pWaveGraph->decimationFlag, 0);
 
-  Click(WaveButton(7));  // ｻｰﾁｶｰｿﾙ
+  Click(WaveButton(wv::bars::kSearchCursorButton));
   ASSERT_EQ(g_pLineCursors->cursorCount, 1);
   ExpectReadouts();
   ScreenShot("wave_screen_search_cursor");
 
-  Click(WaveButton(8));  // 2本ｶｰｿﾙ: the search cursor gives way to two
+  Click(WaveButton(wv::bars::kTwoCursorsButton));  // 2本ｶｰｿﾙ: the search cursor gives way to two
   ASSERT_EQ(g_pLineCursors->cursorCount, 2);
   ExpectReadouts();
 
@@ -180,7 +180,7 @@ TEST_F(WaveScreen, CursorReadoutsFollowTheCursorsPlacedDraggedAndSteppedWithTheK
   EXPECT_EQ(g_pWaveGraph->windowStart, 0) << "with cursors shown the keys move the cursor, not the screen";
 
   // The same button again puts the cursors away and empties the boxes.
-  Click(WaveButton(8));
+  Click(WaveButton(wv::bars::kTwoCursorsButton));
   EXPECT_EQ(Box(IDC_READOUT_HEAD1), "");
   EXPECT_EQ(Box(IDC_READOUT_CH1), "");
 }
@@ -190,7 +190,7 @@ TEST_F(WaveScreen, CursorReadoutsFollowTheCursorsPlacedDraggedAndSteppedWithTheK
 TEST_F(WaveScreen, CursorReadoutsOfAThinnedScreenAreSamplesOfTheCursorsColumn) {
   OpenRecord(100000);  // value = input position x 100 + frame
   ASSERT_EQ(g_pWaveGraph->decimationFlag, 1);
-  Click(WaveButton(7));  // ｻｰﾁｶｰｿﾙ
+  Click(WaveButton(wv::bars::kSearchCursorButton));
   ASSERT_EQ(g_pLineCursors->cursorCount, 1);
   const int p = Position(0);
   const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
@@ -299,7 +299,7 @@ TEST_F(WaveScreen, AxisLabelsOfNeighbouringPanesNeverMeetAndStateTheirTicks) {
   EXPECT_TRUE(LabelAt("-5.000", upper.deviceLeft - 8 - minusFive.cx, upper.deviceBottom + 1 - minusFive.cy));
   ScreenShot("wave_screen_axis_labels");
 
-  Click(WaveButton(6));  // ｵｰﾄｽｹｰﾙ
+  Click(WaveButton(wv::bars::kAutoScaleButton));
   for (int k = 0; k < 2; ++k) {
     const int channel = order.order[k];
     const WvYRangeRecord& range = g_pWaveGraph->graphScale.ranges[channel];

@@ -36,7 +36,7 @@ class WaveSideBars : public ::testing::Test {
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
     std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << MakeWaveImage(frames).Str();
     wv::commdlg::ExpectFile(std::string("C:\\data\\rec.WAD"));
-    ChooseFromPopup(0, 0);
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
   }
 
   // Clicks a button of the wave bar and chooses text item n of its popup with the keys; the

@@ -166,7 +166,7 @@ TEST_F(Conditions, PerspirationSettingsSetFlagsPeriodAndDisplay) {
   rc->Live().vkmChannelCount = 3;
   rc->Live().vkmSamplingChoice = 2;
   rc->ApplyVKMSettings();
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(Live().inputFlags[c], c < 3 ? 1 : 0);
+  for (int c = 0; c < wv::kChannelCount; ++c) EXPECT_EQ(Live().inputFlags[c], c < 3 ? 1 : 0);
   EXPECT_EQ(Live().samplingPeriodMs, 200.0);
   EXPECT_DOUBLE_EQ(GetSamplingFrequency(), 5.0);
   displayOrder.displayOn[12] = 1;

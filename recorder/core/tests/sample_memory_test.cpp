@@ -126,7 +126,7 @@ TEST_F(CoreFixture, CompactionMovesInputChannelsToTheFirstSlots) {
   rc->SetChannelUnit(4, "mV");
   rc->SetChannelCalibration(4, 0.5, 2.0, 3.0, 8.0);
   ASSERT_EQ(AddChannels(2), 1);
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(Live().inputFlags[c], c < 4 ? 1 : 0) << c;
+  for (int c = 0; c < wv::kChannelCount; ++c) EXPECT_EQ(Live().inputFlags[c], c < 4 ? 1 : 0) << c;
   EXPECT_EQ(wv::ReadTextField(Live().channels[0].name), "one");
   EXPECT_EQ(wv::ReadTextField(Live().channels[1].unit), "mV");
   EXPECT_EQ(Live().channels[1].x1, 0.5);

@@ -64,7 +64,7 @@ class StoreFiles : public CoreFixture {
     h5.samplingPeriodMs = 0.3;  // matches no table period: written as clock 0
     h5.recordLengthSec = 7200.25;
     rc->GetSet(5).timeAxisIndex = 81;
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < wv::kChannelCount; ++c) {
       h.inputFlags[c] = c % 3 == 0 ? 0 : 1;
       h5.inputFlags[c] = c % 2;
       rc->SetChannelName(c, "心電" + std::to_string(c), 0);

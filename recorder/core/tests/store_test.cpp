@@ -49,7 +49,7 @@ TEST_F(Store, FirstRunGivesTheKeyDefaults) {
   EXPECT_EQ(h.samplingPeriodMs, 10.0);
   EXPECT_EQ(h.recordLengthSec, 60.0);
   EXPECT_EQ(rc->Live().timeAxisIndex, 32);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     EXPECT_EQ(h.inputFlags[c], 1);
     EXPECT_EQ(wv::ReadTextField(h.channels[c].name), "");
     EXPECT_EQ(h.channels[c].x2, 1.0);

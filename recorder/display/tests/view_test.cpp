@@ -73,7 +73,7 @@ class ThroughTheView : public ::testing::Test {
   }
   void LoadRecord(int frames, int channels = 16) {
     WvWaveHeader& h = g_pRecCondition->LiveHeader();
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < wv::kChannelCount; ++c) {
       h.inputFlags[c] = c < channels ? 1 : 0;
       g_pRecCondition->SetChannelName(c, kNames[c]);
       g_pRecCondition->SetChannelUnit(c, "mV");
@@ -84,7 +84,7 @@ class ThroughTheView : public ::testing::Test {
     g_pRecCondition->Live().timeAxisIndex = wv::kDefaultTimeAxisIndex;  // 10 s a screen
     g_pRecCondition->ApplyAfterChange();
     // Every pane's range holds its wave (the program's calibration is the one it read).
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < wv::kChannelCount; ++c) {
       g_pGraphScale->ranges[c].minimum = g_pRecCondition->RawToValue(c, -12000);
       g_pGraphScale->ranges[c].maximum = g_pRecCondition->RawToValue(c, 12000);
     }
@@ -121,7 +121,7 @@ TEST_F(ThroughTheView, SixteenPanesUnderTheBarWithTheirTraces) {
   EXPECT_EQ(g_pWaveGraph->displayOrder.count, 16);
   const RECT f = g_pWaveGraph->frameRect;
   EXPECT_EQ(f.top, 40 + 28);  // under the 40-px bar and the event band
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     SCOPED_TRACE(c);
     const CWvDrawSlot& pane = g_pWaveGraph->Slot(c);
     EXPECT_EQ(WindowPixel(pane.deviceLeft + 5, pane.deviceTop), RGB(0, 0, 0));  // the pane's box

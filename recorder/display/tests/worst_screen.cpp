@@ -18,7 +18,7 @@ WvWorstScreen::WvWorstScreen() {
   CWvRecConditionFunc& rc = *core.rc;
 
   WvWaveHeader& h = rc.LiveHeader();
-  for (int c = 0; c < 16; ++c) h.inputFlags[c] = 1;
+  for (int c = 0; c < wv::kChannelCount; ++c) h.inputFlags[c] = 1;
   h.samplingPeriodMs = wv::RatePeriodMs(15);  // 1 kHz
   h.samplesPerChannel = kFrames;
   h.recordLengthSec = kFrames / 1000.0;  // shorter than a screen: the whole record is shown
@@ -44,7 +44,7 @@ WvWorstScreen::WvWorstScreen() {
   Clear();
   graph->AttachView(view, &plot);
   graph->StackBarRect(0, RECT{0, 0, kWidth, 46}, 0);
-  for (int c = 0; c < 16; ++c) graph->graphScale.gridFlags[c] = 1;
+  for (int c = 0; c < wv::kChannelCount; ++c) graph->graphScale.gridFlags[c] = 1;
   graph->viewSettings.timeGridFlag = 1;
   graph->SetEventDrawType(wv::graph::kEventCommentLine);
   WvGraphPeerLink peers;
@@ -69,7 +69,7 @@ WvWorstScreen::~WvWorstScreen() {
 void WvWorstScreen::Fill(bool noise) {
   std::srand(7);
   for (int f = 0; f < kFrames; ++f) {
-    for (int c = 0; c < 16; ++c) {
+    for (int c = 0; c < wv::kChannelCount; ++c) {
       const double smooth = 4000.0 * std::sin(f * 0.004 * (c + 1)) + ((f + 40 * c) % 800 < 12 ? 6000.0 : 0.0);
       core.mem->buffer[f * 16 + c] =
           static_cast<std::int16_t>(noise ? std::rand() % 30000 - 15000 : static_cast<int>(smooth));

@@ -50,8 +50,6 @@ namespace ecg = wv::ecgjob;
 constexpr double kPi = 3.141592653589793;
 // The pictures of these tests, under the run's screenshot folder.
 std::string ShotDir() { return wv::uitest::ScreenshotFolder("ecg"); }
-constexpr int kAnalysisButton = 1;
-constexpr int kEcgItem = 2;
 
 // R-peak positions (samples) of a record: the first at `first`, then intervals of `rr` ms
 // swinging by `swing` ms over nine beats, at `periodMs` per sample, up to `frames`.
@@ -129,12 +127,14 @@ class EcgJob : public ::testing::Test {
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
     std::ofstream(*wv::ToLinuxPath("C:\\data\\ecg.WAD"), std::ios::binary) << image.Str();
     wv::commdlg::ExpectFile(std::string("C:\\data\\ecg.WAD"));
-    ChooseFromBarPopup(run.Driver(), Bar(bars::kWaveBar), bars::kWaveBarButtonIds[0], 0);  // 波形読込
+    ChooseFromBarPopup(run.Driver(), Bar(bars::kWaveBar), bars::kWaveBarButtonIds[bars::kFileButton],
+                       bars::kReadWaveItem);
     ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   }
 
   void EnterEcgJob() {
-    ChooseFromBarPopup(run.Driver(), Bar(bars::kWaveBar), bars::kWaveBarButtonIds[kAnalysisButton], kEcgItem);
+    ChooseFromBarPopup(run.Driver(), Bar(bars::kWaveBar), bars::kWaveBarButtonIds[bars::kAnalysisButton],
+                       bars::kEcgItem);
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobEcgEditing);
     ASSERT_TRUE(g_pJobBar->Has(bars::kEcgBar));
   }
@@ -215,7 +215,7 @@ class EcgJob : public ::testing::Test {
 };
 
 TEST_F(EcgJob, TheAnalysisPopupOpensTheJobWithItsBarsAndBackReturnsToTheWaveJob) {
-  EXPECT_FALSE(bars::IsWavePopupItemEnabled(bars::kAnalysisPopup, kEcgItem, false));
+  EXPECT_FALSE(bars::IsWavePopupItemEnabled(bars::kAnalysisPopup, bars::kEcgItem, false));
   OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
   EnterEcgJob();
   for (int slot : {bars::kDispPositionBar, bars::kChannelSelectBar, bars::kDispBar, bars::kOperationBar})
@@ -936,7 +936,7 @@ TEST_F(EcgJob, ARecordReadInTheJobShowsNoStatisticsOfThePreviousRecord) {
   std::ofstream(*wv::ToLinuxPath("C:\\data\\other.WAD"), std::ios::binary)
       << EcgRecord(30000, kPeriodMs, BeatPositions(30000, kPeriodMs, 300, 900.0, 0.0)).Str();
   wv::commdlg::ExpectFile(std::string("C:\\data\\other.WAD"));
-  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+  ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 0);
   ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 30000);
   Click(EcgButton(2));
   ASSERT_NE(Sheet(), nullptr);

@@ -90,7 +90,7 @@ TEST_F(BinImport, AFileIsReadWithItsChannelsClockScalesAndSwappedSamples) {
   EXPECT_EQ(h.samplesPerChannel, 250);
   EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 1.0);
   EXPECT_DOUBLE_EQ(h.recordLengthSec, 0.25);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     EXPECT_EQ(h.inputFlags[c], c < 4 ? 1 : 0) << c;
     EXPECT_STREQ(h.channels[c].unit, c < 4 ? "mV" : "") << c;
   }

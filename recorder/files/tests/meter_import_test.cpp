@@ -93,7 +93,7 @@ TEST_F(MeterImport, AFileBecomesARecordingWithItsMarksAndSamples) {
   EXPECT_EQ(h.recordStart, stamp);
   EXPECT_EQ(h.startDate, stamp);
   EXPECT_EQ(h.activeChannelCount, 3);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     EXPECT_EQ(h.inputFlags[c], c < 3 ? 1 : 0) << c;
     EXPECT_EQ(wv::ReadTextField(h.channels[c].name), c < 3 ? "Ch" + std::to_string(c + 1) : "") << c;
     EXPECT_EQ(wv::ReadTextField(h.channels[c].unit), c < 3 ? "mg/min" : "") << c;

@@ -16,7 +16,7 @@ using namespace wv::files;
 // The 1,280-byte calibration block at `at`: channel c is named "入力c", unit "mV", points
 // (0, 0) and (1, c + 1).
 void PutCalibration(ByteImage& image, std::size_t at) {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const std::size_t e = at + 80 * c;
     image.Text(e, "入力" + std::to_string(c)).Text(e + 22, "mV");
     image.F64(e + 40, 0.0).F64(e + 48, 1.0).F64(e + 56, 0.0).F64(e + 64, c + 1.0).F64(e + 72, 0.0);
@@ -25,7 +25,7 @@ void PutCalibration(ByteImage& image, std::size_t at) {
 
 // The 968-byte graph-scale block at `at`.
 void PutGraphScales(ByteImage& image, std::size_t at) {
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     image.I32(at + 4 * c, c % 2).I32(at + 64 + 4 * c, c < 4 ? 1 : 0).U32(at + 136 + 4 * c, 0x000080u + c);
     const std::size_t r = at + 200 + 48 * c;
     image.F64(r, -1.0 - c).F64(r + 8, 1.0 + c).F64(r + 16, 0.5).I32(r + 24, 1).I32(r + 28, 1);

@@ -106,7 +106,8 @@ class FilterJob : public ::testing::Test {
   HWND Field(int id) const { return UiDriver::FindControl(Panel(), id); }
 
   void EnterJob() {
-    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[1], bars::kFilterDesignItem);
+    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[bars::kAnalysisButton],
+                       bars::kFilterDesignItem);
     run.Driver().PumpUntilIdle();
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobFilterDesign);
     ASSERT_NE(FilterBar(), nullptr);
@@ -224,7 +225,7 @@ TEST_F(FilterJob, EnteringTheJobDiscardsTheRecordInMemoryAndItsIndexList) {
   for (int f = 0; f < 2000; ++f) image.I16(11456 + 4 * f, 1234);
   std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << image.Str();
   wv::commdlg::ExpectFile("C:\\data\\rec.WAD");
-  ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+  ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[bars::kFileButton], bars::kReadWaveItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   ASSERT_EQ(g_pSampleMem->buffer[0], 1234);
   // The record's index-data list closes with the waveform display.

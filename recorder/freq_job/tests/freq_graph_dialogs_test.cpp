@@ -218,7 +218,7 @@ TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecordin
   EXPECT_EQ(a.m_freq.transferOutput, 0);
   EXPECT_EQ(a.m_freq.fftSizeIndex, 2);
   EXPECT_EQ(dialog.points, 1024);
-  for (int ch = 0; ch < 16; ++ch)
+  for (int ch = 0; ch < wv::kChannelCount; ++ch)
     EXPECT_EQ(::IsWindowEnabled(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_OUTPUT_FIRST + ch)) != FALSE,
               ch == 0 || ch == 3)
         << ch;
@@ -719,7 +719,7 @@ TEST_F(FreqGraphDialogs, NoCaptionOfTheJobIsCutOff) {
   };
 
   // 解析 > ガボールウェーブレット周波数解析 on the wave bar: the conditions, the monitor, the map.
-  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1, [&] {
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kAnalysisButton], wv::bars::kWaveletItem, [&] {
     fitsThen(IDC_GABOR_OCTAVES, "fit-wavelet-dialog", [](HWND d) {
       ::SendMessage(UiDriver::FindControl(d, IDC_GABOR_LINES), CB_SETCURSEL, 0, 0);
       InjectClick(UiDriver::FindControl(d, IDC_GABOR_CHANNEL_FIRST));

@@ -88,7 +88,7 @@ class FreqJob : public ::testing::Test {
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
     WriteFile("sines.WAD", SineAndEcgRecord().Str());
     wv::commdlg::ExpectFile(WinPath("sines.WAD"));
-    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[0], 0);  // ﾌｧｲﾙ > 波形読込
+    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kFileButton], wv::bars::kReadWaveItem);
     ASSERT_EQ(g_pADRecord ? 1 : 0, 1);
   }
   void TearDown() override { wv::analysis::SetProgressSender(nullptr); }
@@ -102,7 +102,7 @@ class FreqJob : public ::testing::Test {
   }
 
   void EnterFrequencyJob() {
-    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 0);  // 解析 > 周波数解析
+    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kAnalysisButton], wv::bars::kFrequencyItem);
     ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobFrequencyDisplay);
     ASSERT_TRUE(g_pJobBar->Has(wv::bars::kFrequencyBar));
     ASSERT_TRUE(g_pJobBar->Has(wv::bars::kFrequencyGraphBar));

@@ -333,7 +333,7 @@ TEST_F(FreqJob, CursorsArrowsAndAutoScaleFollowTheBarsRules) {
   AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
   CWvAnalysisFunc& a = *g_pAnalysis;
   EXPECT_EQ(bar->GetCursorMenuMode(), 1);
-  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 2);  // 2本ｶｰｿﾙ
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 2);
   EXPECT_EQ(g_pLineCursors->cursorCount, 2);
   EXPECT_EQ(g_pLineCursors->cursorsOn, 1);
   ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[2], 0);  // ｶｰｿﾙ消去
@@ -444,7 +444,7 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
   static HWND mapWindow;
   static bool mapChecked;
   mapWindow = nullptr, mapChecked = false;
-  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[1], 1, [this] {
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kAnalysisButton], wv::bars::kWaveletItem, [this] {
     run.Driver().WhenIdle([this] {
       HWND dialog = WindowWithControl(IDC_GABOR_OCTAVES);
       if (!dialog) return false;

@@ -36,8 +36,6 @@ namespace bars = wv::bars;
 // The pictures of these tests, under the run's screenshot folder.
 std::string ShotDir() { return wv::uitest::ScreenshotFolder("ecg"); }
 constexpr int kFrames = 20000;  // 20 s at 1 ms on two channels: count = channel x 100 + frame
-constexpr int kCalculationButton = 2;
-constexpr int kIndexItem = 5;
 
 std::string ReadLinuxFile(const std::string& windowsPath) {
   std::ifstream in(*wv::ToLinuxPath(windowsPath), std::ios::binary);
@@ -61,7 +59,7 @@ class DataList : public ::testing::Test {
     image.I32(1440 + 4 * 3, 0).I32(1440 + 4 * 1, 1);
     std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << image.Str();
     wv::commdlg::ExpectFile(std::string("C:\\data\\rec.WAD"));
-    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[0], 0);
+    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[bars::kFileButton], bars::kReadWaveItem);
     ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   }
 
@@ -69,7 +67,8 @@ class DataList : public ::testing::Test {
   CWvDataListViewDlg* Dialog() const { return dynamic_cast<CWvDataListViewDlg*>(g_pJobBar->Bar(bars::kIndexList)); }
   HWND Item(int id) const { return ::GetDlgItem(Dialog()->m_hWnd, id); }
   void Open() {
-    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[kCalculationButton], kIndexItem);
+    ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[bars::kCalculationButton],
+                       bars::kIndexComputationItem);
     ASSERT_NE(Dialog(), nullptr);
   }
   void Click(HWND control) {
@@ -78,7 +77,7 @@ class DataList : public ::testing::Test {
   }
   // 2本ｶｰｿﾙ on the wave bar, then the two cursors put on samples a and b.
   void TwoCursorsAt(int a, int b) {
-    Click(::GetDlgItem(WaveBar(), bars::kWaveBarButtonIds[8]));
+    Click(::GetDlgItem(WaveBar(), bars::kWaveBarButtonIds[bars::kTwoCursorsButton]));
     ASSERT_EQ(g_pWaveGraph->cursors->requestedCount, 2);
     g_pWaveGraph->cursors->cursorPositions[0] = a;
     g_pWaveGraph->cursors->cursorPositions[1] = b;

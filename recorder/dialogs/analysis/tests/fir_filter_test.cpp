@@ -18,7 +18,6 @@ namespace {
 
 using wv::editing::ChannelCheckId;
 
-constexpr int kFilterItem = 1;  // 演算処理 > フィルター演算
 constexpr const char* kCaption = "ＦＩＲデジタルフィルタ";
 
 class FirFilter : public EditingDialogs {
@@ -83,7 +82,7 @@ TEST_F(FirFilter, TheTickedChannelIsFilteredAsTheEngineFiltersIt) {
       InjectClick(Item(r, IDOK));
       return true;
     });
-    ChooseFromPopup(2, kFilterItem);
+    ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kFilterItem);
     EXPECT_TRUE(runnerShown);
     EXPECT_EQ(DialogWith(kCaption, IDC_FIR_LOW_PASS), nullptr);
     EXPECT_EQ(a.m_opChannelFlags[1], 0) << "the stale flag is stored as 0";
@@ -148,7 +147,7 @@ TEST_F(FirFilter, CancelKeepsTheChoiceAndTheRecord) {
     step = 3;
     return true;
   });
-  ChooseFromPopup(2, kFilterItem);
+  ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kFilterItem);
   EXPECT_EQ(step, 3) << "the dialog stayed open through Enter and Escape";
   EXPECT_FALSE(lastEntry.empty());
   EXPECT_EQ(shownCutoff, lastEntry);

@@ -18,7 +18,6 @@ namespace {
 
 using wv::editing::SortEditId;
 
-constexpr int kLinearDetrendItem = 9;  // 波形編集 > 直線ﾄﾚﾝﾄﾞ除去(2点間直線式)
 constexpr const char* kChoiceCaption = "直線ﾄﾚﾝﾄﾞ除去CH選択";
 constexpr const char* kSortCaption = "チャンネル並び替え　＜収録ＣＨの並び替え＞";
 
@@ -34,7 +33,7 @@ TEST_F(ChannelChoice, TheChosenChannelBecomesTheOnlyOneShownAndAnUnrecordedOneIs
     EditShot(d, "channel_select");
     firstOffered = ::IsDlgButtonChecked(d, IDC_SELECT_FIRST) == BST_CHECKED;
     // The table only shows which channels are recorded.
-    for (int c = 0; c < 16; ++c)
+    for (int c = 0; c < wv::kChannelCount; ++c)
       EXPECT_EQ(::IsDlgButtonChecked(d, wv::editing::ChannelCheckId(c)) == BST_CHECKED, c == kFirst || c == kFourth);
     InjectClick(Item(d, IDC_SELECT_FIRST + 2));  // CH3: not recorded
     InjectKey(Item(d, IDC_SELECT_FIRST + 2), VK_ESCAPE);
@@ -52,12 +51,13 @@ TEST_F(ChannelChoice, TheChosenChannelBecomesTheOnlyOneShownAndAnUnrecordedOneIs
     step = 2;
     return true;
   });
-  ChooseFromPopup(3, kLinearDetrendItem);
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kLinearDetrendItem);
   run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_TRUE(firstOffered);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(g_pWaveGraph->kept.editChannel, kFourth);
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[c], c == kFourth ? 1 : 0) << c;
+  for (int c = 0; c < wv::kChannelCount; ++c)
+    EXPECT_EQ(g_pWaveGraph->displayOrder.displayOn[c], c == kFourth ? 1 : 0) << c;
   EXPECT_EQ(g_pWaveGraph->displayOrder.count, 1);
   EXPECT_EQ(g_pWaveGraph->kept.editKind, wv::kEditLinearDetrend);
 }
@@ -86,7 +86,7 @@ TEST_F(ChannelChoice, EnterMovesOnAndCancellingStartsNoEdit) {
     step = 3;
     return true;
   });
-  ChooseFromPopup(3, kLinearDetrendItem);
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kLinearDetrendItem);
   EXPECT_EQ(step, 3) << "Enter did not close the choice";
   EXPECT_NE(focusAfter, focusBefore);
   EXPECT_NE(focusAfter, nullptr);
@@ -109,7 +109,7 @@ class ChannelSort : public EditingDialogs {
       if (!shot) EditShot(d, "channel_sort");
       shot = true;
       // Rows of channels that are not recorded take no number.
-      for (int c = 0; c < 16; ++c)
+      for (int c = 0; c < wv::kChannelCount; ++c)
         EXPECT_EQ(::IsWindowEnabled(Item(d, SortEditId(c))) != 0, c == kFirst || c == kFourth) << c;
       ::SetWindowText(Item(d, SortEditId(kFirst)), first);
       ::SetWindowText(Item(d, SortEditId(kFourth)), fourth);
@@ -144,7 +144,7 @@ class ChannelSort : public EditingDialogs {
     if (answer) run.Driver().ExpectMessageBox("チャンネル並べ替え実行？", answer);
     boxesBefore = run.Driver().MessageBoxesShown().size();
     stayedOpen = false;
-    ChooseFromPopup(4, wv::bars::kChannelSortItem);
+    ChooseFromPopup(wv::bars::kOptionsButton, wv::bars::kChannelSortItem);
     run.Driver().MessageBoxes().VerifyAllShown();
     // The steps this sort did not need end now, while the fixture they read is still alive.
     ++generation;

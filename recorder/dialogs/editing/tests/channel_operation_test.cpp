@@ -42,12 +42,10 @@ class ChannelOperations : public EditingDialogs {
       InjectClick(Item(r, runnerButton));
       return true;
     });
-    ChooseFromPopup(2, item);
+    ChooseFromPopup(wv::bars::kCalculationButton, item);
   }
   bool runnerShown = false;
 };
-
-enum CalculationItem : int { kSmoothingItem = 0, kDifferentiationItem = 2, kIntegralItem = 3 };
 
 // The engine's result for channel CH4 computed directly on the record as it was.
 using DirectRun = void (*)(CWvAnalysisFunc& a);
@@ -62,9 +60,9 @@ TEST_F(ChannelOperations, EachDialogRunsItsOperationOnTheTickedChannelOnly) {
     DirectRun direct;
   };
   const Case cases[] = {
-      {kSmoothingItem, "スムージング処理", "スムージング演算", IDC_SMOOTH_AVERAGE, 3,
+      {wv::bars::kSmoothingItem, "スムージング処理", "スムージング演算", IDC_SMOOTH_AVERAGE, 3,
        [](CWvAnalysisFunc& a) { a.SmoothChannel(kFourth); }},
-      {kDifferentiationItem, "微分演算", "微分演算", 0, 4,
+      {wv::bars::kDifferentiationItem, "微分演算", "微分演算", 0, 4,
        [](CWvAnalysisFunc& a) {
          // The derivative, then a quadratic smoothing over the span's points.
          a.PrepareDiffKernel();
@@ -73,7 +71,7 @@ TEST_F(ChannelOperations, EachDialogRunsItsOperationOnTheTickedChannelOnly) {
          a.m_smoothingIndex = CWvAnalysisFunc::SmoothingIndexFromPoints(a.GetDiffPoints());
          a.SmoothChannel(kFourth);
        }},
-      {kIntegralItem, "積分", "積分演算", IDC_INTEGRAL_MOVING_ABSOLUTE, 1,
+      {wv::bars::kIntegralItem, "積分", "積分演算", IDC_INTEGRAL_MOVING_ABSOLUTE, 1,
        [](CWvAnalysisFunc& a) { a.IntegrateWithTimeConst(kFourth); }},
   };
   CWvAnalysisFunc& a = *g_pAnalysis;
@@ -86,7 +84,7 @@ TEST_F(ChannelOperations, EachDialogRunsItsOperationOnTheTickedChannelOnly) {
         c.item, c.caption,
         [&](HWND d) {
           // Only the recorded channels can be ticked.
-          for (int ch = 0; ch < 16; ++ch)
+          for (int ch = 0; ch < wv::kChannelCount; ++ch)
             EXPECT_EQ(::IsWindowEnabled(Item(d, ChannelCheckId(ch))) != 0, ch == kFirst || ch == kFourth) << ch;
           char name[32] = {};
           ::GetWindowText(Item(d, wv::editing::ChannelNameId(kFourth)), name, sizeof name);
@@ -113,7 +111,8 @@ TEST_F(ChannelOperations, EachDialogRunsItsOperationOnTheTickedChannelOnly) {
     // The same operation straight on the engine, from the same record and settings.
     PutBack(before);
     const int keptType = a.m_smoothingType, keptIndex = a.m_smoothingIndex;
-    if (c.item == kDifferentiationItem) a.m_smoothingType = smoothingType, a.m_smoothingIndex = smoothingIndex;
+    if (c.item == wv::bars::kDifferentiationItem)
+      a.m_smoothingType = smoothingType, a.m_smoothingIndex = smoothingIndex;
     c.direct(a);
     const Record direct = Keep();
     EXPECT_EQ(after.channels[kFourth], direct.channels[kFourth]);
@@ -163,7 +162,7 @@ TEST_F(ChannelOperations, CancellingLeavesTheRecordButKeepsTheChoice) {
     InjectClick(Item(d, IDCANCEL));
     return true;
   });
-  ChooseFromPopup(2, kSmoothingItem);
+  ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kSmoothingItem);
   EXPECT_TRUE(stillOpenAfterKeys);
   EXPECT_TRUE(backInDialog) << "the runner's 中止 returns to the dialog with the choice stored";
   EXPECT_EQ(Dialog("スムージング処理"), nullptr);
@@ -182,7 +181,7 @@ TEST_F(ChannelOperations, CancellingLeavesTheRecordButKeepsTheChoice) {
     InjectClick(Item(d, IDCANCEL));
     return true;
   });
-  ChooseFromPopup(2, kSmoothingItem);
+  ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kSmoothingItem);
   EXPECT_TRUE(shownAgain);
   bool cleared = false;
   run.Driver().WhenIdle([&] {
@@ -192,7 +191,7 @@ TEST_F(ChannelOperations, CancellingLeavesTheRecordButKeepsTheChoice) {
     InjectClick(Item(d, IDCANCEL));
     return true;
   });
-  ChooseFromPopup(2, kDifferentiationItem);
+  ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kDifferentiationItem);
   EXPECT_TRUE(cleared);
   EXPECT_EQ(a.m_opChannelFlags[kFirst], 0);
   EXPECT_TRUE(SameRecord(Keep(), before));
@@ -283,7 +282,7 @@ TEST_F(ChannelOperations, ADerivativeOverOneSampleIsNotSmoothedAndNoTickRunsNoth
     SCOPED_TRACE(tick ? "CH4 ticked" : "nothing ticked");
     const Record before = Keep();
     RunFromPopup(
-        kDifferentiationItem, "微分演算",
+        wv::bars::kDifferentiationItem, "微分演算",
         [&](HWND d) {
           EXPECT_FALSE(Checked(d, ChannelCheckId(kFirst))) << "opened with the ticks cleared";
           if (tick) InjectClick(Item(d, ChannelCheckId(kFourth)));

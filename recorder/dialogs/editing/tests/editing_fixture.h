@@ -32,7 +32,7 @@ class EditingDialogs : public WaveSideBars {
     std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
     std::ofstream(*wv::ToLinuxPath("C:\\data\\noisy.WAD"), std::ios::binary) << NoisyRecord().Str();
     wv::commdlg::ExpectFile(std::string("C:\\data\\noisy.WAD"));
-    ChooseFromPopup(0, 0);  // ﾌｧｲﾙ > 波形読込
+    ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
     ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kFrames);
   }
 
@@ -82,14 +82,14 @@ class EditingDialogs : public WaveSideBars {
   static Record Keep() {
     Record r;
     r.header = g_pRecCondition->LiveHeader();
-    for (int c = 0; c < 16; ++c)
+    for (int c = 0; c < wv::kChannelCount; ++c)
       if (r.header.inputFlags[c] == 1) r.channels[c] = Samples(c);
     return r;
   }
   static void PutBack(const Record& r) {
     g_pRecCondition->LiveHeader() = r.header;
     g_pRecCondition->BuildActiveChannelMap();
-    for (int c = 0; c < 16; ++c)
+    for (int c = 0; c < wv::kChannelCount; ++c)
       if (!r.channels[c].empty())
         g_pRecCondition->WriteChannelSection(c, 0, static_cast<int>(r.channels[c].size()), r.channels[c].data());
   }

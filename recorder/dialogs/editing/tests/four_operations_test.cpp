@@ -22,13 +22,12 @@
 
 namespace {
 
-constexpr int kFourOperationsItem = 4;  // 演算処理 > 定数四則演算
 constexpr const char* kPanelCaption = " 指定CH波形に定数値の四則演算を実行";
 
 class FourOperations : public EditingDialogs {
  protected:
   HWND OpenPanel() {
-    ChooseFromPopup(2, kFourOperationsItem);
+    ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kFourOperationsItem);
     run.Driver().PumpUntilIdle();
     CWnd* panel = g_pJobBar->Bar(wv::bars::kFourOperationsPanel);
     return panel ? panel->m_hWnd : nullptr;
@@ -196,7 +195,7 @@ TEST_F(FourOperations, TheConstantIsReadAtTheCursors) {
   EXPECT_EQ(constant(), 0.0);
   run.Driver().MessageBoxes().VerifyAllShown();
 
-  Click(WaveButton(8));  // 2本ｶｰｿﾙ
+  Click(WaveButton(wv::bars::kTwoCursorsButton));
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   ASSERT_EQ(cursors.cursorCount, 2);
   cursors.cursorPositions[0] = 100;

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kTextSaveItem = 5, kThinnedSaveItem = 4;  // ﾌｧｲﾙ popup
-
 class OptionDialogs : public EditingDialogs {
  protected:
   void SetUp() override {
@@ -53,7 +51,7 @@ TEST_F(OptionDialogs, TheDetrendReferenceIsStoredByTheCloseBox) {
     InjectClick(Item(d, IDOK));
     return true;
   });
-  ChooseFromPopup(3, 9);
+  ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kLinearDetrendItem);
   ASSERT_EQ(g_pWaveGraph->kept.detrendReference, 0);
   HWND operations = g_pJobBar->Bar(wv::bars::kOperationBar)->m_hWnd;
   bool escapeKept = false, preset = false;
@@ -91,7 +89,7 @@ TEST_F(OptionDialogs, ThePermissionShowsAndStoresTheFlagOfTheRecordInMemory) {
   image.I32(1504, 1);
   std::ofstream(*wv::ToLinuxPath("C:\\data\\locked.WAD"), std::ios::binary) << image.Str();
   wv::commdlg::ExpectFile(std::string("C:\\data\\locked.WAD"));
-  ChooseFromPopup(0, 0);
+  ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
   ASSERT_EQ(g_pRecCondition->LiveHeader().waveEditProhibit, 1);
   ASSERT_NE(wv::res::FindDialog(468), nullptr);
   ASSERT_TRUE(wv::bars::HasDialogRunner(wv::bars::kEditPermissionDialog));
@@ -116,7 +114,7 @@ TEST_F(OptionDialogs, ThePermissionShowsAndStoresTheFlagOfTheRecordInMemory) {
         InjectKey(Item(d, c.click), VK_ESCAPE);
       return true;
     });
-    ChooseItem(4, wv::bars::kEditPermissionItem);
+    ChooseItem(wv::bars::kOptionsButton, wv::bars::kEditPermissionItem);
     EXPECT_EQ(shownFlag, before);
     EXPECT_EQ(g_pRecCondition->LiveHeader().waveEditProhibit, c.flagAfter);
   }
@@ -133,7 +131,7 @@ TEST_F(OptionDialogs, TheTextTypeShowsTheRangeAndClampsTheThinningCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     if (c.twoCursors && g_pWaveGraph->cursors->cursorsOn == 0) {
-      Click(WaveButton(8));  // 2本ｶｰｿﾙ
+      Click(WaveButton(wv::bars::kTwoCursorsButton));
       g_pWaveGraph->cursors->cursorPositions[0] = 200;
       g_pWaveGraph->cursors->cursorPositions[1] = 1200;
     }
@@ -155,7 +153,7 @@ TEST_F(OptionDialogs, TheTextTypeShowsTheRangeAndClampsTheThinningCount) {
       return true;
     });
     const int before = fileOperations;
-    ChooseItem(0, kTextSaveItem);
+    ChooseItem(wv::bars::kFileButton, wv::bars::kSaveTextItem);
     EXPECT_EQ(shownCount, std::to_string(g_pWaveGraph->GetSelectionLength()));
     EXPECT_EQ(shownCount, c.twoCursors ? "1000" : std::to_string(g_pWaveGraph->windowEnd - g_pWaveGraph->windowStart));
     EXPECT_EQ(shownRate, "1KHz");
@@ -203,7 +201,7 @@ TEST_F(OptionDialogs, TheThinnedSaveOffersTheRatesThatDivideTheClock) {
     step = 2;
     return true;
   });
-  ChooseItem(0, kThinnedSaveItem);
+  ChooseItem(wv::bars::kFileButton, wv::bars::kSaveThinnedItem);
   run.Driver().MessageBoxes().VerifyAllShown();
   ASSERT_EQ(static_cast<int>(listed.size()), t.targetCount[k]);
   for (int i = 0; i < t.targetCount[k]; ++i) {
@@ -222,7 +220,7 @@ TEST_F(OptionDialogs, TheThinnedSaveOffersTheRatesThatDivideTheClock) {
     InjectClick(Item(d, IDCANCEL));
     return true;
   });
-  ChooseItem(0, kThinnedSaveItem);
+  ChooseItem(wv::bars::kFileButton, wv::bars::kSaveThinnedItem);
   EXPECT_EQ(fileOperations, 1);
 }
 

@@ -103,7 +103,7 @@ TEST_F(WaveformDialogs, NewWaveformDropsAndAddsChannelsAsTheSelectionRebuildDoes
            HWND d = Dialog(kNewFileCaption);
            if (!d) return false;
            // Both columns start from the input flags; the input column cannot be toggled.
-           for (int c = 0; c < 16; ++c) {
+           for (int c = 0; c < wv::kChannelCount; ++c) {
              EXPECT_EQ(Checked(d, ChannelCheckId(c)), c == kFirst || c == kFourth) << c;
              EXPECT_EQ(Checked(d, IDC_NEW_FILE_CREATE_FIRST + c), c == kFirst || c == kFourth) << c;
            }
@@ -255,7 +255,7 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   ReadSecond(panel, "second.WAD");
   EXPECT_EQ(TextOf(Item(panel, IDC_SYNTH_FILE_NAME)), "second");
   using wv::editing::SynthesisRowId;
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = c == kFirst || c == kFourth;
     EXPECT_EQ(::IsWindowEnabled(Item(panel, SynthesisRowId(c, 0))) != 0, recorded) << c;
     EXPECT_EQ(Checked(panel, SynthesisRowId(c, 1)), recorded) << c;
@@ -361,7 +361,7 @@ TEST_F(ChannelSynthesis, MoreThanSixteenChannelsAreRefused) {
     SCOPED_TRACE(recorded);
     ByteImage image = MakeWaveImage(100, 1);
     image.I32(1404, recorded).I16(11456 + 2 * (100 * recorded - 1), 0);
-    for (int c = 0; c < 16; ++c) image.I32(1440 + 4 * c, c < recorded ? 1 : 0);
+    for (int c = 0; c < wv::kChannelCount; ++c) image.I32(1440 + 4 * c, c < recorded ? 1 : 0);
     OpenFile(image, "wide.WAD");
     ASSERT_EQ(Live().activeChannelCount, recorded);
     const Record before = Keep();
@@ -570,7 +570,7 @@ TEST_F(WaveformDialogs, TimeBaseCorrectionShiftsTheTickedChannelAsTheCoreDoes) {
   ChooseFromPopup(kOptionsButton, kTimeBaseItem);
   HWND panel = Panel(bars::kTimeBaseCorrectionPanel);
   ASSERT_NE(panel, nullptr);
-  for (int c = 0; c < 16; ++c) {
+  for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = c == kFirst || c == kFourth;
     EXPECT_EQ(::IsWindowEnabled(Item(panel, IDC_TIME_BASE_TICK_FIRST + 3 * c)) != 0, recorded) << c;
     EXPECT_EQ(Checked(panel, ChannelCheckId(c)), recorded) << c;
