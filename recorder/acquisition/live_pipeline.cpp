@@ -121,8 +121,9 @@ void CWvSerialPortMeasuredFunc::GetLatestValues(int values[kChannels]) {
 }
 
 int CWvSerialPortMeasuredFunc::GetLatestValuesForDisplay(int* position, int values[kChannels]) {
-  ComputeDisplayGeometry();
+  // The worker reads the geometry under the lock while it puts points and scrolls.
   CSingleLock hold(&lock, TRUE);
+  ComputeDisplayGeometry();
   if (firstData) {
     *position = std::min(framesPerScreen, std::max(sweepPosition - 1, 0));
     std::copy(latest, latest + kChannels, values);

@@ -88,7 +88,7 @@ class CWvSerialPortMeasuredFunc {
   std::atomic<int> flushPending = 0;
   std::atomic<int> readoutHandshake = wv::persp::kReadoutOff;
 
-  // Geometry (set on the user-interface thread before the worker starts).
+  // Geometry (set on the user-interface thread: before the worker starts, or under the lock).
   WvPipelineRun run;
   int framesPerScreen = 0;  // g
   int compressed = 0;

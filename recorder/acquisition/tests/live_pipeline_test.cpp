@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,6 +131,28 @@ TEST_F(PipelineTest, ACompressedScreenKeepsTheEnvelopeOfEachColumn) {
   pipe.FlushDisplayRings();
   pipe.SnapshotDisplay(rings.data(), 1, 4);
   EXPECT_EQ(rings[3], 5);
+}
+
+// The display tick asks for the live segment while the worker puts frames on the rings: the
+// segment stays on the screen, and neither side sees the other's half-written state (a run under
+// the thread sanitizer checks the second).
+TEST_F(PipelineTest, TheDisplayTickReadsTheLiveSegmentWhileTheWorkerPutsFrames) {
+  Start(1, 3, 100.0, 60.0);  // g = 600
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    for (int i = 0; i < 3000; ++i) Frame(i % 100);
+    done = true;
+  });
+  int reads = 0, wrong = 0;
+  while (!done || reads == 0) {
+    int position = -1, values[8];
+    const int channels = pipe.GetLatestValuesForDisplay(&position, values);
+    if (channels != 1 || position < 0 || position > 600 || values[0] < 0 || values[0] >= 100) ++wrong;
+    ++reads;
+  }
+  worker.join();
+  EXPECT_EQ(wrong, 0) << "of " << reads << " reads";
+  EXPECT_EQ(pipe.framesTaken.load(), 3000);
 }
 
 TEST(PipelineEndCount, WholeSecondsNeverPastWhatWasRecorded) {

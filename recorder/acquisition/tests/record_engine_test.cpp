@@ -1,6 +1,7 @@
 // The recording engine on a scripted analog I/O library: board detection with the board's
 // capabilities, the defaults without a board, the configuration before a start and its errors.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,14 +212,13 @@ TEST_F(RecordEngine, StartUpSetsTheDefaultsAndAllocatesTheSampleMemory) {
   EXPECT_EQ(engine.endCount, 0);
 }
 
-// Bytes of this process held in memory.
-std::int64_t ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<std::int64_t>(resident) * sysconf(_SC_PAGESIZE);
+// Bytes of the sample memory held in memory: its resident pages, counted over the block itself
+// (a sanitizer's shadow of the written pages, which stays, is not the recorder's).
+std::int64_t HeldBytes(const CWvSampleMemFunc& memory) {
+  const std::int64_t page = sysconf(_SC_PAGESIZE);
+  std::vector<unsigned char> resident(static_cast<std::size_t>((memory.bufferBytes + page - 1) / page));
+  if (mincore(memory.buffer, static_cast<std::size_t>(memory.bufferBytes), resident.data()) != 0) return -1;
+  return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }) * page;
 }
 
 bool AllZero(const std::int16_t* values, std::int64_t count) {
@@ -238,11 +238,10 @@ TEST_F(RecordEngine, StartUpAndClearsLeaveTheSampleMemoryZeroWithoutHoldingIt) {
   machine.dwLength = sizeof machine;
   machine.ullTotalPhys = machine.ullAvailPhys = 1ull << 30;
   wv::SetMemoryStatusOverride(&machine);
-  const std::int64_t before = ResidentBytes();
   EXPECT_EQ(engine.StartUp(), 1);
   wv::SetMemoryStatusOverride(nullptr);
   ASSERT_EQ(mem->bufferBytes, wv::kSampleMemMaxBytes);
-  EXPECT_LT(ResidentBytes() - before, kHeld) << "start-up";
+  EXPECT_LT(HeldBytes(*mem), kHeld) << "start-up";
   const std::int64_t values = mem->bufferValues;
   for (std::int64_t at : {std::int64_t{0}, values / 2, values - 4096})
     EXPECT_TRUE(AllZero(mem->buffer + at, 4096)) << at;
@@ -251,9 +250,9 @@ TEST_F(RecordEngine, StartUpAndClearsLeaveTheSampleMemoryZeroWithoutHoldingIt) {
   // the rest.
   constexpr std::int64_t kWritten = 128ll << 20, kKept = 4099;
   std::memset(mem->buffer, 0x5A, kWritten);
-  EXPECT_GT(ResidentBytes() - before, kWritten - kHeld) << "the recording's pages are held";
+  EXPECT_GT(HeldBytes(*mem), kWritten - kHeld) << "the recording's pages are held";
   engine.ClearRecordBuffers(kKept);
-  EXPECT_LT(ResidentBytes() - before, kHeld) << "cleared pages go back";
+  EXPECT_LT(HeldBytes(*mem), kHeld) << "cleared pages go back";
   const auto* bytes = reinterpret_cast<const unsigned char*>(mem->buffer);
   EXPECT_EQ(bytes[0], 0x5A);
   EXPECT_EQ(bytes[kKept - 1], 0x5A);
