@@ -299,4 +299,50 @@ TEST_F(CloseWithRecording, TheMainWindowStaysWhileTheSaveQuestionIsUpAndTheAnswe
   EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
 }
 
+// A headless run answers every box with its default button and cancels every file dialog:
+// the close question's はい finds no file to save to. The record is neither dropped nor saved
+// anywhere: the program stays open with the record in memory (a running recording stopped, its
+// end-of-recording question answered the same way), a later close asks again, and いいえ ends it.
+TEST_F(CloseWithRecording, AHeadlessCloseKeepsTheRecordWhenItsSaveFindsNoFile) {
+  struct Case {
+    int kind;
+    bool running;
+  };
+  const Case cases[] = {{wv::kJobAnalogRecording, false},
+                        {wv::kJobAnalogRecording, true},
+                        {wv::kJobSerialPerspiration, true},
+                        {wv::kJobBoardPerspiration, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + (c.running ? " running" : " finished"));
+    ASSERT_NO_FATAL_FAILURE(StartJob(c.kind));
+    ASSERT_NO_FATAL_FAILURE(RecordFor(12.0));
+    if (!c.running) {
+      ASSERT_NO_FATAL_FAILURE(StopAnswering(IDNO));
+    }
+    const auto before = std::filesystem::directory_iterator(*wv::ToLinuxPath("C:\\data"));
+    const auto filesBefore = std::distance(before, std::filesystem::directory_iterator());
+    run->Driver().ExpectMessageBox(Question(), IDYES);
+    if (c.running) run->Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+    Close(CloseBy::kAltF4);
+    RunUntil([] { return g_pADRecord->state == wv::rec::kStateStopped; });
+    run->Driver().PumpUntilIdle();
+    run->Driver().MessageBoxes().VerifyAllShown();
+    for (const auto& box : run->Driver().MessageBoxesShown())
+      EXPECT_EQ(wv::DefaultButton(box.type), IDYES) << "はい is what a headless run answers";
+    ASSERT_FALSE(ProgramEnded());
+    EXPECT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+    EXPECT_FALSE(g_pADRecord->recordingSaved);
+    EXPECT_GE(Recorded(), 12 * 1000 / static_cast<int>(g_pRecCondition->LiveHeader().samplingPeriodMs) - 1);
+    const auto after = std::filesystem::directory_iterator(*wv::ToLinuxPath("C:\\data"));
+    EXPECT_EQ(std::distance(after, std::filesystem::directory_iterator()), filesBefore) << "no file was written";
+    run->Driver().ExpectMessageBox(Question(), IDNO);
+    Close(CloseBy::kAltF4);
+    run->Driver().MessageBoxes().VerifyAllShown();
+    EXPECT_TRUE(ProgramEnded());
+    run->Finish();
+    run.reset();
+    meter.reset();
+  }
+}
+
 }  // namespace
