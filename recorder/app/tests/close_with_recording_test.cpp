@@ -184,6 +184,7 @@ TEST_F(CloseWithRecording, TheCloseAsksTheSaveQuestionAndKeepsWhatTheAnswerSays)
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.running ? " running, " : " finished, ") + Name(c.by) + ", answer " +
                  std::to_string(c.answer));
+    wv::commdlg::ResetScript();
     ASSERT_NO_FATAL_FAILURE(StartJob(c.kind));
     ASSERT_NO_FATAL_FAILURE(RecordFor(12.0));  // past the ten seconds a perspiration record needs
     if (!c.running) {
@@ -195,13 +196,17 @@ TEST_F(CloseWithRecording, TheCloseAsksTheSaveQuestionAndKeepsWhatTheAnswerSays)
     if (c.answer == IDYES) wv::commdlg::ExpectFile(wad);
     Close(c.by);
     run->Driver().MessageBoxes().VerifyAllShown();
+    // Each case goes on to its end when one fails, so that every way of closing shows its fault.
     const auto shown = run->Driver().MessageBoxesShown();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
-    EXPECT_EQ(std::filesystem::exists(*wv::ToLinuxPath(wad)), c.answer == IDYES);
+    EXPECT_FALSE(shown.empty()) << "the close asks";
+    if (!shown.empty()) EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    const bool written = std::filesystem::exists(*wv::ToLinuxPath(wad));
+    EXPECT_EQ(written, c.answer == IDYES);
     if (c.answer == IDCANCEL) {
-      ASSERT_FALSE(ProgramEnded()) << "キャンセル keeps the program";
-      if (c.running) {
+      EXPECT_FALSE(ProgramEnded()) << "キャンセル keeps the program";
+      if (ProgramEnded()) {
+        // nothing more to look at
+      } else if (c.running) {
         EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording) << "and the recording running";
         const int before = Recorded();
         ASSERT_NO_FATAL_FAILURE(Feed(1.0));
@@ -212,7 +217,7 @@ TEST_F(CloseWithRecording, TheCloseAsksTheSaveQuestionAndKeepsWhatTheAnswerSays)
     } else {
       EXPECT_TRUE(ProgramEnded());
     }
-    if (c.answer == IDYES) {
+    if (c.answer == IDYES && written) {
       // The saved record is the recording cut to whole seconds: 12 s.
       const auto size = std::filesystem::file_size(*wv::ToLinuxPath(wad));
       EXPECT_GT(size, 2u * 2u * 12u * static_cast<unsigned>(c.kind == wv::kJobAnalogRecording ? 1000 : 10) / 2u);
@@ -314,6 +319,7 @@ TEST_F(CloseWithRecording, AHeadlessCloseKeepsTheRecordWhenItsSaveFindsNoFile) {
                         {wv::kJobBoardPerspiration, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + (c.running ? " running" : " finished"));
+    wv::commdlg::ResetScript();
     ASSERT_NO_FATAL_FAILURE(StartJob(c.kind));
     ASSERT_NO_FATAL_FAILURE(RecordFor(12.0));
     if (!c.running) {
@@ -324,12 +330,18 @@ TEST_F(CloseWithRecording, AHeadlessCloseKeepsTheRecordWhenItsSaveFindsNoFile) {
     run->Driver().ExpectMessageBox(Question(), IDYES);
     if (c.running) run->Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
     Close(CloseBy::kAltF4);
+    EXPECT_FALSE(ProgramEnded()) << "the close keeps the program while the record is unsaved";
+    if (ProgramEnded()) {
+      run->Finish();
+      run.reset();
+      meter.reset();
+      continue;
+    }
     RunUntil([] { return g_pADRecord->state == wv::rec::kStateStopped; });
     run->Driver().PumpUntilIdle();
     run->Driver().MessageBoxes().VerifyAllShown();
     for (const auto& box : run->Driver().MessageBoxesShown())
       EXPECT_EQ(wv::DefaultButton(box.type), IDYES) << "はい is what a headless run answers";
-    ASSERT_FALSE(ProgramEnded());
     EXPECT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
     EXPECT_FALSE(g_pADRecord->recordingSaved);
     EXPECT_GE(Recorded(), 12 * 1000 / static_cast<int>(g_pRecCondition->LiveHeader().samplingPeriodMs) - 1);
