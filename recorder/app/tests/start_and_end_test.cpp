@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <vector>
 
 #include "platform/afx/dialog_icon.h"
 #include "platform/base/files.h"
@@ -237,20 +237,46 @@ TEST(RecorderSettings, AltF4EndsItWithTheSettingsWrittenAndASecondRunReadsThemBa
 }
 
 // The caption's left end shows the program's icon 128, not the plain white window of a program
-// without one.
+// without one: somewhere there the caption holds the icon's own small picture, pixel for pixel.
 TEST_F(RecorderStart, TheCaptionShowsTheProgramsIcon) {
   const auto icon = reinterpret_cast<HICON>(run.Frame()->SendMessage(WM_GETICON, ICON_SMALL, 0));
   EXPECT_EQ(icon, ::LoadIcon(nullptr, MAKEINTRESOURCE(128)));
   const auto picture = wv::screen::ComposeWindow(run.FrameHwnd());
   ASSERT_TRUE(picture);
-  const std::set<std::uint32_t> plain = {wv::gdi::ToPixel(RGB(255, 255, 255)), wv::gdi::ToPixel(RGB(0, 0, 0)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_ACTIVECAPTION)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_INACTIVECAPTION)),
-                                         wv::gdi::ToPixel(GetSysColor(COLOR_BTNFACE))};
-  int coloured = 0;
-  for (int y = 0; y < GetSystemMetrics(SM_CYCAPTION); ++y)
-    for (int x = 0; x < 24; ++x) coloured += plain.count(picture->At(x, y)) == 0 ? 1 : 0;
-  EXPECT_GT(coloured, 16) << "the icon's colours in the caption";
+  constexpr int kSide = 16;
+  // Icon 128 drawn small on either caption colour, as the caption draws it.
+  const auto drawn = [](COLORREF background) {
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bits = ::CreateCompatibleBitmap(screen, kSide, kSide);
+    HGDIOBJ old = ::SelectObject(dc, bits);
+    HBRUSH brush = ::CreateSolidBrush(background);
+    const RECT all{0, 0, kSide, kSide};
+    ::FillRect(dc, &all, brush);
+    ::DrawIconEx(dc, 0, 0, ::LoadIcon(nullptr, MAKEINTRESOURCE(128)), kSide, kSide, 0, nullptr, DI_NORMAL);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) pixels.push_back(wv::gdi::ToPixel(::GetPixel(dc, x, y) & 0xFFFFFF));
+    ::SelectObject(dc, old);
+    ::DeleteObject(brush);
+    ::DeleteObject(bits);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+  };
+  const auto showsAt = [&](const std::vector<std::uint32_t>& want, int left, int top) {
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (picture->At(left + x, top + y) != want[y * kSide + x]) return false;
+    return true;
+  };
+  bool shown = false;
+  for (COLORREF background : {GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION)}) {
+    const auto want = drawn(background);
+    for (int top = 0; top + kSide <= GetSystemMetrics(SM_CYCAPTION) + 4 && !shown; ++top)
+      for (int left = 0; left < 12 && !shown; ++left) shown = showsAt(want, left, top);
+  }
+  EXPECT_TRUE(shown) << "icon 128 at the caption's left end";
   run.Shot("caption_icon");
 }
 
