@@ -258,16 +258,10 @@ void CWvPrintFunc::PrintGrid(HDC dc, double first, double left, double right, do
 }
 
 void CWvPrintFunc::PrintHeader(HDC dc) {
-  PrintBox(dc, header[0], header[1], header[0] + 186, header[3]);
+  PrintBox(dc, header[0], header[1], header[0] + kHeaderWidthMm, header[3]);
   SetTextSize(8);
   const int x = Px(header[0] + 1);
   const int top = Px(header[1] + 1);
-  // The lines are at least one character cell apart, whatever the printer's own font measures,
-  // and close enough for all nine to stay inside the box: seven steps, the comment's second line
-  // one height below its first, and that line's own height.
-  const int height = std::max(lineHeight, cellHeight);
-  const int room = Px(header[3] - 1) - top;
-  const int step = std::max(std::min(height + height / 5, (room - 2 * height) / 7), 1);
   WvWaveHeader empty{};
   WvWaveHeader& h = g_pRecCondition ? g_pRecCondition->LiveHeader() : empty;
   if (h.experimentNumber < 0) h.experimentNumber = 0;
@@ -301,11 +295,36 @@ void CWvPrintFunc::PrintHeader(HDC dc) {
       {"収録時間", length},
       {"コメント", comment.substr(0, std::min<std::size_t>(comment.size(), kCommentLineBytes))},
   };
+  const std::string rest =
+      comment.size() > kCommentLineBytes ? "：" + comment.substr(kCommentLineBytes, kCommentLineBytes) : "";
   // Every colon stands in one column, right of the widest label (fourteen half-width cells at
   // least), whatever the widths of the labels' characters.
-  int labelWidth = 14 * cellWidth;
-  for (const Line& line : lines) labelWidth = std::max(labelWidth, TextWidth(dc, line.label) + cellWidth / 2);
-  const int colonX = x + labelWidth;
+  const auto labelColumn = [&] {
+    int width = 14 * cellWidth;
+    for (const Line& line : lines) width = std::max(width, TextWidth(dc, line.label) + cellWidth / 2);
+    return width;
+  };
+  const auto widestLine = [&] {
+    int width = rest.empty() ? 0 : TextWidth(dc, rest);
+    for (const Line& line : lines) width = std::max(width, TextWidth(dc, "：" + line.value));
+    return labelColumn() + width;
+  };
+  // The page's cells are so many printer dots: at a coarse resolution a long comment would run
+  // past the box and off the paper. The header's letters shrink until its widest line fits.
+  const int widthRoom = Px(header[0] + kHeaderWidthMm - 1) - x;
+  for (int widest = widestLine(); widest > widthRoom && cellWidth > 1; widest = widestLine()) {
+    const int narrower =
+        std::clamp(static_cast<int>(static_cast<long long>(cellWidth) * widthRoom / widest), 1, cellWidth - 1);
+    cellHeight = std::max(1, cellHeight * narrower / cellWidth);
+    cellWidth = narrower;
+  }
+  // The lines are at least one character cell apart, whatever the printer's own font measures,
+  // and close enough for all nine to stay inside the box: seven steps, the comment's second line
+  // one height below its first, and that line's own height.
+  const int height = std::max(lineHeight, cellHeight);
+  const int room = Px(header[3] - 1) - top;
+  const int step = std::max(std::min(height + height / 5, (room - 2 * height) / 7), 1);
+  const int colonX = x + labelColumn();
   int y = top;
   for (const Line& line : lines) {
     PrintText(dc, x, y, line.label);
@@ -313,8 +332,7 @@ void CWvPrintFunc::PrintHeader(HDC dc) {
     y += step;
   }
   // The comment's rest, when there is one, one plain line below its first part.
-  if (comment.size() > kCommentLineBytes)
-    PrintText(dc, colonX, y - step + height, "：" + comment.substr(kCommentLineBytes, kCommentLineBytes));
+  if (!rest.empty()) PrintText(dc, colonX, y - step + height, rest);
 }
 
 void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {

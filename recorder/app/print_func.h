@@ -56,7 +56,9 @@ class CWvPrintFunc {
   int charSizeCode = 6;
   int cellWidth = 20, cellHeight = 40;
   int margins[4] = {};
-  double header[4] = {};     // left, top, right, bottom (mm)
+  double header[4] = {};  // left, top, right, bottom (mm)
+  // Width of the header's box on the paper.
+  static constexpr double kHeaderWidthMm = 186;
   double cursorBox[4] = {};  // left, top, right, bottom
   double conditionBox[4] = {};
   double graph[4] = {};

@@ -52,6 +52,12 @@ std::string Bare(std::string t) {
 
 class PrintPage : public WaveSideBars {
  protected:
+  static wv::print::PrinterSettings SixHundredDpi() {
+    wv::print::PrinterSettings settings;
+    settings.dpi = 600;
+    return settings;
+  }
+
   // A record of `frames` frames at 1 ms with the comment given, read through ﾌｧｲﾙ > 波形読込.
   void OpenRecord(const std::string& name, int frames, const std::string& comment) {
     ByteImage image = MakeWaveImage(frames);
@@ -64,10 +70,9 @@ class PrintPage : public WaveSideBars {
     ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, frames);
   }
 
-  // ﾌｧｲﾙ > 印刷 to the PDF printer at 600 dpi, the file named `answer` in the save dialog.
-  void PrintTo(const std::optional<std::string>& answer) {
-    wv::print::PrinterSettings settings;
-    settings.dpi = 600;
+  // ﾌｧｲﾙ > 印刷 to the PDF printer (at 600 dpi unless told), the file named `answer` in the save
+  // dialog.
+  void PrintTo(const std::optional<std::string>& answer, wv::print::PrinterSettings settings = SixHundredDpi()) {
     wv::commdlg::ExpectPrint(settings);
     wv::commdlg::ExpectFile(answer);
     ChooseFromPopup(wv::bars::kFileButton, wv::bars::kPrintItem);
@@ -75,16 +80,23 @@ class PrintPage : public WaveSideBars {
 };
 
 // A 20-second record read from a file is printed with its own length; the PDF printer asks
-// for the file with the record's name in its folder, and the page is where the user said.
+// for the file with the record's name in its folder, and the page is where the user said. The
+// printer's default 300 dpi on landscape paper gives the header's letters the most room they
+// take in its box.
 TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
+  wv::print::PrinterSettings wide;
+  wide.orientation = DMORIENT_LANDSCAPE;
   const struct {
     const char* name;
     int frames;
     std::string comment;
     const char* length;
+    wv::print::PrinterSettings settings;
   } cases[] = {
-      {"rec1", 20000, "demo テスト収録", "0時0分20秒"},
-      {"long", 3725000, std::string(200, 'c'), "1時2分5秒"},  // a comment on both of its lines
+      {"rec1", 20000, "demo テスト収録", "0時0分20秒", SixHundredDpi()},
+      {"long", 3725000, std::string(200, 'c'), "1時2分5秒", SixHundredDpi()},  // a comment on both of its lines
+      {"wide", 20000, "demo テスト収録", "0時0分20秒", wide},
+      {"widelong", 3725000, std::string(200, 'c'), "1時2分5秒", wide},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +106,7 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
     ASSERT_EQ(g_pLineCursors->cursorCount, 2);
     const std::string answer = std::string("C:\\data\\printed\\") + c.name + "-page.pdf";
     const std::size_t shownBefore = wv::commdlg::FileDialogsShown().size();
-    PrintTo(answer);
+    PrintTo(answer, c.settings);
     const auto shown = wv::commdlg::FileDialogsShown();
     ASSERT_EQ(shown.size(), shownBefore + 1) << "the PDF printer asks for the file";
     EXPECT_TRUE(shown.back().save);
@@ -115,13 +127,27 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
     if (text.empty()) GTEST_SKIP() << "no pdftotext";
     EXPECT_NE(Bare(text).find(std::string("収録時間：") + c.length), std::string::npos) << text;
 
-    // Every line of the header box has its colon in one column; nothing of the header stands
-    // between the box and the cursor table.
+    // Every line of the header box has its colon in one column, and a label left of it on the
+    // line (none is a colon alone); nothing of the header stands right of the box or between the
+    // box and the cursor table.
     const double boxBottom = g_pPrint->header[3] * kPointsPerMm, tableTop = g_pPrint->cursorBox[1] * kPointsPerMm;
+    const double boxRight = (g_pPrint->header[0] + CWvPrintFunc::kHeaderWidthMm) * kPointsPerMm;
+    const std::vector<Word> words = WordsOf(pdf);
     std::map<long, double> colonOfLine;  // line (rounded top) -> x of the word the colon starts
-    for (const Word& w : WordsOf(pdf)) {
-      EXPECT_FALSE(w.yMin > boxBottom && w.yMin < tableTop) << "\"" << w.text << "\" below the header box";
-      if (w.yMax <= boxBottom && w.text.rfind("：", 0) == 0) colonOfLine.emplace(std::lround(w.yMin), w.xMin);
+    for (const Word& w : words) {
+      // A word's box reaches above its letters by the font's ascent: its middle says on which side
+      // of the box's bottom line it stands.
+      const double middle = (w.yMin + w.yMax) / 2;
+      EXPECT_FALSE(middle > boxBottom && middle < tableTop) << "\"" << w.text << "\" below the header box";
+      if (middle < boxBottom) EXPECT_LE(w.xMax, boxRight) << "\"" << w.text << "\" right of the header box";
+      if (w.text.rfind("：", 0) != 0 || w.yMin > tableTop) continue;
+      colonOfLine.emplace(std::lround(w.yMin), w.xMin);
+      const bool labelled = std::any_of(words.begin(), words.end(), [&](const Word& label) {
+        return label.xMax <= w.xMin && std::fabs(label.yMin - w.yMin) < 1.0;
+      });
+      // The comment's second line, when it has one, stands under the comment's label.
+      const bool commentRest = c.comment.size() > 120 && w.text.find("ccc") != std::string::npos;
+      EXPECT_TRUE(labelled || commentRest) << "a colon without its label: \"" << w.text << "\"";
     }
     EXPECT_EQ(colonOfLine.size(), c.comment.size() > 120 ? 9u : 8u);
     for (const auto& [line, x] : colonOfLine) EXPECT_NEAR(x, colonOfLine.begin()->second, 0.5) << line;
