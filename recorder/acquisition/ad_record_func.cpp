@@ -7,10 +7,10 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/msgbox.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/core/display_channel_order.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/display_channel_order.h"
 
 namespace wv::rec {
 const char kNoBoardName[] = "ADﾎﾞｰﾄﾞ未実装(使用不可)";

@@ -7,7 +7,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/wintypes.h"
-#include "recorder/acquisition/analog_input_range.h"
+#include "recorder/core/analog_input_range.h"
 
 namespace wv::rec {
 inline constexpr int kDeviceTextField = 60;  // bytes, terminator included

@@ -10,11 +10,11 @@
 #include "platform/window/winuser.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/core/graph_scale_block.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/graph_scale_block.h"
 #include "recorder/display/wave_graph.h"
 
 namespace wv::rec {

@@ -6,7 +6,7 @@
 #include "platform/serial/serial.h"
 #include "recorder/acquisition/live_pipeline.h"
 #include "recorder/acquisition/meter_frame.h"
-#include "recorder/acquisition/serial_port_settings.h"
+#include "recorder/core/serial_port_settings.h"
 
 constexpr int kSerialPortCount = 10;  // "COM1" .. "COM10"
 constexpr int kReceiveBufferBytes = 4096;

@@ -14,8 +14,8 @@
 #include "recorder/analysis/channel_edit_host.h"
 #include "recorder/analysis/filters/mirror_convolution.h"
 #include "recorder/analysis/filters/savitzky_golay.h"
-#include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/graph_edit_seam.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/wave_header.h"
 

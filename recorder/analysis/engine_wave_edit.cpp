@@ -7,10 +7,10 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/channel/cubic_spline.h"
 #include "recorder/analysis/channel/wave_edit.h"
-#include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
 #include "recorder/core/edit_modes.h"
-#include "recorder/display/line_cursor_set.h"
+#include "recorder/core/graph_edit_seam.h"
+#include "recorder/core/line_cursor_set.h"
 
 namespace an = wv::analysis;
 

@@ -9,10 +9,10 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/ecg/rr_statistics.h"
-#include "recorder/analysis/graph_edit_seam.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/graph_edit_seam.h"
 #include "recorder/core/job_codes.h"
-#include "recorder/display/line_cursor_set.h"
+#include "recorder/core/line_cursor_set.h"
 
 namespace an = wv::analysis;
 

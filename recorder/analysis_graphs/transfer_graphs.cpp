@@ -4,9 +4,9 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis_graphs/freq_axis_world.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/display/dc_state.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 void CWvAnalysisFunc::DrawTransferGraphs(HDC dc, int clear) {

@@ -7,11 +7,11 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/print_func.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/graph_peers.h"
 #include "recorder/display/graph_text.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

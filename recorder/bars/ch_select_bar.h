@@ -7,7 +7,7 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
-#include "recorder/display/graph_view_settings.h"
+#include "recorder/core/graph_view_settings.h"
 
 namespace wv::bars {
 inline constexpr int kChannelBoxIds[16] = {1776, 1792, 1793, 1794, 1795, 1796, 1797, 1798,

@@ -5,9 +5,9 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/bars/dialog_placement.h"
 #include "recorder/bars/display_dialog_ids.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/graph_view_settings.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

@@ -5,11 +5,11 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/graph_text.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

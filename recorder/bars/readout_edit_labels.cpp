@@ -7,9 +7,9 @@
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

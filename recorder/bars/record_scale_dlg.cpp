@@ -7,11 +7,11 @@
 #include "platform/commdlg/commdlg.h"
 #include "recorder/bars/dialog_placement.h"
 #include "recorder/bars/display_dialog_ids.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

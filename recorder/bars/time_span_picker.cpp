@@ -4,10 +4,10 @@
 
 #include "recorder/bars/time_span_ids.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 const int CWvDispWaveAxisTimeDlg::kSpanButtonIds[kSpanButtons] = {

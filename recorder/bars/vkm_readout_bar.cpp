@@ -9,11 +9,11 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/vkm_bar_ids.h"
+#include "recorder/core/display_channel_order.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
-#include "recorder/display/display_channel_order.h"
 #include "recorder/display/wave_graph.h"
 
 namespace wv::bars {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "recorder/acquisition/analog_input_range.h"
+#include "recorder/core/analog_input_range.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 

@@ -7,12 +7,12 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/core/analysis_link.h"
+#include "recorder/core/display_channel_order.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/view_link.h"
-#include "recorder/display/display_channel_order.h"
-#include "recorder/display/line_cursor_set.h"
 
 namespace {
 int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }

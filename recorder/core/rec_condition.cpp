@@ -9,11 +9,11 @@
 
 #include "platform/base/mbcs.h"
 #include "recorder/core/analysis_link.h"
+#include "recorder/core/display_channel_order.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/display_channel_order.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
 
 namespace {
 int ClampSet(int k) { return std::clamp(k, 0, wv::kConditionSetCount - 1); }

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "recorder/acquisition/serial_port_settings.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/serial_port_settings.h"
 #include "recorder/core/settings_profile.h"
 #include "recorder/core/settings_table.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
 
 using namespace wv::store;
 

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "platform/base/msgbox.h"
+#include "recorder/core/display_channel_order.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/view_link.h"
-#include "recorder/display/display_channel_order.h"
 
 namespace {
 constexpr const char* kUnrecordedChannelText = "設定された処理ＣＨは、使用出来ません。";

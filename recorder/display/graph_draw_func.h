@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "recorder/core/graph_scale_block.h"
 #include "recorder/display/draw_slot.h"
-#include "recorder/display/graph_scale_block.h"
 
 namespace wv::graph {
 inline constexpr int kPlotSlotCount = 31;

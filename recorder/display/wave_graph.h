@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "platform/gdi/wingdi.h"
-#include "recorder/analysis/graph_edit_seam.h"
+#include "recorder/core/display_channel_order.h"
 #include "recorder/core/edit_modes.h"
-#include "recorder/display/display_channel_order.h"
+#include "recorder/core/graph_edit_seam.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/display/draw_slot.h"
 #include "recorder/display/graph_peers.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
-#include "recorder/display/line_cursor_set.h"
 
 class CDC;
 class CWvGraphDrawFunc;

@@ -6,10 +6,10 @@
 
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
+#include "recorder/core/graph_scale_block.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/graph_scale_block.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"

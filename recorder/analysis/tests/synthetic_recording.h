@@ -12,8 +12,8 @@
 
 #include "recorder/analysis/analysis_host.h"
 #include "recorder/analysis/channel_edit_host.h"
-#include "recorder/analysis/graph_edit_seam.h"
-#include "recorder/display/line_cursor_set.h"
+#include "recorder/core/graph_edit_seam.h"
+#include "recorder/core/line_cursor_set.h"
 
 namespace wv::analysis::testing {
 

@@ -19,8 +19,8 @@
 #include "recorder/app/print_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/wave_side_bars.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 

@@ -18,12 +18,12 @@
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/display/graph_text.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

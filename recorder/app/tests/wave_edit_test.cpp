@@ -13,8 +13,8 @@
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/rec_condition.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "recorder/acquisition/analog_input_range.h"
-#include "recorder/acquisition/serial_port_settings.h"
+#include "recorder/core/analog_input_range.h"
+#include "recorder/core/display_channel_order.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/display_channel_order.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
-#include "recorder/display/line_cursor_set.h"
+#include "recorder/core/serial_port_settings.h"
 
 class WvPublishedCore {
  public:

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "recorder/core/display_channel_order.h"
 #include "recorder/core/index_row.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/display_channel_order.h"
 
 namespace {
 constexpr int kFrames = 10'000'000;

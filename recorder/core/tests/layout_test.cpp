@@ -4,9 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "recorder/core/graph_scale_block.h"
 #include "recorder/core/settings_blocks.h"
 #include "recorder/core/tests/core_fixture.h"
-#include "recorder/display/graph_scale_block.h"
 
 namespace {
 template <typename T>

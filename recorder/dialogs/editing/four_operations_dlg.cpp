@@ -4,13 +4,13 @@
 
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/channel_select_dlg.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/editing_ids.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/freq_job/operation_monitor_dlg.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/editing_ids.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

@@ -13,10 +13,10 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 #include "recorder/dialogs/editing/tests/editing_fixture.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/freq_job/freq_job_ids.h"
 

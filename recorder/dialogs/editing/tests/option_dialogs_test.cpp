@@ -13,11 +13,11 @@
 #include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 #include "recorder/dialogs/editing/tests/editing_fixture.h"
-#include "recorder/display/line_cursor_set.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "recorder/core/display_channel_order.h"
+#include "recorder/core/graph_scale_block.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/wave_header.h"
-#include "recorder/display/display_channel_order.h"
-#include "recorder/display/graph_scale_block.h"
-#include "recorder/display/graph_view_settings.h"
 
 namespace {
 constexpr std::uint32_t kChannelColours[16] = {0xFF0000, 0x0000FF, 0x00D200, 0x008080, 0xAA0000, 0x0000D2,
