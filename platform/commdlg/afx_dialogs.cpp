@@ -1,5 +1,5 @@
 // The class framework's common dialogs over the dialog calls.
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 
 #include "platform/afx/modal_owner.h"
 

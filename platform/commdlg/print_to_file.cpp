@@ -3,6 +3,7 @@
 // folder when the name has one.
 #include "platform/base/mbcs.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/window/winuser.h"
 
 namespace wv::commdlg {
 namespace {

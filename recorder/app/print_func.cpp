@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "platform/base/winerror.h"
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"

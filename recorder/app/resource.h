@@ -1,7 +1,7 @@
 // Resource ids of the recorder program.
 #pragma once
 
-#include "../bars/recording_bar_ids.h"
+#include "recorder/bars/recording_bar_ids.h"
 
 #define IDR_RECORDER_FRAME 128  // menu, accelerators, icon and document string of the frame
 #define IDD_ABOUTBOX 100

@@ -6,7 +6,6 @@
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/bars/dialog_keys.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
@@ -15,10 +14,11 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/ecg_job/ecg_job_ids.h"
-#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 constexpr const char* kDiscardQuestion = "Ｒ点検出データを\nキャンセルしますか？";

@@ -6,7 +6,7 @@
 #include "platform/base/file_replace.h"
 #include "platform/base/files.h"
 #include "platform/base/msgbox.h"
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"

@@ -2,8 +2,8 @@
 
 #include "platform/controls/commctrl.h"
 #include "recorder/bars/dialog_keys.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 BEGIN_MESSAGE_MAP(CWvAnalysisRangeDlg, CDialog)

@@ -7,9 +7,9 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
-#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 constexpr const char* kUnusableOutput = "設定された出力CHは、使用出来ません。";

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/controls/afx_controls.h"
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 

@@ -1,18 +1,10 @@
-// Resource ids of the frequency-analysis job: its two bars, the frequency analysis dialog and
-// the operation monitor (plain defines, read by the resource compiler too).
+// Resource ids of the frequency-analysis job: its two bars and the frequency analysis dialog
+// (plain defines, read by the resource compiler too).
 #pragma once
 
 #define IDD_FREQ_OPERATION 334
-#define IDD_OPERATION_MONITOR 312
 #define IDD_FREQ_JOB_BAR 365
 #define IDD_FREQ_GRAPH_BAR 462
-
-// Operation monitor.
-#define IDC_MONITOR_PROGRESS 1006
-#define IDC_MONITOR_LABEL1 1007
-#define IDC_MONITOR_LABEL2 1008
-#define IDC_MONITOR_VALUE1 1009
-#define IDC_MONITOR_VALUE2 1010
 
 // Frequency-graph operation bar.
 #define IDC_FGRAPH_CHANNEL_LABEL 2652

@@ -8,9 +8,9 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_job_ids.h"
-#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/controls/afx_controls.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/bars/colour_boxes.h"
+#include "recorder/dialogs/display/colour_boxes.h"
 
 class CWvTransFuncGraphScaleDlg : public CDialog {
  public:

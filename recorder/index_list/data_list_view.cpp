@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "platform/base/msgbox.h"
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "recorder/bars/dialog_keys.h"
-#include "recorder/bars/index_header_dlg.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/index_header_dlg.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/index_data.h"

@@ -1,7 +1,7 @@
 #include "timer/diag/ticora_diag_dlg.h"
 
 #include "platform/afx/dialog_icon.h"
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/shell/shellapi.h"
 #include "timer/diag/diag_report.h"
 #include "timer/library/ticoraw.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/files.h"
-#include "platform/commdlg/commdlg.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/testing/ui_driver.h"
 
 namespace {

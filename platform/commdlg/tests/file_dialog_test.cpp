@@ -5,6 +5,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/commdlg/folder_listing.h"
 #include "platform/commdlg/tests/real_dialog_fixture.h"
 #include "platform/shell/testing/private_home.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/base/mbcs.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "platform/commdlg/color_swatches.h"
 #include "platform/commdlg/tests/real_dialog_fixture.h"
 

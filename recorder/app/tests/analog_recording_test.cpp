@@ -18,19 +18,19 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
 #include "recorder/app/tests/text_fit.h"
-#include "recorder/bars/calibration_page_ids.h"
-#include "recorder/bars/comment_page_ids.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
-#include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/dialogs/display/calibration_page_ids.h"
+#include "recorder/dialogs/display/comment_page_ids.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/text_fit.h"
-#include "recorder/bars/config_dialog_ids.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/display/config_dialog_ids.h"
 
 namespace {
 

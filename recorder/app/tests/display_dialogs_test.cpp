@@ -13,12 +13,12 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
-#include "recorder/bars/display_dialog_ids.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/record_scale_dlg.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/display/display_dialog_ids.h"
+#include "recorder/dialogs/display/record_scale_dlg.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

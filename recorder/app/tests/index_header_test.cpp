@@ -9,11 +9,11 @@
 
 #include "platform/testing/test_steps.h"
 #include "recorder/app/tests/recorder_run.h"
-#include "recorder/bars/index_header_dlg.h"
-#include "recorder/bars/index_header_ids.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/published.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/index_header_dlg.h"
+#include "recorder/dialogs/display/index_header_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/index_data.h"
 

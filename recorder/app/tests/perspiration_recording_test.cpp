@@ -30,11 +30,11 @@
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
-#include "recorder/bars/vkm_rec_item_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/dialogs/display/vkm_rec_item_ids.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "recorder/app/tests/rec_sheet_fixture.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
 #include "recorder/app/tests/rec_sheet_fixture.h"
-#include "recorder/bars/calibration_page.h"
-#include "recorder/bars/calibration_page_ids.h"
-#include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/rec_item_sheet.h"
+#include "recorder/dialogs/display/calibration_page.h"
+#include "recorder/dialogs/display/calibration_page_ids.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/base/systime.h"
 #include "recorder/app/tests/rec_sheet_fixture.h"
-#include "recorder/bars/comment_page.h"
-#include "recorder/bars/comment_page_ids.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/comment_page.h"
+#include "recorder/dialogs/display/comment_page_ids.h"
 
 namespace {
 

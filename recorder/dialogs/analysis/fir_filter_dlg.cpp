@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "recorder/analysis/analysis_func.h"
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/analysis/analysis_dialog_ids.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/dialogs/editing/calc_execute_dlg.h"
 
 using wv::editing::IsRecorded;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "recorder/bars/dialog_placement.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 
 namespace wv::editing {

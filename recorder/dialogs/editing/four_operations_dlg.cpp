@@ -11,8 +11,8 @@
 #include "recorder/dialogs/editing/channel_select_dlg.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/editing_ids.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/display/wave_graph.h"
-#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 constexpr const char* kNotDisplayedText = "選択ＣＨの波形が表示されていません。\n表示してから演算を実行してください。";

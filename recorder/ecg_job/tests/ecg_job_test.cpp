@@ -34,6 +34,7 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/editing_ids.h"
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/ecg_job/ecg_job_bar.h"
 #include "recorder/ecg_job/ecg_job_ids.h"

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/freq_job/band_range_dlg.h"
 #include "recorder/freq_job/fft_transfer_dlg.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"

@@ -30,13 +30,14 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
 #include "recorder/freq_job/freq_job_bars.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/freq_operation_dlg.h"
 #include "recorder/freq_job/gabor_wavelet_dlg.h"
-#include "recorder/freq_job/operation_monitor_dlg.h"
 
 namespace {
 

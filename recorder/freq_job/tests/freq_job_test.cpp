@@ -2,6 +2,7 @@
 // 周波数解析 switches to the frequency job, the analysis dialog runs FFT and MEM analyses in
 // the operation monitor, the graph operation bar runs one directly, a long run is stopped in
 // the monitor, and the page is printed. The pictures are checked against the engine's numbers.
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
 
 namespace {

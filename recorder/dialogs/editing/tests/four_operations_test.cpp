@@ -17,6 +17,7 @@
 #include "recorder/core/published.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 #include "recorder/dialogs/editing/tests/editing_fixture.h"
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/freq_job/freq_job_ids.h"
 

@@ -1,4 +1,4 @@
-#include "recorder/bars/dialog_placement.h"
+#include "recorder/dialogs/display/dialog_placement.h"
 
 #include <algorithm>
 

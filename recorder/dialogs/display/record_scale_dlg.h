@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
-#include "recorder/bars/colour_boxes.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/colour_boxes.h"
 
 class CWvRecordScaleDlg : public CDialog {
  public:

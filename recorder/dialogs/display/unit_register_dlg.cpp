@@ -1,12 +1,12 @@
-#include "recorder/bars/unit_register_dlg.h"
+#include "recorder/dialogs/display/unit_register_dlg.h"
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/bar_messages.h"
-#include "recorder/bars/dialog_placement.h"
-#include "recorder/bars/display_dialog_ids.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/display/display_dialog_ids.h"
 
 namespace {
 constexpr char kDefaultsQuestion[] = "シングル座標登録単位を初期設定しますか？";

@@ -1,17 +1,17 @@
-#include "recorder/bars/rec_item_sheet.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/rec_item_ids.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

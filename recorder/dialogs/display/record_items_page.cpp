@@ -1,10 +1,10 @@
-#include "recorder/bars/record_items_page.h"
+#include "recorder/dialogs/display/record_items_page.h"
 
 #include <algorithm>
 
 #include "platform/controls/commctrl.h"
-#include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/record_time_fields.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
+#include "recorder/dialogs/display/record_time_fields.h"
 
 namespace {
 constexpr int kSpins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};

@@ -1,4 +1,4 @@
-#include "recorder/bars/colour_boxes.h"
+#include "recorder/dialogs/display/colour_boxes.h"
 
 CWvColourBoxes::~CWvColourBoxes() {
   for (auto& [id, box] : boxes_)

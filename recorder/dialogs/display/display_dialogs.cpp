@@ -1,11 +1,11 @@
-#include "recorder/bars/display_dialogs.h"
+#include "recorder/dialogs/display/display_dialogs.h"
 
-#include "recorder/bars/event_comment_dlg.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/rec_item_sheet.h"
-#include "recorder/bars/record_scale_dlg.h"
-#include "recorder/bars/unit_register_dlg.h"
-#include "recorder/bars/vkm_rec_item_sheet.h"
+#include "recorder/dialogs/display/event_comment_dlg.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
+#include "recorder/dialogs/display/record_scale_dlg.h"
+#include "recorder/dialogs/display/unit_register_dlg.h"
+#include "recorder/dialogs/display/vkm_rec_item_sheet.h"
 
 void wv::bars::RegisterDisplayDialogs() {
   SetDialogRunner(kRecordScaleDialog, RunRecordScaleDialog);

@@ -1,4 +1,4 @@
-#include "recorder/freq_job/operation_monitor_dlg.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 
 #include "platform/base/systime.h"
 #include "platform/controls/commctrl.h"
@@ -6,8 +6,8 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/display/wave_graph.h"
-#include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
 CWvAnalysisFunc* Engine() { return g_pAnalysis; }

@@ -1,4 +1,4 @@
-#include "recorder/bars/record_time_fields.h"
+#include "recorder/dialogs/display/record_time_fields.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
-#include "recorder/bars/record_scale_dlg.h"
+#include "recorder/dialogs/display/record_scale_dlg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/commdlg/commdlg.h"
-#include "recorder/bars/dialog_placement.h"
-#include "recorder/bars/display_dialog_ids.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "recorder/core/graph_scale_block.h"
 #include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/display/display_dialog_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

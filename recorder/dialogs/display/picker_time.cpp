@@ -1,4 +1,4 @@
-#include "recorder/bars/picker_time.h"
+#include "recorder/dialogs/display/picker_time.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "recorder/bars/guide_pictures.h"
+#include "recorder/dialogs/display/guide_pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
-#include "recorder/bars/comment_page.h"
+#include "recorder/dialogs/display/comment_page.h"
 
 #include <algorithm>
 
 #include "platform/base/systime.h"
 #include "platform/controls/afx_controls.h"
-#include "recorder/bars/comment_page_ids.h"
-#include "recorder/bars/picker_time.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/comment_page_ids.h"
+#include "recorder/dialogs/display/picker_time.h"
 
 namespace wv::bars {
 const char* const kSetNowQuestion = "今日の<日付・時刻>を設定しますか？";

@@ -1,13 +1,13 @@
-#include "recorder/bars/index_header_dlg.h"
+#include "recorder/dialogs/display/index_header_dlg.h"
 
 #include <algorithm>
 
 #include "platform/controls/afx_controls.h"
-#include "recorder/bars/dialog_placement.h"
-#include "recorder/bars/index_header_ids.h"
-#include "recorder/bars/picker_time.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
+#include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/display/index_header_ids.h"
+#include "recorder/dialogs/display/picker_time.h"
 #include "recorder/files/index_data.h"
 
 namespace wv::bars {

@@ -1,4 +1,4 @@
-#include "recorder/bars/config_dialogs.h"
+#include "recorder/dialogs/display/config_dialogs.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/bars/bitmap_button_func.h"
-#include "recorder/bars/config_dialog_ids.h"
-#include "recorder/bars/guide_pictures.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/display/config_dialog_ids.h"
+#include "recorder/dialogs/display/guide_pictures.h"
 
 namespace {
 // Lamps of the port status (slots of the bitmap-button object).

@@ -1,16 +1,16 @@
-#include "recorder/bars/calibration_page.h"
+#include "recorder/dialogs/display/calibration_page.h"
 
 #include <algorithm>
 
-#include "recorder/bars/calibration_page_ids.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/rec_item_ids.h"
-#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
+#include "recorder/dialogs/display/calibration_page_ids.h"
+#include "recorder/dialogs/display/rec_item_ids.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

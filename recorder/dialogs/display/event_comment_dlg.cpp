@@ -1,13 +1,13 @@
-#include "recorder/bars/event_comment_dlg.h"
+#include "recorder/dialogs/display/event_comment_dlg.h"
 
 #include <cstring>
 
-#include "platform/commdlg/commdlg.h"
-#include "recorder/bars/dialog_placement.h"
-#include "recorder/bars/display_dialog_ids.h"
+#include "platform/commdlg/afx_dialogs.h"
 #include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/display/display_dialog_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

@@ -5,10 +5,10 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
-#include "recorder/bars/calibration_page.h"
-#include "recorder/bars/comment_page.h"
-#include "recorder/bars/record_items_page.h"
 #include "recorder/core/wave_header.h"
+#include "recorder/dialogs/display/calibration_page.h"
+#include "recorder/dialogs/display/comment_page.h"
+#include "recorder/dialogs/display/record_items_page.h"
 
 // Which conditions the sheet may change, from the job kind.
 enum class RecSheetKind : int { kAnalog = 1, kSerialPerspiration = 2, kBoardPerspiration = 3, kDisplay = 4 };

@@ -1,18 +1,18 @@
-#include "recorder/bars/vkm_rec_item_sheet.h"
+#include "recorder/dialogs/display/vkm_rec_item_sheet.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/base/msgbox.h"
 #include "recorder/bars/pending_jobs.h"
-#include "recorder/bars/rec_item_sheet.h"
 #include "recorder/bars/vkm_readout_bar.h"
-#include "recorder/bars/vkm_rec_item_ids.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/dialogs/display/rec_item_sheet.h"
+#include "recorder/dialogs/display/vkm_rec_item_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/data_file_func.h"
 

@@ -6,8 +6,8 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_propsheet.h"
-#include "recorder/bars/comment_page.h"
-#include "recorder/bars/record_items_page.h"
+#include "recorder/dialogs/display/comment_page.h"
+#include "recorder/dialogs/display/record_items_page.h"
 
 class CRItemPPageVKMRecItemDlg : public CRecordItemsPage {
  public:
