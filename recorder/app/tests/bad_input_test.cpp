@@ -79,6 +79,8 @@ TEST(RecorderBadInput, WithoutABoardItStartsShowsTheEmptyScreenAndRefusesRecordi
 }
 
 TEST(RecorderBadInput, RefusedSampleMemoryEndsTheProgramAndKeepsTheStoredSettings) {
+  // The whole file is compared: no kernel host of an earlier run may write into it meanwhile.
+  WaitForKernelHostToEnd();
   ResetSettingsStore();
   wv::Registry::Instance().SetDword(wv::Hive::CurrentUser, "Software\\VoDozedu\\SigmontPro\\SerialPortNoParaSection",
                                     "SerialPortNo", 7);

@@ -67,7 +67,7 @@ class CloseWithRecording : public ::testing::Test {
   void StartJob(int kind) {
     static WvAnalogIoLibrary io = wv::apptest::FeedingBoard();
     SetAnalogIoLibrary(&io);
-    boardPending = 0;
+    wv::apptest::ResetScriptedBoards();
     meter = std::make_unique<PseudoTerminal>();
     ASSERT_TRUE(meter->ok());
     meter->LinkAsComPort(3);

@@ -66,6 +66,7 @@ std::set<std::string> Started(const std::set<std::string>& before, const std::se
 class PerspirationRecording : public ::testing::Test {
  protected:
   void SetUp() override {
+    wv::apptest::ResetScriptedBoards();
     ResetSettingsStore();
     wv::commdlg::ResetScript();
     ASSERT_TRUE(run.Start());

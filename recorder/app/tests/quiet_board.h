@@ -47,6 +47,14 @@ inline WvAnalogIoLibrary QuietBoard() {
 inline std::atomic<long> boardFrame = 0;    // frames the feeding board has delivered
 inline std::atomic<long> boardPending = 0;  // frames fed to it and not yet delivered
 
+// The scripted boards as a test finds them: a start succeeds, 16 inputs, nothing fed. A test's
+// fixture calls it first, so no test sees what an earlier one scripted.
+inline void ResetScriptedBoards() {
+  startResult = 0;
+  boardChannels = 16;
+  boardPending = 0;
+}
+
 // A board that runs with a backlog and delivers the frames fed into boardPending: two channels,
 // rising and falling ramps of the frame number.
 inline WvAnalogIoLibrary FeedingBoard() {

@@ -35,7 +35,7 @@ using wv::apptest::startResult;
 class RecordingBar : public ::testing::Test {
  protected:
   void SetUp() override {
-    startResult = 0;
+    wv::apptest::ResetScriptedBoards();
     io = QuietBoard();
     SetAnalogIoLibrary(&io);
     ResetSettingsStore();
