@@ -32,9 +32,14 @@ function(wv_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Under the thread sanitizer the recorder program's suite alone runs 9 to 17 minutes.
+  set(timeout 900)
+  if(WV_TSAN)
+    set(timeout 3600)
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1"
-    TIMEOUT 900)
+    TIMEOUT ${timeout})
 endfunction()
 
 # wv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CI.
