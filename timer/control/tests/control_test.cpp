@@ -210,9 +210,12 @@ TEST_F(TimerControlTest, DisablingTwiceLeavesAnotherControlsTimerRunning) {
 }
 
 TEST_F(TimerControlTest, StopWatchMeasuresOnlyItsOwnCount) {
-  // Another client of the library holds stop-watch 255.
+  // Another client of the library, which initialised it, holds stop-watch 255.
+  auto init = Export<decltype(&TimInit)>("TICORAW.DLL", "TimInit");
   auto start = Export<decltype(&TimCountStart)>("TICORAW.DLL", "TimCountStart");
   auto stop = Export<decltype(&TimCountStop)>("TICORAW.DLL", "TimCountStop");
+  char device[TIM_NAME_SIZE] = {}, product[TIM_NAME_SIZE] = {};
+  ASSERT_EQ(init(device, product), TIM_SUCCESS);
   std::vector<short> taken;
   short id = -1;
   while (start(&id) == TIM_SUCCESS && id != 255) taken.push_back(id);
