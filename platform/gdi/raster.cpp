@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace wv::gdi {
 
@@ -30,12 +31,15 @@ void FillPixels(std::uint32_t* out, std::size_t count, std::uint32_t pixel) {
 }
 
 Raster::Raster(int width, int height, std::uint32_t fill)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      storage_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)),
-      origin_(storage_.data()),
-      stride_(width_) {
-  if (fill != 0) FillPixels(storage_.data(), storage_.size(), fill);
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), origin_(nullptr), stride_(width_) {
+  // At least one pixel, so an empty raster still has an address.
+  const std::size_t count =
+      std::max<std::size_t>(1, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  void* block = fill == 0 ? std::calloc(count, sizeof(std::uint32_t)) : std::malloc(count * sizeof(std::uint32_t));
+  if (!block) throw std::bad_alloc();
+  storage_.reset(static_cast<std::uint32_t*>(block));
+  origin_ = storage_.get();
+  if (fill != 0) FillPixels(origin_, count, fill);
 }
 
 Raster::Raster(int width, int height, std::uint32_t* origin, std::ptrdiff_t stride)

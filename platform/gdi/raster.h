@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,12 @@ class Raster {
  private:
   int width_;
   int height_;
-  std::vector<std::uint32_t> storage_;
+  // Black pixels come from calloc: a large block is fresh memory, zero without a write, and
+  // its pages are only touched when drawn on. Other colours are written once.
+  struct FreeStorage {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint32_t[], FreeStorage> storage_;
   std::uint32_t* origin_;
   std::ptrdiff_t stride_;
   std::atomic<std::uint64_t> version_{0};

@@ -116,9 +116,9 @@ void CaptionButton(HDC dc, const RECT& r, CaptionGlyph kind, bool enabled) {
 
 void PaintNonClient(Window& w) {
   w.ncDirty = false;
-  if (!w.picture) return;
-  const int width = w.picture->Width(), height = w.picture->Height();
-  HDC dc = gdi::CreateRasterDC(w.picture, POINT{0, 0}, gdi::Region(RECT{0, 0, width, height}), w.handle);
+  const std::shared_ptr<gdi::Raster> picture = w.picture.Get();
+  const int width = picture->Width(), height = picture->Height();
+  HDC dc = gdi::CreateRasterDC(picture, POINT{0, 0}, gdi::Region(RECT{0, 0, width, height}), w.handle);
   // Everything outside the client area.
   HRGN outside = CreateRectRgn(0, 0, width, height);
   HRGN client = CreateRectRgnIndirect(&w.client);
@@ -166,8 +166,8 @@ void PaintNonClient(Window& w) {
     SelectClipRgn(dc, nullptr);
     DeleteDC(dc);
     dc = nullptr;
-    DrawMenuBar(w, *w.picture, l.menu.left, l.menu.top, l.menu.right - l.menu.left);
-    dc = gdi::CreateRasterDC(w.picture, POINT{0, 0}, gdi::Region(RECT{0, 0, width, height}), w.handle);
+    DrawMenuBar(w, *picture, l.menu.left, l.menu.top, l.menu.right - l.menu.left);
+    dc = gdi::CreateRasterDC(picture, POINT{0, 0}, gdi::Region(RECT{0, 0, width, height}), w.handle);
     SelectClipRgn(dc, outside);
   }
   // The client edge surrounds the client area together with the scroll bars.
@@ -185,7 +185,7 @@ void PaintNonClient(Window& w) {
   DeleteDC(dc);
   DeleteObject(outside);
   DeleteObject(client);
-  w.picture->Touch();
+  picture->Touch();
 }
 
 LRESULT NonClientHitTest(HWND hwnd, POINT screen) {

@@ -52,7 +52,7 @@ std::shared_ptr<gdi::Raster> WindowRaster(HWND hwnd) {
   auto w = FindWindowObject(hwnd);
   if (!w) return nullptr;
   if (w->ncDirty) PaintNonClient(*w);
-  return w->picture;
+  return w->picture.Get();
 }
 
 std::vector<WindowPicture> VisiblePictures() {
@@ -64,7 +64,7 @@ std::vector<WindowPicture> VisiblePictures() {
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return;
     if (w->ncDirty) PaintNonClient(*w);
     const RECT r = WindowRectOnScreen(*w);
-    out.push_back(WindowPicture{h, r, clip, w->picture});
+    out.push_back(WindowPicture{h, r, clip, w->picture.Get()});
     const POINT o = ClientOriginOnScreen(*w);
     RECT childClip{o.x, o.y, o.x + (w->client.right - w->client.left), o.y + (w->client.bottom - w->client.top)};
     IntersectRect(&childClip, &childClip, &clip);
@@ -207,7 +207,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->update.Clear();
     w->erase = false;
     w->internalPaint = false;
-    picture = w->picture;
+    picture = w->picture.Get();
     origin = POINT{w->client.left, w->client.top};
   }
   ps->rcPaint = area.Bounds();
@@ -247,7 +247,7 @@ HDC GetDC(HWND hwnd) {
   auto w = FindWindowObject(hwnd);
   if (!w) return nullptr;
   gdi::Region area(w->client);
-  return gdi::CreateRasterDC(w->picture, POINT{w->client.left, w->client.top}, area, hwnd);
+  return gdi::CreateRasterDC(w->picture.Get(), POINT{w->client.left, w->client.top}, area, hwnd);
 }
 
 HDC GetWindowDC(HWND hwnd) {
@@ -256,8 +256,8 @@ HDC GetWindowDC(HWND hwnd) {
   auto w = FindWindowObject(hwnd);
   if (!w) return nullptr;
   if (w->ncDirty) PaintNonClient(*w);
-  return gdi::CreateRasterDC(w->picture, POINT{0, 0},
-                             gdi::Region(RECT{0, 0, w->picture->Width(), w->picture->Height()}), hwnd);
+  const std::shared_ptr<gdi::Raster>& picture = w->picture.Get();
+  return gdi::CreateRasterDC(picture, POINT{0, 0}, gdi::Region(RECT{0, 0, picture->Width(), picture->Height()}), hwnd);
 }
 
 int ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
@@ -266,13 +266,11 @@ HWND WindowFromDC(HDC dc) { return gdi::DcWindow(dc); }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT, LPCRECT) {
   // Moves the client picture and invalidates what was uncovered (here: the whole client).
-  std::shared_ptr<gdi::Raster> pic;
   RECT client{};
   {
     std::lock_guard lock(WindowLock());
     auto w = FindWindowObject(hwnd);
     if (!w) return FALSE;
-    pic = w->picture;
     client = w->client;
   }
   HDC dc = GetDC(hwnd);

@@ -18,6 +18,7 @@
 #include "platform/gdi/region.h"
 #include "platform/window/lock_order.h"
 #include "platform/window/scroll_bar_parts.h"
+#include "platform/window/window_picture.h"
 #include "platform/window/winuser.h"
 
 namespace wv::win {
@@ -65,7 +66,7 @@ struct Window {
   bool erase = false;
   bool internalPaint = false;
   bool ncDirty = true;
-  std::shared_ptr<gdi::Raster> picture;
+  WindowPictureStore picture;  // made when first drawn or shown
   bool destroying = false;
   bool destroyed = false;
   bool created = false;  // WM_NCCREATE done
@@ -141,7 +142,7 @@ void BumpScreenVersion();
 
 // Non-client painting into the window's picture.
 void PaintNonClient(Window& w);
-// Reallocates the picture after a size change, keeping what fits.
+// Gives the picture the window's new size (made when next drawn), keeping what fits.
 void ResizePicture(Window& w);
 
 // Calls the window procedure (no lock held).

@@ -120,8 +120,7 @@ void BumpScreenVersion() { screenVersion.fetch_add(1); }
 std::uint64_t ScreenVersion() {
   std::uint64_t v = screenVersion.load();
   // Drawing into a picture changes its raster's version; fold those in.
-  for (auto& w : AllWindows())
-    if (w->picture) v += w->picture->Version();
+  for (auto& w : AllWindows()) v += w->picture.Version();
   return v;
 }
 

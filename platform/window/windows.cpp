@@ -281,10 +281,7 @@ void ComputeClientRect(Window& w) {
 void ResizePicture(Window& w) {
   const int width = std::max(1, static_cast<int>(w.rect.right - w.rect.left));
   const int height = std::max(1, static_cast<int>(w.rect.bottom - w.rect.top));
-  if (w.picture && w.picture->Width() == width && w.picture->Height() == height) return;
-  auto pic = std::make_shared<gdi::Raster>(width, height, 0x00FFFFFF);
-  if (w.picture) pic->CopyFrom(*w.picture, 0, 0);
-  w.picture = pic;
+  w.picture.Resize(width, height);
 }
 
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
