@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace wv::gdi {
 
@@ -35,9 +34,8 @@ Raster::Raster(int width, int height, std::uint32_t fill)
   // At least one pixel, so an empty raster still has an address.
   const std::size_t count =
       std::max<std::size_t>(1, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  void* block = fill == 0 ? std::calloc(count, sizeof(std::uint32_t)) : std::malloc(count * sizeof(std::uint32_t));
-  if (!block) throw std::bad_alloc();
-  storage_.reset(static_cast<std::uint32_t*>(block));
+  // Black pixels are the fresh memory itself: only the pages drawn on are touched.
+  storage_ = MakeZeroedArray<std::uint32_t>(count);
   origin_ = storage_.get();
   if (fill != 0) FillPixels(origin_, count, fill);
 }

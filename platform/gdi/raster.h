@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/base/zeroed_memory.h"
 
 namespace wv::gdi {
 
@@ -48,12 +48,7 @@ class Raster {
  private:
   int width_;
   int height_;
-  // Black pixels come from calloc: a large block is fresh memory, zero without a write, and
-  // its pages are only touched when drawn on. Other colours are written once.
-  struct FreeStorage {
-    void operator()(std::uint32_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<std::uint32_t[], FreeStorage> storage_;
+  ZeroedArray<std::uint32_t> storage_;  // null over foreign memory
   std::uint32_t* origin_;
   std::ptrdiff_t stride_;
   std::atomic<std::uint64_t> version_{0};

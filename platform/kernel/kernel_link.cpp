@@ -32,10 +32,10 @@ bool Send(int fd, const Header& header, const void* payload, std::size_t bytes, 
 
 bool Receive(int fd, Message* received, int* receivedFd) {
   if (receivedFd) *receivedFd = -1;
-  if (received->buffer.size() < kMaxPayload) received->buffer.resize(kMaxPayload);
+  if (!received->buffer) received->buffer = std::make_unique_for_overwrite<unsigned char[]>(kMaxPayload);
   received->bytes = 0;
   Header* header = &received->header;
-  iovec parts[2] = {{header, sizeof *header}, {received->buffer.data(), received->buffer.size()}};
+  iovec parts[2] = {{header, sizeof *header}, {received->buffer.get(), kMaxPayload}};
   msghdr message{};
   message.msg_iov = parts;
   message.msg_iovlen = 2;

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,13 @@ constexpr std::size_t kMaxPayload = 256 * 1024;
 // Sends one message (and a descriptor, when passFd >= 0). FALSE when the peer is gone.
 bool Send(int fd, const Header& header, const void* payload, std::size_t bytes, int passFd = -1);
 // A received message: the header and `bytes` of payload at the start of `buffer` (kept at
-// its full size between messages).
+// its full size between messages). The buffer is not cleared: only the bytes received are read,
+// and a fresh one touches no more pages than its messages fill.
 struct Message {
   Header header;
-  std::vector<unsigned char> buffer;
+  std::unique_ptr<unsigned char[]> buffer;  // kMaxPayload bytes, made by the first Receive
   std::size_t bytes = 0;
-  const unsigned char* data() const { return buffer.data(); }
+  const unsigned char* data() const { return buffer.get(); }
 };
 // Receives one message. FALSE when the peer is gone (or the message is malformed). A
 // received descriptor lands in *receivedFd (else -1).

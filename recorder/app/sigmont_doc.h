@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/afx/afxwin.h"
+#include "platform/base/zeroed_memory.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
@@ -22,6 +23,10 @@ class CSigmontProDoc : public CDocument {
  public:
   CSigmontProDoc();
   ~CSigmontProDoc() override;
+  // The engines' tables make the document several megabytes: it lies in zeroed memory of its
+  // own (huge pages), so setting its members to zero at start-up touches few pages.
+  static void* operator new(std::size_t bytes) { return wv::AllocateZeroed(bytes); }
+  static void operator delete(void* doc, std::size_t bytes) noexcept { wv::FreeZeroed(doc, bytes); }
   BOOL OnNewDocument() override;
 
   // Members in the order of construction; every one value-initialised before its own

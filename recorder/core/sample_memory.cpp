@@ -40,7 +40,7 @@ std::int64_t SampleMemoryBytesFor(std::uint64_t available) {
 
 }  // namespace
 
-CWvSampleMemFunc::CWvSampleMemFunc() : transferArea(new std::int32_t[wv::kTransferAreaValues]()) {}
+CWvSampleMemFunc::CWvSampleMemFunc() : transferArea(wv::MakeZeroedArray<std::int32_t>(wv::kTransferAreaValues)) {}
 
 CWvSampleMemFunc::~CWvSampleMemFunc() { Free(); }
 

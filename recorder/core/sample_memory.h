@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/base/zeroed_memory.h"
+
 namespace wv {
 inline constexpr std::int64_t kSampleMemReserveBytes = 0x18000;  // 98,304 bytes never used
 inline constexpr std::int64_t kSampleMemMaxBytes = 671088640;    // 640 MB
@@ -49,7 +51,7 @@ class CWvSampleMemFunc {
 
   std::int64_t bufferBytes = 0;
   std::int64_t bufferValues = 0;
-  std::unique_ptr<std::int32_t[]> transferArea;  // kTransferAreaValues values
+  wv::ZeroedArray<std::int32_t> transferArea;  // kTransferAreaValues values
   std::int16_t* buffer = nullptr;
   std::int16_t* movedFrames = nullptr;
   std::int64_t workAreaOffsets[wv::kWorkAreaCount] = {};

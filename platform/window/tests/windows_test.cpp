@@ -243,6 +243,42 @@ TEST_F(Fixture, DrawingOutsidePaintLandsOnTheWindowPicture) {
   EndPaint(top, &ps);
 }
 
+// A picture is made when first drawn; sizes passed through later keep, when it is next
+// needed, the part inside every one of them and white around it, as if remade at each size.
+TEST_F(Fixture, APictureKeepsThroughResizesWhatLiesInsideEverySize) {
+  struct Case {
+    std::vector<SIZE> sizes;  // passed through after the drawing, the last one kept
+    SIZE kept;
+  };
+  const Case cases[] = {
+      {{{200, 200}}, {200, 200}},
+      {{{300, 300}}, {200, 200}},
+      {{{100, 50}, {300, 300}}, {100, 50}},
+      {{{50, 300}, {300, 40}, {250, 250}}, {50, 40}},
+      {{{120, 500}, {120, 500}}, {120, 200}},
+  };
+  constexpr std::uint32_t kRed = 0x00FF0000, kWhite = 0x00FFFFFF;
+  for (const Case& c : cases) {
+    HWND h = Make(WS_POPUP, nullptr, 0, "WvTestRecorder", RECT{0, 0, 200, 200});
+    HDC dc = GetDC(h);
+    RECT all{0, 0, 200, 200};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(h, dc);
+    for (SIZE s : c.sizes) SetWindowPos(h, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto pic = wv::win::WindowRaster(h);
+    const SIZE last = c.sizes.back();
+    ASSERT_EQ(pic->Width(), last.cx);
+    ASSERT_EQ(pic->Height(), last.cy);
+    int wrong = 0;
+    for (int y = 0; y < last.cy; ++y)
+      for (int x = 0; x < last.cx; ++x) wrong += pic->At(x, y) != (x < c.kept.cx && y < c.kept.cy ? kRed : kWhite);
+    EXPECT_EQ(wrong, 0) << "last size " << last.cx << " x " << last.cy;
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(Fixture, CloseGoesThroughSysCommandAndWmClose) {
   HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
