@@ -27,6 +27,8 @@ class CSigmontProDoc : public CDocument {
   // own (huge pages), so setting its members to zero at start-up touches few pages.
   static void* operator new(std::size_t bytes) { return wv::AllocateZeroed(bytes); }
   static void operator delete(void* doc, std::size_t bytes) noexcept { wv::FreeZeroed(doc, bytes); }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
   BOOL OnNewDocument() override;
 
   // Members in the order of construction; every one value-initialised before its own
