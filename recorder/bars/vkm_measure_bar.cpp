@@ -32,7 +32,6 @@ namespace job = wv::job;
 constexpr int kOneMinuteTimeAxis = 38;
 constexpr double kDayRecordSeconds = 86400.0;
 constexpr char kPerspirationUnit[] = "mg/min";
-constexpr int kOverlayMode = 1;
 constexpr COLORREF kWhiteXor = 0xFFFFFF;
 
 VkmBarCaption caption;
@@ -87,23 +86,7 @@ bool wv::bars::VkmEngineHoldsRecording() {
   return g_pADRecord->endCount * g_pRecCondition->LiveHeader().samplingPeriodMs / 1000.0 >= kVkmMinimumSeconds;
 }
 
-BEGIN_MESSAGE_MAP(CJobBarVKMMeasureDlg, CDialog)
-ON_WM_SHOWWINDOW()
-ON_BN_CLICKED(IDC_MEASURE_MONITOR, &CJobBarVKMMeasureDlg::OnMonitor)
-ON_BN_CLICKED(IDC_MEASURE_START, &CJobBarVKMMeasureDlg::OnStart)
-ON_BN_CLICKED(IDC_MEASURE_SPARE1, &CJobBarVKMMeasureDlg::OnNothing)
-ON_BN_CLICKED(IDC_MEASURE_SPARE2, &CJobBarVKMMeasureDlg::OnNothing)
-ON_BN_CLICKED(IDC_MEASURE_STOP, &CJobBarVKMMeasureDlg::OnStop)
-ON_BN_CLICKED(IDC_MEASURE_SPARE3, &CJobBarVKMMeasureDlg::OnNothing)
-ON_BN_CLICKED(IDC_MEASURE_SPARE4, &CJobBarVKMMeasureDlg::OnNothing)
-ON_BN_CLICKED(IDC_MEASURE_SAVE, &CJobBarVKMMeasureDlg::OnSave)
-ON_BN_CLICKED(IDC_MEASURE_EVENT, &CJobBarVKMMeasureDlg::OnEventRegistration)
-ON_BN_CLICKED(IDC_MEASURE_DISPLAY, &CJobBarVKMMeasureDlg::OnDisplayConditions)
-ON_BN_CLICKED(IDC_MEASURE_CONDITIONS, &CJobBarVKMMeasureDlg::OnRecordingConditions)
-ON_BN_CLICKED(IDC_MEASURE_END, &CJobBarVKMMeasureDlg::OnEnd)
-END_MESSAGE_MAP()
-
-CJobBarVKMMeasureDlg::CJobBarVKMMeasureDlg(CWnd* parent) : CDialog(IDD_VKM_MEASURE_BAR, parent) {
+CJobBarVKMMeasureDlg::CJobBarVKMMeasureDlg(CWnd* parent) : CRecordingButtonBar(IDD_VKM_MEASURE_BAR, parent) {
   if (g_pRecCondition) {
     // The analog settings wait in set 2 while the perspiration settings of set 5 are live.
     g_pRecCondition->SaveToSet(kAnalogKeepSet);
@@ -129,8 +112,7 @@ CJobBarVKMMeasureDlg::~CJobBarVKMMeasureDlg() {
 }
 
 BOOL CJobBarVKMMeasureDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  BindMeasureButtons(this, buttons, buttonPointers);
+  CRecordingButtonBar::OnInitDialog();
   InitVKMConditions();
   ResetPipeline();
   // Line-cursor mode with nothing requested or placed, cursors hidden.
@@ -144,7 +126,7 @@ BOOL CJobBarVKMMeasureDlg::OnInitDialog() {
 void CJobBarVKMMeasureDlg::InitVKMConditions() {
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
   if (!g_pRecCondition || !g_pWaveGraph) return;
-  g_pWaveGraph->viewSettings.displayMode = kOverlayMode;
+  g_pWaveGraph->viewSettings.displayMode = wv::graph::kOverlay;
   g_pRecCondition->Live().unitIndex = 0;
   g_pRecCondition->SetDefaultChannels(0, 0, kPerspirationUnit);
   // The channels are selected first, so that the snapped single-axis range reaches them.
@@ -172,18 +154,6 @@ void CJobBarVKMMeasureDlg::SnapSingleAxisRange() {
   g_pWaveGraph->SnapSingleAxisRange(axis.minimum, axis.maximum, step);
   g_pWaveGraph->ClampVoltRange();
 }
-
-void CJobBarVKMMeasureDlg::OnShowWindow(BOOL show, UINT status) {
-  CDialog::OnShowWindow(show, status);
-  if (!show) return;
-  ClearBarStack();
-  PlaceBar();
-  SetButtonCaptions();
-}
-
-void CJobBarVKMMeasureDlg::PlaceBar() { PlaceButtonBar(this, buttonPointers, stackSlot); }
-void CJobBarVKMMeasureDlg::SetButtonCaptions() { WriteMeasureCaptions(buttonPointers); }
-void CJobBarVKMMeasureDlg::ApplyPattern(int pattern) { ApplyMeasurePattern(buttonPointers, pattern); }
 
 int CJobBarVKMMeasureDlg::JobKind() const { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
 
@@ -243,14 +213,7 @@ void CJobBarVKMMeasureDlg::AskSaveVKMRecording(int flag) {
 }
 
 void CJobBarVKMMeasureDlg::OnEventRegistration() {
-  busyKind = kBusyEvent;
-  if (g_pJobState) {
-    g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
-  }
-  eventKeys = 0;
-  ApplyPattern(kPatternIdle);
-  RunDialog(kEventCommentDialog, g_pViewWnd);
+  RunEventCommentDialog();
   if (CWvDispVKMBarDlg* readout = ReadoutBar()) {
     readout->ShowVKMEventComment();
     readout->ShowEventDrawType();
@@ -258,25 +221,13 @@ void CJobBarVKMMeasureDlg::OnEventRegistration() {
   busyKind = kBusyNone;
 }
 
-void CJobBarVKMMeasureDlg::OnDisplayConditions() {
-  const int lockable[] = {0, 9, 10, 11};
-  for (int i : lockable) buttonPointers[i]->EnableWindow(FALSE);
-  busyKind = kBusyDisplay;
-  if (g_pJobState) {
-    g_pJobState->jobCode = job::kRedraw;
-    g_pJobState->jobSubCode = wv::job::kRedrawFromStartSubCode;
-  }
-  RunDialog(kRecordScaleDialog, g_pViewWnd);
-  RedrawView(job::kRedraw, job::kRedrawFromStartSubCode);
-  for (int i : lockable) buttonPointers[i]->EnableWindow(TRUE);
-  busyKind = kBusyNone;
-}
+void CJobBarVKMMeasureDlg::OnDisplayConditions() { RunDisplayConditionDialog(false); }
 
 void CJobBarVKMMeasureDlg::OnRecordingConditions() {
   busyKind = kBusyConditions;
   if (g_pRecCondition) g_pRecCondition->TakeChannelSnapshot();
   RunDialog(kVkmRecConditionSheet, g_pViewWnd);
-  if (g_pWaveGraph && g_pWaveGraph->DisplayMode() == kOverlayMode) {
+  if (g_pWaveGraph && g_pWaveGraph->DisplayMode() == wv::graph::kOverlay) {
     g_pWaveGraph->LoadChannelSelection();
     g_pWaveGraph->BuildOrderSelectedChannels();
   }
@@ -307,14 +258,7 @@ void CJobBarVKMMeasureDlg::OnEnd() {
 }
 
 CWnd* CreateVKMMeasureBar(CWnd* view, int stackSlot) {
-  auto* bar = new CJobBarVKMMeasureDlg(view);
-  bar->stackSlot = stackSlot;
-  if (!bar->Create(IDD_VKM_MEASURE_BAR, view)) {
-    delete bar;
-    return nullptr;
-  }
-  bar->ShowWindow(SW_SHOW);
-  return bar;
+  return MakeShownBar<CJobBarVKMMeasureDlg>(view, IDD_VKM_MEASURE_BAR, stackSlot);
 }
 
 // ---- Registration --------------------------------------------------------------------------

@@ -3,8 +3,7 @@
 // live conditions while the bar exists and the acquisition run by the worker-thread pipeline.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/bars/measure_bar.h"
+#include "recorder/bars/recording_button_bar.h"
 
 namespace wv::bars {
 extern const char kVkmSaveQuestion[];  // "波形収録があります。\n\n保存しますか？"
@@ -24,14 +23,11 @@ bool VkmEngineHoldsRecording();
 void RegisterPerspirationBars();
 }  // namespace wv::bars
 
-class CJobBarVKMMeasureDlg : public CDialog {
+class CJobBarVKMMeasureDlg : public CRecordingButtonBar {
  public:
   explicit CJobBarVKMMeasureDlg(CWnd* parent);
   ~CJobBarVKMMeasureDlg() override;
 
-  void PlaceBar();
-  void SetButtonCaptions();
-  void ApplyPattern(int pattern);
   // flag 1: the save button ("波形収録があります。..."), 0: the end of a recording (code 203).
   void AskSaveVKMRecording(int flag);
   // Overlay of up to eight channels in "mg/min", one-minute screens, a 24-hour record length.
@@ -39,27 +35,16 @@ class CJobBarVKMMeasureDlg : public CDialog {
   void SnapSingleAxisRange();
   void RelayoutLiveGraph();
 
-  CButton buttons[wv::bars::kMeasureButtonCount];
-  int busyKind = wv::bars::kBusyNone;
-  int eventKeys = 0;
-  int stackSlot = 0;
-  CButton* buttonPointers[wv::bars::kMeasureButtonCount] = {};
-
  protected:
   BOOL OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
-  afx_msg void OnShowWindow(BOOL show, UINT status);
-  afx_msg void OnMonitor();
-  afx_msg void OnStart();
-  afx_msg void OnStop();
-  afx_msg void OnSave();
-  afx_msg void OnEventRegistration();
-  afx_msg void OnDisplayConditions();
-  afx_msg void OnRecordingConditions();
-  afx_msg void OnEnd();
-  afx_msg void OnNothing() {}
-  DECLARE_MESSAGE_MAP()
+  void OnMonitor() override;
+  void OnStart() override;
+  void OnStop() override;
+  void OnSave() override;
+  void OnEventRegistration() override;
+  void OnDisplayConditions() override;
+  void OnRecordingConditions() override;
+  void OnEnd() override;
 
  private:
   int JobKind() const;
