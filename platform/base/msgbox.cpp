@@ -27,18 +27,6 @@ wv::ScriptedMessageBoxes* activeScript = nullptr;
 std::atomic<int> waitDepth{0};
 std::atomic<void (*)(int)> waitHook{nullptr};
 
-// The buttons of each box type, left to right.
-std::vector<int> Buttons(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
-}
-
 const char* ButtonName(int id) {
   switch (id) {
     case IDOK: return "OK";
@@ -60,7 +48,7 @@ bool Headless() {
 std::string Describe(const std::string& text, const std::string& caption, UINT type) {
   return "[" + wv::mbcs::Cp932ToUtf8(caption) + "] \"" + wv::mbcs::Cp932ToUtf8(text) + "\" (buttons:" + [&] {
     std::string b;
-    for (int id : Buttons(type)) b += std::string(" ") + ButtonName(id);
+    for (int id : wv::MessageBoxButtons(type)) b += std::string(" ") + ButtonName(id);
     return b;
   }() + ")";
 }
@@ -69,14 +57,25 @@ std::string Describe(const std::string& text, const std::string& caption, UINT t
 
 namespace wv {
 
+std::vector<int> MessageBoxButtons(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
 int DefaultButton(UINT type) {
-  const std::vector<int> buttons = Buttons(type);
+  const std::vector<int> buttons = wv::MessageBoxButtons(type);
   const std::size_t index = (type & MB_DEFMASK) >> 8;
   return index < buttons.size() ? buttons[index] : buttons[0];
 }
 
 bool IsButtonOf(UINT type, int answer) {
-  for (int id : Buttons(type)) {
+  for (int id : wv::MessageBoxButtons(type)) {
     if (id == answer) return true;
   }
   return false;

@@ -62,6 +62,8 @@ BOOL MessageBeep(UINT type);
 
 namespace wv {
 
+// The buttons of a box of this type (MB_OKCANCEL ...), left to right.
+std::vector<int> MessageBoxButtons(UINT type);
 // The button a box of this type takes by default (MB_DEFBUTTONn among its buttons).
 int DefaultButton(UINT type);
 // True when the answer is one of the buttons of a box of this type.

@@ -70,7 +70,7 @@ int ShowMessageBoxDialog(HWND owner, const char* text, const char* caption, UINT
   while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
   Box box;
   box.type = type;
-  box.buttons = win::MessageBoxButtons(type);
+  box.buttons = wv::MessageBoxButtons(type);
   box.defaultId = wv::DefaultButton(type);
   const std::string body = text ? text : "";
 

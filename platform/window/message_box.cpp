@@ -54,17 +54,6 @@ const char* MessageBoxButtonText(int id) {
   }
 }
 
-std::vector<int> MessageBoxButtons(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
-}
-
 namespace {
 
 BoxState* StateOf(HWND box) { return reinterpret_cast<BoxState*>(GetWindowLongPtr(box, GWLP_USERDATA)); }
@@ -259,7 +248,7 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   BoxState state;
   state.text = text ? text : "";
   state.type = type;
-  state.buttons = MessageBoxButtons(type);
+  state.buttons = wv::MessageBoxButtons(type);
   state.hasCancel = std::find(state.buttons.begin(), state.buttons.end(), IDCANCEL) != state.buttons.end();
 
   const int iconSpace = (type & MB_ICONMASK) ? 32 + kMargin : 0;

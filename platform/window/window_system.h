@@ -111,8 +111,7 @@ HWND OpenPopupMenuWindow();
 int ShowMessageBoxWindow(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 // Installs ShowMessageBoxWindow as the base layer's message-box presenter.
 void InstallMessageBoxWindow();
-// The buttons of a message-box type (MB_OKCANCEL ...) in order, and each one's text.
-std::vector<int> MessageBoxButtons(UINT type);
+// The text of a message-box button (the buttons of a type are wv::MessageBoxButtons).
 const char* MessageBoxButtonText(int id);
 // Where the dialog kit is linked it builds the box as a dialog ("#32770" with "Button"
 // children, as Windows does); ShowMessageBoxWindow then hands every box to it.
