@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
@@ -107,24 +108,19 @@ BOOL CWvFreqAnalysisHzParaSetDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);
   const CWnd* focus = GetFocus();
   const int id = focus ? focus->GetDlgCtrlID() : 0;
-  switch (msg->wParam) {
-    case VK_ESCAPE: return TRUE;
-    case VK_TAB:
-    case VK_RETURN:
-      if (id == IDC_BAND_LOW_FROM || id == IDC_BAND_LF_FROM) PushUpRule();
-      if (id == IDC_BAND_LOW_TO || id == IDC_BAND_MEDIUM_TO || id == IDC_BAND_LF_TO) ClampRule();
-      if (id == IDC_BAND_HIGH_TO || id == IDC_BAND_HF_TO) PushDownRule();
-      if (msg->wParam == VK_RETURN) return TRUE;
-      break;
-    case VK_UP:
-    case VK_DOWN: {
-      const int* at = std::find(std::begin(kRangeEdits), std::end(kRangeEdits), id);
-      if (at == std::end(kRangeEdits)) break;
+  // The field left keeps the band edges in order.
+  const auto applyRule = [this, id] {
+    if (id == IDC_BAND_LOW_FROM || id == IDC_BAND_LF_FROM) PushUpRule();
+    if (id == IDC_BAND_LOW_TO || id == IDC_BAND_MEDIUM_TO || id == IDC_BAND_LF_TO) ClampRule();
+    if (id == IDC_BAND_HIGH_TO || id == IDC_BAND_HF_TO) PushDownRule();
+  };
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, applyRule)) return TRUE;
+  if (msg->wParam == VK_UP || msg->wParam == VK_DOWN) {
+    const int* at = std::find(std::begin(kRangeEdits), std::end(kRangeEdits), id);
+    if (at != std::end(kRangeEdits)) {
       const int index = static_cast<int>(at - kRangeEdits) + (msg->wParam == VK_UP ? -1 : 1);
       if (CWnd* next = GetDlgItem(kRangeEdits[std::clamp(index, 0, 6)])) next->SetFocus();
-      break;
     }
-    default: break;
   }
   return CDialog::PreTranslateMessage(msg);
 }

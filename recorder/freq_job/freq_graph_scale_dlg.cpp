@@ -5,6 +5,7 @@
 #include "platform/commdlg/afx_dialogs.h"
 #include "platform/controls/afx_controls.h"
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/analysis_time_fields.h"
@@ -243,12 +244,8 @@ void CWvFreqGraphScaleDlg::OnRegLineColour() {
 }
 
 BOOL CWvFreqGraphScaleDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
-      RefreshAxes(1);
-      if (msg->wParam == VK_RETURN) return TRUE;  // validates, never closes the dialog
-    }
-  }
+  // Return validates and never closes the dialog.
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { RefreshAxes(1); }))
+    return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

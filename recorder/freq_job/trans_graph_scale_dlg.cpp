@@ -4,6 +4,7 @@
 
 #include "platform/commdlg/afx_dialogs.h"
 #include "platform/controls/afx_controls.h"
+#include "recorder/bars/dialog_keys.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
@@ -162,12 +163,8 @@ HBRUSH CWvTransFuncGraphScaleDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) 
 }
 
 BOOL CWvTransFuncGraphScaleDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN) {
-    if (msg->wParam == VK_ESCAPE) return TRUE;
-    if (msg->wParam == VK_TAB || msg->wParam == VK_RETURN) {
-      RefreshAxes(1);
-      if (msg->wParam == VK_RETURN) return TRUE;
-    }
-  }
+  // Return validates and never closes the dialog.
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { RefreshAxes(1); }))
+    return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
