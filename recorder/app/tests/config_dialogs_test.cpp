@@ -12,10 +12,13 @@
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/display/config_dialog_ids.h"
 
 namespace {
+
+using wv::apptest::Text;
 
 using wv::uitest::Do;
 
@@ -26,11 +29,6 @@ class ConfigDialogs : public ::testing::Test {
     ASSERT_TRUE(run.Start());
   }
   static HWND Dialog(const char* caption) { return wv::uitest::UiDriver::FindByCaption(caption); }
-  static std::string Text(HWND dialog, int id) {
-    char text[256] = {};
-    ::GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-  }
   // The instructions' picture control `id` shows a picture drawn to its own size.
   static void ExpectPicture(HWND dialog, int id) {
     HWND picture = ::GetDlgItem(dialog, id);
@@ -44,8 +42,7 @@ class ConfigDialogs : public ::testing::Test {
     EXPECT_EQ(info.bmHeight, client.bottom) << id;
   }
   void Shot(HWND dialog, const char* name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
-    EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}) << name;
+    wv::apptest::Shot(run.Driver(), dialog, wv::uitest::ScreenshotPath(name));
   }
   RecorderRun run;
 };

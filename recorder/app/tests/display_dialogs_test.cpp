@@ -13,6 +13,7 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/published.h"
@@ -22,6 +23,9 @@
 #include "recorder/display/wave_graph.h"
 
 namespace {
+
+using wv::apptest::Item;
+using wv::apptest::Text;
 
 using wv::uitest::Do;
 
@@ -52,12 +56,6 @@ class DisplayDialogs : public ::testing::Test {
     return wv::bars::RunDialog(kind, view);
   }
   static HWND Dialog(const char* caption) { return wv::uitest::UiDriver::FindByCaption(caption); }
-  static HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
-  static std::string Text(HWND dialog, int id) {
-    char text[256] = {};
-    ::GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-  }
   void Click(HWND dialog, int id) { run.Driver().ClickControl(Item(dialog, id)); }
   // Clicks into a field, selects its text and types over it.
   void TypeInto(HWND dialog, int id, const std::string& text) {
@@ -75,7 +73,7 @@ class DisplayDialogs : public ::testing::Test {
   }
   static int FocusId() { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; }
   void Shot(HWND dialog, const std::string& name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath(name)));
+    wv::apptest::Shot(run.Driver(), dialog, wv::uitest::ScreenshotPath(name));
   }
   std::optional<std::string> StoredText(const char* section, const char* name) {
     return wv::Registry::Instance().GetString(wv::Hive::CurrentUser,

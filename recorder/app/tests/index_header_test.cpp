@@ -9,6 +9,7 @@
 
 #include "platform/testing/test_steps.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/published.h"
 #include "recorder/core/wave_header.h"
@@ -18,6 +19,8 @@
 #include "recorder/files/index_data.h"
 
 namespace {
+
+using wv::apptest::Text;
 
 using wv::uitest::UiDriver;
 
@@ -41,11 +44,6 @@ class IndexHeaderDialog : public ::testing::Test {
     for (HWND h : UiDriver::TopLevelWindows())
       if (::GetDlgItem(h, IDC_INDEX_CLEAR_ANALYST) && ::IsWindowVisible(h)) return h;
     return nullptr;
-  }
-  static std::string Text(HWND dialog, int id) {
-    char text[512] = {};
-    ::GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
   }
   static SYSTEMTIME Picker(HWND dialog, int id) {
     SYSTEMTIME st{};

@@ -34,7 +34,7 @@ class RecConditionSheet : public wv::apptest::RecSheetTest {
  protected:
   static HWND Page() { return PageWith(IDC_ITEMS_MONITOR_WIDTH); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return TextOf(Item(id)); }
+  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static bool Checked(int k) { return ::IsDlgButtonChecked(Page(), Page::InputId(k)) == BST_CHECKED; }
   void Click(int id) { run.Driver().ClickControl(Item(id)); }
   void TypeInto(int id, const std::string& text) { TypeOver(Item(id), text); }

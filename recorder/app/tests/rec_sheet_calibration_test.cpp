@@ -25,7 +25,7 @@ class RecSheetCalibrationPage : public wv::apptest::RecSheetTest {
  protected:
   static HWND Page() { return PageWith(IDC_CAL_SET_VOLT); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return TextOf(Item(id)); }
+  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static std::string Value(int channel, Cal::Column column) { return Text(Cal::ValueId(channel - 1, column)); }
   void Click(int id) { run.Driver().ClickControl(Item(id)); }
   void TypeValue(int channel, Cal::Column column, const std::string& text) {
@@ -151,21 +151,21 @@ TEST_F(RecSheetCalibrationPage, TheTemporaryStoreAndTheFilesBringBackNamesUnitsA
   SetPoints(1, 0.0, 0.0, 2.0, 50.0);
   run.Driver().ExpectMessageBox(wv::bars::kLoadTemporaryCalibrationQuestion, IDNO);
   run.Driver().ExpectMessageBox(wv::bars::kLoadTemporaryCalibrationQuestion, IDYES);
-  EXPECT_EQ(
-      Open(
-          {Do([&] { ShowPage(kCalibrationTab); }), Do([&] {
-             EXPECT_EQ(Value(1, Cal::kP2Scale), "50");
-             Click(IDC_CAL_LOAD_TEMPORARY);
-             EXPECT_EQ(Value(1, Cal::kP2Scale), "50") << "No reads nothing";
-             Click(IDC_CAL_LOAD_TEMPORARY);
-             EXPECT_EQ(Value(1, Cal::kP2Scale), "100");
-             EXPECT_EQ(Value(1, Cal::kP2Volt), "5");
-             EXPECT_EQ(Text(CRItemPPageRecItemDlg::NameId(0)), "ECG");
-             EXPECT_EQ(TextOf(::GetDlgItem(PageWith(IDC_ITEMS_MONITOR_WIDTH), CRItemPPageRecItemDlg::NameId(0))), "ECG")
-                 << "the recording-items page shows the name read";
-             Ok();
-           })}),
-      IDOK);
+  EXPECT_EQ(Open({Do([&] { ShowPage(kCalibrationTab); }), Do([&] {
+                    EXPECT_EQ(Value(1, Cal::kP2Scale), "50");
+                    Click(IDC_CAL_LOAD_TEMPORARY);
+                    EXPECT_EQ(Value(1, Cal::kP2Scale), "50") << "No reads nothing";
+                    Click(IDC_CAL_LOAD_TEMPORARY);
+                    EXPECT_EQ(Value(1, Cal::kP2Scale), "100");
+                    EXPECT_EQ(Value(1, Cal::kP2Volt), "5");
+                    EXPECT_EQ(Text(CRItemPPageRecItemDlg::NameId(0)), "ECG");
+                    EXPECT_EQ(wv::apptest::Text(
+                                  ::GetDlgItem(PageWith(IDC_ITEMS_MONITOR_WIDTH), CRItemPPageRecItemDlg::NameId(0))),
+                              "ECG")
+                        << "the recording-items page shows the name read";
+                    Ok();
+                  })}),
+            IDOK);
   EXPECT_EQ(wv::ReadTextField(Channel(1).name), "ECG");
   EXPECT_EQ(Channel(1).y2, 100.0);
 

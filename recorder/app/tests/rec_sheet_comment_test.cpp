@@ -19,7 +19,7 @@ class RecSheetCommentPage : public wv::apptest::RecSheetTest {
  protected:
   static HWND Page() { return PageWith(IDC_COMMENT_NUMBER); }
   static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return TextOf(Item(id)); }
+  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static SYSTEMTIME Picked(int id) {
     SYSTEMTIME t{};
     ::SendMessage(Item(id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));

@@ -16,6 +16,7 @@
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -60,11 +61,6 @@ class RecSheetTest : public ::testing::Test {
   static HWND Sheet() { return wv::uitest::UiDriver::FindByCaption("収録条件"); }
   // The page that holds a control only it has.
   static HWND PageWith(int uniqueId) { return ::GetParent(wv::uitest::UiDriver::FindControl(Sheet(), uniqueId)); }
-  static std::string TextOf(HWND control) {
-    char text[512] = {};
-    ::GetWindowText(control, text, sizeof text);
-    return text;
-  }
   void ShowPage(int index) { ClickSheetTab(run.Driver(), Sheet(), index); }
   // A key for the sheet's own loop to take at its next message, through its dialog keyboard (the
   // driver's PressKey handles the key at once, without it).
@@ -76,10 +72,7 @@ class RecSheetTest : public ::testing::Test {
   void Cancel() { run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(Sheet(), IDCANCEL)); }
   void TypeOver(HWND field, const std::string& text) { TypeOverField(run.Driver(), field, text); }
   // A picture of the sheet; no caption on it is cut off.
-  void Shot(const std::string& name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name)));
-    EXPECT_EQ(ClippedCaptions(Sheet()), std::vector<int>{}) << name;
-  }
+  void Shot(const std::string& name) { wv::apptest::Shot(run.Driver(), Sheet(), wv::uitest::ScreenshotPath(name)); }
 
   WvAnalogIoLibrary io{};
   RecorderRun run;

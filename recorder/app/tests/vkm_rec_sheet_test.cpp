@@ -13,6 +13,7 @@
 #include "platform/window/window_system.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/recording_bar_ids.h"
 #include "recorder/bars/vkm_bar_ids.h"
@@ -56,12 +57,7 @@ class VkmRecConditionSheet : public ::testing::Test {
   static HWND Sheet() { return UiDriver::FindByCaption("発汗収録条件"); }
   static HWND PageWith(int uniqueId) { return ::GetParent(UiDriver::FindControl(Sheet(), uniqueId)); }
   static HWND Item(int id) { return ::GetDlgItem(PageWith(IDC_VKM_ITEMS_COUNT), id); }
-  static std::string TextOf(HWND control) {
-    char text[512] = {};
-    ::GetWindowText(control, text, sizeof text);
-    return text;
-  }
-  static std::string Text(int id) { return TextOf(Item(id)); }
+  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   // Chooses list item `index` of a drop-down list as the mouse would.
   static void Choose(int id, int index) {
     HWND combo = Item(id);
@@ -85,10 +81,7 @@ class VkmRecConditionSheet : public ::testing::Test {
   void Ok() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), IDOK)); }
   void Apply() { run.Driver().ClickControl(UiDriver::FindControl(Sheet(), ID_APPLY_NOW)); }
   // A picture of the sheet; no caption on it is cut off.
-  void Shot(const char* name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(Sheet(), wv::uitest::ScreenshotPath(name)));
-    EXPECT_EQ(wv::apptest::ClippedCaptions(Sheet()), std::vector<int>{}) << name;
-  }
+  void Shot(const char* name) { wv::apptest::Shot(run.Driver(), Sheet(), wv::uitest::ScreenshotPath(name)); }
   static std::string MaxTime() {
     return Text(IDC_VKM_ITEMS_MAX_HOURS) + ":" + Text(IDC_VKM_ITEMS_MAX_MINUTES) + ":" +
            Text(IDC_VKM_ITEMS_MAX_SECONDS);
@@ -135,9 +128,9 @@ TEST_F(VkmRecConditionSheet, ChannelsRateWidthTimeAndNamesGoIntoTheLiveSetAndThe
         Do([&] {
           ShowPage(1);
           HWND cal = PageWith(Calibration::P2ScaleId(7));
-          EXPECT_EQ(TextOf(::GetDlgItem(cal, Items::NameId(0))), "左手掌");
+          EXPECT_EQ(wv::apptest::Text(::GetDlgItem(cal, Items::NameId(0))), "左手掌");
           EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(cal, Calibration::P2ScaleId(0))));
-          EXPECT_EQ(std::stod(TextOf(::GetDlgItem(cal, Calibration::P2VoltId(0)))), 4.096);
+          EXPECT_EQ(std::stod(wv::apptest::Text(::GetDlgItem(cal, Calibration::P2VoltId(0)))), 4.096);
           // Point 2 on the left and point 1 on the right, as on the analog sheet's page.
           RECT p2{}, p1{};
           ::GetWindowRect(::GetDlgItem(cal, Calibration::P2ScaleId(0)), &p2);
@@ -164,7 +157,7 @@ TEST_F(VkmRecConditionSheet, ChannelsRateWidthTimeAndNamesGoIntoTheLiveSetAndThe
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(readout->m_hWnd, 1793)));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(readout->m_hWnd, 1794)));
   EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, 1794), BST_UNCHECKED);
-  EXPECT_EQ(TextOf(::GetDlgItem(readout->m_hWnd, IDC_VKM_SET_TIME)), "設定:  0H: 2M:30S");
+  EXPECT_EQ(wv::apptest::Text(::GetDlgItem(readout->m_hWnd, IDC_VKM_SET_TIME)), "設定:  0H: 2M:30S");
   // "ALL" selects channels 1 to 3 only.
   run.Driver().ClickControl(::GetDlgItem(readout->m_hWnd, IDC_VKM_RESET));
   EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, 1793), BST_UNCHECKED);

@@ -14,6 +14,7 @@
 #include "platform/testing/test_steps.h"
 #include "platform/testing/ui_driver.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -64,15 +65,10 @@ class WaveSideBars : public ::testing::Test {
     CWnd* bar = g_pJobBar->Bar(slot);
     return bar ? bar->m_hWnd : nullptr;
   }
-  void Click(HWND control) {
-    run.Driver().ClickControl(control);
-    run.Driver().PumpUntilIdle();
-  }
-  static std::string Text(HWND window) {
-    char text[256] = {};
-    ::GetWindowText(window, text, sizeof text);
-    return text;
-  }
+  void Click(HWND control) { wv::apptest::Click(run.Driver(), control); }
+  static std::string Text(HWND window) { return wv::apptest::Text(window); }
+  // A picture only: the channel-select bar's two-digit channel buttons and the operation bar's
+  // wrapped two-line captions do not pass the fit check yet.
   void Shot(HWND window, const std::string& name) {
     EXPECT_TRUE(run.Driver().ScreenshotWindow(window, wv::uitest::ScreenshotPath(name)));
   }

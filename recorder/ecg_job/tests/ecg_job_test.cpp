@@ -22,6 +22,7 @@
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
@@ -44,6 +45,8 @@
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
+
+using wv::apptest::Text;
 
 using wv::uitest::UiDriver;
 namespace bars = wv::bars;
@@ -85,12 +88,6 @@ ByteImage EcgRecord(int frames, double periodMs, const std::vector<int>& beats, 
     image.I16(11456 + 4 * f + 2, static_cast<std::int16_t>(f % 2000));
   }
   return image;
-}
-
-std::string Text(HWND window) {
-  char text[512] = {};
-  ::GetWindowText(window, text, sizeof text);
-  return text;
 }
 
 // What the dialog exchange shows of a double.
@@ -155,12 +152,9 @@ class EcgJob : public ::testing::Test {
     for (int i = 0; i < 12; ++i) mask |= table[i] ? 1u << i : 0u;
     return mask;
   }
-  void Click(HWND control) {
-    run.Driver().ClickControl(control);
-    run.Driver().PumpUntilIdle();
-  }
+  void Click(HWND control) { wv::apptest::Click(run.Driver(), control); }
   void Shot(HWND window, const std::string& name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, ShotDir() + "/" + name + ".png"));
+    wv::apptest::Shot(run.Driver(), window, ShotDir() + "/" + name + ".png");
   }
   void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(ShotDir() + "/" + name + ".png")); }
 

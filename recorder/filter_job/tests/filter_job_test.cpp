@@ -20,6 +20,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
@@ -33,6 +34,8 @@
 
 namespace {
 
+using wv::apptest::Text;
+
 using wv::uitest::UiDriver;
 namespace bars = wv::bars;
 constexpr double kPi = 3.141592653589793;
@@ -44,12 +47,6 @@ std::string Shots() { return wv::uitest::ScreenshotFolder("filt"); }
 std::string Bare(std::string t) {
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
   return t;
-}
-
-std::string Text(HWND control) {
-  char text[256] = {};
-  ::GetWindowText(control, text, sizeof text);
-  return text;
 }
 
 // Zero-phase amplitude A(f) of the symmetric design from its half taps h_0..h_M (centre first);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/freq_job/band_range_dlg.h"
 #include "recorder/freq_job/fft_transfer_dlg.h"
@@ -14,6 +15,8 @@
 #include "recorder/freq_job/trans_graph_scale_dlg.h"
 
 namespace {
+
+using wv::apptest::Text;
 
 // Channel 1 broadband noise, channel 4 half of it 2 ms later: a gain of -6.02 dB, a phase of
 // 360 f 0.002 degrees and a coherence near 1 at every frequency.
@@ -28,12 +31,6 @@ ByteImage NoiseAndDelayedHalfRecord() {
     image.I16(11456 + 4 * f + 2, static_cast<std::int16_t>(std::lround(f >= 2 ? 0.5 * x[f - 2] : 0.0)));
   }
   return image;
-}
-
-std::string WindowText(HWND w) {
-  char text[128] = {};
-  ::GetWindowText(w, text, sizeof text);
-  return text;
 }
 
 // A key as the dialog's own message loop would hand it over: to the focused control first.
@@ -242,7 +239,7 @@ TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecordin
   EXPECT_EQ(a.m_freq.fftPoints, 256);
   EXPECT_DOUBLE_EQ(dialog.segmentSec, 0.256);
   EXPECT_DOUBLE_EQ(dialog.resolutionHz, 500.0 / 128);
-  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_N)), "256");
+  EXPECT_EQ(Text(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_N)), "256");
   // An end before the start gives width 0; Enter only validates.
   ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_START_S), "30");
   ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TF_END_M), "0");
@@ -298,7 +295,7 @@ TEST_F(FreqGraphDialogs, TheTransferScaleDialogMakesEachValueAxisConsistentOnTab
   EnterFrequencyJob();
   CWvTransFuncGraphScaleDlg dialog(run.View());
   ASSERT_TRUE(dialog.Create(IDD_TRANS_GRAPH_SCALE, run.View()));
-  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_TGS_COHERENCE_MAX)), "1.2");
+  EXPECT_EQ(Text(UiDriver::FindControl(dialog.m_hWnd, IDC_TGS_COHERENCE_MAX)), "1.2");
   struct Case {
     int minId, maxId, stepId;
     const char *min, *max, *step;
@@ -372,8 +369,8 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
   run.Driver().WhenIdle([this] {
     HWND d = WindowWithControl(IDC_FGS_MAX_POWER);
     if (!d || ::IsDlgButtonChecked(d, IDC_FGS_TYPE_BIRDS_EYE) != BST_CHECKED) return false;
-    powerScale = WindowText(UiDriver::FindControl(d, IDC_FGS_POWER_SCALE));
-    freqMax = WindowText(UiDriver::FindControl(d, IDC_FGS_FREQ_MAX));
+    powerScale = Text(UiDriver::FindControl(d, IDC_FGS_POWER_SCALE));
+    freqMax = Text(UiDriver::FindControl(d, IDC_FGS_FREQ_MAX));
     run.Driver().ScreenshotWindow(d, ShotPath("freq-graph-scale-dialog"));
     InjectClick(UiDriver::FindControl(d, IDOK));
     return true;
@@ -509,7 +506,7 @@ TEST_F(FreqGraphDialogs, TheScaleDialogCorrectsFieldsOnTheKeysAndItsCancelStores
     EXPECT_DOUBLE_EQ(dialog.slopeHighHz, c.wantHigh) << c.typed;
   }
   // The linear power scale keeps its minimum at 0 and read-only.
-  EXPECT_EQ(WindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_POWER_MIN)), "0");
+  EXPECT_EQ(Text(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_POWER_MIN)), "0");
   EXPECT_TRUE(::GetWindowLong(UiDriver::FindControl(dialog.m_hWnd, IDC_FGS_POWER_MIN), GWL_STYLE) & ES_READONLY);
   EXPECT_TRUE(KeyToDialog(dialog, IDC_FGS_SLOPE_LOW, VK_ESCAPE));
   EXPECT_TRUE(::IsWindow(dialog.m_hWnd));
@@ -662,7 +659,7 @@ TEST_F(FreqGraphDialogs, TheLineExportTakesTheChosenLinesWithinTheAnalysis) {
   run.Driver().WhenIdle([this] {
     HWND d = WindowWithControl(IDC_LINES_COUNT);
     if (!d) return false;
-    count = WindowText(UiDriver::FindControl(d, IDC_LINES_COUNT));
+    count = Text(UiDriver::FindControl(d, IDC_LINES_COUNT));
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_FIRST), "0");
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_LAST), "275");
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_THINNING), "150");

@@ -16,6 +16,7 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
@@ -71,10 +72,7 @@ class DataList : public ::testing::Test {
                        bars::kIndexComputationItem);
     ASSERT_NE(Dialog(), nullptr);
   }
-  void Click(HWND control) {
-    run.Driver().ClickControl(control);
-    run.Driver().PumpUntilIdle();
-  }
+  void Click(HWND control) { wv::apptest::Click(run.Driver(), control); }
   // 2本ｶｰｿﾙ on the wave bar, then the two cursors put on samples a and b.
   void TwoCursorsAt(int a, int b) {
     Click(::GetDlgItem(WaveBar(), bars::kWaveBarButtonIds[bars::kTwoCursorsButton]));

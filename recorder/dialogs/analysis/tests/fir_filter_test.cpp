@@ -6,6 +6,7 @@
 #include <string>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/analysis/analysis_dialog_ids.h"
@@ -16,17 +17,14 @@
 
 namespace {
 
+using wv::apptest::Text;
+
 using wv::editing::ChannelCheckId;
 
 constexpr const char* kCaption = "ＦＩＲデジタルフィルタ";
 
 class FirFilter : public EditingDialogs {
  protected:
-  static std::string Text(HWND control) {
-    char text[128] = {};
-    ::GetWindowText(control, text, sizeof text);
-    return text;
-  }
 };
 
 TEST_F(FirFilter, TheTickedChannelIsFilteredAsTheEngineFiltersIt) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
@@ -22,6 +23,8 @@
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
+
+using wv::apptest::Text;
 
 constexpr const char* kPanelCaption = " 指定CH波形に定数値の四則演算を実行";
 
@@ -48,11 +51,6 @@ class FourOperations : public EditingDialogs {
     run.Driver().PumpUntilIdle();
   }
   static void SetText(HWND control, const char* text) { ::SetWindowText(control, text); }
-  static std::string Text(HWND control) {
-    char text[128] = {};
-    ::GetWindowText(control, text, sizeof text);
-    return text;
-  }
   bool shots = false;
 };
 

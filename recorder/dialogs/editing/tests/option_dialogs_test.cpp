@@ -9,6 +9,7 @@
 
 #include "platform/resource/resource_tables.h"
 
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using wv::apptest::Text;
+
 class OptionDialogs : public EditingDialogs {
  protected:
   void SetUp() override {
@@ -36,11 +39,6 @@ class OptionDialogs : public EditingDialogs {
     });
   }
   static inline int fileOperations = 0, lastOperation = -1;
-  static std::string Text(HWND control) {
-    char text[256] = {};
-    ::GetWindowText(control, text, sizeof text);
-    return text;
-  }
 };
 
 TEST_F(OptionDialogs, TheDetrendReferenceIsStoredByTheCloseBox) {

@@ -13,6 +13,7 @@
 
 #include "platform/commdlg/commdlg.h"
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
@@ -64,11 +65,6 @@ class WaveformDialogs : public EditingDialogs {
     ::SendMessage(edit, EM_SETSEL, 0, -1);
     for (const char c : text) wv::win::InjectChar(static_cast<unsigned char>(c));
   }
-  static std::string TextOf(HWND window) {
-    char text[512] = {};
-    ::GetWindowText(window, text, sizeof text);
-    return text;
-  }
   // Writes a waveform file under C:\data and reads it through ﾌｧｲﾙ > 波形読込.
   void OpenFile(const ByteImage& image, const std::string& name) {
     WriteData(image, name);
@@ -107,7 +103,7 @@ TEST_F(WaveformDialogs, NewWaveformDropsAndAddsChannelsAsTheSelectionRebuildDoes
              EXPECT_EQ(Checked(d, ChannelCheckId(c)), c == kFirst || c == kFourth) << c;
              EXPECT_EQ(Checked(d, IDC_NEW_FILE_CREATE_FIRST + c), c == kFirst || c == kFourth) << c;
            }
-           EXPECT_EQ(TextOf(Item(d, ChannelNameId(kFourth))), "CH4");
+           EXPECT_EQ(wv::apptest::Text(Item(d, ChannelNameId(kFourth))), "CH4");
            EditShot(d, "new_file");
            InjectClick(Item(d, ChannelCheckId(1)));                    // the snapshot stays as it is
            InjectClick(Item(d, IDC_NEW_FILE_CREATE_FIRST + kFourth));  // CH4 dropped
@@ -122,8 +118,8 @@ TEST_F(WaveformDialogs, NewWaveformDropsAndAddsChannelsAsTheSelectionRebuildDoes
          },
          [&] {
            HWND d = Dialog(kNewFileCaption);
-           x2Shown = TextOf(Item(d, ids[0]));
-           y2Shown = TextOf(Item(d, ids[1]));
+           x2Shown = wv::apptest::Text(Item(d, ids[0]));
+           y2Shown = wv::apptest::Text(Item(d, ids[1]));
            EXPECT_FALSE(Checked(d, ChannelCheckId(1)));
            InjectClick(Item(d, IDOK));
            return true;
@@ -192,7 +188,7 @@ TEST_F(WaveformDialogs, NewWaveformRefusalsAndCancelLeaveTheRecord) {
            int first[4], second[4];
            wv::editing::NewFileCalibrationIds(kFirst, first);
            wv::editing::NewFileCalibrationIds(1, second);
-           EXPECT_EQ(TextOf(Item(d, first[0])), "1");
+           EXPECT_EQ(wv::apptest::Text(Item(d, first[0])), "1");
            EXPECT_EQ(::GetFocus(), Item(d, second[0]));
            InjectKey(Item(d, first[0]), VK_UP);  // the first row is the limit
            return true;
@@ -247,13 +243,13 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   WriteData(SecondFile(kFrames), "second.WAD");
   HWND panel = OpenPanel();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(TextOf(panel), kSynthesisCaption);
+  EXPECT_EQ(wv::apptest::Text(panel), kSynthesisCaption);
   // Before a file is read, "CH合成\n実行" does nothing and shows nothing.
   ClickIn(panel, IDOK);
   EXPECT_TRUE(SameRecord(Keep(), before));
 
   ReadSecond(panel, "second.WAD");
-  EXPECT_EQ(TextOf(Item(panel, IDC_SYNTH_FILE_NAME)), "second");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SYNTH_FILE_NAME)), "second");
   using wv::editing::SynthesisRowId;
   for (int c = 0; c < wv::kChannelCount; ++c) {
     const bool recorded = c == kFirst || c == kFourth;
@@ -261,8 +257,8 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
     EXPECT_EQ(Checked(panel, SynthesisRowId(c, 1)), recorded) << c;
     EXPECT_EQ(::IsWindowEnabled(Item(panel, ChannelNameId(c))) != 0, recorded) << c;
   }
-  EXPECT_EQ(TextOf(Item(panel, SynthesisRowId(kFourth, 2))), "EMG右");
-  EXPECT_EQ(TextOf(Item(panel, SynthesisRowId(kFourth, 3))), "μV");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, SynthesisRowId(kFourth, 2))), "EMG右");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, SynthesisRowId(kFourth, 3))), "μV");
   Click(Item(panel, SynthesisRowId(kFourth, 0)));  // the second file's CH4, its second column
   EditShot(panel, "channel_synthesis");
   run.Driver().ExpectMessageBox("チャンネル合成を実行しますか？", IDYES);
@@ -278,7 +274,7 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   for (int f : {0, 1, 2500, kFrames - 1}) EXPECT_EQ(after.channels[2][f], 7 * f - 3000) << f;
   EXPECT_EQ(wv::ReadTextField(Live().channels[2].name), "EMG右");
   EXPECT_EQ(Live().channels[2].y2, 100.0);
-  EXPECT_EQ(TextOf(Item(panel, ChannelNameId(2))), "EMG右") << "the left table shows the new channel";
+  EXPECT_EQ(wv::apptest::Text(Item(panel, ChannelNameId(2))), "EMG右") << "the left table shows the new channel";
   EditScreenShot("channel_synthesis_done");
 
   // The same merge straight on the core and the data-file object.
@@ -324,7 +320,7 @@ TEST_F(ChannelSynthesis, FilesAndChoicesThatDoNotFitAreRefused) {
     run.Driver().ExpectMessageBoxContaining(r.box, IDOK);
     ReadSecond(panel, "bad.WAD");
     EXPECT_EQ(g_pChannelList->secondFileFlag, 0);
-    EXPECT_EQ(TextOf(Item(panel, IDC_SYNTH_FILE_NAME)), "");
+    EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SYNTH_FILE_NAME)), "");
     EXPECT_FALSE(::IsWindowEnabled(Item(panel, wv::editing::SynthesisRowId(kFourth, 0))));
     ClickIn(panel, IDOK);  // nothing read: nothing happens, no question
   }
@@ -449,8 +445,8 @@ TEST_F(WaveformDialogs, ResamplingToAListedRateConvertsTheRecordAsTheCoreDoes) {
         ::SendMessage(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
         listed.push_back(text);
       }
-      preselected = TextOf(combo);
-      current = TextOf(Item(d, IDC_RESAMPLE_CURRENT_RATE));
+      preselected = wv::apptest::Text(combo);
+      current = wv::apptest::Text(Item(d, IDC_RESAMPLE_CURRENT_RATE));
       EditShot(d, "resampling");
       SelectOption(d, IDC_RESAMPLE_RATE_COMBO, c.rate);
       InjectClick(Item(d, IDOK));
@@ -503,7 +499,7 @@ TEST_F(WaveformDialogs, ResamplingRefusesUnknownAndUnreachableRatesWithoutMoving
          },
          [&] {
            HWND d = Dialog(kResamplingCaption);
-           EXPECT_EQ(TextOf(Item(d, IDC_RESAMPLE_RATE_COMBO)), "123Hz");
+           EXPECT_EQ(wv::apptest::Text(Item(d, IDC_RESAMPLE_RATE_COMBO)), "123Hz");
            InjectClick(Item(d, IDOK));  // Yes, then the unknown rate's box
            return true;
          },
@@ -553,7 +549,7 @@ TEST_F(WaveformDialogs, ResamplingRefusesUnknownAndUnreachableRatesWithoutMoving
   Steps({[&] {
     HWND d = Dialog(kResamplingCaption);
     if (!d) return false;
-    preselected = TextOf(Item(d, IDC_RESAMPLE_RATE_COMBO));
+    preselected = wv::apptest::Text(Item(d, IDC_RESAMPLE_RATE_COMBO));
     InjectClick(Item(d, IDOK));
     return true;
   }});
@@ -616,7 +612,7 @@ TEST_F(WaveformDialogs, TimeBaseCorrectionShiftsTheTickedChannelAsTheCoreDoes) {
   // next opening, whose ticks start cleared.
   ClickIn(panel, IDC_TIME_BASE_CLEAR_TICKS);
   EXPECT_FALSE(Checked(panel, IDC_TIME_BASE_TICK_FIRST + 3 * kFourth));
-  EXPECT_EQ(TextOf(Item(panel, IDC_TIME_BASE_SECONDS)), "0.1");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_TIME_BASE_SECONDS)), "0.1");
   EXPECT_TRUE(Checked(panel, IDC_TIME_BASE_EARLIER));
   Click(Item(panel, IDC_TIME_BASE_TICK_FIRST + 3 * kFirst));
   ClickIn(panel, IDCANCEL);
@@ -626,7 +622,7 @@ TEST_F(WaveformDialogs, TimeBaseCorrectionShiftsTheTickedChannelAsTheCoreDoes) {
   panel = Panel(bars::kTimeBaseCorrectionPanel);
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(Checked(panel, IDC_TIME_BASE_TICK_FIRST + 3 * kFirst));
-  EXPECT_EQ(TextOf(Item(panel, IDC_TIME_BASE_SECONDS)), "0.1");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_TIME_BASE_SECONDS)), "0.1");
   EXPECT_TRUE(Checked(panel, IDC_TIME_BASE_EARLIER));
   ClickIn(panel, IDCANCEL);
 }
@@ -668,22 +664,22 @@ TEST_F(Generators, TheSineOverwritesTheChosenChannelAsTheEngineDoes) {
   const Record before = Keep();
   HWND panel = OpenGenerator(kSineItem, bars::kSinePanel);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(TextOf(panel), kSineCaption);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL)), "1");
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_UPPER_LIMIT)), "100");  // a tenth of 1KHz
+  EXPECT_EQ(wv::apptest::Text(panel), kSineCaption);
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL)), "1");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_UPPER_LIMIT)), "100");  // a tenth of 1KHz
   // The arrows step through the recorded channels and stop at both ends.
   StepPosition(panel, true);
   StepPosition(panel, true);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_POSITION)), "2");
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL)), "4");
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL_NAME)), "CH4");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_POSITION)), "2");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL)), "4");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL_NAME)), "CH4");
   // A frequency beyond the limit becomes the limit on Tab; the phase is kept to +-360.
   Type(panel, IDC_SINE_FREQUENCY, "150");
   run.Driver().PressKey(VK_TAB);
-  EXPECT_EQ(TextOf(Item(panel, IDC_SINE_FREQUENCY)), "100");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SINE_FREQUENCY)), "100");
   Type(panel, IDC_SINE_PHASE, "400");
   run.Driver().PressKey(VK_RETURN);
-  EXPECT_EQ(TextOf(Item(panel, IDC_SINE_PHASE)), "360");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SINE_PHASE)), "360");
   EXPECT_EQ(::GetFocus(), Item(panel, IDC_SINE_PHASE)) << "Enter is swallowed";
   run.Driver().PressKey(VK_DOWN);
   EXPECT_EQ(::GetFocus(), Item(panel, IDC_GEN_AMPLITUDE));
@@ -726,8 +722,8 @@ TEST_F(Generators, TheSineOverwritesTheChosenChannelAsTheEngineDoes) {
   ClickIn(panel, IDCANCEL);
   EXPECT_EQ(Panel(bars::kSinePanel), nullptr);
   panel = OpenGenerator(kSineItem, bars::kSinePanel);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL)), "4");
-  EXPECT_EQ(TextOf(Item(panel, IDC_SINE_FREQUENCY)), "7.5");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL)), "4");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SINE_FREQUENCY)), "7.5");
   ClickIn(panel, IDCANCEL);
   EXPECT_TRUE(SameRecord(Keep(), after)) << "中止 changes nothing";
 }
@@ -756,7 +752,7 @@ TEST_F(Generators, TheSineSaturatesOnSmallRangesAndAZeroAmplitudeGivesSilence) {
       // The first quarter period rises and stays at the top: no wrap to negative values.
       for (int i = 1; i < 25; ++i) EXPECT_GE(wave[i], wave[i - 1]) << i;
     } else {
-      EXPECT_EQ(TextOf(Item(panel, IDC_GEN_AMPLITUDE)), "0");
+      EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_AMPLITUDE)), "0");
       EXPECT_EQ(wave, std::vector<std::int16_t>(wave.size(), 0));
     }
   }
@@ -779,7 +775,7 @@ TEST_F(Generators, WithoutARecordedChannelNothingIsGenerated) {
   run.Driver().PumpUntilIdle();
   panel = Panel(bars::kSinePanel);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL)), "0");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL)), "0");
   run.Driver().ExpectMessageBox("波形データがありません。", IDOK);
   ClickIn(panel, IDOK);
   EXPECT_EQ(std::vector<std::int16_t>(g_pSampleMem->buffer, g_pSampleMem->buffer + 2 * kFrames), memory);
@@ -791,12 +787,12 @@ TEST_F(Generators, TheSweepChecksItsRangeThenOverwritesTheChannelAsTheEngineDoes
   const Record before = Keep();
   HWND panel = OpenGenerator(kSweepItem, bars::kSweepSinePanel);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(TextOf(panel), kSweepCaption);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_UPPER_LIMIT)), "100");
+  EXPECT_EQ(wv::apptest::Text(panel), kSweepCaption);
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_UPPER_LIMIT)), "100");
   StepPosition(panel, true);
   StepPosition(panel, false);
   StepPosition(panel, false);
-  EXPECT_EQ(TextOf(Item(panel, IDC_GEN_CHANNEL)), "1") << "the arrows stop at the first channel";
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_GEN_CHANNEL)), "1") << "the arrows stop at the first channel";
   StepPosition(panel, true);
   Type(panel, IDC_SWEEP_START, "10");
   Type(panel, IDC_SWEEP_END, "10");
@@ -810,7 +806,7 @@ TEST_F(Generators, TheSweepChecksItsRangeThenOverwritesTheChannelAsTheEngineDoes
   Type(panel, IDC_SWEEP_START, "5");
   Type(panel, IDC_SWEEP_END, "250");
   run.Driver().PressKey(VK_TAB);
-  EXPECT_EQ(TextOf(Item(panel, IDC_SWEEP_END)), "100");
+  EXPECT_EQ(wv::apptest::Text(Item(panel, IDC_SWEEP_END)), "100");
   EditShot(panel, "sweep");
   ClickIn(panel, IDOK);
   const Record after = Keep();

@@ -1,0 +1,40 @@
+// What the recorder's UI tests do to and read from windows, in one place: a window's text, a
+// dialog's control, a click through the input queue, and a picture of a window whose captions
+// are checked to fit. Include only from tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/ui_driver.h"
+#include "platform/window/window_system.h"
+#include "recorder/app/tests/text_fit.h"
+
+namespace wv::apptest {
+
+// The whole text of a window or control (CP932).
+inline std::string Text(HWND window) {
+  std::string text(static_cast<std::size_t>(std::max(::GetWindowTextLength(window), 0)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(::GetWindowText(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// Control `id` of a dialog, and its text.
+inline HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
+inline std::string Text(HWND dialog, int id) { return Text(Item(dialog, id)); }
+
+// A mouse click on a control through the input queue; the program then runs until it is idle.
+inline void Click(wv::uitest::UiDriver& driver, HWND control) {
+  driver.ClickControl(control);
+  driver.PumpUntilIdle();
+}
+
+// A picture of `window` into `path` (a PNG), and no caption of it cut off.
+inline void Shot(const wv::uitest::UiDriver& driver, HWND window, const std::string& path) {
+  EXPECT_TRUE(driver.ScreenshotWindow(window, path)) << path;
+  EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path;
+}
+
+}  // namespace wv::apptest
