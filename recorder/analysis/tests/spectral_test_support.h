@@ -11,6 +11,7 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/analysis/tests/recording_monitor.h"
 
 namespace wv::analysis::testing {
 
@@ -183,28 +184,6 @@ class FakeRecording : public WvAnalysisHost {
  private:
   int Samples() const { return static_cast<int>(values_[0].size()); }
   std::vector<double> values_[16];
-};
-
-class RecordingMonitor : public WvAnalysisMonitor {
- public:
-  void SetTitle(const char* text) override { title = text; }
-  void SetCaptions(const char* a, const char* b) override {
-    first = a;
-    second = b;
-  }
-  void SetCounters(int a, int b, int t) override {
-    counters[0] = a;
-    counters[1] = b;
-    counters[2] = t;
-  }
-  int Total() const override { return counters[2]; }
-  int LastPercent() const override { return last; }
-  void SetLastPercent(int p) override { last = p; }
-  HWND ProgressBar() const override { return nullptr; }
-
-  std::string title, first, second;
-  int counters[3] = {0, 0, 0};
-  int last = 0;
 };
 
 // Progress percentages sent while a test runs.
