@@ -46,7 +46,7 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(*wv::ToLinuxPath(WinPath(name)), std::ios::binary) << bytes;
 }
 
-std::string ReadFile(const std::string& name) {
+std::string ReadDataFile(const std::string& name) {
   std::ifstream in(*wv::ToLinuxPath(WinPath(name)), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -160,7 +160,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   // 波形保存 under another name, then open that file.
   wv::commdlg::ExpectFile(WinPath("copy.WAD"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveWaveItem);
-  EXPECT_TRUE(ReadFile("copy.WAD") == image.Str());
+  EXPECT_TRUE(ReadDataFile("copy.WAD") == image.Str());
   std::memset(g_pSampleMem->buffer, 0, 4 * frames);
   OpenWave("copy.WAD");
   EXPECT_EQ(LiveHeader(), image.Str().substr(0, sizeof(WvWaveHeader)));
@@ -308,7 +308,7 @@ TEST_F(WaveJob, ScreenSaveWritesTheGraphAreaAsABitmapFile) {
   const RECT plot = g_pWaveGraph->GetPlotRect();
   wv::commdlg::ExpectFile(WinPath("screen.BMP"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveScreenItem);
-  const std::string bmp = ReadFile("screen.BMP");
+  const std::string bmp = ReadDataFile("screen.BMP");
   ASSERT_GT(bmp.size(), 1078u);
   auto u32 = [&](std::size_t at) {
     std::uint32_t v;
