@@ -1092,7 +1092,9 @@ HWND SetActiveWindow(HWND hwnd) {
       order.insert(order.begin(), *it);
     }
     activeWindow = top;
-    // Every owner up the chain remembers it, so that a click on a disabled owner finds it.
+    // The window itself is now its own last active popup; every owner up the chain remembers it,
+    // so that a click on a disabled owner finds it.
+    w->lastActivePopup = top;
     for (auto o = w->owner ? FindWindowObject(w->owner) : nullptr; o;
          o = o->owner ? FindWindowObject(o->owner) : nullptr)
       o->lastActivePopup = top;

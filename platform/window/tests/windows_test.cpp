@@ -139,6 +139,22 @@ TEST_F(Fixture, FocusMovesWithNotifications) {
   EXPECT_EQ(GetFocus(), nullptr);
 }
 
+// The last active popup of an owner is the owner itself once the owner was active after its
+// popup: a box owned by it then gives the activation back to the owner, not to the popup.
+TEST_F(Fixture, TheLastActivePopupIsTheOwnerWhenTheOwnerWasActiveLast) {
+  HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND popup = Make(WS_POPUP | WS_VISIBLE, owner, 0, "WvTestRecorder", RECT{60, 70, 160, 120});
+  HWND child = Make(WS_CHILD | WS_VISIBLE, owner, 1);
+  SetActiveWindow(popup);
+  EXPECT_EQ(GetLastActivePopup(owner), popup);
+  // The focus put into the owner's child activates the owner again.
+  SetFocus(child);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetLastActivePopup(owner), owner);
+  SetActiveWindow(popup);
+  EXPECT_EQ(GetLastActivePopup(owner), popup);
+}
+
 TEST_F(Fixture, MouseClicksReachTheWindowUnderThePointInClientCoordinates) {
   wv::FakeClock clock(5'000'000'000ull);
   HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
