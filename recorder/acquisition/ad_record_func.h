@@ -151,6 +151,9 @@ class CWvADRecordFunc {
   int fileLoaded = 0;
   // 1 once the recording in memory was written to a file; every recording begins unsaved.
   int recordingSaved = 0;
+  // 1 once the save question of the recording in memory was asked (the close of the program asks
+  // it of a running recording, then stops it): the recording's end asks nothing more.
+  int saveQuestionAsked = 0;
   // Count range and span of the board, the plain data the conditions model converts with.
   WvAnalogInputRange analogRange;
 

@@ -65,6 +65,7 @@ int CWvADRecordFunc::StartMonitor() {
 
 void CWvADRecordFunc::StampRecordStart() {
   recordingSaved = 0;
+  saveQuestionAsked = 0;
   WvWaveHeader* h = LiveHeader();
   if (!h) return;
   // The record start is what files, prints and exports show as the recording's date and time;

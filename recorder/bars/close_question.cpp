@@ -52,7 +52,9 @@ bool ConfirmCloseOfRecordingJob() {
   const int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   if (answer == IDNO) return true;
-  // The recording may have reached its length while the question was up.
+  // The recording may have reached its length while the question was up. Its end, which the stop
+  // reports while the save below asks for the file, asks the question no second time.
+  g_pADRecord->saveQuestionAsked = 1;
   if (RecordingRuns()) StopRunningRecording(kind);
   if (!HoldsRecording(kind)) {
     AfxMessageBox(kNoWaveData, MB_OK | MB_ICONERROR);  // too short to be kept

@@ -136,8 +136,8 @@ void CJobBarMeasureDlg::OnEnd() {
 }
 
 void CJobBarMeasureDlg::AskSaveRecording() {
-  // A recording saved already (the close of the program saves a running one) is not asked for.
-  if (!AnalogEngineHoldsRecording() || g_pADRecord->recordingSaved) return;
+  // A recording saved already, or whose question the close of the program asked, is not asked for.
+  if (!AnalogEngineHoldsRecording() || g_pADRecord->recordingSaved || g_pADRecord->saveQuestionAsked) return;
   if (g_pViewWnd) g_pViewWnd->SetFocus();
   if (AfxMessageBox(kSaveQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) SaveRecording();
 }

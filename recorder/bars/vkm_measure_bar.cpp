@@ -205,8 +205,9 @@ void CJobBarVKMMeasureDlg::OnSave() { AskSaveVKMRecording(1); }
 
 void CJobBarVKMMeasureDlg::AskSaveVKMRecording(int flag) {
   if (!VkmEngineHoldsRecording()) return;
-  // The end of a recording saved already (the close of the program saves a running one) asks nothing.
-  if (flag == 0 && g_pADRecord->recordingSaved) return;
+  // The end of a recording saved already, or whose question the close of the program asked, asks
+  // nothing.
+  if (flag == 0 && (g_pADRecord->recordingSaved || g_pADRecord->saveQuestionAsked)) return;
   FocusTheView();
   const char* question = flag == 1 ? kVkmSaveQuestion : kSaveQuestion;
   if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) SaveLiveRecording();

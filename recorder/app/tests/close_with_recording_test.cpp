@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/dialog/windlg.h"
 #include "platform/serial/testing/pseudo_terminal.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
@@ -32,6 +34,9 @@ namespace {
 using wv::apptest::boardPending;
 using wv::testing::PseudoTerminal;
 using wv::uitest::UiDriver;
+
+// The name edit of the real file dialog.
+constexpr int kFileDialogNameEdit = 1104;
 
 enum class CloseBy { kCloseBox, kAltF4, kSystemMenu };
 const char* Name(CloseBy by) {
@@ -251,7 +256,9 @@ TEST_F(CloseWithRecording, TheCloseAsksNothingWithoutAnUnsavedRecording) {
 
 // The end-of-recording question is on screen: the main window's close box and its system menu's
 // 閉じる do nothing but bring the question forward; はい then saves; the close afterwards asks
-// nothing. The close question on screen is left with Escape.
+// nothing. The close question on screen is left with Escape, after a click on the recording bar:
+// the main window, not the bar, is active again and takes the next Alt+F4, whose はい saves
+// through the save dialog on screen.
 TEST_F(CloseWithRecording, TheMainWindowStaysWhileTheSaveQuestionIsUpAndTheAnsweredSaveIsWritten) {
   ASSERT_NO_FATAL_FAILURE(StartJob(wv::kJobAnalogRecording));
   ASSERT_NO_FATAL_FAILURE(RecordFor(2.0));
@@ -302,12 +309,56 @@ TEST_F(CloseWithRecording, TheMainWindowStaysWhileTheSaveQuestionIsUpAndTheAnswe
   EXPECT_TRUE(escaped);
   ASSERT_FALSE(ProgramEnded());
   EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  // The main window is the active window again: the keys reach it, and Alt+F4 asks once more.
+  EXPECT_EQ(::GetActiveWindow(), run->FrameHwnd());
+  EXPECT_EQ(::GetForegroundWindow(), run->FrameHwnd());
+  // はい this time, and the file named in the save dialog on screen: the recording's end, which the
+  // stop reports while that dialog waits, asks nothing more (an unexpected box fails the test).
+  const std::string named = "C:\\data\\named.WAD";
+  std::filesystem::remove(*wv::ToLinuxPath(named));
+  d.ExpectMessageBox(Question(), IDYES);
+  wv::commdlg::UseRealDialogs(true);
+  // Each save dialog that waits for the user is answered once; one still waiting long after its
+  // answer fails the test and is cancelled, so that a second dialog cannot make the test wait for
+  // ever.
+  std::map<HWND, int> saveDialogs;  // dialog -> idle moments since it was answered
+  d.WhenIdle([&] {
+    HWND dialog = nullptr;  // the topmost save dialog on screen
+    for (HWND w : UiDriver::TopLevelWindows()) {
+      char caption[64] = {};
+      ::GetWindowText(w, caption, sizeof caption);
+      if (std::string(caption) == "名前を付けて保存") {
+        dialog = w;
+        break;
+      }
+    }
+    if (!dialog) return false;
+    const bool first = saveDialogs.count(dialog) == 0;
+    int& idle = saveDialogs[dialog];
+    if (first) {
+      run->Shot("close_save_dialog");
+      ::SetWindowText(::GetDlgItem(dialog, kFileDialogNameEdit), named.c_str());
+      wv::win::InjectKey(VK_RETURN, true);
+      wv::win::InjectKey(VK_RETURN, false);
+    } else if (++idle == 100) {
+      ADD_FAILURE() << "a save dialog still waits after its answer";
+      ::EndDialog(dialog, IDCANCEL);
+    }
+    return false;
+  });
+  d.PressKey(VK_F4, wv::uitest::kAlt);
+  d.PumpUntilIdle();
+  wv::commdlg::UseRealDialogs(false);
+  d.MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(saveDialogs.size(), 1u);
+  EXPECT_TRUE(ProgramEnded());
+  EXPECT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(named)));
 }
 
 // A headless run answers every box with its default button and cancels every file dialog:
 // the close question's はい finds no file to save to. The record is neither dropped nor saved
 // anywhere: the program stays open with the record in memory (a running recording stopped, its
-// end-of-recording question answered the same way), a later close asks again, and いいえ ends it.
+// end asking no second question), a later close asks again, and いいえ ends it.
 TEST_F(CloseWithRecording, AHeadlessCloseKeepsTheRecordWhenItsSaveFindsNoFile) {
   struct Case {
     int kind;
@@ -328,7 +379,6 @@ TEST_F(CloseWithRecording, AHeadlessCloseKeepsTheRecordWhenItsSaveFindsNoFile) {
     const auto before = std::filesystem::directory_iterator(*wv::ToLinuxPath("C:\\data"));
     const auto filesBefore = std::distance(before, std::filesystem::directory_iterator());
     run->Driver().ExpectMessageBox(Question(), IDYES);
-    if (c.running) run->Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
     Close(CloseBy::kAltF4);
     EXPECT_FALSE(ProgramEnded()) << "the close keeps the program while the record is unsaved";
     if (ProgramEnded()) {
