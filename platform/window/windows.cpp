@@ -1092,9 +1092,10 @@ HWND SetActiveWindow(HWND hwnd) {
       order.insert(order.begin(), *it);
     }
     activeWindow = top;
-    // The window itself is now its own last active popup; every owner up the chain remembers it,
-    // so that a click on a disabled owner finds it.
-    w->lastActivePopup = top;
+    // The window itself is now its own last active popup (unless a modal popup keeps it disabled:
+    // that popup stays the one a click on it finds); every owner up the chain remembers it, so that
+    // a click on a disabled owner finds it.
+    if (!(w->style & WS_DISABLED)) w->lastActivePopup = top;
     for (auto o = w->owner ? FindWindowObject(w->owner) : nullptr; o;
          o = o->owner ? FindWindowObject(o->owner) : nullptr)
       o->lastActivePopup = top;
