@@ -133,8 +133,9 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- CWnd ----
 CWnd::~CWnd() {
   if (m_hWnd && !temporary_ && FromHandlePermanent(m_hWnd) == this) {
-    HWND h = m_hWnd;
-    Detach();
+    // A subclassed control gets its own procedure back first, so that its destruction reaches
+    // the code that frees its state.
+    HWND h = UnsubclassWindow();
     if (::IsWindow(h)) ::DestroyWindow(h);
   }
 }

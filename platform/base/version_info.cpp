@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::size_t kMaxBlock = 64 * 1024;  // a version block's length is a 16-bit field
 // Written at the head of the buffer's second half when the buffer has room for the CP932 texts.
-constexpr char kTextAreaMark[4] = {'w', 'v', 'A', '2'};
+// GetFileVersionInfo marks a buffer with room for the converted texts behind the block in the
+// root node's type word (a binary node's type is 0 otherwise), so that VerQueryValue never
+// looks past the block of a buffer that has no such room.
+constexpr WORD kTextRoomType = 0x7776;
 
 template <typename Ehdr, typename Shdr>
 std::optional<std::vector<unsigned char>> FindSection(std::ifstream& in, DWORD* error) {
@@ -173,7 +176,7 @@ BOOL GetFileVersionInfo(LPCSTR fileName, DWORD /*handle*/, DWORD size, LPVOID da
   if (size >= copied * 2) {
     auto* textArea = static_cast<unsigned char*>(data) + copied;
     std::memset(textArea, 0, copied);
-    std::memcpy(textArea, kTextAreaMark, sizeof kTextAreaMark);
+    std::memcpy(static_cast<unsigned char*>(data) + 4, &kTextRoomType, 2);
   }
   return TRUE;
 }
@@ -205,7 +208,9 @@ BOOL VerQueryValue(LPCVOID blockPtr, LPCSTR subBlock, LPVOID* buffer, PUINT leng
     node = found;
   }
   if (node->type == 1 && node->offset != 0) {
-    if (std::memcmp(block + total, kTextAreaMark, sizeof kTextAreaMark) != 0) return FALSE;  // no room for texts
+    WORD rootType = 0;
+    std::memcpy(&rootType, block + 4, 2);
+    if (rootType != kTextRoomType) return FALSE;  // no room for texts
     // Text: its CP932 form goes into the second half of the caller's buffer, at the same offset.
     std::u16string text(node->valueLength, u'\0');
     std::memcpy(text.data(), block + node->valueOffset, text.size() * 2);

@@ -259,9 +259,10 @@ TEST_F(Framework, ApplicationBoxDisablesTheFrameAndAClickOnItsCloseBoxOnlyBrings
       driver->PumpUntilIdle();
     }
   }
-  // With no box up the close box closes the frame.
-  EXPECT_TRUE(driver->ClickCaptionPart(frame->m_hWnd, HTCLOSE));
-  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
+  // With no box up the close box closes the frame, which deletes the frame object.
+  const HWND frameWindow = frame->m_hWnd;
+  EXPECT_TRUE(driver->ClickCaptionPart(frameWindow, HTCLOSE));
+  EXPECT_FALSE(::IsWindow(frameWindow));
 }
 
 TEST_F(Framework, ScreenshotShowsTheFrameAsAPersonSeesIt) {
@@ -370,6 +371,27 @@ TEST(DrawingClasses, PointFontsRectsRegionsAndSelection) {
 }
 
 }  // namespace
+
+// An object subclassing a window destroys it when the object goes first; the window's own
+// procedure still sees its destruction (a control frees its state there).
+TEST(WindowObjects, ASubclassedWindowDestroyedWithItsObjectReachesItsOwnProcedure) {
+  static int destroyed = 0;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == WM_NCDESTROY) ++destroyed;
+    return ::DefWindowProc(h, msg, w, l);
+  };
+  wc.lpszClassName = "WvCountsItsDestruction";
+  ::RegisterClass(&wc);
+  HWND window = ::CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  {
+    CWnd object;
+    ASSERT_TRUE(object.SubclassWindow(window));
+  }
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(destroyed, 1);
+}
 
 // Programs test `p->GetSafeHwnd() != NULL` with p possibly null. This file is compiled like a
 // program, without the framework's -fno-delete-null-pointer-checks; the accessors keep their

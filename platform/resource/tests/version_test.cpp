@@ -63,6 +63,11 @@ TEST(VersionResource, TheProgramFileCarriesItsVersionBlock) {
   std::vector<char> small(size / 2);
   ASSERT_TRUE(GetFileVersionInfo(OwnFile().c_str(), 0, static_cast<DWORD>(small.size()), small.data()));
   EXPECT_EQ(Text(small, "\\StringFileInfo\\041104b0\\FileVersion"), "<none>");
+  // Nor does a buffer that held a block with room before: the call is told only the size given.
+  std::vector<char> reused(size);
+  ASSERT_TRUE(GetFileVersionInfo(OwnFile().c_str(), 0, size, reused.data()));
+  ASSERT_TRUE(GetFileVersionInfo(OwnFile().c_str(), 0, size / 2, reused.data()));
+  EXPECT_EQ(Text(reused, "\\StringFileInfo\\041104b0\\FileVersion"), "<none>");
 }
 
 TEST(VersionResource, FilesWithoutABlockAreTold) {
