@@ -10,12 +10,11 @@
 #include "platform/window/winuser.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
-#include "recorder/core/graph_scale_block.h"
+#include "recorder/acquisition/display_link.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/wave_graph.h"
 
 namespace wv::rec {
 const char kBoardNotStoppingText[] = "ADボードが停止しません。収録を中止しました。";
@@ -41,7 +40,7 @@ int LiveChannels() {
 
 long long NowNanoseconds() { return static_cast<long long>(wv::MonotonicNanoseconds()); }
 
-bool PaneClipping() { return g_pGraphScale && g_pGraphScale->paneClipping == 1; }
+const WvRecordDisplayLink& Display() { return GetRecordDisplayLink(); }
 
 void SetRecordTimer() {
   if (g_pViewWnd && g_pViewWnd->m_hWnd) ::SetTimer(g_pViewWnd->m_hWnd, kRecordTimerId, kRecordTimerMs, nullptr);
@@ -52,7 +51,7 @@ void SetRecordTimer() {
 int CWvADRecordFunc::StartMonitor() {
   mode = kModeMonitor;
   if (!ConfigureAi(0)) return 0;
-  if (g_pWaveGraph) g_pWaveGraph->ResetLiveWindow(1);
+  if (Display().resetLiveWindow) Display().resetLiveWindow(1);
   tickReady = 1;
   ResetStatus();
   if (WvWaveHeader* h = LiveHeader()) {
@@ -88,9 +87,9 @@ void CWvADRecordFunc::BeginRecording() {
   mode = kModeRecording;
   penPositioned = 0;
   sweepPosition = 0;
-  if (g_pWaveGraph && g_pViewWnd && g_pViewWnd->m_hWnd) {
+  if (Display().drawFrameAxes && g_pViewWnd && g_pViewWnd->m_hWnd) {
     HDC dc = ::GetDC(g_pViewWnd->m_hWnd);
-    g_pWaveGraph->DrawFrameAxes(dc);
+    Display().drawFrameAxes(dc);
     ::ReleaseDC(g_pViewWnd->m_hWnd, dc);
   }
 }
@@ -100,9 +99,9 @@ void CWvADRecordFunc::RestartWithTrigger() {
   tickReady = 0;
   penPositioned = 0;
   sweepPosition = 0;
-  if (g_pWaveGraph && window) {
+  if (Display().drawFrameAxes && window) {
     HDC dc = ::GetDC(window);
-    g_pWaveGraph->DrawFrameAxes(dc);
+    Display().drawFrameAxes(dc);
     ::ReleaseDC(window, dc);
   }
   const WvAnalogIoLibrary& io = AnalogIo();
@@ -180,30 +179,16 @@ void CWvADRecordFunc::StopRecording(HWND window) {
 }
 
 void CWvADRecordFunc::DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels) {
-  if (!g_pWaveGraph) return;
+  if (!Display().drawSweepFrame) return;
   int frame[kMaxChannels] = {};
   for (int j = 0; j < channels; ++j) frame[j] = static_cast<int>(firstFrame[j]);
-  CWvWaveGraphFunc& g = *g_pWaveGraph;
-  const CWvDisplayChannelOrder& order = g.displayOrder;
-  const int x = std::min(sweepX, g.samplesPerScreen);
-  if (penPositioned == 0) {
-    if (PaneClipping())
-      g.PositionTracePens2(x, order.count, order.order, order.position, frame);
-    else
-      g.PositionTracePens(x, order.count, order.order, order.position, frame);
-  } else if (dc) {
-    if (PaneClipping())
-      g.DrawTraceSegments2(dc, x, order.count, order.order, order.position, frame);
-    else
-      g.DrawTraceSegments(dc, x, order.count, order.order, order.position, frame);
-  }
-  penPositioned = 1;
+  if (Display().drawSweepFrame(dc, sweepX, frame, penPositioned)) penPositioned = 1;
 }
 
 void CWvADRecordFunc::RestartSweep(HDC dc, bool) {
   penPositioned = 0;
   sweepPosition = 0;
-  if (g_pWaveGraph && dc) g_pWaveGraph->DrawFrameAxes(dc);
+  if (Display().drawFrameAxes && dc) Display().drawFrameAxes(dc);
 }
 
 void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
@@ -215,7 +200,7 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
   LONG* transfer = g_pSampleMem && g_pSampleMem->transferArea ? g_pSampleMem->transferArea.get() : nullptr;
   std::int16_t* samples = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
   const long long bufferFrames = g_pSampleMem ? g_pSampleMem->bufferValues / channels : 0;
-  const int framesPerScreen = g_pWaveGraph ? g_pWaveGraph->samplesPerScreen : 0;
+  const int framesPerScreen = Display().samplesPerScreen ? Display().samplesPerScreen() : 0;
   const int length = store && LiveHeader() ? LiveHeader()->samplesPerChannel : 0;
 
   int p = sweepPosition;
@@ -323,16 +308,10 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
     const std::int64_t kept = std::clamp<std::int64_t>(bytesToBeRead, 0, g_pSampleMem->bufferBytes);
     g_pSampleMem->ZeroBytes(kept, g_pSampleMem->bufferBytes - kept);
   }
-  if (g_pWaveGraph) {
-    g_pWaveGraph->ClearTraceCache();
-    g_pWaveGraph->decimationFlag = 0;
-  }
+  if (Display().clearTraces) Display().clearTraces();
 }
 
 void CWvADRecordFunc::ClearDisplayCounters() {
   ResetStatus();
-  if (g_pWaveGraph) {
-    g_pWaveGraph->ClearTraceCache();
-    g_pWaveGraph->decimationFlag = 0;
-  }
+  if (Display().clearTraces) Display().clearTraces();
 }

@@ -10,14 +10,14 @@
 #include "platform/window/winuser.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/display_link.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/core/job_codes.h"
+#include "recorder/core/live_rings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
-#include "recorder/display/graph_peers.h"
-#include "recorder/display/wave_graph.h"
 
 namespace {
 
@@ -47,17 +47,15 @@ WvLiveRings g_rings;
 int LatestForDisplay(int* x, int values[8]) {
   return g_pThread ? g_pThread->serialPort.GetLatestValuesForDisplay(x, values) : 0;
 }
+const WvRecordDisplayLink& Display() { return GetRecordDisplayLink(); }
 void ConnectGraph(CWvSerialPortFunc& port) {
-  WvGraphPeerLink link = GetGraphPeerLink();
-  link.latestValuesForDisplay = &LatestForDisplay;
-  SetGraphPeerLink(link);
   g_rings = WvLiveRings{};
   g_rings.pointCount = std::min(port.framesPerScreen + 1, wv::persp::kScreenPoints);
   for (int i = 0; i < 8; ++i) g_rings.ring[i] = port.displayRing[i];
   g_rings.decimated = port.compressed;
   g_rings.guard = &port.lock;
   g_rings.writtenPoints = &port.flushedPosition;
-  if (g_pWaveGraph) g_pWaveGraph->SetLiveRings(&g_rings);
+  if (Display().connectLiveRings) Display().connectLiveRings(&g_rings, &LatestForDisplay);
 }
 
 // The run's inputs from the live set (taken once, so the worker never reads the live set).
@@ -98,23 +96,14 @@ void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
     std::memset(h->eventMarks, 0, sizeof h->eventMarks);
     h->waveEditProhibit = 0;
   }
-  if (g_pWaveGraph) {
-    if (!byDisplayMode) {
-      g_pWaveGraph->BuildDisplayOrder();
-    } else if (g_pWaveGraph->DisplayMode() == wv::graph::kSeparatePanes) {
-      g_pWaveGraph->BuildOrderAllChannels();
-    } else {
-      g_pWaveGraph->LoadChannelSelection();
-      g_pWaveGraph->BuildOrderSelectedChannels();
-    }
-  }
+  if (Display().buildLiveOrder) Display().buildLiveOrder(byDisplayMode);
   CWvSerialPortFunc& port = g_pThread->serialPort;
   port.ResetForMeasurement(RunFromLiveSet(LivePeriod(), boardId));
-  if (g_pWaveGraph) g_pWaveGraph->SetDecimation();
+  if (Display().setDecimation) Display().setDecimation();
   ConnectGraph(port);
   SplitRecordTime();
   ShowSetAndZeroTime();
-  if (g_pWaveGraph) g_pWaveGraph->RestartLiveFrame();
+  if (Display().restartLiveFrame) Display().restartLiveFrame();
 }
 
 int CWvADRecordFunc::StartSerialMonitor() {
@@ -179,9 +168,9 @@ void CWvADRecordFunc::BeginSerialRecording() {
   CWvSerialPortFunc& port = g_pThread->serialPort;
   // Averaging, counts and state change in one step under the lock.
   port.BeginRecording(g_pRecCondition ? g_pRecCondition->LiveHeader().samplesPerChannel : 0);
-  if (HWND view = ViewWindow(); view && g_pWaveGraph) {
+  if (HWND view = ViewWindow(); view && Display().drawFrameAxes) {
     HDC dc = ::GetDC(view);
-    g_pWaveGraph->DrawFrameAxes(dc);
+    Display().drawFrameAxes(dc);
     ::ReleaseDC(view, dc);
   }
   port.readoutHandshake = wv::persp::kReadoutArmed;
@@ -257,12 +246,12 @@ void CWvADRecordFunc::OnPerspirationTick(HDC dc, bool board, bool recordTick) {
     return;
   }
   if (port.scrolled == 1) {
-    if (g_pWaveGraph) g_pWaveGraph->RedrawLiveView(kNoRedrawScroll);
+    if (Display().redrawLiveView) Display().redrawLiveView(kNoRedrawScroll);
     port.scrolled = 0;
     port.flushPending = 0;
     penPositioned = recordTick ? 0 : 1;
-  } else if (port.HasData() && port.flushPending == 0 && g_pWaveGraph) {
-    penPositioned = g_pWaveGraph->DrawLiveSegment2(penPositioned, dc);
+  } else if (port.HasData() && port.flushPending == 0 && Display().drawLiveSegment) {
+    penPositioned = Display().drawLiveSegment(penPositioned, dc);
   }
   if (recordTick) UpdateElapsedTime(port.recorded);
   tickReady = 1;

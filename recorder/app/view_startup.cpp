@@ -15,6 +15,7 @@
 #include "recorder/app/graph_peer_hooks.h"
 #include "recorder/app/mem_dc.h"
 #include "recorder/app/print_func.h"
+#include "recorder/app/record_display_hooks.h"
 #include "recorder/app/settings_guard.h"
 #include "recorder/app/sigmont_doc.h"
 #include "recorder/app/sigmont_view.h"
@@ -149,6 +150,7 @@ void CSigmontProView::StartEngines() {
   wv::bars::RegisterRecordingBars();
   wv::bars::RegisterPerspirationBars();
   RegisterGraphPeerHooks();
+  RegisterRecordDisplayHooks();
   if (doc->recordEngine.StartUp() == 0) {
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
     return;

@@ -3,11 +3,8 @@
 // unset hook yields 0 or does nothing, so the engine draws without them.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/base/wintypes.h"
-
-class CCriticalSection;
+#include "recorder/core/live_rings.h"
 
 struct WvGraphPeerLink {
   // Recording engine: samples recorded so far and the perspiration live write position.
@@ -56,18 +53,3 @@ struct WvGraphPeerLink {
 
 void SetGraphPeerLink(const WvGraphPeerLink& link);
 const WvGraphPeerLink& GetGraphPeerLink();
-
-// The perspiration display rings as the live drawing reads them: a point count and up to
-// eight rings of raw values; `decimated` when each point stands for several samples.
-// When `guard` is set the rings are written by another thread under it: the drawing copies them
-// under the lock and draws the copy.
-struct WvLiveRings {
-  int pointCount = 0;  // points of a full screen
-  // When set: how many points from the start of the rings hold data (read under the guard);
-  // a redraw in the middle of a screen draws only those.
-  const int* writtenPoints = nullptr;
-  const std::int16_t* ring[8] = {};
-  int decimated = 0;
-  int lastDrawn[8] = {};
-  CCriticalSection* guard = nullptr;
-};

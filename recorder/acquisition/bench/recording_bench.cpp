@@ -19,6 +19,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
+#include "recorder/app/record_display_hooks.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/testing/published_core.h"
@@ -93,6 +94,7 @@ struct LiveView {
 
   LiveView() {
     graph.Publish();
+    RegisterRecordDisplayHooks();  // the recording engine draws on this graph
     plot.SetDefaults();
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
