@@ -51,8 +51,9 @@ void PaintPush(HWND hwnd, HDC dc, ButtonState& s, bool checkedLook) {
   }
   const bool down = s.pushed || checkedLook;
   RaisedButtonFace(dc, r, down);
+  // The caption may use the whole face inside the 3-pixel edge, as the dialogs are laid out.
   RECT label = r;
-  InflateRect(&label, -4, -2);
+  InflateRect(&label, -3, -2);
   if (down) OffsetRect(&label, 1, 1);
   DrawLabel(hwnd, dc, label, DT_CENTER);
   if (s.focused) {

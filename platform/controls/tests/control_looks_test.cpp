@@ -3,6 +3,7 @@
 // collation, and the date picker's drop-down month calendar.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +169,40 @@ TEST_F(ControlLooksTest, SortedListsFollowTheJapaneseCollation) {
   EXPECT_EQ(inList, expected);
   EXPECT_EQ(inCombo, expected);
   Shot("sorted_list");
+}
+
+// A push button's caption may use the whole face inside its 3-pixel edge: a multi-line button
+// just as wide as its one-word caption and that edge keeps the word on one line.
+TEST_F(ControlLooksTest, AMultiLineButtonKeepsACaptionThatFitsInsideItsEdgeOnOneLine) {
+  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "MS UI Gothic");
+  const char* caption = "ｷｬﾝｾﾙ";
+  HDC screen = GetDC(parent_);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE text{};
+  GetTextExtentPoint32(screen, caption, static_cast<int>(std::strlen(caption)), &text);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(parent_, screen);
+  const int width = text.cx + 6, height = 3 * metrics.tmHeight;
+  HWND button = Make(WC_BUTTON, BS_PUSHBUTTON | BS_MULTILINE, {10, 10, 10 + width, 10 + height}, 0, caption);
+  SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  driver_.PumpUntilIdle();
+  // The rows with ink of the caption, inside the raised edge.
+  int top = height, bottom = -1;
+  for (int y = 2; y < height - 2; ++y)
+    for (int x = 2; x < width - 2; ++x) {
+      const COLORREF c = ClientPixel(button, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(bottom, top) << "no caption drawn";
+  EXPECT_LE(bottom - top + 1, metrics.tmHeight) << "the caption was broken over lines";
+  Shot("multi_line_button_one_word");
+  DestroyWindow(button);
+  DeleteObject(font);
 }
 
 TEST_F(ControlLooksTest, DatePickerDropsAMonthCalendarUnlessItSpins) {

@@ -67,10 +67,8 @@ class WaveSideBars : public ::testing::Test {
   }
   void Click(HWND control) { wv::apptest::Click(run.Driver(), control); }
   static std::string Text(HWND window) { return wv::apptest::Text(window); }
-  // A picture only: the channel-select bar's two-digit channel buttons and the operation bar's
-  // wrapped two-line captions do not pass the fit check yet.
   void Shot(HWND window, const std::string& name) {
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, wv::uitest::ScreenshotPath(name)));
+    wv::apptest::Shot(run.Driver(), window, wv::uitest::ScreenshotPath(name));
   }
   void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name))); }
 
