@@ -1,7 +1,7 @@
 // The worst screen's full redraw keeps every pixel it had before the drawing paths were made
 // faster: the frame and the event band above it (traces, grids, marks, comments and index
-// numbers) hash to the values the plain drawing gave. The axis labels left of the frame and the
-// time labels under it are left out, so a change of their texts does not touch these hashes.
+// numbers) hash to the values the plain drawing gave, and so does the whole picture with the
+// axis labels left of the frame and the time labels under it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,15 +29,25 @@ struct RedrawCase {
   bool noise;
   bool worstMarks;
   int paneClipping;
+  double yZoom;  // the Y ranges shrunk by this factor: the noise runs out of its pane
   int scrollCode;
   std::uint64_t hash;
+  std::uint64_t wholeHash;
 };
 
 const RedrawCase kCases[] = {
-    {"noise, every mark", "redraw-worst-screen", true, true, 1, wv::graph::kScrollReread, 0x0101e31213de9b35},
-    {"smooth, a few marks", "redraw-typical-screen", false, false, 1, wv::graph::kScrollReread, 0x0a8971d6f2fd4109},
-    {"smooth, a few marks, from the trace cache", "redraw-typical-screen-cached", false, false, 1,
-     wv::graph::kScrollKeep, 0x0a8971d6f2fd4109},
+    {"noise, every mark", "redraw-worst-screen", true, true, 1, 1.0, wv::graph::kScrollReread, 0x0101e31213de9b35,
+     0x3a6fced377ab73e7},
+    {"noise, every mark, from the trace cache", "redraw-worst-screen-cached", true, true, 1, 1.0,
+     wv::graph::kScrollKeep, 0x0101e31213de9b35, 0x3a6fced377ab73e7},
+    {"noise out of its panes, clipped to them", "redraw-worst-screen-zoomed", true, true, 1, 4.0,
+     wv::graph::kScrollReread, 0x2437ba676181d296, 0x2bb1c8cbec0176a8},
+    {"noise out of its panes, clipped to the frame", "redraw-worst-screen-zoomed-unclipped", true, true, 0, 4.0,
+     wv::graph::kScrollReread, 0x550a1ad3c3fe0401, 0xe6161ec360324357},
+    {"smooth, a few marks", "redraw-typical-screen", false, false, 1, 1.0, wv::graph::kScrollReread, 0x0a8971d6f2fd4109,
+     0xe4b42aa188257577},
+    {"smooth, a few marks, from the trace cache", "redraw-typical-screen-cached", false, false, 1, 1.0,
+     wv::graph::kScrollKeep, 0x0a8971d6f2fd4109, 0xe4b42aa188257577},
 };
 
 }  // namespace
@@ -49,6 +59,12 @@ TEST(RedrawPixels, WorstScreenDrawsThePixelsOfThePlainDrawing) {
     s.Fill(c.noise);
     s.Marks(c.worstMarks);
     s.graph->graphScale.paneClipping = c.paneClipping;
+    const WvGraphScaleBlock plainScale = s.graph->graphScale;
+    for (WvYRangeRecord& r : s.graph->graphScale.ranges) {
+      r.minimum /= c.yZoom;
+      r.maximum /= c.yZoom;
+      r.step /= c.yZoom;
+    }
     s.Clear();
     // A cached repaint draws what a re-read drew before it.
     if (c.scrollCode == wv::graph::kScrollKeep) s.graph->DrawWholeGraph(s.picture, wv::graph::kScrollReread);
@@ -56,7 +72,10 @@ TEST(RedrawPixels, WorstScreenDrawsThePixelsOfThePlainDrawing) {
     s.graph->DrawWholeGraph(s.picture, c.scrollCode);
     const CWvDrawSlot& frame = s.graph->Slot(wv::graph::kFrameSlot);
     const std::uint64_t hash = s.Hash(RECT{frame.deviceLeft, 0, WvWorstScreen::kWidth, frame.deviceBottom + 1});
+    const std::uint64_t wholeHash = s.Hash(RECT{0, 0, WvWorstScreen::kWidth, WvWorstScreen::kHeight});
     SaveShot(s.picture, c.shot);
     EXPECT_EQ(hash, c.hash);
+    EXPECT_EQ(wholeHash, c.wholeHash);
+    s.graph->graphScale = plainScale;
   }
 }
