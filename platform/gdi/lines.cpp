@@ -8,6 +8,7 @@
 #include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
+#include "platform/gdi/vertical_figures.h"
 
 namespace wv::gdi {
 
@@ -189,9 +190,10 @@ int& StyleFor(const DeviceContext& dc, bool restart) {
 }
 
 // Many small solid copy-pen figures on a raster with a simple clip (a trace's column strokes):
-// what every figure would look up again is looked up once, and each figure wholly inside the
-// clip is stepped at once. The pixels are those DrawOutline draws. False when the pen, the mix
-// mode, the clip or a page rules this out.
+// what every figure would look up again is looked up once, the vertical figures are gathered
+// and drawn together, and each other figure wholly inside the clip is stepped at once. The
+// pixels are those DrawOutline draws: one colour, so the order of the figures does not matter.
+// False when the pen, the mix mode, the clip or a page rules this out.
 bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, DWORD figures) {
   if (!dc.HasPen() || !dc.raster || dc.state.pen->width > 1 || !StylePattern(*dc.state.pen).empty() ||
       dc.state.rop2 != R2_COPYPEN || !dc.clipIsRect || PageFor(dc))
@@ -200,12 +202,19 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
   const RECT cb = dc.clipBounds;
   Raster& raster = *dc.raster;
+  thread_local std::vector<VerticalSpan> vertical;
+  vertical.clear();
   StyleFor(dc, true);
   for (DWORD f = 0; f < figures; ++f) {
     const int count = static_cast<int>(counts[f]);
     const POINT* figure = pts;
     pts += count;
     if (count < 2) continue;
+    if (count == 2 && figure[0].x == figure[1].x) {
+      VerticalSpan span{};
+      if (ClipVerticalFigure(figure[0].x + ox, figure[0].y + oy, figure[1].y + oy, cb, span)) vertical.push_back(span);
+      continue;
+    }
     bool inside = true;
     for (int i = 0; i < count && inside; ++i) {
       const int x = figure[i].x + ox, y = figure[i].y + oy;
@@ -219,6 +228,38 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
       WalkLine(figure[i - 1].x + ox, figure[i - 1].y + oy, figure[i].x + ox, figure[i].y + oy,
                [&](int x, int y) { raster.At(x, y) = pen; });
   }
+  FillVerticalSpans(raster, vertical, pen);
+  return true;
+}
+
+// Styled thin copy-pen figures that are all vertical lines (the dashed lines of a run of marks)
+// on a raster with a simple clip, drawn together in their order: where two overlap, the later
+// one's dash or gap stays, as when each is drawn on its own. False when anything rules it out.
+bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, DWORD figures) {
+  if (!dc.HasPen() || !dc.raster || dc.state.pen->width > 1 || dc.state.rop2 != R2_COPYPEN || !dc.clipIsRect ||
+      PageFor(dc))
+    return false;
+  const std::vector<int>& pattern = StylePattern(*dc.state.pen);
+  if (pattern.empty()) return false;
+  const POINT* p = pts;
+  for (DWORD f = 0; f < figures; p += counts[f], ++f)
+    if (counts[f] >= 2 && (counts[f] != 2 || p[0].x != p[1].x)) return false;
+  const std::vector<bool> unrolled = UnrollPattern(pattern);
+  const std::vector<std::uint8_t> on(unrolled.begin(), unrolled.end());
+  const int ox = dc.OffsetX(), oy = dc.OffsetY();
+  thread_local std::vector<VerticalSpan> spans;
+  spans.clear();
+  int lastLength = 0;  // the style position each figure leaves behind is its own length
+  for (DWORD f = 0; f < figures; pts += counts[f], ++f) {
+    lastLength = 0;
+    if (counts[f] != 2) continue;
+    lastLength = std::abs(pts[1].y - pts[0].y);
+    VerticalSpan span{};
+    if (ClipVerticalFigure(pts[0].x + ox, pts[0].y + oy, pts[1].y + oy, dc.clipBounds, span)) spans.push_back(span);
+  }
+  const std::uint32_t gap = ToPixel(dc.state.bkColor);
+  StyleVerticalSpans(*dc.raster, spans, on, ToPixel(dc.PenColor()), dc.state.bkMode == OPAQUE ? &gap : nullptr);
+  StyleFor(dc, true) = lastLength;
   return true;
 }
 
@@ -304,7 +345,8 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD polylines)
   if (!pts || !counts) return FALSE;
   DcDraw d(h);  // one look-up of the DC for all the figures
   if (!d) return FALSE;
-  if (DrawSolidFigures(*d.dc, pts, counts, polylines)) return TRUE;
+  if (DrawSolidFigures(*d.dc, pts, counts, polylines) || DrawStyledVerticalFigures(*d.dc, pts, counts, polylines))
+    return TRUE;
   for (DWORD i = 0; i < polylines; ++i) {
     DrawOutline(*d.dc, pts, static_cast<int>(counts[i]), false);
     pts += counts[i];

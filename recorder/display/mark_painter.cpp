@@ -14,7 +14,19 @@ WvMarkPainter::WvMarkPainter(HDC dc, HFONT font, COLORREF textColour, int penSty
   }
 }
 
+namespace {
+// Beyond any picture: a clip rectangle that limits one side only.
+constexpr int kFar = 1 << 20;
+}  // namespace
+
 WvMarkPainter::~WvMarkPainter() {
+  if (beforeDeferring_) {
+    ::RestoreDC(dc_, beforeDeferring_);
+    if (!deferredCounts_.empty()) {
+      ::IntersectClipRect(dc_, -kFar, deferredFrom_, kFar, kFar);
+      ::PolyPolyline(dc_, deferred_.data(), deferredCounts_.data(), static_cast<DWORD>(deferredCounts_.size()));
+    }
+  }
   ::RestoreDC(dc_, saved_);
   if (pen_) ::DeleteObject(pen_);
 }
@@ -27,6 +39,24 @@ void WvMarkPainter::CentredText(int x, int y, const std::string& text) {
 }
 
 void WvMarkPainter::VerticalLine(int x, int y0, int y1) {
-  ::MoveToEx(dc_, x, y0, nullptr);
-  ::LineTo(dc_, x, y1);
+  if (!beforeDeferring_) {
+    ::MoveToEx(dc_, x, y0, nullptr);
+    ::LineTo(dc_, x, y1);
+    return;
+  }
+  // The part above the deferred rows now, under the clip that keeps it there.
+  const POINT line[2] = {{x, y0}, {x, y1}};
+  const DWORD two = 2;
+  ::PolyPolyline(dc_, line, &two, 1);
+  deferred_.insert(deferred_.end(), line, line + 2);
+  deferredCounts_.push_back(two);
+}
+
+void WvMarkPainter::DeferLinesBelowTexts(int textTop) {
+  if (beforeDeferring_) return;
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(dc_, &tm);
+  deferredFrom_ = textTop + 2 * tm.tmHeight;
+  beforeDeferring_ = ::SaveDC(dc_);
+  ::IntersectClipRect(dc_, -kFar, -kFar, kFar, deferredFrom_);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/wingdi.h"
 
@@ -21,10 +22,20 @@ class WvMarkPainter {
   // A line of the pen from (x, y0) up or down to (x, y1), without its last point; its gaps
   // (dashed pens) on the background mode the context had.
   void VerticalLine(int x, int y0, int y1);
+  // The run's texts all start at row `textTop`: from here on each line is drawn at once only
+  // down to two text heights below it, where texts can reach, and below that with all the
+  // other lines together when the run ends. Down a tall picture every pixel of a line lies in
+  // another cache line; lines drawn together go through the picture band by band. Each pixel
+  // ends as drawing them one by one leaves it: no text lies between the lines down there.
+  void DeferLinesBelowTexts(int textTop);
 
  private:
   HDC dc_;
   int saved_;
   HPEN pen_ = nullptr;
   int backgroundMode_;
+  int deferredFrom_ = 0;  // the first row of the lines drawn when the run ends
+  int beforeDeferring_ = 0;
+  std::vector<POINT> deferred_;
+  std::vector<DWORD> deferredCounts_;
 };

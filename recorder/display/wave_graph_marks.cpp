@@ -56,6 +56,7 @@ void CWvWaveGraphFunc::DrawEventMarks(HDC dc) {
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   const int count = std::clamp(h.eventMarkCount, 0, wv::kEventMarkSlots);
   WvMarkPainter paint = EventMarkPainter(dc);
+  paint.DeferLinesBelowTexts(Slot(kEventLetterSlot).deviceTop);
   for (int k = 0; k < count; ++k) {
     const int position = h.eventMarks[k].position;
     if (position >= windowStart && position <= windowEnd)
@@ -138,5 +139,6 @@ void CWvWaveGraphFunc::DrawIndexMarks(HDC dc) {
   const int count = GetGraphPeerLink().indexIntervalCount ? GetGraphPeerLink().indexIntervalCount() : 0;
   if (count <= 0) return;
   WvMarkPainter paint = IndexMarkPainter(dc);
+  paint.DeferLinesBelowTexts(Slot(kIndexNumberSlot).deviceTop);
   for (int k = 0; k < count; ++k) DrawIndexMarkPairWith(paint, k);
 }

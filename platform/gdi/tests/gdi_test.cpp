@@ -143,6 +143,70 @@ TEST(Lines, PolyPolylineDrawsEachFigureOnItsOwn) {
   EXPECT_FALSE(PolyPolyline(nullptr, pts, counts, 3));
 }
 
+TEST(Lines, PolyPolylineOfVerticalFiguresDrawsWhatEachLineDraws) {
+  // A trace's column strokes and a run of mark lines: many vertical figures in one call, up
+  // and down, crossing the clip, one column drawn twice (overlapping, touching and apart), over
+  // more rows than fit a cache band; dense (every column) and sparse. Each pixel is the one
+  // that drawing the figures one by one with MoveToEx and LineTo leaves.
+  struct Case {
+    const char* name;
+    int style;
+    int bkMode;
+    bool clip;
+    bool dense;
+    bool slanted;  // one figure that is not vertical among them
+  } cases[] = {
+      {"solid, dense", PS_SOLID, OPAQUE, false, true, false},
+      {"solid, dense, clipped, with a slanted figure", PS_SOLID, OPAQUE, true, true, true},
+      {"solid, sparse, clipped", PS_SOLID, OPAQUE, true, false, false},
+      {"dashed, opaque gaps", PS_DASH, OPAQUE, false, false, false},
+      {"dashed, opaque gaps, clipped", PS_DASH, OPAQUE, true, false, false},
+      {"dotted, transparent gaps, clipped", PS_DOT, TRANSPARENT, true, true, false},
+      {"dash-dot, with a slanted figure", PS_DASHDOT, OPAQUE, false, false, true},
+  };
+  constexpr int kW = 120, kH = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<POINT> pts;
+    std::vector<DWORD> counts;
+    auto figure = [&](std::vector<POINT> f) {
+      pts.insert(pts.end(), f.begin(), f.end());
+      counts.push_back(static_cast<DWORD>(f.size()));
+    };
+    for (int x = 3; x < kW - 3; x += c.dense ? 1 : 7) {
+      const int a = (x * 37) % 280 + 4, b = (x * 91) % 290 + 2;
+      figure({{x, a}, {x, b}});
+    }
+    figure({{10, 5}, {10, 290}});  // over the column's first figure
+    figure({{10, 150}, {10, 160}});
+    figure({{24, 20}, {24, 40}});
+    figure({{24, 40}, {24, 60}});    // touching
+    figure({{24, 200}, {24, 180}});  // apart, upwards
+    figure({{31, 7}, {31, 7}});      // no pixel
+    figure({{40, 3}});               // one point: nothing
+    if (c.slanted) figure({{5, 5}, {100, 250}});
+    Canvas a(kW, kH), b(kW, kH);
+    for (Canvas* cv : {&a, &b}) {
+      SelectObject(cv->dc, CreatePen(c.style, 1, RGB(200, 0, 30)));
+      SetBkColor(cv->dc, RGB(0, 120, 0));
+      SetBkMode(cv->dc, c.bkMode);
+      SetViewportOrgEx(cv->dc, 2, -3, nullptr);
+      if (c.clip) IntersectClipRect(cv->dc, 15, 30, 90, 250);
+    }
+    EXPECT_TRUE(PolyPolyline(a.dc, pts.data(), counts.data(), static_cast<DWORD>(counts.size())));
+    const POINT* p = pts.data();
+    for (DWORD n : counts) {
+      if (n == 2) {
+        MoveToEx(b.dc, p[0].x, p[0].y, nullptr);
+        LineTo(b.dc, p[1].x, p[1].y);
+      }
+      p += n;
+    }
+    EXPECT_EQ(a.Snapshot(), b.Snapshot());
+    for (Canvas* cv : {&a, &b}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
+  }
+}
+
 TEST(Lines, XorWideLineTwiceRestores) {
   Canvas cv(40, 40);
   const auto before = cv.Snapshot();

@@ -1,14 +1,13 @@
 // A full redraw of the worst waveform screen through the real graph engine, beside one copy of
-// the whole picture (what the view does after every redraw) in the same run.
+// the whole picture (what the view does after every redraw) in the same run. Each figure prints
+// its ratio to that copy (`x_copy`), timed in the same process just before it. The goal: the
+// full redraw of the worst screen within 10 copies of the picture, its pixels unchanged.
 //
 // The worst screen: 16 panes of 4,799 samples each (4,798 min/max points per trace, the most a
 // window can give), Y grids in every pane, the time grid, 100 event marks with their comments
 // and 100 index intervals, on a 1920 x 1080 view: 377 texts (32 end labels of the Y axes, 32
 // channel names and units, 11 time labels, the time caption, the elapsed time, 100 event
 // comments and 200 index numbers).
-// A full redraw of the worst waveform screen through the real graph engine, beside one copy of
-// the whole picture (what the view does after every redraw) in the same run. Each figure prints
-// its ratio to that copy (`x_copy`), timed in the same process just before it.
 #include <benchmark/benchmark.h>
 #include <time.h>
 

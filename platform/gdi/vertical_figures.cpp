@@ -1,0 +1,158 @@
+#include "platform/gdi/vertical_figures.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace wv::gdi {
+
+namespace {
+
+// Rows of one band: 64 rows of a full-HD picture are half a megabyte, which the cache keeps
+// while every figure of the band is drawn.
+constexpr int kBandRows = 32;
+
+// Filled row by row when the bounding box is at most this many times the pixels drawn.
+constexpr long kDenseBox = 4;
+
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  long pixels = 0;
+};
+
+Box BoxOf(const std::vector<VerticalSpan>& spans) {
+  Box b;
+  for (const VerticalSpan& s : spans) {
+    b.left = std::min(b.left, s.x);
+    b.right = std::max(b.right, s.x + 1);
+    b.top = std::min(b.top, s.top);
+    b.bottom = std::max(b.bottom, s.bottom);
+    b.pixels += s.bottom - s.top;
+  }
+  return b;
+}
+
+// Calls visit(span, first row, end row) for each span's part in each band, band by band.
+template <class Visit>
+void ByBands(const std::vector<VerticalSpan>& spans, const Box& box, Visit&& visit) {
+  for (int band = box.top; band < box.bottom; band += kBandRows) {
+    const int bandEnd = std::min(band + kBandRows, box.bottom);
+    for (const VerticalSpan& s : spans) {
+      const int top = std::max(s.top, band), bottom = std::min(s.bottom, bandEnd);
+      if (top < bottom) visit(s, top, bottom);
+    }
+  }
+}
+
+void FillColumn(Raster& raster, int x, int top, int bottom, std::uint32_t pixel) {
+  std::uint32_t* p = &raster.At(x, top);
+  const std::ptrdiff_t stride = raster.Stride();
+  for (int y = top; y < bottom; ++y, p += stride) *p = pixel;
+}
+
+// Rows [top, bottom) of the columns from `left` on, each pixel set to `pixel` where
+// `first[i] <= y < end[i]`: a select over eight pixels at a time, in one register where the
+// processor has 256-bit integer vectors.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::vector<int>& first,
+                    const std::vector<int>& end, std::uint32_t pixel) {
+  using Lanes = std::int32_t __attribute__((vector_size(32)));
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::int32_t);
+  const std::size_t n = first.size(), whole = n / kLanes * kLanes;
+  const int* const f = first.data();
+  const int* const e = end.data();
+  const Lanes pen = Lanes{} + static_cast<std::int32_t>(pixel);
+  for (int y = top; y < bottom; ++y) {
+    std::uint32_t* row = raster.Row(y) + left;
+    const Lanes rowY = Lanes{} + y;
+    for (std::size_t i = 0; i < whole; i += kLanes) {
+      Lanes from, to, out;
+      std::memcpy(&from, f + i, sizeof from);
+      std::memcpy(&to, e + i, sizeof to);
+      std::memcpy(&out, row + i, sizeof out);
+      const Lanes inside = (from <= rowY) & (rowY < to);
+      out = (out & ~inside) | (pen & inside);
+      std::memcpy(row + i, &out, sizeof out);
+    }
+    for (std::size_t i = whole; i < n; ++i)
+      if (f[i] <= y && y < e[i]) row[i] = pixel;
+  }
+}
+
+}  // namespace
+
+bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, VerticalSpan& out) {
+  if (y0 == y1 || x < clip.left || x >= clip.right) return false;
+  // Drawn downwards: y0 .. y1 - 1; upwards: y1 + 1 .. y0.
+  const int step = y1 > y0 ? 1 : -1;
+  const int first = step > 0 ? y0 : y1 + 1;
+  const int end = step > 0 ? y1 : y0 + 1;
+  out = VerticalSpan{x, std::max(first, static_cast<int>(clip.top)), std::min(end, static_cast<int>(clip.bottom)), y0,
+                     step};
+  return out.top < out.bottom;
+}
+
+void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, std::uint32_t pixel) {
+  if (spans.empty()) return;
+  const Box box = BoxOf(spans);
+  const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
+  if (area > kDenseBox * box.pixels) {
+    ByBands(spans, box,
+            [&](const VerticalSpan& s, int top, int bottom) { FillColumn(raster, s.x, top, bottom, pixel); });
+    return;
+  }
+  // One range per column; a second range of a column that does not touch the first is drawn
+  // on its own.
+  thread_local std::vector<int> first, end;
+  thread_local std::vector<VerticalSpan> apart;
+  const std::size_t n = static_cast<std::size_t>(box.right - box.left);
+  first.assign(n, INT_MAX);
+  end.assign(n, INT_MIN);
+  apart.clear();
+  for (const VerticalSpan& s : spans) {
+    const std::size_t i = static_cast<std::size_t>(s.x - box.left);
+    if (first[i] == INT_MAX) {
+      first[i] = s.top;
+      end[i] = s.bottom;
+    } else if (s.top <= end[i] && s.bottom >= first[i]) {
+      first[i] = std::min(first[i], s.top);
+      end[i] = std::max(end[i], s.bottom);
+    } else {
+      apart.push_back(s);
+    }
+  }
+  FillMaskedRows(raster, box.left, box.top, box.bottom, first, end, pixel);
+  for (const VerticalSpan& s : apart) FillColumn(raster, s.x, s.top, s.bottom, pixel);
+}
+
+void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, const std::vector<std::uint8_t>& on,
+                        std::uint32_t pen, const std::uint32_t* gap) {
+  if (spans.empty() || on.empty()) return;
+  const int length = static_cast<int>(on.size());
+  // From each place of the pattern, how many places on (down) or back (up) keep its flag.
+  std::vector<int> runOn(on.size()), runBack(on.size());
+  for (int i = length - 1; i >= 0; --i) runOn[i] = i + 1 < length && on[i + 1] == on[i] ? runOn[i + 1] + 1 : 1;
+  for (int i = 0; i < length; ++i) runBack[i] = i > 0 && on[i - 1] == on[i] ? runBack[i - 1] + 1 : 1;
+  const std::ptrdiff_t stride = raster.Stride();
+  ByBands(spans, BoxOf(spans), [&](const VerticalSpan& s, int top, int bottom) {
+    // The pattern's place at `top`, then one place on (down) or back (up) per row, a run of
+    // one flag at a time.
+    int index = ((top - s.origin) * s.step) % length;
+    std::uint32_t* p = &raster.At(s.x, top);
+    for (int y = top; y < bottom;) {
+      const int n = std::min(s.step > 0 ? runOn[index] : runBack[index], bottom - y);
+      if (on[index] || gap) {
+        const std::uint32_t colour = on[index] ? pen : *gap;
+        for (int k = 0; k < n; ++k, p += stride) *p = colour;
+      } else {
+        p += n * stride;
+      }
+      y += n;
+      index = ((index + s.step * n) % length + length) % length;
+    }
+  });
+}
+
+}  // namespace wv::gdi
