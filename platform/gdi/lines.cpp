@@ -203,7 +203,8 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
   const RECT cb = dc.clipBounds;
   Raster& raster = *dc.raster;
   thread_local std::vector<VerticalSpan> vertical;
-  vertical.clear();
+  vertical.resize(figures);  // room for every figure, cut to those kept at the end
+  std::size_t kept = 0;
   StyleFor(dc, true);
   for (DWORD f = 0; f < figures; ++f) {
     const int count = static_cast<int>(counts[f]);
@@ -211,8 +212,7 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
     pts += count;
     if (count < 2) continue;
     if (count == 2 && figure[0].x == figure[1].x) {
-      VerticalSpan span{};
-      if (ClipVerticalFigure(figure[0].x + ox, figure[0].y + oy, figure[1].y + oy, cb, span)) vertical.push_back(span);
+      kept += ClipVerticalFigure(figure[0].x + ox, figure[0].y + oy, figure[1].y + oy, cb, vertical[kept]) ? 1 : 0;
       continue;
     }
     bool inside = true;
@@ -228,6 +228,7 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
       WalkLine(figure[i - 1].x + ox, figure[i - 1].y + oy, figure[i].x + ox, figure[i].y + oy,
                [&](int x, int y) { raster.At(x, y) = pen; });
   }
+  vertical.resize(kept);
   FillVerticalSpans(raster, vertical, pen);
   return true;
 }

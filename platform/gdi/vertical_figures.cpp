@@ -83,17 +83,6 @@ void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::ve
 
 }  // namespace
 
-bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, VerticalSpan& out) {
-  if (y0 == y1 || x < clip.left || x >= clip.right) return false;
-  // Drawn downwards: y0 .. y1 - 1; upwards: y1 + 1 .. y0.
-  const int step = y1 > y0 ? 1 : -1;
-  const int first = step > 0 ? y0 : y1 + 1;
-  const int end = step > 0 ? y1 : y0 + 1;
-  out = VerticalSpan{x, std::max(first, static_cast<int>(clip.top)), std::min(end, static_cast<int>(clip.bottom)), y0,
-                     step};
-  return out.top < out.bottom;
-}
-
 void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, std::uint32_t pixel) {
   if (spans.empty()) return;
   const Box box = BoxOf(spans);
@@ -150,7 +139,10 @@ void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, 
         p += n * stride;
       }
       y += n;
-      index = ((index + s.step * n) % length + length) % length;
+      // A run ends at the pattern's end at most: one wrap either way.
+      index += s.step * n;
+      if (index == length) index = 0;
+      if (index < 0) index = length - 1;
     }
   });
 }

@@ -7,6 +7,7 @@
 // afresh at each figure's first point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +28,16 @@ struct VerticalSpan {
 
 // The figure from (x, y0) to (x, y1), its last point left out, clipped to `clip` (raster
 // coordinates); false when none of its pixels is inside.
-bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, VerticalSpan& out);
+inline bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, VerticalSpan& out) {
+  if (y0 == y1 || x < clip.left || x >= clip.right) return false;
+  // Drawn downwards: y0 .. y1 - 1; upwards: y1 + 1 .. y0.
+  const int step = y1 > y0 ? 1 : -1;
+  const int first = step > 0 ? y0 : y1 + 1;
+  const int end = step > 0 ? y1 : y0 + 1;
+  out = VerticalSpan{x, std::max(first, static_cast<int>(clip.top)), std::min(end, static_cast<int>(clip.bottom)), y0,
+                     step};
+  return out.top < out.bottom;
+}
 
 // Every pixel of the spans set to `pixel` (the order does not matter for one colour).
 void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, std::uint32_t pixel);

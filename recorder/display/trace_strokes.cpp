@@ -16,19 +16,24 @@ struct Column {
   int exit;
 };
 
+// Without branches: on a noisy trace whether a point opens a new column is a coin toss.
 void Columns(const POINT* points, int count, std::vector<Column>& columns) {
-  columns.clear();
+  columns.resize(static_cast<std::size_t>(count));
+  Column* out = columns.data();
+  std::size_t n = 0;
   for (int k = 0; k < count; ++k) {
-    const POINT p = points[k];
-    if (!columns.empty() && columns.back().x == p.x) {
-      Column& c = columns.back();
-      c.low = std::min(c.low, static_cast<int>(p.y));
-      c.high = std::max(c.high, static_cast<int>(p.y));
-      c.exit = p.y;
-    } else {
-      columns.push_back(Column{p.x, p.y, p.y, p.y, p.y});
-    }
+    const int x = points[k].x, y = points[k].y;
+    const bool same = n > 0 && out[n - 1].x == x;
+    const std::size_t at = same ? n - 1 : n;
+    const Column open{x, y, y, y, y};
+    Column c = same ? out[at] : open;
+    c.low = std::min(c.low, y);
+    c.high = std::max(c.high, y);
+    c.exit = y;
+    out[at] = c;
+    n = at + 1;
   }
+  columns.resize(n);
 }
 
 int Steps(int x0, int y0, int x1, int y1) { return std::max(std::abs(x1 - x0), std::abs(y1 - y0)); }
@@ -73,24 +78,30 @@ void AddPolyline(const std::vector<Column>& columns, WvTraceStrokes& out) {
   out.counts.push_back(static_cast<DWORD>(out.points.size() - first));
 }
 
-// One stroke per column (end point excluded, so high + 1) and a line across empty columns.
-// With `out` null only counts: returns the pixels drawn and the strokes in `strokes`.
-long ColumnStrokes(std::vector<Column>& columns, WvTraceStrokes* out, long& strokes) {
+// One stroke per column (end point excluded, so high + 1) and a line across empty columns,
+// appended to `out`; returns the pixels drawn and counts the figures in `strokes`.
+long ColumnStrokes(const std::vector<Column>& columns, WvTraceStrokes& out, long& strokes) {
+  const std::size_t n = columns.size();
+  out.points.reserve(out.points.size() + 4 * n);
+  out.counts.reserve(out.counts.size() + 2 * n);
   long pixels = 0;
   strokes = 0;
   auto stroke = [&](int x0, int y0, int x1, int y1) {
-    if (out) {
-      out->points.push_back(POINT{x0, y0});
-      out->points.push_back(POINT{x1, y1});
-      out->counts.push_back(2);
-    }
+    out.points.push_back(POINT{x0, y0});
+    out.points.push_back(POINT{x1, y1});
+    out.counts.push_back(2);
     pixels += Steps(x0, y0, x1, y1);
     ++strokes;
   };
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    Column& c = columns[i];
-    if (i + 1 < columns.size()) {
-      Column& next = columns[i + 1];
+  // The column's range as the step from the column before widened it.
+  int low = n > 0 ? columns[0].low : 0, high = n > 0 ? columns[0].high : 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Column& c = columns[i];
+    int nextLow = 0, nextHigh = 0;
+    if (i + 1 < n) {
+      const Column& next = columns[i + 1];
+      nextLow = next.low;
+      nextHigh = next.high;
       if (next.x == c.x + 1) {
         // A one-column step runs vertically and turns diagonally halfway: the first (m - 1) / 2
         // steps stay in the left column, the rest (but the end point) go to the right one.
@@ -98,16 +109,18 @@ long ColumnStrokes(std::vector<Column>& columns, WvTraceStrokes* out, long& stro
         if (m > 0) {
           const int s = next.entry > c.exit ? 1 : -1;
           const int stay = (m - 1) / 2;
-          c.low = std::min(c.low, c.exit + stay * s);
-          c.high = std::max(c.high, c.exit + stay * s);
-          next.low = std::min(next.low, c.exit + (stay + 1) * s);
-          next.high = std::max(next.high, c.exit + (stay + 1) * s);
+          low = std::min(low, c.exit + stay * s);
+          high = std::max(high, c.exit + stay * s);
+          nextLow = std::min(nextLow, c.exit + (stay + 1) * s);
+          nextHigh = std::max(nextHigh, c.exit + (stay + 1) * s);
         }
       } else {
         stroke(c.x, c.exit, next.x, next.entry);
       }
     }
-    stroke(c.x, c.low, c.x, c.high + 1);
+    stroke(c.x, low, c.x, high + 1);
+    low = nextLow;
+    high = nextHigh;
   }
   return pixels;
 }
@@ -116,13 +129,11 @@ long ColumnStrokes(std::vector<Column>& columns, WvTraceStrokes* out, long& stro
 void BuildTraceStrokes(const POINT* points, int count, WvTraceStrokes& out) {
   if (count <= 0) return;
   thread_local std::vector<Column> columns;
-  thread_local std::vector<Column> widened;
   Columns(points, count, columns);
-  widened = columns;
   // The strokes are written straight away and taken back when the polyline is cheaper.
   const std::size_t points0 = out.points.size(), counts0 = out.counts.size();
   long strokes = 0;
-  const long strokesCost = ColumnStrokes(widened, &out, strokes) + kFigureCost * strokes;
+  const long strokesCost = ColumnStrokes(columns, out, strokes) + kFigureCost * strokes;
   if (PolylineLength(columns) + kFigureCost <= strokesCost) {
     out.points.resize(points0);
     out.counts.resize(counts0);

@@ -68,7 +68,12 @@ int CWvWaveGraphFunc::DecimateTrace(int channel, std::int64_t first, int count, 
       maxIndex = hiAt;
       minIndex = loAt;
     };
-    for (int g = 0; g < groups; ++g) {
+    // Groups of two samples (a window of up to 4,800): a pair's extremes in the order they
+    // occur are its two samples as they stand.
+    const int pairs = groupLength == 2 ? groups : 0;
+    for (int i = 0; i < 2 * pairs; ++i) out[i] = at(i);
+    points = 2 * pairs;
+    for (int g = pairs; g < groups; ++g) {
       const std::int64_t from = static_cast<std::int64_t>(g) * groupLength;
       int maxIndex = 0, minIndex = 0;
       extremes(from, groupLength, maxIndex, minIndex);
