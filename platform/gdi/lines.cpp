@@ -83,10 +83,13 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
     const std::vector<std::uint8_t> flags(on.begin(), on.end());
     int steps = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
-      if (pts[i - 1].x == pts[i].x) {
-        // A vertical dashed line (the marks over a whole frame): run by run of the pattern.
-        const int length = std::abs(pts[i].y - pts[i - 1].y);
-        const std::ptrdiff_t step = pts[i].y > pts[i - 1].y ? raster.Stride() : -raster.Stride();
+      if (pts[i - 1].x == pts[i].x || pts[i - 1].y == pts[i].y) {
+        // A vertical or horizontal dashed line (a mark over a whole frame, a grid line): run by
+        // run of the pattern.
+        const bool vertical = pts[i - 1].x == pts[i].x;
+        const int length = vertical ? std::abs(pts[i].y - pts[i - 1].y) : std::abs(pts[i].x - pts[i - 1].x);
+        const std::ptrdiff_t along = vertical ? raster.Stride() : 1;
+        const std::ptrdiff_t step = (vertical ? pts[i].y > pts[i - 1].y : pts[i].x > pts[i - 1].x) ? along : -along;
         std::uint32_t* p = &raster.At(pts[i - 1].x, pts[i - 1].y);
         for (int done = 0; done < length;) {
           const std::uint8_t draw = flags[index];

@@ -313,6 +313,32 @@ TEST(Lines, MixModesTable) {
   }
 }
 
+TEST(Lines, StyledLinesInsideASimpleClipDrawWhatTheGeneralPathDraws) {
+  // Grid lines and marks run straight across or down a simple clip and take the quick way; the
+  // same polyline under a clip that is not one rectangle (a pixel far off left out) takes the
+  // pixel-by-pixel way. The pattern carries on from segment to segment either way.
+  const POINT pts[] = {{3, 4}, {50, 4}, {50, 40}, {10, 40}, {10, 12}, {30, 25}, {30, 26}, {4, 26}};
+  struct Case {
+    int style;
+    int bkMode;
+  } cases[] = {{PS_DASH, OPAQUE}, {PS_DOT, TRANSPARENT}, {PS_DASHDOT, OPAQUE}, {PS_DASHDOTDOT, TRANSPARENT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    Canvas quick(60, 50), general(60, 50);
+    for (Canvas* cv : {&quick, &general}) {
+      SelectObject(cv->dc, CreatePen(c.style, 1, RGB(0, 0, 160)));
+      SetBkColor(cv->dc, RGB(240, 200, 0));
+      SetBkMode(cv->dc, c.bkMode);
+    }
+    ExcludeClipRect(general.dc, 58, 48, 59, 49);
+    Polyline(quick.dc, pts, 8);
+    Polyline(general.dc, pts, 8);
+    SelectClipRgn(general.dc, nullptr);  // the left-out pixel reads back like the others
+    EXPECT_EQ(quick.Snapshot(), general.Snapshot());
+    for (Canvas* cv : {&quick, &general}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
+  }
+}
+
 TEST(Lines, DottedPenLeavesGapsInBackgroundColourOrTransparent) {
   Canvas cv(40, 4);
   SetPixel(cv.dc, 4, 1, RGB(0, 255, 0));
