@@ -21,14 +21,7 @@ class CJobBarMeasureDlg : public CRecordingButtonBar {
 
  protected:
   BOOL OnInitDialog() override;
-  void OnMonitor() override;
-  void OnStart() override;
-  void OnStop() override;
-  void OnSave() override;
-  void OnEventRegistration() override;
-  void OnDisplayConditions() override;
-  void OnRecordingConditions() override;
-  void OnEnd() override;
+  WV_RECORDING_BAR_HANDLERS
 };
 
 // The bar's window for the manager's slot: created on its resource over the view, shown.

@@ -22,6 +22,18 @@ void ClearBarStack();
 int SaveLiveRecording();
 }  // namespace wv::bars
 
+// The handlers of the eight working buttons, which each recording bar gives its own way; a bar
+// writes this in its protected part.
+#define WV_RECORDING_BAR_HANDLERS        \
+  void OnMonitor() override;             \
+  void OnStart() override;               \
+  void OnStop() override;                \
+  void OnSave() override;                \
+  void OnEventRegistration() override;   \
+  void OnDisplayConditions() override;   \
+  void OnRecordingConditions() override; \
+  void OnEnd() override;
+
 class CRecordingButtonBar : public CDialog {
  public:
   CRecordingButtonBar(UINT dialogId, CWnd* parent) : CDialog(dialogId, parent) {}

@@ -37,14 +37,7 @@ class CJobBarVKMMeasureDlg : public CRecordingButtonBar {
 
  protected:
   BOOL OnInitDialog() override;
-  void OnMonitor() override;
-  void OnStart() override;
-  void OnStop() override;
-  void OnSave() override;
-  void OnEventRegistration() override;
-  void OnDisplayConditions() override;
-  void OnRecordingConditions() override;
-  void OnEnd() override;
+  WV_RECORDING_BAR_HANDLERS
 
  private:
   int JobKind() const;
