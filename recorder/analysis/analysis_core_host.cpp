@@ -6,6 +6,7 @@
 #include "platform/base/mbcs.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/core/analysis_link.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
@@ -17,7 +18,6 @@
 namespace wv::analysis {
 
 namespace {
-int Channel(int c) { return std::clamp(c, 0, 15); }
 const WvWaveHeader* Live() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
 }  // namespace
 
@@ -36,14 +36,14 @@ int WvCoreAnalysisHost::RatePosition() const {
 }
 
 std::string WvCoreAnalysisHost::ChannelUnit(int c) const {
-  return Live() ? wv::mbcs::CopyFromField(Live()->channels[Channel(c)].unit) : std::string();
+  return Live() ? wv::mbcs::CopyFromField(Live()->channels[ClampChannel(c)].unit) : std::string();
 }
 
 std::string WvCoreAnalysisHost::ChannelName(int c) const {
-  return Live() ? wv::mbcs::CopyFromField(Live()->channels[Channel(c)].name) : std::string();
+  return Live() ? wv::mbcs::CopyFromField(Live()->channels[ClampChannel(c)].name) : std::string();
 }
 
-bool WvCoreAnalysisHost::IsRecorded(int c) const { return Live() && Live()->inputFlags[Channel(c)] == 1; }
+bool WvCoreAnalysisHost::IsRecorded(int c) const { return Live() && Live()->inputFlags[ClampChannel(c)] == 1; }
 
 int WvCoreAnalysisHost::RecordedChannelCount() const {
   int n = 0;
@@ -54,7 +54,7 @@ int WvCoreAnalysisHost::RecordedChannelCount() const {
 WvChannelScale WvCoreAnalysisHost::ChannelScale(int c) const {
   WvChannelScale s;
   if (!Live()) return s;
-  const WvChannelRecord& r = Live()->channels[Channel(c)];
+  const WvChannelRecord& r = Live()->channels[ClampChannel(c)];
   s.voltsPerCount = r.voltsPerCount;
   s.slope = r.slope;
   s.offset = r.offset;
@@ -88,7 +88,7 @@ int WvCoreAnalysisHost::ReadRawSamples(int c, int first, int count, std::int16_t
   const int samples = SamplesPerChannel();
   if (!g_pRecCondition || first < 0 || first >= samples || count <= 0) return 0;
   const int n = std::min(count, samples - first);
-  g_pRecCondition->ReadChannelSection(Channel(c), first, n, out);
+  g_pRecCondition->ReadChannelSection(ClampChannel(c), first, n, out);
   return n;
 }
 
@@ -96,7 +96,7 @@ int WvCoreAnalysisHost::WriteRawSamples(int c, int first, int count, const std::
   const int samples = SamplesPerChannel();
   if (!g_pRecCondition || first < 0 || first >= samples || count <= 0) return 0;
   const int n = std::min(count, samples - first);
-  g_pRecCondition->WriteChannelSection(Channel(c), first, n, in);
+  g_pRecCondition->WriteChannelSection(ClampChannel(c), first, n, in);
   return n;
 }
 
@@ -119,7 +119,7 @@ void WvCoreAnalysisHost::SaveLiveToSet(int set) {
 }
 
 bool WvCoreAnalysisHost::IsRecordedInSet(int set, int c) const {
-  return g_pRecCondition && g_pRecCondition->GetSet(set).header.inputFlags[Channel(c)] == 1;
+  return g_pRecCondition && g_pRecCondition->GetSet(set).header.inputFlags[ClampChannel(c)] == 1;
 }
 
 int WvCoreAnalysisHost::SamplesInSet(int set) const {
@@ -135,20 +135,20 @@ const std::int16_t* WvCoreAnalysisHost::TailCopy() const { return g_pSampleMem ?
 std::int16_t* WvCoreAnalysisHost::SampleBuffer() { return g_pSampleMem ? g_pSampleMem->buffer : nullptr; }
 
 void WvCoreAnalysisHost::SetRecorded(int c, bool recorded) {
-  if (g_pRecCondition) g_pRecCondition->LiveHeader().inputFlags[Channel(c)] = recorded ? 1 : 0;
+  if (g_pRecCondition) g_pRecCondition->LiveHeader().inputFlags[ClampChannel(c)] = recorded ? 1 : 0;
 }
 
 void WvCoreAnalysisHost::SetChannelName(int c, const std::string& text) {
-  if (g_pRecCondition) g_pRecCondition->SetChannelName(Channel(c), text);
+  if (g_pRecCondition) g_pRecCondition->SetChannelName(ClampChannel(c), text);
 }
 
 void WvCoreAnalysisHost::SetChannelUnit(int c, const std::string& text) {
-  if (g_pRecCondition) g_pRecCondition->SetChannelUnit(Channel(c), text);
+  if (g_pRecCondition) g_pRecCondition->SetChannelUnit(ClampChannel(c), text);
 }
 
 void WvCoreAnalysisHost::SetCalibrationPoints(int c, double x1, double y1, double x2, double y2) {
   // The points with the slope, offset and inverses that follow from them.
-  if (g_pRecCondition) g_pRecCondition->SetChannelCalibration(Channel(c), x1, y1, x2, y2);
+  if (g_pRecCondition) g_pRecCondition->SetChannelCalibration(ClampChannel(c), x1, y1, x2, y2);
 }
 
 void WvCoreAnalysisHost::CheckChannelCalibrations() { ::CheckChannelCalibrations(); }

@@ -15,6 +15,7 @@
 #include "recorder/analysis/filters/mirror_convolution.h"
 #include "recorder/analysis/filters/savitzky_golay.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/graph_edit_seam.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/wave_header.h"
@@ -22,8 +23,6 @@
 namespace an = wv::analysis;
 
 namespace {
-
-int ClampChannel(int channel) { return std::clamp(channel, 0, 15); }
 
 // Sampling period in seconds; a period of 0 counts as 1 s.
 double PeriodSeconds(double periodMs) { return periodMs > 0.0 ? periodMs / 1000.0 : 1.0; }
@@ -164,7 +163,7 @@ bool CWvAnalysisFunc::MovingAverage(int count, const std::int16_t* source, std::
 
 void CWvAnalysisFunc::SmoothChannel(int channel) {
   if (!m_host) return;
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   std::int16_t* source = m_host->WorkArea(0);
   std::int16_t* result = m_host->WorkArea(1);
@@ -202,7 +201,7 @@ float CWvAnalysisFunc::GetMaxAbsWork() {
 
 void CWvAnalysisFunc::DifferentiateChannel(int channel) {
   if (!m_host || !m_editHost) return;
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   if (n < 2) return;  // a difference needs two samples
   float* x = FloatWorkArea(0, n);
@@ -218,7 +217,7 @@ void CWvAnalysisFunc::DifferentiateChannel(int channel) {
 
 void CWvAnalysisFunc::IntegrateRunning(int channel) {
   if (!m_host || !m_editHost) return;
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   float* x = FloatWorkArea(0, n);
   float* s = FloatWorkArea(2, n);
@@ -233,7 +232,7 @@ void CWvAnalysisFunc::IntegrateRunning(int channel) {
 
 void CWvAnalysisFunc::IntegrateWithTimeConst(int channel) {
   if (!m_host || !m_editHost) return;
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   const int window = GetIntegralTimeConstPoints();
   const float timeConst = static_cast<float>(m_integTimeConsts[std::clamp(m_integTimeConstIndex, 0, 4)]);
   m_editHost->UpdateWorkAreaOffsets();

@@ -10,6 +10,7 @@
 #include "recorder/analysis/filters/fir_design.h"
 #include "recorder/analysis/filters/fir_design_tables.h"
 #include "recorder/analysis/filters/hum_filter.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/rate_tables.h"
 
 namespace an = wv::analysis;
@@ -180,7 +181,7 @@ double CWvAnalysisFunc::GetSearchStep(double cutoffHz) { return an::FirSearchSte
 
 void CWvAnalysisFunc::ApplyFirFilter(int channel) {
   if (!m_host || !m_editHost) return;
-  channel = std::clamp(channel, 0, 15);
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   std::int16_t* x = m_host->WorkArea(0);
   std::int16_t* y = m_host->WorkArea(1);
@@ -208,7 +209,7 @@ int CWvAnalysisFunc::HumFilterStep(int sample) { return m_humSlot.storage->state
 
 void CWvAnalysisFunc::ApplyHumFilter(int channel) {
   if (!m_host || !m_editHost) return;
-  channel = std::clamp(channel, 0, 15);
+  channel = wv::ClampChannel(channel);
   ResetHumFilterState();
   int window = 16, period = 1;
   double width = 0.0;

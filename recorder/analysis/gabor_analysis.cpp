@@ -6,6 +6,7 @@
 #include "recorder/analysis/spectra/gabor_trend.h"
 #include "recorder/analysis/spectra/gabor_wavelet.h"
 #include "recorder/analysis/spectra/sweep_generator.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/wave_header.h"
 
 using wv::analysis::WvAnalysisMonitor;
@@ -187,7 +188,7 @@ void CWvAnalysisFunc::PrepareGaborLfHfMonitor(WvAnalysisMonitor* monitor) {
 }
 
 int CWvAnalysisFunc::ValidateGaborChannel() {
-  const int c = ClampInt(m_gabor.channel, 0, 15);
+  const int c = wv::ClampChannel(m_gabor.channel);
   if (m_host && m_host->IsRecorded(c)) return m_gabor.channel = c;
   for (int i = 0; i < wv::kChannelCount; ++i)
     if (m_host && m_host->IsRecorded(i)) return m_gabor.channel = i;
@@ -214,7 +215,7 @@ void CWvAnalysisFunc::ValidateGaborChannels() {
 
 int CWvAnalysisFunc::HasUnrecordedGaborChannel() const {
   for (int c : {m_gabor.lfChannel, m_gabor.hfChannel, m_gabor.ratioChannel})
-    if (c >= 0 && c <= 15 && !(m_host && m_host->IsRecorded(c))) return 1;
+    if (c >= 0 && c < wv::kChannelCount && !(m_host && m_host->IsRecorded(c))) return 1;
   return 0;
 }
 
@@ -424,7 +425,7 @@ std::int16_t* CWvAnalysisFunc::CopyChannelToWork(int channel) {
   CWaitCursor wait;
   if (m_gabor.workCopyFlag) ClearWorkArea();
   std::int16_t* area = m_host->WorkArea(4);
-  m_host->ReadRawSamples(ClampInt(channel, 0, 15), 0, m_host->SamplesPerChannel(), area);
+  m_host->ReadRawSamples(wv::ClampChannel(channel), 0, m_host->SamplesPerChannel(), area);
   m_gabor.workCopyFlag = 1;
   return area;
 }

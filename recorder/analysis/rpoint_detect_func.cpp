@@ -10,6 +10,7 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/ecg/rr_statistics.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/graph_edit_seam.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/line_cursor_set.h"
@@ -106,7 +107,7 @@ bool CWvRPointDetectFunc::FilterEcg() {
   std::int16_t* ecg = m_host->WorkArea(6);
   std::int16_t* work = m_host->WorkArea(0);
   std::int16_t* detection = m_host->WorkArea(2);
-  const int channel = std::clamp(m_graph->EditChannel(), 0, 15);
+  const int channel = wv::ClampChannel(m_graph->EditChannel());
   if (m_host->ReadRawSamples(channel, 0, n, ecg) != n) return false;
   m_analysis->m_smoothingIndex = std::clamp(m_para.firstSmoothIndex, 0, 18);
   if (!m_analysis->MovingAverage(n, ecg, work)) return false;
@@ -298,7 +299,7 @@ int CWvRPointDetectFunc::SnapToPeak(int paneX) {
   const int hi = std::clamp(s + w, 0, n - 1);
   std::int16_t* section = m_host->WorkArea(1);
   const int length = hi - lo + 1;
-  if (!section || m_host->ReadRawSamples(std::clamp(m_graph->EditChannel(), 0, 15), lo, length, section) != length) {
+  if (!section || m_host->ReadRawSamples(wv::ClampChannel(m_graph->EditChannel()), lo, length, section) != length) {
     return std::clamp(s, 0, n - 1);
   }
   const int best = static_cast<int>(std::max_element(section, section + length) - section);

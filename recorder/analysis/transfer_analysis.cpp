@@ -6,6 +6,7 @@
 #include "recorder/analysis/spectra/analysis_window.h"
 #include "recorder/analysis/spectra/sweep_generator.h"
 #include "recorder/analysis/spectra/transfer_function.h"
+#include "recorder/core/channel_number.h"
 
 using wv::analysis::WvAnalysisMonitor;
 
@@ -91,8 +92,7 @@ int CWvAnalysisFunc::RunTransferFunction(WvAnalysisMonitor* monitor) {
 
 void CWvAnalysisFunc::GenerateSweepSine(int channel, double f1, double f2, double amplitude) {
   if (!m_host) return;
-  if (channel < 0) channel = 0;
-  if (channel > 15) channel = 15;
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   const double fs = 1.0 / PeriodSec();
   const wv::analysis::WvChannelScale scale = m_host->ChannelScale(channel);
@@ -111,7 +111,7 @@ void CWvAnalysisFunc::GenerateSweepSine(int channel, double f1, double f2, doubl
 
 void CWvAnalysisFunc::GenerateSine(int channel, double frequency, double phaseDeg, double amplitude) {
   if (!m_host) return;
-  channel = channel < 0 ? 0 : (channel > 15 ? 15 : channel);
+  channel = wv::ClampChannel(channel);
   const int n = m_host->SamplesPerChannel();
   const double periodMs = m_host->PeriodMs() != 0.0 ? m_host->PeriodMs() : 1.0;
   const wv::analysis::WvChannelScale scale = m_host->ChannelScale(channel);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/display/wave_graph.h"
 
@@ -45,7 +46,7 @@ void Put(int mode, HDC dc, int slot, int x, int y, int extra, const CString& tex
 }  // namespace
 
 void CWvAnalysisFunc::FormatFreqConditionTexts(CString t[10]) {
-  const int channel = std::clamp(m_freq.channel, 0, 15);
+  const int channel = wv::ClampChannel(m_freq.channel);
   t[0] = Format("ﾁｬﾝﾈﾙ名        :%s", m_host ? m_host->ChannelName(channel).c_str() : "");
   const int count = CountIntervals();
   t[1] = Format("区間番号(No)   :%d/%d", m_disp.firstShown + 1, count);
@@ -167,7 +168,7 @@ void CWvAnalysisFunc::DrawSpectrumReport(HDC dc, int slot) {
 }
 
 void CWvAnalysisFunc::FormatTransferConditionTexts(CString t[6]) {
-  auto name = [this](int channel) { return m_host ? m_host->ChannelName(std::clamp(channel, 0, 15)) : std::string(); };
+  auto name = [this](int channel) { return m_host ? m_host->ChannelName(wv::ClampChannel(channel)) : std::string(); };
   t[0] = Format("入力ﾁｬﾝﾈﾙ名    :%s", name(m_freq.transferInput).c_str());
   t[1] = Format("出力ﾁｬﾝﾈﾙ名    :%s", name(m_freq.transferOutput).c_str());
   const SplitTime rec = Split(m_host ? m_host->RecordSeconds() : 0.0);

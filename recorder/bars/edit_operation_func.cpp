@@ -10,6 +10,7 @@
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -82,7 +83,7 @@ bool RestoreSection() {
   int lo = 0, hi = 0;
   if (!PlacedSpan(lo, hi) || lo == hi || !g_pRecCondition) return false;
   CWaitCursor wait;
-  g_pRecCondition->CopyWorkAreaToChannel(std::clamp(Graph()->kept.editChannel, 0, 15), lo, hi);
+  g_pRecCondition->CopyWorkAreaToChannel(wv::ClampChannel(Graph()->kept.editChannel), lo, hi);
   return true;
 }
 
@@ -437,7 +438,7 @@ void CWvEditOperationFunc::ReplaceEcgWaveAtPoint(int paneX) {
     const int s = wave.start, e = wave.end, r = wave.rIndex;
     const int first = std::min(std::max(0, p - std::max(0, r - s)), samples - 1);
     const int last = std::min(e < r ? p : p + (e - r), samples - 1);
-    g_pRecCondition->PasteReplacementWave(std::clamp(graph->kept.editChannel, 0, 15), s, e, r, first, last, p);
+    g_pRecCondition->PasteReplacementWave(wv::ClampChannel(graph->kept.editChannel), s, e, r, first, last, p);
   }
   RedrawView(job::kRedraw, job::kOperationSubCode);
 }
@@ -450,7 +451,7 @@ void CWvEditOperationFunc::StoreReplacementWave() {
   CWaitCursor wait;
   CWvReplacementWave& wave = detector->m_replacement;
   wave.flag = 0;
-  const int channel = std::clamp(graph->kept.editChannel, 0, 15);
+  const int channel = wv::ClampChannel(graph->kept.editChannel);
   wave.channel = channel;
   const CWvLineCursorSet& c = *graph->cursors;
   int lo = 0, hi = 0;

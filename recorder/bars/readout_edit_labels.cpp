@@ -75,7 +75,7 @@ void CWvDispBarDlg::ShowEditKind() {
   char text[32];
   std::snprintf(text, sizeof text, "<選択CH= %2d>", channel + 1);
   PaintBoxText(text, kChannelBox, kWhite);
-  if (g_pRecCondition && channel >= 0 && channel < 16) {
+  if (g_pRecCondition && channel >= 0 && channel < wv::kChannelCount) {
     const char* name = g_pRecCondition->LiveHeader().channels[channel].name;
     if (name[0] != '\0') PaintBoxText(name, kNameBox, kWhite);
   }

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "recorder/core/analog_input_range.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 
 namespace {
-int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 
 void SetPoints(WvChannelRecord& r, double x1, double y1, double x2, double y2) {
   r.x1 = x1;
@@ -69,7 +69,7 @@ bool CWvRecConditionFunc::GivesFiniteCalibration(double x1, double y1, double x2
 }
 
 void CWvRecConditionFunc::RecalcChannelCalibration(int channel, int set) {
-  WvChannelRecord& r = GetSet(set).header.channels[ClampChannel(channel)];
+  WvChannelRecord& r = GetSet(set).header.channels[wv::ClampChannel(channel)];
   const CalibrationLine line = LineThrough(r.x1, r.y1, r.x2, r.y2);
   r.slope = line.slope;
   r.offset = line.offset;
@@ -106,7 +106,7 @@ void CheckScaleInput(int kind, double& volts, double& scale) {
 }
 
 void CWvRecConditionFunc::SetChannelCalibration(int channel, double x1, double y1, double x2, double y2) {
-  SetPoints(sets_[0].header.channels[ClampChannel(channel)], x1, y1, x2, y2);
+  SetPoints(sets_[0].header.channels[wv::ClampChannel(channel)], x1, y1, x2, y2);
   CheckCalibrationPoints();
   RecalcChannelCalibration(channel, 0);
 }
@@ -121,17 +121,17 @@ void CWvRecConditionFunc::SetBoardConversion() {
 }
 
 double CWvRecConditionFunc::RawToValue(int channel, double raw) const {
-  const WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+  const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
   return r.slope * (raw * r.voltsPerCount) + r.offset;
 }
 
 double CWvRecConditionFunc::RawCountToValue(int channel, double raw) const {
-  const WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+  const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
   return raw * r.voltsPerCount * r.slope + r.offset;
 }
 
 double CWvRecConditionFunc::ValueToRaw(int channel, double value) const {
-  const WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+  const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
   return (r.inverseSlope * value + r.inverseOffset) * r.countsPerVolt;
 }
 
@@ -157,8 +157,8 @@ void CWvRecConditionFunc::SetDefaultChannels(int set, int namesFlag, std::string
 }
 
 void CWvRecConditionFunc::CopyChannelText(int target, int source) {
-  const WvChannelRecord& s = sets_[2].header.channels[ClampChannel(source)];
-  WvChannelRecord& t = sets_[0].header.channels[ClampChannel(target)];
+  const WvChannelRecord& s = sets_[2].header.channels[wv::ClampChannel(source)];
+  WvChannelRecord& t = sets_[0].header.channels[wv::ClampChannel(target)];
   SetChannelName(target, wv::ReadTextField(s.name));
   SetChannelUnit(target, wv::ReadTextField(s.unit));
   SetPoints(t, s.x1, s.y1, s.x2, s.y2);
@@ -167,7 +167,7 @@ void CWvRecConditionFunc::CopyChannelText(int target, int source) {
 }
 
 void CWvRecConditionFunc::ClearChannel(int channel) {
-  WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+  WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
   SetChannelName(channel, "");
   SetChannelUnit(channel, "");
   SetPoints(r, 0.0, 0.0, 1.0, 1.0);
@@ -197,7 +197,7 @@ std::string DerivedUnit(const std::string& unit, std::string_view suffix) {
 }  // namespace
 
 void CWvRecConditionFunc::SetDerivativeUnit(int channel, double x) {
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   WvChannelRecord& r = sets_[0].header.channels[channel];
   SetChannelUnit(channel, DerivedUnit(wv::ReadTextField(r.unit), "/s"));
   SetPoints(r, 0.0, 0.0, 10.0, DerivedFullScale(sets_[0].header, x));
@@ -206,7 +206,7 @@ void CWvRecConditionFunc::SetDerivativeUnit(int channel, double x) {
 }
 
 void CWvRecConditionFunc::SetIntegralUnit(int channel, double x) {
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   WvChannelRecord& r = sets_[0].header.channels[channel];
   SetChannelUnit(channel, DerivedUnit(wv::ReadTextField(r.unit), "\xA5s"));
   SetPoints(r, 0.0, 0.0, 10.0, DerivedFullScale(sets_[0].header, x));
@@ -215,7 +215,7 @@ void CWvRecConditionFunc::SetIntegralUnit(int channel, double x) {
 }
 
 void CWvRecConditionFunc::NormalizeCalibrationToSlope(int channel) {
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   WvChannelRecord& r = sets_[0].header.channels[channel];
   if (r.x1 == 0.0 && r.y1 == 0.0) return;
   SetPoints(r, 0.0, 0.0, 1.0, r.slope);

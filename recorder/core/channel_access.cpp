@@ -7,6 +7,7 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/core/analysis_link.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/display_channel_order.h"
 #include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
@@ -15,7 +16,6 @@
 #include "recorder/core/view_link.h"
 
 namespace {
-int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 
 // Values work area k can hold (the capacity per channel), bounded by the usable buffer.
 std::int64_t WorkAreaValues(int k) {
@@ -57,7 +57,7 @@ void AccumulateSlots(const std::int16_t* frames, std::int64_t n, int width, std:
 
 int CWvRecConditionFunc::FrameWidth() const { return sets_[0].header.activeChannelCount; }
 
-int CWvRecConditionFunc::SlotOf(int channel) const { return sets_[0].channelToSlot[ClampChannel(channel)]; }
+int CWvRecConditionFunc::SlotOf(int channel) const { return sets_[0].channelToSlot[wv::ClampChannel(channel)]; }
 
 std::int16_t* CWvRecConditionFunc::Buffer() const { return g_pSampleMem ? g_pSampleMem->buffer : nullptr; }
 
@@ -139,7 +139,7 @@ void CWvRecConditionFunc::ChannelToFloatWorkArea(int channel) {
   std::int64_t n = ValidFrames(sets_[0].header);
   if (n <= 0) return;
   n = std::min(n, g_pSampleMem->WorkFloatCapacity());
-  const WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+  const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
   const float vpc = static_cast<float>(r.voltsPerCount);
   const float slope = static_cast<float>(r.slope);
   const float offset = static_cast<float>(r.offset);
@@ -167,7 +167,7 @@ int CWvRecConditionFunc::ReadChannelValues(int channel, int start, int count, in
     m = std::min<std::int64_t>(m, std::max(0, outLength));
   }
   if (m > 0) {
-    const WvChannelRecord& r = sets_[0].header.channels[ClampChannel(channel)];
+    const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];
     const double scale = r.voltsPerCount * r.slope;
     const double offset = r.offset;
     const std::int16_t* p = Buffer() + static_cast<std::int64_t>(start) * FrameWidth() + SlotOf(channel);
@@ -195,7 +195,7 @@ int CWvRecConditionFunc::ReadChannelValuesFrom(int channel, int lead, int start,
   std::int64_t r = std::max<std::int64_t>(0, std::min<std::int64_t>(count + o, n) - o);
   r = std::min<std::int64_t>(r, outLength - gap);
   if (r > 0) {
-    const WvChannelRecord& rec = sets_[0].header.channels[ClampChannel(channel)];
+    const WvChannelRecord& rec = sets_[0].header.channels[wv::ClampChannel(channel)];
     const double scale = rec.voltsPerCount * rec.slope;
     const std::int16_t* p = Buffer() + o * FrameWidth() + SlotOf(channel);
     const int width = FrameWidth();
@@ -228,7 +228,7 @@ int CWvRecConditionFunc::ReadFrameValues(int frame, double* volts, double* value
   int count = std::clamp(order.count, 0, wv::kChannelCount);
   bool inside = frame >= 0 && frame < ValidFrames(sets_[0].header);
   for (int k = 0; k < count; ++k) {
-    int c = ClampChannel(order.order[k]);
+    int c = wv::ClampChannel(order.order[k]);
     const WvChannelRecord& r = sets_[0].header.channels[c];
     int slot = std::clamp(order.position[c], 0, std::max(0, FrameWidth() - 1));
     int raw = inside ? Buffer()[static_cast<std::int64_t>(frame) * FrameWidth() + slot] : 0;
@@ -241,7 +241,7 @@ int CWvRecConditionFunc::ReadFrameValues(int frame, double* volts, double* value
 int CWvRecConditionFunc::CountsToValues(int n, const std::int32_t* raw, double* values) const {
   int count = std::clamp(n, 0, wv::kChannelCount);
   for (int k = 0; k < count; ++k) {
-    int c = g_pDisplayOrder ? ClampChannel(g_pDisplayOrder->order[k]) : k;
+    int c = g_pDisplayOrder ? wv::ClampChannel(g_pDisplayOrder->order[k]) : k;
     const WvChannelRecord& r = sets_[0].header.channels[c];
     values[k] = raw[k] * r.voltsPerCount * r.slope + r.offset;
   }
@@ -366,7 +366,7 @@ int CWvRecConditionFunc::ComputeSectionStatistics(int first, int second, WvIndex
     }
   }
   for (int k = 0; k < count; ++k) {
-    const int c = ClampChannel(g_pDisplayOrder->order[k]);
+    const int c = wv::ClampChannel(g_pDisplayOrder->order[k]);
     const int slot = SlotOf(c);
     const WvChannelRecord& r = sets_[0].header.channels[c];
     const double scale = r.voltsPerCount * r.slope;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/display_channel_order.h"
 #include "recorder/core/graph_scale_block.h"
 #include "recorder/core/graph_view_settings.h"
@@ -11,10 +12,9 @@ constexpr std::uint32_t kChannelColours[16] = {0xFF0000, 0x0000FF, 0x00D200, 0x0
                                                0x8484FF, 0x00AA00, 0x808080, 0x800080};
 constexpr std::uint32_t kStockColours[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFF8080,
                                             0x0000FF, 0xFF00FF, 0x40C640, 0x8080FF};
-int ClampChannel(int c) { return c < 0 ? 0 : (c > 15 ? 15 : c); }
 }  // namespace
 
-std::uint32_t DefaultChannelColour(int channel) { return kChannelColours[ClampChannel(channel)]; }
+std::uint32_t DefaultChannelColour(int channel) { return kChannelColours[wv::ClampChannel(channel)]; }
 
 std::uint32_t DefaultStockColour(int entry) { return (entry >= 0 && entry < 8) ? kStockColours[entry] : 0x000000; }
 

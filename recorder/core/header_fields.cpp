@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/rec_condition.h"
 
-namespace {
-int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
-}  // namespace
+namespace {}  // namespace
 
 bool CWvRecConditionFunc::CheckHeaderIdentity() const { return HasAcceptedIdentity(sets_[0].header); }
 
@@ -54,12 +53,12 @@ std::string CWvRecConditionFunc::GetComment() {
 }
 
 void CWvRecConditionFunc::SetChannelName(int channel, std::string_view text, int set) {
-  WvChannelRecord& r = GetSet(set).header.channels[ClampChannel(channel)];
+  WvChannelRecord& r = GetSet(set).header.channels[wv::ClampChannel(channel)];
   wv::WriteTextField(r.name, sizeof r.name, text, 9);
 }
 
 void CWvRecConditionFunc::SetChannelUnit(int channel, std::string_view text, int set) {
-  WvChannelRecord& r = GetSet(set).header.channels[ClampChannel(channel)];
+  WvChannelRecord& r = GetSet(set).header.channels[wv::ClampChannel(channel)];
   wv::WriteTextField(r.unit, sizeof r.unit, text, 9);
 }
 

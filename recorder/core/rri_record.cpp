@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "recorder/core/analysis_link.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 
 namespace {
-int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 
 std::int64_t AreaValues(int k) {
   if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
@@ -159,7 +159,7 @@ void CWvRecConditionFunc::GetReplacementTrend(int u, int o, double& slope, doubl
 }
 
 void CWvRecConditionFunc::SpliceReplacementWave(int channel, int u, int o, int t, int s, int e, int rFrame) {
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   double w = 0.0, v = 0.0, b = 0.0, a = 0.0;
   GetChannelTrend(channel, s, e, w, v);
   GetReplacementTrend(u, o, b, a);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base/msgbox.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/display_channel_order.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
@@ -14,8 +15,6 @@
 
 namespace {
 constexpr const char* kUnrecordedChannelText = "設定された処理ＣＨは、使用出来ません。";
-
-int ClampChannel(int c) { return std::clamp(c, 0, wv::kChannelCount - 1); }
 
 std::int64_t LiveFrames(const WvWaveHeader& h) {
   if (!g_pSampleMem || !g_pSampleMem->buffer || h.samplesPerChannel <= 0) return 0;
@@ -121,7 +120,7 @@ int CWvRecConditionFunc::ZeroNegativePerspiration() {
   int count = g_pDisplayOrder ? std::clamp(g_pDisplayOrder->count, 0, wv::kChannelCount) : 0;
   const std::int64_t width = FrameWidth();
   for (int k = 0; k < count; ++k) {
-    int c = ClampChannel(g_pDisplayOrder->order[k]);
+    int c = wv::ClampChannel(g_pDisplayOrder->order[k]);
     if (g_pDisplayOrder->selection[c] != 1) continue;
     std::int16_t* p = Buffer() + SlotOf(c);
     for (std::int64_t i = 0; i < n; ++i) {
@@ -132,7 +131,7 @@ int CWvRecConditionFunc::ZeroNegativePerspiration() {
 }
 
 int CWvRecConditionFunc::ApplyConstantOperation(int channel, int type, double constant) {
-  channel = ClampChannel(channel);
+  channel = wv::ClampChannel(channel);
   // A channel that is not recorded has no column in the frames: refused, nothing changes.
   if (sets_[0].header.inputFlags[channel] != 1) {
     AfxMessageBox(kUnrecordedChannelText, MB_OK | MB_ICONERROR);
@@ -185,7 +184,7 @@ int CWvRecConditionFunc::ShiftChannel(int channel, int directionLater, int count
   std::int64_t n = LiveFrames(sets_[0].header);
   if (n < 2 || count < 1) return 0;
   // A channel that is not recorded has no column: its slot would be another channel's.
-  if (sets_[0].header.inputFlags[ClampChannel(channel)] != 1) return 0;
+  if (sets_[0].header.inputFlags[wv::ClampChannel(channel)] != 1) return 0;
   std::int64_t k = std::min<std::int64_t>(count, n);
   std::int16_t* p = Buffer() + SlotOf(channel);
   const std::int64_t width = FrameWidth();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -56,7 +57,7 @@ void CWvGraphDrawFunc::SetDefaults() {
 void CWvGraphDrawFunc::SetupAnalysisChannel(int scrollCode) {
   const WvGraphPeerLink& peers = GetGraphPeerLink();
   if (!peers.fileLoaded || peers.fileLoaded() != 1 || !g_pRecCondition) return;
-  const int c = std::clamp(peers.analysisChannel ? peers.analysisChannel() : 0, 0, 15);
+  const int c = wv::ClampChannel(peers.analysisChannel ? peers.analysisChannel() : 0);
   const WvChannelRecord& record = g_pRecCondition->LiveHeader().channels[c];
   WvPlotChannel& channel = channels_[c];
   channel.name = wv::CutText(wv::ReadTextField(record.name), 10);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/graph_scale_block.h"
 #include "recorder/display/draw_slot.h"
 
@@ -44,7 +45,7 @@ class CWvGraphDrawFunc {
   const CWvDrawSlot& Slot(int i) const {
     return slots_[i < 0 ? 0 : (i >= wv::graph::kPlotSlotCount ? wv::graph::kPlotSlotCount - 1 : i)];
   }
-  const WvPlotChannel& Channel(int c) const { return channels_[c < 0 ? 0 : (c > 15 ? 15 : c)]; }
+  const WvPlotChannel& Channel(int c) const { return channels_[wv::ClampChannel(c)]; }
   int AnalysisChannel() const { return analysisChannel_; }
   HFONT Font(int i) const { return fonts_[i < 0 ? 0 : (i > 3 ? 3 : i)]; }
   int labelWidthClass = 4;

@@ -3,6 +3,7 @@
 // shows what the screen shows there.
 #include <algorithm>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/wave_graph.h"
@@ -14,7 +15,7 @@ int CWvRecConditionFunc::ReadLiveColumnValues(int cursor, double* volts, double*
   const int count = std::clamp(order.count, 0, 16);
   if (count == 0) return 0;
   const WvTraceCache& cache = graph->traceCache;
-  const int first = std::clamp(order.order[0], 0, 15);
+  const int first = wv::ClampChannel(order.order[0]);
   if (cache.valid[first] != 1 || cache.windowStart[first] != graph->windowStart ||
       cache.windowEnd[first] != graph->windowEnd)
     return 0;
@@ -37,7 +38,7 @@ int CWvRecConditionFunc::ReadLiveColumnValues(int cursor, double* volts, double*
   if (to < from) to = from;
   const WvWaveHeader& header = const_cast<CWvRecConditionFunc*>(this)->LiveHeader();
   for (int k = 0; k < count; ++k) {
-    const int c = std::clamp(order.order[k], 0, 15);
+    const int c = wv::ClampChannel(order.order[k]);
     const std::int16_t* run = graph->traceBuffers[c];
     const auto [lo, hi] = std::minmax_element(run + from, run + to + 1);
     const bool falling = run[from] == *hi && run[to] < *hi && *lo < run[from];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
@@ -196,7 +197,7 @@ int CWvWaveGraphFunc::RawRangeInWindow(int channel, int& lo, int& hi) const {
   const std::int16_t* memory = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
   if (!memory || windowEnd < windowStart || windowStart < 0) return 0;
   const std::int64_t stride = ChannelsPerFrame();
-  const std::int64_t column = displayOrder.position[std::clamp(channel, 0, 15)];
+  const std::int64_t column = displayOrder.position[wv::ClampChannel(channel)];
   const std::int64_t values = g_pSampleMem->bufferValues;
   bool any = false;
   for (std::int64_t f = windowStart; f <= windowEnd; ++f) {
@@ -319,7 +320,7 @@ void CWvWaveGraphFunc::ShiftRangesToPanes() {
   const int t0 = first.deviceTop;
   const int all = std::abs(last.deviceBottom - t0);
   for (int a = 0; a < n; ++a) {
-    const int c = std::clamp(displayOrder.order[a], 0, 15);
+    const int c = wv::ClampChannel(displayOrder.order[a]);
     const CWvDrawSlot& pane = Slot(c);
     const int ha = std::abs(pane.deviceBottom - pane.deviceTop) + 1;
     const int d = t0 + (all + 1) / 2 - ha / 2 - pane.deviceTop;

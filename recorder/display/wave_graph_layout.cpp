@@ -4,6 +4,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/window/winuser.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
@@ -183,7 +184,7 @@ void CWvWaveGraphFunc::SetAllChannelWindows() {
 }
 
 void CWvWaveGraphFunc::SetChannelWindow(int channel) {
-  channel = std::clamp(channel, 0, 15);
+  channel = wv::ClampChannel(channel);
   RecomputeSamplesPerScreen();
   const WvYRangeRecord& r = graphScale.ranges[channel];
   double lo = r.minimum, hi = r.maximum;

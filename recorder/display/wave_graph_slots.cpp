@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/window/winuser.h"
+#include "recorder/core/graph_view_settings.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/settings_store.h"
@@ -41,11 +42,9 @@ HFONT MakePointFont(int tenths, const char* face) {
 void SetGraphPeerLink(const WvGraphPeerLink& link) { g_peers = link; }
 const WvGraphPeerLink& GetGraphPeerLink() { return g_peers; }
 
+// Drawing slots past the channels draw black.
 COLORREF GetDefaultChannelColor(int channel) {
-  static constexpr COLORREF kColours[16] = {0xFF0000, 0x0000FF, 0x00D200, 0x008080, 0xAA0000, 0x0000D2,
-                                            0x008200, 0x0000AA, 0x820000, 0xFF00FF, 0x005454, 0xFF8484,
-                                            0x8484FF, 0x00AA00, 0x808080, 0x800080};
-  return (channel >= 0 && channel < 16) ? kColours[channel] : 0x000000;
+  return channel >= 0 && channel < wv::kChannelCount ? DefaultChannelColour(channel) : 0x000000;
 }
 
 CWvWaveGraphFunc::CWvWaveGraphFunc() : cursors(std::make_unique<CWvLineCursorSet>()) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/threads.h"
 #include "platform/window/winuser.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
@@ -30,7 +31,7 @@ void CWvWaveGraphFunc::SetDecimation() {
 
 int CWvWaveGraphFunc::DecimateTrace(int channel, std::int64_t first, int count, std::int16_t* out,
                                     int* samplesPerPoint) {
-  channel = std::clamp(channel, 0, 15);
+  channel = wv::ClampChannel(channel);
   const std::int64_t w = ChannelsPerFrame();
   const std::int16_t* memory = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
   // Never read past the sample memory, whatever window is asked for.
@@ -151,7 +152,7 @@ void CWvWaveGraphFunc::DrawSegments(HDC dc, int x, int count, const int* channel
                                     const int* frame, bool clipToPane, bool draw) {
   const CWvDrawSlot& f = Slot(kFrameSlot);
   for (int i = 0; i < count && i < wv::kChannelCount; ++i) {
-    const int c = std::clamp(channels[i], 0, 15);
+    const int c = wv::ClampChannel(channels[i]);
     CWvDrawSlot& s = slots[c];
     const int top = clipToPane ? s.deviceTop : f.deviceTop;
     const int bottom = clipToPane ? s.deviceBottom : f.deviceBottom;

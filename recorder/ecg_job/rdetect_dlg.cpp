@@ -9,6 +9,7 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -52,7 +53,7 @@ void CWvRDetectDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CWvRDetectDlg::Load() {
-  const int channel = g_pWaveGraph ? std::clamp(g_pWaveGraph->kept.editChannel, 0, 15) : 0;
+  const int channel = g_pWaveGraph ? wv::ClampChannel(g_pWaveGraph->kept.editChannel) : 0;
   channelNumber = channel + 1;
   channelName = g_pRecCondition ? wv::ReadTextField(g_pRecCondition->LiveHeader().channels[channel].name).c_str() : "";
   if (!g_pRPointDetect) return;
@@ -66,7 +67,7 @@ void CWvRDetectDlg::Load() {
 
 void CWvRDetectDlg::Store() {
   UpdateData(TRUE);
-  if (g_pWaveGraph) g_pWaveGraph->kept.editChannel = std::clamp(channelNumber - 1, 0, 15);
+  if (g_pWaveGraph) g_pWaveGraph->kept.editChannel = wv::ClampChannel(channelNumber - 1);
   if (!g_pRPointDetect) return;
   CWvRDetectPara& p = g_pRPointDetect->m_para;
   p.levelNumber = std::clamp(levelNumber, 1, 16);

@@ -7,6 +7,7 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -111,7 +112,7 @@ void CWvECGRpEditPPageRpSearch::LoadValues() {
   upperMs = rr ? rr->upperLimitMs : 0.0;
   lowCount = rr ? rr->lowCount : 0;
   highCount = rr ? rr->highCount : 0;
-  const int channel = g_pWaveGraph ? std::clamp(g_pWaveGraph->kept.editChannel, 0, 15) : 0;
+  const int channel = g_pWaveGraph ? wv::ClampChannel(g_pWaveGraph->kept.editChannel) : 0;
   channelLabel.Format("CH=%2d", channel + 1);
   const std::string name =
       g_pRecCondition ? wv::ReadTextField(g_pRecCondition->LiveHeader().channels[channel].name) : std::string();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -30,7 +31,7 @@ bool LoadHeaderIntoSet1(CFile& file) {
 
 // The destination channel takes the source channel's name, unit and calibration points.
 void CopyMergeChannelSettings(int destination, const WvChannelRecord& source) {
-  WvChannelRecord& to = g_pRecCondition->LiveHeader().channels[std::clamp(destination, 0, kChannelCount - 1)];
+  WvChannelRecord& to = g_pRecCondition->LiveHeader().channels[wv::ClampChannel(destination)];
   std::memcpy(to.name, source.name, sizeof to.name);
   std::memcpy(to.unit, source.unit, sizeof to.unit);
   to.x1 = source.x1;
@@ -38,7 +39,7 @@ void CopyMergeChannelSettings(int destination, const WvChannelRecord& source) {
   to.y1 = source.y1;
   to.y2 = source.y2;
   to.reservedCalib = 0.0;
-  g_pRecCondition->RecalcChannelCalibration(std::clamp(destination, 0, kChannelCount - 1));
+  g_pRecCondition->RecalcChannelCalibration(wv::ClampChannel(destination));
 }
 }  // namespace
 

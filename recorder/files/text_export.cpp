@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/base/files.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 
@@ -80,7 +81,7 @@ int ClampedExperimentNumber() {
 
 std::string LiveChannelName(int channel) {
   if (!g_pRecCondition) return {};
-  return ReadTextField(g_pRecCondition->LiveHeader().channels[std::clamp(channel, 0, 15)].name);
+  return ReadTextField(g_pRecCondition->LiveHeader().channels[wv::ClampChannel(channel)].name);
 }
 
 }  // namespace wv::files

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
@@ -18,7 +19,7 @@ constexpr const char* kTypeTexts[] = {"波形タイプ:生波形", "波形タイ
                                       "心電図Ｒ点検出データ"};
 
 int DisplayedCount() { return std::clamp(g_pWaveGraph->displayOrder.count, 0, kChannelCount); }
-int DisplayedChannel(int k) { return std::clamp(g_pWaveGraph->displayOrder.order[k], 0, kChannelCount - 1); }
+int DisplayedChannel(int k) { return wv::ClampChannel(g_pWaveGraph->displayOrder.order[k]); }
 
 std::string ColumnLine(bool markColumn) {
   std::string line = "No,time(sec),";

@@ -5,6 +5,7 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_keys.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -77,7 +78,7 @@ void CWvGaborWaveletDlg::LoadFromEngine() {
 
 void CWvGaborWaveletDlg::StoreToEngine() {
   CWvAnalysisFunc& a = Engine();
-  a.m_gabor.channel = std::clamp(channel, 0, 15);
+  a.m_gabor.channel = wv::ClampChannel(channel);
   a.ValidateGaborChannel();
   const double record = a.Host() ? a.Host()->RecordSeconds() : 0.0;
   a.m_gabor.startSec = std::clamp(startH * 3600.0 + startM * 60.0 + startS, 0.0, std::max(record, 0.0));

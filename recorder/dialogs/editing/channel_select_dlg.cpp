@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 #include "recorder/display/wave_graph.h"
@@ -70,7 +71,7 @@ void CWvChannelSelectDlg::OnOK() {
     AfxMessageBox(kUnusableText, MB_OK | MB_ICONERROR);
     return;
   }
-  if (g_pWaveGraph) g_pWaveGraph->kept.editChannel = std::clamp(s, 0, 15);
+  if (g_pWaveGraph) g_pWaveGraph->kept.editChannel = wv::ClampChannel(s);
   if (displayOnlyChosen == 1) ShowOnlyChannel(s);
   EndDialog(IDOK);
 }
@@ -79,7 +80,7 @@ void CWvChannelSelectDlg::ShowOnlyChannel(int s) {
   if (!g_pWaveGraph) return;
   CWvWaveGraphFunc& g = *g_pWaveGraph;
   std::fill(std::begin(g.displayOrder.displayOn), std::end(g.displayOrder.displayOn), 0);
-  g.displayOrder.displayOn[std::clamp(s, 0, 15)] = 1;
+  g.displayOrder.displayOn[wv::ClampChannel(s)] = 1;
   if (g.DisplayMode() == wv::graph::kSeparatePanes) {
     g.BuildOrderAllChannels();
   } else {

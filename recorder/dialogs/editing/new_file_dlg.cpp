@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
@@ -31,7 +32,7 @@ int CellId(int c, int column) {
 }  // namespace
 
 void wv::editing::NewFileCalibrationIds(int c, int ids[4]) {
-  c = std::clamp(c, 0, 15);
+  c = wv::ClampChannel(c);
   int first = 0;
   if (c == 0) {
     ids[0] = 1133, ids[1] = 1135, ids[2] = 1134, ids[3] = 1136;
@@ -129,7 +130,7 @@ bool CWvCreateNewFileDlg::FocusedCell(int& row, int& column) const {
 }
 
 void CWvCreateNewFileDlg::MoveFocus(int row, int column) {
-  if (CWnd* cell = GetDlgItem(CellId(std::clamp(row, 0, 15), column))) GotoDlgCtrl(cell);
+  if (CWnd* cell = GetDlgItem(CellId(wv::ClampChannel(row), column))) GotoDlgCtrl(cell);
 }
 
 BOOL CWvCreateNewFileDlg::PreTranslateMessage(MSG* msg) {
@@ -149,7 +150,7 @@ BOOL CWvCreateNewFileDlg::PreTranslateMessage(MSG* msg) {
     case VK_NEXT:
       if (!FocusedCell(row, column)) return CDialog::PreTranslateMessage(msg);
       // From the last row's unit the next stop is the first row's name.
-      if (row == 15 && column == 2) {
+      if (row == wv::kChannelCount - 1 && column == 2) {
         MoveFocus(0, 1);
         return TRUE;
       }
