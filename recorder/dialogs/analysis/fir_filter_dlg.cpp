@@ -40,13 +40,13 @@ void wv::analysisdlg::RegisterAnalysisDialogs() {
   wv::bars::SetDialogRunner(wv::bars::kFirFilterDialog, RunFirFilterDialog);
 }
 
-BEGIN_MESSAGE_MAP(CWvFIRDigitalFilterDlg, CDialog)
+BEGIN_MESSAGE_MAP(CWvFIRDigitalFilterDlg, CWvChannelRunDlg)
 ON_WM_SHOWWINDOW()
 ON_CONTROL_RANGE(BN_CLICKED, IDC_FIR_BASE_QUARTER, IDC_FIR_BASE_QUARTER, &CWvFIRDigitalFilterDlg::OnBaseClicked)
 ON_CONTROL_RANGE(BN_CLICKED, IDC_FIR_BASE_50, IDC_FIR_BASE_60, &CWvFIRDigitalFilterDlg::OnBaseClicked)
 END_MESSAGE_MAP()
 
-CWvFIRDigitalFilterDlg::CWvFIRDigitalFilterDlg(CWnd* parent) : CDialog(IDD_FIR_FILTER, parent) {}
+CWvFIRDigitalFilterDlg::CWvFIRDigitalFilterDlg(CWnd* parent) : CWvChannelRunDlg(IDD_FIR_FILTER, parent) {}
 
 CWvFIRDigitalFilterDlg::~CWvFIRDigitalFilterDlg() {
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
@@ -152,19 +152,6 @@ void CWvFIRDigitalFilterDlg::OnBaseClicked(UINT id) {
   UpdateData(FALSE);
 }
 
-void CWvFIRDigitalFilterDlg::OnOK() {
-  Store();
-  const int code = filterType == 2 ? wv::kOperationHumFilter : wv::kOperationFirFilter;
-  if (wv::editing::RunChannelOperation(this, code) == IDCANCEL) return;
-  EndDialog(IDOK);
-}
-
-void CWvFIRDigitalFilterDlg::OnCancel() {
-  Store();
-  EndDialog(IDCANCEL);
-}
-
-BOOL CWvFIRDigitalFilterDlg::PreTranslateMessage(MSG* msg) {
-  if (wv::editing::IsKeyDownOf(msg, {VK_RETURN, VK_ESCAPE})) return TRUE;
-  return CDialog::PreTranslateMessage(msg);
+int CWvFIRDigitalFilterDlg::OperationCode() const {
+  return filterType == 2 ? wv::kOperationHumFilter : wv::kOperationFirFilter;
 }

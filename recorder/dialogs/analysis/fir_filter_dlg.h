@@ -4,27 +4,19 @@
 // engine and the filtering runs in the channel operation runner.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/dialogs/editing/channel_table.h"
+#include "recorder/dialogs/editing/channel_run_dlg.h"
 
-class CWvFIRDigitalFilterDlg : public CDialog {
+class CWvFIRDigitalFilterDlg : public CWvChannelRunDlg {
  public:
   explicit CWvFIRDigitalFilterDlg(CWnd* parent);
   ~CWvFIRDigitalFilterDlg() override;
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  // Store, then the runner (operation 8 for the notch, else 7); its 中止 keeps the dialog open.
-  void OnOK() override;
-  // Store as well, then close.
-  void OnCancel() override;
-  // Enter and Escape are dropped.
-  BOOL PreTranslateMessage(MSG* msg) override;
 
   void Load();
-  void Store();
+  void Store() override;
 
-  wv::editing::ChannelTable table;
   CString lowCutoffText, highCutoffText;
   int filterType = 0;  // 0 low-pass, 1 high-pass, 2 notch
   int notchBase = 0;   // 0 fs/4, 1 50 Hz, 2 60 Hz
@@ -32,6 +24,8 @@ class CWvFIRDigitalFilterDlg : public CDialog {
   double notchHalfWidth = 0.0;
 
  protected:
+  // Operation 8 for the notch, else 7.
+  int OperationCode() const override;
   void OnShowWindow(BOOL show, UINT status);
   void OnBaseClicked(UINT id);
   DECLARE_MESSAGE_MAP()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -29,7 +30,7 @@ constexpr char kMemoryText[] = "新規収録チャンネル作成で、メモリ
 }  // namespace
 
 int wv::editing::SynthesisRowId(int c, int k) {
-  c = std::clamp(c, 0, 15);
+  c = wv::ClampChannel(c);
   return (c == 0 ? IDC_SYNTH_RIGHT_FIRST : IDC_SYNTH_RIGHT_SECOND + 4 * (c - 1)) + std::clamp(k, 0, 3);
 }
 
@@ -42,14 +43,13 @@ std::string wv::editing::SynthesisTimeText(const char* format, double seconds) {
   return text;
 }
 
-BEGIN_MESSAGE_MAP(CWvFileCHSynthesisDlg, CDialog)
+BEGIN_MESSAGE_MAP(CWvFileCHSynthesisDlg, CWvWaveJobPanel)
 ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(IDC_SYNTH_READ_FILE, &CWvFileCHSynthesisDlg::OnReadSynthesisFile)
 END_MESSAGE_MAP()
 
-CWvFileCHSynthesisDlg::CWvFileCHSynthesisDlg(CWnd* parent) : CDialog(IDD_CH_SYNTHESIS, parent) {}
-
-BOOL CWvFileCHSynthesisDlg::CreatePanel(CWnd* parent) { return Create(IDD_CH_SYNTHESIS, parent); }
+CWvFileCHSynthesisDlg::CWvFileCHSynthesisDlg(CWnd* parent)
+    : CWvWaveJobPanel(IDD_CH_SYNTHESIS, wv::job::kCloseChannelSynthesis, parent) {}
 
 void CWvFileCHSynthesisDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -123,7 +123,7 @@ BOOL CWvFileCHSynthesisDlg::PreTranslateMessage(MSG* msg) {
 
 void CWvFileCHSynthesisDlg::OnReadSynthesisFile() {
   if (!g_pRecCondition || !g_pChannelList || !g_pDataFile) return;
-  if (g_pRecCondition->LiveHeader().activeChannelCount >= 16) {
+  if (g_pRecCondition->LiveHeader().activeChannelCount >= wv::kChannelCount) {
     AfxMessageBox(kFullText, MB_OK | MB_ICONERROR);
     ResetSynthesis();
   } else {
@@ -184,7 +184,6 @@ void CWvFileCHSynthesisDlg::OnOK() {
 
 void CWvFileCHSynthesisDlg::OnCancel() {
   ResetSynthesis();
-  if (g_pViewWnd)
-    g_pViewWnd->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, wv::job::kCloseChannelSynthesis);
+  AskViewToClose();
   CDialog::OnCancel();
 }

@@ -5,15 +5,12 @@
 
 #include <string>
 
-#include "platform/dialog/afx_dialog.h"
 #include "recorder/dialogs/editing/channel_table.h"
+#include "recorder/dialogs/editing/wave_job_panel.h"
 
-class CWvFileCHSynthesisDlg : public CDialog {
+class CWvFileCHSynthesisDlg : public CWvWaveJobPanel {
  public:
   explicit CWvFileCHSynthesisDlg(CWnd* parent);
-
-  BOOL CreatePanel(CWnd* parent);
-  BOOL DestroyWindow() override { return CDialog::DestroyWindow(); }
 
   // Forgets the second file: not loaded, no name, no ticks, its header set cleared.
   void ResetSynthesis();

@@ -18,12 +18,12 @@ constexpr int kIntegralTimeOptions = 5;
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CWvChannelOperationDlg, CDialog)
+BEGIN_MESSAGE_MAP(CWvChannelOperationDlg, CWvChannelRunDlg)
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CWvChannelOperationDlg::CWvChannelOperationDlg(UINT templateId, int operationCode, CWnd* parent)
-    : CDialog(templateId, parent), operationCode_(operationCode) {}
+    : CWvChannelRunDlg(templateId, parent), operationCode_(operationCode) {}
 
 void CWvChannelOperationDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -67,22 +67,6 @@ void CWvChannelOperationDlg::Store() {
 void CWvChannelOperationDlg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
   if (show) wv::editing::PlaceDialogBelowBarRect(this, wv::editing::kOperationDialogBarRect);
-}
-
-void CWvChannelOperationDlg::OnOK() {
-  Store();
-  if (wv::editing::RunChannelOperation(this, operationCode_) == IDCANCEL) return;
-  EndDialog(IDOK);
-}
-
-void CWvChannelOperationDlg::OnCancel() {
-  Store();
-  EndDialog(IDCANCEL);
-}
-
-BOOL CWvChannelOperationDlg::PreTranslateMessage(MSG* msg) {
-  if (wv::editing::IsKeyDownOf(msg, {VK_RETURN, VK_ESCAPE})) return TRUE;
-  return CDialog::PreTranslateMessage(msg);
 }
 
 // ---- Smoothing ----

@@ -6,27 +6,19 @@
 
 #include <vector>
 
-#include "platform/dialog/afx_dialog.h"
-#include "recorder/dialogs/editing/channel_table.h"
+#include "recorder/dialogs/editing/channel_run_dlg.h"
 
-class CWvChannelOperationDlg : public CDialog {
+class CWvChannelOperationDlg : public CWvChannelRunDlg {
  public:
   CWvChannelOperationDlg(UINT templateId, int operationCode, CWnd* parent);
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  // Store, then the runner; its IDCANCEL keeps this dialog open.
-  void OnOK() override;
-  // Store as well, then close: the choice is kept, nothing runs.
-  void OnCancel() override;
-  // Enter and Escape are dropped: the dialog closes only through its buttons.
-  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The engine's settings into the members, and back.
   void Load();
-  void Store();
+  void Store() override;
 
-  wv::editing::ChannelTable table;
   CString optionText;   // the combo's edit field
   int optionIndex = 0;  // the selected option button (smoothing and integration types)
 
@@ -40,6 +32,7 @@ class CWvChannelOperationDlg : public CDialog {
   virtual std::vector<CString> OptionTexts() = 0;
   virtual CString StoredOptionText() = 0;
   virtual void StoreOptions(const CString& text, int option) = 0;
+  int OperationCode() const override { return operationCode_; }
 
   void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -29,7 +30,7 @@ CWnd* wv::editing::MakeFourOperationsPanel(CWnd* view, int) {
   return panel;
 }
 
-BEGIN_MESSAGE_MAP(CWvFourOperationsOfConstDlg, CDialog)
+BEGIN_MESSAGE_MAP(CWvFourOperationsOfConstDlg, CWvWaveJobPanel)
 ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(IDC_ARITH_SELECT_CHANNEL, &CWvFourOperationsOfConstDlg::OnSelectChannel)
 ON_BN_CLICKED(IDC_READ_ONE_POINT, &CWvFourOperationsOfConstDlg::OnTakeOnePoint)
@@ -39,13 +40,12 @@ ON_BN_CLICKED(IDC_READ_SECTION_MIN, &CWvFourOperationsOfConstDlg::OnTakeInterval
 ON_BN_CLICKED(IDC_READ_SECTION_MAX, &CWvFourOperationsOfConstDlg::OnTakeIntervalMax)
 END_MESSAGE_MAP()
 
-CWvFourOperationsOfConstDlg::CWvFourOperationsOfConstDlg(CWnd* parent) : CDialog(IDD_FOUR_OPERATIONS, parent) {}
+CWvFourOperationsOfConstDlg::CWvFourOperationsOfConstDlg(CWnd* parent)
+    : CWvWaveJobPanel(IDD_FOUR_OPERATIONS, wv::job::kCloseFourOperations, parent) {}
 
 CWvFourOperationsOfConstDlg::~CWvFourOperationsOfConstDlg() {
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
 }
-
-BOOL CWvFourOperationsOfConstDlg::CreatePanel(CWnd* parent) { return Create(IDD_FOUR_OPERATIONS, parent); }
 
 void CWvFourOperationsOfConstDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -64,7 +64,7 @@ BOOL CWvFourOperationsOfConstDlg::OnInitDialog() {
 
 void CWvFourOperationsOfConstDlg::LoadSettings() {
   if (g_pWaveGraph) {
-    channelIndex = std::clamp(g_pWaveGraph->kept.editChannel, 0, 15);
+    channelIndex = wv::ClampChannel(g_pWaveGraph->kept.editChannel);
     operatorIndex = std::clamp(g_pWaveGraph->kept.arithmeticOperation, 0, 3);
     constant = g_pWaveGraph->kept.arithmeticConstant;
   }
@@ -101,7 +101,7 @@ void CWvFourOperationsOfConstDlg::OnSelectChannel() {
   CWvChannelSelectDlg choice(this);
   choice.displayOnlyChosen = 0;  // the display stays as it is
   if (choice.DoModal() == IDOK && g_pWaveGraph) {
-    const int c = std::clamp(g_pWaveGraph->kept.editChannel, 0, 15);
+    const int c = wv::ClampChannel(g_pWaveGraph->kept.editChannel);
     if (g_pWaveGraph->displayOrder.displayOn[c] != 1) AfxMessageBox(kNotDisplayedText, MB_OK | MB_ICONERROR);
   }
   LoadSettings();
@@ -134,11 +134,6 @@ void CWvFourOperationsOfConstDlg::OnTakeSectionMean() { TakeCursorValue(2); }
 void CWvFourOperationsOfConstDlg::OnTakeIntervalMin() { TakeIntervalExtreme(false); }
 void CWvFourOperationsOfConstDlg::OnTakeIntervalMax() { TakeIntervalExtreme(true); }
 
-void CWvFourOperationsOfConstDlg::AskToClose() {
-  if (g_pViewWnd)
-    g_pViewWnd->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, wv::job::kCloseFourOperations);
-}
-
 void CWvFourOperationsOfConstDlg::OnOK() {
   StoreSettings();
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationConstantArithmetic;
@@ -147,10 +142,10 @@ void CWvFourOperationsOfConstDlg::OnOK() {
     CWvOperationMonitorDlg monitor(this);
     result = monitor.DoModal();
   }
-  if (result != IDCANCEL) AskToClose();
+  if (result != IDCANCEL) AskViewToClose();
 }
 
 void CWvFourOperationsOfConstDlg::OnCancel() {
   StoreSettings();
-  AskToClose();
+  AskViewToClose();
 }

@@ -5,16 +5,12 @@
 // (code 176), which the panel asks for after a calculation and on 終了.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
+#include "recorder/dialogs/editing/wave_job_panel.h"
 
-class CWvFourOperationsOfConstDlg : public CDialog {
+class CWvFourOperationsOfConstDlg : public CWvWaveJobPanel {
  public:
   explicit CWvFourOperationsOfConstDlg(CWnd* parent);
   ~CWvFourOperationsOfConstDlg() override;
-
-  // Creates the panel from its template (modeless).
-  virtual BOOL CreatePanel(CWnd* parent);
-  BOOL DestroyWindow() override { return CDialog::DestroyWindow(); }
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -46,7 +42,6 @@ class CWvFourOperationsOfConstDlg : public CDialog {
  private:
   void TakeCursorValue(int type);
   void TakeIntervalExtreme(bool largest);
-  void AskToClose();
 };
 
 namespace wv::editing {

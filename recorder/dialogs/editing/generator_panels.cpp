@@ -31,15 +31,10 @@ double UpperLimitOfPeriod(double periodMs) { return periodMs > 0.0 ? 1.0 / (peri
 
 // ---- What both panels share ----
 
-BEGIN_MESSAGE_MAP(CWvGeneratorPanel, CDialog)
+BEGIN_MESSAGE_MAP(CWvGeneratorPanel, CWvWaveJobPanel)
 ON_WM_SHOWWINDOW()
 ON_NOTIFY(UDN_DELTAPOS, IDC_GEN_POSITION_SPIN, &CWvGeneratorPanel::OnPositionDelta)
 END_MESSAGE_MAP()
-
-CWvGeneratorPanel::CWvGeneratorPanel(UINT templateId, int closeCode, CWnd* parent)
-    : CDialog(templateId, parent), templateId_(templateId), closeCode_(closeCode) {}
-
-BOOL CWvGeneratorPanel::CreatePanel(CWnd* parent) { return Create(templateId_, parent); }
 
 BOOL CWvGeneratorPanel::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -124,10 +119,7 @@ void CWvGeneratorPanel::OnPositionDelta(NMHDR* header, LRESULT* result) {
   UpdateData(FALSE);
 }
 
-void CWvGeneratorPanel::OnCancel() {
-  // The job-bar manager destroys the panel when the view passes the close code on.
-  if (g_pViewWnd) g_pViewWnd->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, closeCode_);
-}
+void CWvGeneratorPanel::OnCancel() { AskViewToClose(); }
 
 void CWvGeneratorPanel::StepFocus(bool down) {
   const int* edits = ValueEdits();

@@ -4,16 +4,12 @@
 // units up to the amplitude. Their settings stay in the graph engine while they are closed.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
+#include "recorder/dialogs/editing/wave_job_panel.h"
 
 // What the two panels share: the channel stepping, the key filter, the placement and the close.
-class CWvGeneratorPanel : public CDialog {
+class CWvGeneratorPanel : public CWvWaveJobPanel {
  public:
-  CWvGeneratorPanel(UINT templateId, int closeCode, CWnd* parent);
-
-  // Creates the panel from its own template (the job-bar manager shows it afterwards).
-  BOOL CreatePanel(CWnd* parent);
-  BOOL DestroyWindow() override { return CDialog::DestroyWindow(); }
+  using CWvWaveJobPanel::CWvWaveJobPanel;
 
   // Rebuilds the list of recorded channels and brings every value into its range: the position
   // to 1..count, the channel, its name and unit, then the panel's own values.
@@ -49,8 +45,6 @@ class CWvGeneratorPanel : public CDialog {
 
  private:
   void StepFocus(bool down);
-  UINT templateId_;
-  int closeCode_;
 };
 
 class CWvMakeSinWaveDlg : public CWvGeneratorPanel {

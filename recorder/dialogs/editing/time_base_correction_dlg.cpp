@@ -28,14 +28,13 @@ int wv::editing::CorrectionSamples(double seconds, double periodMs) {
   return static_cast<int>(std::min(std::floor(samples * (1.0 + 1e-12)), 2147483647.0));
 }
 
-BEGIN_MESSAGE_MAP(CWvTimeBaseCorrectionDlg, CDialog)
+BEGIN_MESSAGE_MAP(CWvTimeBaseCorrectionDlg, CWvWaveJobPanel)
 ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(IDC_TIME_BASE_CLEAR_TICKS, &CWvTimeBaseCorrectionDlg::OnClearAllTicks)
 END_MESSAGE_MAP()
 
-CWvTimeBaseCorrectionDlg::CWvTimeBaseCorrectionDlg(CWnd* parent) : CDialog(IDD_TIME_BASE_CORRECTION, parent) {}
-
-BOOL CWvTimeBaseCorrectionDlg::CreatePanel(CWnd* parent) { return Create(IDD_TIME_BASE_CORRECTION, parent); }
+CWvTimeBaseCorrectionDlg::CWvTimeBaseCorrectionDlg(CWnd* parent)
+    : CWvWaveJobPanel(IDD_TIME_BASE_CORRECTION, wv::job::kCloseTimeBaseCorrection, parent) {}
 
 void CWvTimeBaseCorrectionDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -127,7 +126,6 @@ void CWvTimeBaseCorrectionDlg::OnOK() {
 
 void CWvTimeBaseCorrectionDlg::OnCancel() {
   StoreSettings();
-  if (g_pViewWnd)
-    g_pViewWnd->PostMessage(wv::job::kMsgJobOperation, wv::job::kOpWaveJob, wv::job::kCloseTimeBaseCorrection);
+  AskViewToClose();
   CDialog::OnCancel();
 }

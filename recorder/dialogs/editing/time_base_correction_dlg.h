@@ -3,15 +3,12 @@
 // the channel list object while it is closed; its ticks are cleared each time it is created.
 #pragma once
 
-#include "platform/dialog/afx_dialog.h"
 #include "recorder/dialogs/editing/channel_table.h"
+#include "recorder/dialogs/editing/wave_job_panel.h"
 
-class CWvTimeBaseCorrectionDlg : public CDialog {
+class CWvTimeBaseCorrectionDlg : public CWvWaveJobPanel {
  public:
   explicit CWvTimeBaseCorrectionDlg(CWnd* parent);
-
-  BOOL CreatePanel(CWnd* parent);
-  BOOL DestroyWindow() override { return CDialog::DestroyWindow(); }
 
   void LoadSettings();
   // The panel's values into the channel list object; false when a typed value is no number.
