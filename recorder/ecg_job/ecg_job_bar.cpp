@@ -156,11 +156,11 @@ void CJobBarECGRRDlg::ShowPopup(int menuNumber, int buttonIndex) {
 
 void CJobBarECGRRDlg::RunButton(int index) {
   CacheButtons();
-  if (index == 0) {
-    ShowPopup(kFilePopup, 0);
+  if (index == kFileButton) {
+    ShowPopup(kFilePopup, index);
     return;
   }
-  if (index == 11) {  // 戻る
+  if (index == kReturnButton) {  // 戻る
     if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
     if (g_pJobState) g_pJobState->jobReturnFlag = 1;
     // The view only sets the close code here; the bars go at its next paint.
@@ -169,28 +169,28 @@ void CJobBarECGRRDlg::RunButton(int index) {
   }
   if (!WithData()) return;  // the other buttons need a record
   switch (index) {
-    case 1: RunRDetectDialog(); return;
-    case 2: BeginRPointEdit(); return;
-    case 3: {
+    case kRDetectButton: RunRDetectDialog(); return;
+    case kRPointEditButton: BeginRPointEdit(); return;
+    case kRRWaveButton: {
       CWvRRIMakeSplineWaveDlg dialog(View());
       dialog.DoModal();
       return;
     }
-    case 4: ShowPopup(kOptionPopup, 4); return;
-    case 5: ChooseTimeSpan(); return;
-    case 6:
+    case kOptionButton: ShowPopup(kOptionPopup, index); return;
+    case kTimeSpanButton: ChooseTimeSpan(); return;
+    case kAutoScaleButton:
       if (g_pWaveGraph) {
         CWaitCursor wait;
         g_pWaveGraph->AutoScaleChannels2();
       }
       wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
-    case 9:
+    case kDisplayConditionsButton:
       if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == wv::kSubNone) ClearReadouts();
       wv::bars::RunDialog(wv::bars::kRecordScaleDialog, View());
       wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
       return;
-    case 10:
+    case kRecordConditionsButton:
       if (g_pWaveGraph && g_pWaveGraph->kept.editMouseMode == wv::kSubNone) ClearReadouts();
       if (g_pJobState) {
         g_pJobState->jobCode = wv::job::kRedraw;
@@ -234,7 +234,7 @@ void CJobBarECGRRDlg::BeginRPointEdit() {
 }
 
 void CJobBarECGRRDlg::ChooseTimeSpan() {
-  if (wv::bars::RunTimeSpanPicker(View(), buttons[5]) == IDCANCEL || !g_pWaveGraph) return;
+  if (wv::bars::RunTimeSpanPicker(View(), buttons[kTimeSpanButton]) == IDCANCEL || !g_pWaveGraph) return;
   CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
   const bool searchCursor = cursors.requestedCount == 1;
   cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;

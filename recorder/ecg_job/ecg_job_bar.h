@@ -11,6 +11,19 @@
 namespace wv::ecgjob {
 inline constexpr const auto& kEcgBarButtonIds = wv::bars::kJobBarButtonIds;
 enum EcgPopup : int { kNoPopup = 0, kFilePopup = 1, kOptionPopup = 5 };
+// The bar's buttons by their place in the row (kEcgBarButtonIds); 7 and 8 do nothing.
+enum EcgBarButton : int {
+  kFileButton = 0,
+  kRDetectButton = 1,
+  kRPointEditButton = 2,
+  kRRWaveButton = 3,
+  kOptionButton = 4,
+  kTimeSpanButton = 5,
+  kAutoScaleButton = 6,
+  kDisplayConditionsButton = 9,
+  kRecordConditionsButton = 10,
+  kReturnButton = 11,
+};
 // The bar's enable tables: after it is shown (and after every edit operation) and while the R
 // points are being edited.
 inline constexpr bool kNormalEnabled[12] = {true, true, true, true, true, true, true, true, true, false, true, true};

@@ -9,6 +9,7 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -253,35 +254,35 @@ void CJobBarFrequencyDlg::ShowPopup(int menuNumber, int buttonIndex) {
 void CJobBarFrequencyDlg::RunButton(int index) {
   CacheButtons();
   switch (index) {
-    case 0: ShowPopup(kFilePopup, 0); return;
-    case 2: ShowPopup(kCursorPopup, 2); return;
-    case 3: ShowPopup(kOptionPopup, 3); return;
-    case 6:  // the transfer-function graph scales, as the right-arrow key
+    case kFileButton: ShowPopup(kFilePopup, index); return;
+    case kCursorButton: ShowPopup(kCursorPopup, index); return;
+    case kOptionButton: ShowPopup(kOptionPopup, index); return;
+    case kTransferScaleButton:  // the transfer-function graph scales, as the right-arrow key
       if (!HasResult() || AnalysisType() != wv::kAnalysisTransferFunction) return;
       ClearReadouts();
-      if (buttons[6]) buttons[6]->SetFocus();
+      if (buttons[index]) buttons[index]->SetFocus();
       if (CWvTransFuncGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
-    case 7:
+    case kTransferFunctionButton:
       ClearReadouts();
       SetAnalysisType(wv::kAnalysisTransferFunction);
-      if (buttons[7]) buttons[7]->SetFocus();
+      if (buttons[index]) buttons[index]->SetFocus();
       if (CWvFFTTransferFunctionDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
-    case 8: AutoScaleAnalysisGraph(); return;
-    case 9:
+    case kAutoScaleButton: AutoScaleAnalysisGraph(); return;
+    case kFreqScaleButton:
       if (!HasResult() || AnalysisType() != wv::kAnalysisPowerSpectrum) return;
       ClearReadouts();
-      if (buttons[9]) buttons[9]->SetFocus();
+      if (buttons[index]) buttons[index]->SetFocus();
       if (CWvFreqGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
-    case 10:
+    case kFreqAnalysisButton:
       ClearReadouts();
       SetAnalysisType(wv::kAnalysisPowerSpectrum);
-      if (buttons[10]) buttons[10]->SetFocus();
+      if (buttons[index]) buttons[index]->SetFocus();
       if (RunFreqOperationDialog(View()) != IDCANCEL) SendGraphRedraw();
       return;
-    case 11:
+    case kReturnButton:
       if (g_pJobState) g_pJobState->jobReturnFlag = 1;
       // Posted: closing the job destroys this bar, which must not happen inside its own handler.
       if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kCloseJob);
@@ -339,7 +340,7 @@ void CJobBarFrequencyDlg::ReadWaveFile() {
 }
 
 void CJobBarFrequencyDlg::OnArrowKey(WPARAM key) {
-  if (key == VK_RIGHT) RunButton(6);
+  if (key == VK_RIGHT) RunButton(kTransferScaleButton);
 }
 
 // ---- frequency-graph operation bar ----
@@ -370,9 +371,9 @@ BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
     if (CWnd* radio = GetDlgItem(IDC_FGRAPH_CHANNEL_FIRST + i)) radio->EnableWindow(recorded(i) ? TRUE : FALSE);
     if (recorded(i) && first < 0) first = i;
   }
-  const int engineChannel = g_pAnalysis ? std::clamp(g_pAnalysis->m_freq.channel, 0, 15) : 0;
+  const int engineChannel = g_pAnalysis ? wv::ClampChannel(g_pAnalysis->m_freq.channel) : 0;
   channelIndex = recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
-  if (g_pAnalysis) g_pAnalysis->m_freq.channel = std::clamp(channelIndex, 0, 15);
+  if (g_pAnalysis) g_pAnalysis->m_freq.channel = wv::ClampChannel(channelIndex);
   HWND box = ::GetDlgItem(m_hWnd, IDC_FGRAPH_PERCENT);
   ::SendMessage(box, CB_RESETCONTENT, 0, 0);
   if (g_pAnalysis) {
@@ -412,7 +413,7 @@ void CJobBarFrequGraphOperationDlg::OnRun() {
   if (answer == IDNO || !g_pAnalysis) return;
   SetAnalysisType(wv::kAnalysisPowerSpectrum);
   UpdateData(TRUE);
-  g_pAnalysis->m_freq.channel = std::clamp(channelIndex, 0, 15);
+  g_pAnalysis->m_freq.channel = wv::ClampChannel(channelIndex);
   g_pAnalysis->UpdateUnitLabel();
   {
     CWaitCursor wait;

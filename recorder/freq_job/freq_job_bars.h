@@ -14,6 +14,18 @@
 namespace wv::freqjob {
 inline constexpr const auto& kFreqBarButtonIds = wv::bars::kJobBarButtonIds;
 enum FreqPopup : int { kNoPopup = 0, kFilePopup = 1, kCursorPopup = 3, kOptionPopup = 4 };
+// The frequency bar's buttons by their place in the row (kFreqBarButtonIds); 1, 4 and 5 do nothing.
+enum FreqBarButton : int {
+  kFileButton = 0,
+  kCursorButton = 2,
+  kOptionButton = 3,
+  kTransferScaleButton = 6,
+  kTransferFunctionButton = 7,
+  kAutoScaleButton = 8,
+  kFreqScaleButton = 9,
+  kFreqAnalysisButton = 10,
+  kReturnButton = 11,
+};
 
 // The window-caption calls of the view (registered by the program).
 void SetFreqBarCaption(const wv::bars::WaveBarCaption& caption);
