@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "platform/base/mbcs.h"
+#include "recorder/analysis/copy_members.h"
 #include "recorder/analysis/spectra/analysis_window.h"
+#include "recorder/core/channel_number.h"
 
+using wv::analysis::CopyMembers;
 using wv::analysis::WvAnalysisMonitor;
 
 CWvAnalysisFunc::CWvAnalysisFunc() {
@@ -62,14 +65,9 @@ void CWvAnalysisFunc::Initialize() {
   SetPowerAxisDefaults();
   SetFreqAxisDefaults();
   InitPercentSteps();
-  const CWvGaborWaveletPara defaults;
-  m_gabor.lfChannel = defaults.lfChannel;
-  m_gabor.hfChannel = defaults.hfChannel;
-  m_gabor.ratioChannel = defaults.ratioChannel;
-  m_gabor.pointsPerTrend = defaults.pointsPerTrend;
-  m_gabor.maxLfSum = defaults.maxLfSum;
-  m_gabor.maxHfSum = defaults.maxHfSum;
-  m_gabor.maxRatio = defaults.maxRatio;
+  using G = CWvGaborWaveletPara;
+  CopyMembers(m_gabor, G{}, &G::lfChannel, &G::hfChannel, &G::ratioChannel, &G::pointsPerTrend, &G::maxLfSum,
+              &G::maxHfSum, &G::maxRatio);
   SetGaborDefaults();
   SetOperationDefaults();
   m_freq.transferInput = m_freq.transferOutput = 0;
@@ -82,7 +80,7 @@ void CWvAnalysisFunc::Initialize() {
 void CWvAnalysisFunc::SetIntervalDisplayDefaults() {
   m_freq.resultFlag = 0;
   m_freq.channel = 0;
-  m_freq.intervalMode = kWvIntervalsByWidth;
+  m_freq.intervalMode = kWvIntervalsOfRange;
   m_freq.intervalCount = 0;
   m_freq.intervalCountIndex = 2;
   m_disp.slopeShow = 1;
@@ -133,46 +131,26 @@ void CWvAnalysisFunc::SetFreqAxisDefaults() {
 
 // The band edges, flags and MPF range as CWvFreqBandPara's initialisers give them.
 void CWvAnalysisFunc::SetBandDefaults() {
-  const CWvFreqBandPara defaults;
-  m_band.bandDisplay = defaults.bandDisplay;
-  m_band.lfhfDisplay = defaults.lfhfDisplay;
-  m_band.mpfDisplay = defaults.mpfDisplay;
-  m_band.lowStartHz = defaults.lowStartHz;
-  m_band.lowMidHz = defaults.lowMidHz;
-  m_band.midHighHz = defaults.midHighHz;
-  m_band.highEndHz = defaults.highEndHz;
-  m_band.lfStartHz = defaults.lfStartHz;
-  m_band.lfhfEdgeHz = defaults.lfhfEdgeHz;
-  m_band.hfEndHz = defaults.hfEndHz;
-  m_band.mpfLowHz = defaults.mpfLowHz;
-  m_band.mpfHighHz = defaults.mpfHighHz;
+  using B = CWvFreqBandPara;
+  CopyMembers(m_band, B{}, &B::bandDisplay, &B::lfhfDisplay, &B::mpfDisplay, &B::lowStartHz, &B::lowMidHz,
+              &B::midHighHz, &B::highEndHz, &B::lfStartHz, &B::lfhfEdgeHz, &B::hfEndHz, &B::mpfLowHz, &B::mpfHighHz);
 }
 
 // The part of the Gabor settings that a change of the recording resets as well.
 void CWvAnalysisFunc::ResetGaborRun() {
-  const CWvGaborWaveletPara defaults;
-  m_gabor.channel = defaults.channel;
-  m_gabor.workCopyFlag = defaults.workCopyFlag;
-  m_gabor.resultFlag = defaults.resultFlag;
-  m_gabor.cycleConstant = defaults.cycleConstant;
-  m_gabor.baseLength = defaults.baseLength;
-  m_gabor.startSec = defaults.startSec;
+  using G = CWvGaborWaveletPara;
+  CopyMembers(m_gabor, G{}, &G::channel, &G::workCopyFlag, &G::resultFlag, &G::cycleConstant, &G::baseLength,
+              &G::startSec);
   ClearGaborRows();
 }
 
 // The Gabor settings as CWvGaborWaveletPara's initialisers give them; the time span follows
 // the live sampling period.
 void CWvAnalysisFunc::SetGaborDefaults() {
-  const CWvGaborWaveletPara defaults;
+  using G = CWvGaborWaveletPara;
   ResetGaborRun();
-  m_gabor.displayType = defaults.displayType;
-  m_gabor.octaves = defaults.octaves;
-  m_gabor.timePitch = defaults.timePitch;
-  m_gabor.timeLineIndex = defaults.timeLineIndex;
-  m_gabor.timeLines = defaults.timeLines;
-  m_gabor.xDirection = defaults.xDirection;
-  m_gabor.yDirection = defaults.yDirection;
-  m_gabor.subdivisions = defaults.subdivisions;
+  CopyMembers(m_gabor, G{}, &G::displayType, &G::octaves, &G::timePitch, &G::timeLineIndex, &G::timeLines,
+              &G::xDirection, &G::yDirection, &G::subdivisions);
   m_gabor.timeSpanSec = m_gabor.timeLines * PeriodSec();
 }
 
@@ -240,8 +218,7 @@ void CWvAnalysisFunc::BuildWindow(int length) {
 }
 
 CString CWvAnalysisFunc::GetChannelPowerUnit(int channel) const {
-  if (channel < 0) channel = 0;
-  if (channel > 15) channel = 15;
+  channel = wv::ClampChannel(channel);
   CString unit = m_host ? CString(m_host->ChannelUnit(channel)) : CString();
   unit += "^2";
   return unit;

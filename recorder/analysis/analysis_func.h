@@ -38,9 +38,10 @@ inline constexpr int kWvDisplayNone = 9;  // neither chosen yet
 enum WvCalcType { kWvCalcFft = 0, kWvCalcMem = 1 };
 // Segment overlap: a fixed percentage, or worked out from the interval (AUTO).
 enum WvOverlapMode { kWvOverlapFixed = 0, kWvOverlapAuto = 1 };
-// Intervals of the analysis range: of the given width (1 also means that), or as many as the
-// interval-count list gives, spread over the range.
-enum WvIntervalMode { kWvIntervalsByWidth = 0, kWvIntervalsByCount = 2 };
+// Intervals of the analysis range: one interval as wide as the range, intervals of the typed
+// width, or as many as the interval-count list gives, spread over the range. The analysis cuts
+// the first two alike, by the interval width.
+enum WvIntervalMode { kWvIntervalsOfRange = 0, kWvIntervalsByWidth = 1, kWvIntervalsByCount = 2 };
 
 // Settings and run state of the frequency analysis (and of the transfer function, which
 // shares the segment machinery).
@@ -63,7 +64,7 @@ struct CWvFreqAnalysisPara {
   int memChosenOrder = 1;
   double memPower = 0.0;
   double startSec = 0.0, endSec = 0.0, spanSec = 0.0;
-  int intervalMode = kWvIntervalsByWidth;
+  int intervalMode = kWvIntervalsOfRange;
   double intervalSec = 60.0;
   int intervalSamples = 0;
   int intervalCountIndex = 2;
@@ -561,6 +562,10 @@ class CWvAnalysisFunc {
   void MakeHeartRateChannel();
   // Clears the knot values, the coefficients and the two further spline arrays.
   void ClearSplineArrays();
+  // The sorted edit points of the edit `editKind` (5 to kSplineKnots, all within the record) as
+  // knots: positions in m_splineX, the edit channel's values there in m_splineY. Their count; 0
+  // when the edit is another or the points do not qualify.
+  int LoadSplineKnots(int editKind);
 
   // Settings of the channel operations.
   static constexpr int kSplineKnots = 8200;

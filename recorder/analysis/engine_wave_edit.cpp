@@ -8,6 +8,7 @@
 #include "recorder/analysis/channel/cubic_spline.h"
 #include "recorder/analysis/channel/wave_edit.h"
 #include "recorder/analysis/sample_convert.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/edit_modes.h"
 #include "recorder/core/graph_edit_seam.h"
 #include "recorder/core/line_cursor_set.h"
@@ -109,34 +110,11 @@ void CWvAnalysisFunc::RemoveTwoPointLine(int channel, int from, int to, int refe
   m_host->WriteRawSamples(channel, from, includeEnd ? length : length - 1, section);
 }
 
-int CWvAnalysisFunc::EditWaveCurveDetrend() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditCurveDetrend) return 0;
+int CWvAnalysisFunc::LoadSplineKnots(int editKind) {
+  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != editKind) return 0;
   const int n = SortedEditPoints(5);
   if (n == 0 || n > kSplineKnots) return 0;
-  const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
-  const int* p = m_graphSeam->LineCursors().cursorPositions;
-  const int samples = m_host->SamplesPerChannel();
-  if (p[0] < 0 || p[n - 1] >= samples) return 0;
-  ClearSplineArrays();
-  const an::WvChannelScale scale = m_host->ChannelScale(channel);
-  for (int i = 0; i < n; ++i) {
-    std::int16_t raw = 0;
-    m_host->ReadRawSamples(channel, p[i], 1, &raw);
-    m_splineX[i] = p[i];
-    m_splineY[i] = CountToValue(scale, raw);
-  }
-  // Repeated points give a zero interval: refused.
-  if (ShiftAndSolveSpline(n, m_splineX, m_splineY) != 0) return 0;
-  const int processed =
-      ApplyCurveDetrend(channel, p[0], p[n - 1], n, m_splineX, m_splineY, m_graphSeam->DetrendReference());
-  return processed >= 1 ? 1 : 0;
-}
-
-int CWvAnalysisFunc::EditWaveSplineInterpolate() {
-  if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditSpline) return 0;
-  const int n = SortedEditPoints(5);
-  if (n == 0 || n > kSplineKnots) return 0;
-  const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
+  const int channel = wv::ClampChannel(m_graphSeam->EditChannel());
   const int* p = m_graphSeam->LineCursors().cursorPositions;
   if (p[0] < 0 || p[n - 1] >= m_host->SamplesPerChannel()) return 0;
   ClearSplineArrays();
@@ -147,8 +125,26 @@ int CWvAnalysisFunc::EditWaveSplineInterpolate() {
     m_splineX[i] = p[i];
     m_splineY[i] = CountToValue(scale, raw);
   }
+  return n;
+}
+
+int CWvAnalysisFunc::EditWaveCurveDetrend() {
+  const int n = LoadSplineKnots(wv::kEditCurveDetrend);
+  if (n == 0) return 0;
+  // Repeated points give a zero interval: refused.
+  if (ShiftAndSolveSpline(n, m_splineX, m_splineY) != 0) return 0;
+  const int* p = m_graphSeam->LineCursors().cursorPositions;
+  const int processed = ApplyCurveDetrend(wv::ClampChannel(m_graphSeam->EditChannel()), p[0], p[n - 1], n, m_splineX,
+                                          m_splineY, m_graphSeam->DetrendReference());
+  return processed >= 1 ? 1 : 0;
+}
+
+int CWvAnalysisFunc::EditWaveSplineInterpolate() {
+  const int n = LoadSplineKnots(wv::kEditSpline);
+  if (n == 0) return 0;
   if (SolveCubicSpline(n, m_splineX, m_splineY) != 0) return 0;
-  ApplySplineCurve(channel, p[0], p[n - 1], n, m_splineX, m_splineY);
+  const int* p = m_graphSeam->LineCursors().cursorPositions;
+  ApplySplineCurve(wv::ClampChannel(m_graphSeam->EditChannel()), p[0], p[n - 1], n, m_splineX, m_splineY);
   return 1;
 }
 
@@ -167,7 +163,7 @@ int CWvAnalysisFunc::EditWaveMultiPointDetrend() {
   if (!m_host || !m_graphSeam || m_graphSeam->EditKind() != wv::kEditMultiPointDetrend) return 0;
   const int n = SortedEditPoints(2);
   if (n == 0) return 0;
-  const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
+  const int channel = wv::ClampChannel(m_graphSeam->EditChannel());
   const int* p = m_graphSeam->LineCursors().cursorPositions;
   const int reference = ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), p[0], p[n - 1]);
   for (int i = 1; i < n; ++i) RemoveTwoPointLine(channel, p[i - 1], p[i], reference, i == n - 1);
@@ -179,7 +175,7 @@ int CWvAnalysisFunc::EditWaveLinearDetrend() {
   if (SortedEditPoints(2) != 2 || m_graphSeam->LineCursors().cursorCount != 2) return 0;
   const int first = m_graphSeam->LineCursors().cursorPositions[0];
   const int second = m_graphSeam->LineCursors().cursorPositions[1];
-  const int channel = std::clamp(m_graphSeam->EditChannel(), 0, 15);
+  const int channel = wv::ClampChannel(m_graphSeam->EditChannel());
   const int reference = ReferenceCounts(*m_host, channel, m_graphSeam->DetrendReference(), first, second);
   RemoveTwoPointLine(channel, first, second, reference, 1);
   return 1;

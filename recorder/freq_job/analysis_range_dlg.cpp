@@ -1,10 +1,22 @@
 #include "recorder/freq_job/analysis_range_dlg.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/controls/commctrl.h"
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_keys.h"
+#include "recorder/core/channel_number.h"
+#include "recorder/core/published.h"
+#include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/freq_job/freq_job_ids.h"
+
+namespace {
+CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CWvAnalysisRangeDlg, CDialog)
 ON_WM_SHOWWINDOW()
@@ -16,6 +28,93 @@ END_MESSAGE_MAP()
 
 CWvAnalysisRangeDlg::CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* parent)
     : CDialog(templateId, parent), startMsId_(startMsId) {}
+
+BOOL CWvAnalysisRangeDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  FillLists();
+  LoadFromEngine();
+  SetSpins(this);
+  return TRUE;
+}
+
+bool CWvAnalysisRangeDlg::Recorded(int channel) {
+  return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[wv::ClampChannel(channel)] != 0;
+}
+
+int CWvAnalysisRangeDlg::FirstRecorded() {
+  for (int i = 0; i < wv::kChannelCount; ++i)
+    if (Recorded(i)) return i;
+  return 0;
+}
+
+int CWvAnalysisRangeDlg::RecordedOrFirst(int channel) {
+  channel = wv::ClampChannel(channel);
+  return Recorded(channel) ? channel : FirstRecorded();
+}
+
+void CWvAnalysisRangeDlg::EnableRecordedRadios(int firstRadioId) {
+  for (int i = 0; i < wv::kChannelCount; ++i)
+    if (CWnd* radio = GetDlgItem(firstRadioId + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
+}
+
+void CWvAnalysisRangeDlg::LoadChannelTexts(bool onlyRecorded) {
+  for (int i = 0; i < wv::kChannelCount; ++i) {
+    const bool shown = g_pRecCondition && (!onlyRecorded || Recorded(i));
+    names[i] = shown ? CString(g_pRecCondition->LiveHeader().channels[i].name) : CString();
+    units[i] = shown ? CString(g_pRecCondition->LiveHeader().channels[i].unit) : CString();
+  }
+}
+
+void CWvAnalysisRangeDlg::LoadRangeFromEngine() {
+  CWvAnalysisFunc& a = Engine();
+  periodMs = a.Host() ? a.Host()->PeriodMs() : 0.0;
+  recordSec = static_cast<float>(a.Host() ? a.Host()->RecordSeconds() : 0.0);
+  double ms = 0.0;
+  wv::freqjob::SplitTime(recordSec, recHours, recMinutes, recSeconds, ms);
+  startSec = a.m_freq.startSec;
+  endSec = a.m_freq.endSec;
+  SplitTimes();
+  if (a.m_freq.intervalSec < 0.0) a.m_freq.intervalSec = 10.0;
+  widthSec = a.m_freq.intervalSec;
+}
+
+void CWvAnalysisRangeDlg::ClampRangeToRecord() {
+  JoinTimes();
+  startSec = std::min(std::max(startSec, 0.0), recordSec);
+  endSec = std::min(std::max(endSec, 0.0), recordSec);
+  SplitTimes();
+}
+
+void CWvAnalysisRangeDlg::StoreRangeToEngine() {
+  CWvAnalysisFunc& a = Engine();
+  a.m_freq.startSec = startSec;
+  a.m_freq.endSec = endSec;
+  a.m_freq.spanSec = endSec - startSec;
+  a.m_freq.intervalSec = std::max(widthSec, 0.0);
+  const double period = periodMs != 0.0 ? periodMs / 1000.0 : 1.0;
+  a.m_freq.intervalSamples = static_cast<int>(a.m_freq.intervalSec / period);
+}
+
+void CWvAnalysisRangeDlg::SetupFftFromLists(int memOrder) {
+  const int window = CWvAnalysisFunc::ParseWindowText(windowText);
+  const int overlap = CWvAnalysisFunc::ParseOverlapText(overlapText);
+  const int size = CWvAnalysisFunc::ParseFftPointsText(pointsText);
+  Engine().SetupFft(size, window, overlap, memOrder);
+}
+
+void CWvAnalysisRangeDlg::SelectWholeRecord() {
+  startSec = 0.0;
+  endSec = recordSec;
+  SplitTimes();
+}
+
+INT_PTR CWvAnalysisRangeDlg::RunAnalysisInMonitor() {
+  auto shown = Engine().SaveFreqResult();
+  StoreToEngine();
+  CWvOperationMonitorDlg monitor(this);
+  monitor.KeepResultToRestore(std::move(shown));
+  return monitor.DoModal();
+}
 
 // Both dialog templates give these fields the same ids.
 void CWvAnalysisRangeDlg::ExchangeChannelsAndRange(CDataExchange* dx) {

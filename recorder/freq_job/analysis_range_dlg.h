@@ -6,6 +6,7 @@
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 
 namespace wv::freqjob {
@@ -18,13 +19,22 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   // `startMsId` is the control of the start time's milliseconds, the one field whose id differs.
   CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* parent);
 
+  // The lists filled, the engine's settings loaded, the spins set.
+  BOOL OnInitDialog() override;
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
   virtual void LoadFromEngine() = 0;
   virtual void StoreToEngine() = 0;
 
-  CString names[16], units[16];
+  // The channel holds a recording.
+  static bool Recorded(int channel);
+  // The first channel that holds a recording, 0 when none does.
+  static int FirstRecorded();
+  // `channel` (clamped) when it holds a recording, else the first that does.
+  static int RecordedOrFirst(int channel);
+
+  CString names[wv::kChannelCount], units[wv::kChannelCount];
   int recHours = 0, recMinutes = 0, recSeconds = 0;
   CString overlapText, windowText, pointsText;
   int points = 0;
@@ -33,6 +43,7 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   double recordSec = 0.0;
 
  protected:
+  virtual void FillLists() = 0;
   // The typed range brought within the recording (Tab, Return).
   virtual void CheckTypedRange() = 0;
   // The interval width fitted to a changed range (reset buttons, spins).
@@ -42,6 +53,25 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   void ExchangeChannelsAndRange(CDataExchange* dx);
   // The FFT figures: points, sampling period, segment, highest frequency and resolution.
   void ExchangeFftFigures(CDataExchange* dx);
+
+  // The 16 channel radios from `firstRadioId` on, enabled for the channels that hold a recording.
+  void EnableRecordedRadios(int firstRadioId);
+  // The channels' names and units from the live header (`onlyRecorded`: empty for the others).
+  void LoadChannelTexts(bool onlyRecorded);
+  // The sampling period, the record length, the engine's range and interval width (a negative
+  // width becomes 10 s in the engine first).
+  void LoadRangeFromEngine();
+  // The typed range joined and brought within the recording.
+  void ClampRangeToRecord();
+  // The range and the interval width into the engine.
+  void StoreRangeToEngine();
+  // The transform from the window, overlap and points lists with `memOrder`.
+  void SetupFftFromLists(int memOrder);
+  // The range becomes the whole recording.
+  void SelectWholeRecord();
+  // What the screen shows kept, the settings stored and the analysis run in the operation
+  // monitor; its result (IDCANCEL: stopped, the screen is put back).
+  INT_PTR RunAnalysisInMonitor();
 
   void OnShowWindow(BOOL show, UINT status);
   void OnResetField(UINT id);

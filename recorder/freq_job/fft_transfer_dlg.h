@@ -10,7 +10,6 @@ class CWvFFTTransferFunctionDlg : public CWvAnalysisRangeDlg {
  public:
   explicit CWvFFTTransferFunctionDlg(CWnd* parent);
 
-  BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
@@ -21,6 +20,7 @@ class CWvFFTTransferFunctionDlg : public CWvAnalysisRangeDlg {
   int input = 0, output = 0;
 
  protected:
+  void FillLists() override;
   void CheckTypedRange() override { Validate(); }
   void FitWidth() override { ClampWidth(); }
   void OnWholeRecord();

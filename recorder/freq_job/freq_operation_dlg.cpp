@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
-#include "recorder/core/rec_condition.h"
-#include "recorder/core/wave_header.h"
-#include "recorder/dialogs/monitor/operation_monitor_dlg.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
 
-using wv::freqjob::SplitTime;
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
-bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
+
+// The deferred refresh's parameters: this dialog's lists, the points list or the count list.
+constexpr WPARAM kFromFreqDialog = 1;
+constexpr LPARAM kPointsList = 1;
+constexpr LPARAM kCountList = 2;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvFreqOperationDlg, CWvAnalysisRangeDlg)
@@ -50,14 +51,6 @@ void CWvFreqOperationDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_FREQ_COUNT, intervalCount);
 }
 
-BOOL CWvFreqOperationDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  FillLists();
-  LoadFromEngine();
-  SetSpins(this);
-  return TRUE;
-}
-
 void CWvFreqOperationDlg::FillLists() {
   wv::freqjob::FillComboList(this, IDC_FREQ_CALC_TYPE, 2, [](int i) { return CWvAnalysisFunc::GetCalcTypeText(i); });
   wv::freqjob::FillComboList(this, IDC_FREQ_OVERLAP, 2, [](int i) { return CWvAnalysisFunc::GetOverlapText(i); });
@@ -69,19 +62,9 @@ void CWvFreqOperationDlg::FillLists() {
 
 void CWvFreqOperationDlg::LoadFromEngine() {
   CWvAnalysisFunc& a = Engine();
-  int first = -1;
-  for (int i = 0; i < wv::kChannelCount; ++i) {
-    if (CWnd* radio = GetDlgItem(IDC_FREQ_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
-    if (Recorded(i) && first < 0) first = i;
-  }
-  const int engineChannel = std::clamp(a.m_freq.channel, 0, 15);
-  channel = Recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
-  for (int i = 0; i < wv::kChannelCount; ++i) {
-    const bool rec = Recorded(i) && g_pRecCondition;
-    names[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].name) : CString();
-    units[i] = rec ? CString(g_pRecCondition->LiveHeader().channels[i].unit) : CString();
-  }
-  periodMs = a.Host() ? a.Host()->PeriodMs() : 0.0;
+  EnableRecordedRadios(IDC_FREQ_CHANNEL_FIRST);
+  channel = RecordedOrFirst(a.m_freq.channel);
+  LoadChannelTexts(true);
   points = a.UpdateFreqResolution();
   const int k = static_cast<int>(std::sqrt(static_cast<float>(points)));
   recommendedText.Format("推奨次数範囲  : %4d～%4d", 2 * k, 3 * k);
@@ -99,17 +82,9 @@ void CWvFreqOperationDlg::LoadFromEngine() {
   }
   pointsText = CWvAnalysisFunc::GetFftPointsText(a.m_freq.fftSizeIndex);
   countText = CWvAnalysisFunc::GetIntervalCountText(a.m_freq.intervalCountIndex);
-  intervalMode = std::clamp(a.m_freq.intervalMode, 0, 2);
-  recordSec = static_cast<float>(a.Host() ? a.Host()->RecordSeconds() : 0.0);
-  int h = 0, m = 0, s = 0;
-  double ms = 0.0;
-  SplitTime(recordSec, h, m, s, ms);
-  recHours = h, recMinutes = m, recSeconds = s;
-  startSec = a.m_freq.startSec;
-  endSec = a.m_freq.endSec;
-  SplitTimes();
-  if (a.m_freq.intervalSec < 0.0) a.m_freq.intervalSec = 10.0;
-  widthSec = a.m_freq.intervalSec;
+  intervalMode =
+      std::clamp(a.m_freq.intervalMode, static_cast<int>(kWvIntervalsOfRange), static_cast<int>(kWvIntervalsByCount));
+  LoadRangeFromEngine();
   intervalCount = a.CountIntervals();
   if (m_hWnd) {
     WriteBack();
@@ -130,11 +105,8 @@ double CWvFreqOperationDlg::ClampIntervalWidth(double x) {
 }
 
 void CWvFreqOperationDlg::ValidateRange() {
-  JoinTimes();
-  startSec = std::min(std::max(startSec, 0.0), recordSec);
-  endSec = std::min(std::max(endSec, 0.0), recordSec);
+  ClampRangeToRecord();
   const double span = std::max(endSec - startSec, 0.0);
-  SplitTimes();
   widthSec = ClampIntervalWidth(widthSec);
   if (span < widthSec) widthSec = span;
   const int n = Engine().m_freq.fftPoints;
@@ -146,25 +118,17 @@ void CWvFreqOperationDlg::ValidateRange() {
 void CWvFreqOperationDlg::StoreToEngine() {
   CWvAnalysisFunc& a = Engine();
   ValidateRange();
-  a.m_freq.channel = std::clamp(channel, 0, 15);
+  a.m_freq.channel = wv::ClampChannel(channel);
   a.UpdateUnitLabel();
-  a.m_freq.startSec = startSec;
-  a.m_freq.endSec = endSec;
-  a.m_freq.spanSec = endSec - startSec;
+  StoreRangeToEngine();
   a.m_freq.calcType = calcText == CWvAnalysisFunc::GetCalcTypeText(kWvCalcMem) ? kWvCalcMem : kWvCalcFft;
-  const int window = CWvAnalysisFunc::ParseWindowText(windowText);
-  const int overlap = CWvAnalysisFunc::ParseOverlapText(overlapText);
-  const int size = CWvAnalysisFunc::ParseFftPointsText(pointsText);
-  a.m_freq.intervalSec = std::max(widthSec, 0.0);
-  const double period = periodMs != 0.0 ? periodMs / 1000.0 : 1.0;
-  a.m_freq.intervalSamples = static_cast<int>(a.m_freq.intervalSec / period);
   a.m_freq.intervalMode = intervalMode;
   a.SetIntervalCountIndex(CWvAnalysisFunc::ParseIntervalCountText(countText));
-  a.SetupFft(size, window, overlap, memOrder);
+  SetupFftFromLists(memOrder);
 }
 
 void CWvFreqOperationDlg::EnableByMode() {
-  const bool width = intervalMode == 1, count = intervalMode == 2;
+  const bool width = intervalMode == kWvIntervalsByWidth, count = intervalMode == kWvIntervalsByCount;
   for (int id : {IDC_FREQ_WHOLE_RECORD, IDC_FREQ_WIDTH_POINTS, IDC_FREQ_WIDTH})
     if (CWnd* c = GetDlgItem(id)) c->EnableWindow(width ? TRUE : FALSE);
   if (CWnd* c = GetDlgItem(IDC_FREQ_COUNT_LIST)) c->EnableWindow(count ? TRUE : FALSE);
@@ -172,9 +136,7 @@ void CWvFreqOperationDlg::EnableByMode() {
 
 void CWvFreqOperationDlg::OnWholeRecord() {
   Read();
-  startSec = 0.0;
-  endSec = recordSec;
-  SplitTimes();
+  SelectWholeRecord();
   widthSec = ClampIntervalWidth(widthSec);
   WriteBack();
 }
@@ -193,8 +155,12 @@ void CWvFreqOperationDlg::OnWidthFromPoints() {
   LoadFromEngine();
 }
 
-void CWvFreqOperationDlg::OnPointsChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 1, 1); }
-void CWvFreqOperationDlg::OnCountChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 1, 2); }
+void CWvFreqOperationDlg::OnPointsChanged() {
+  PostMessage(wv::freqjob::kMsgDeferredRefresh, kFromFreqDialog, kPointsList);
+}
+void CWvFreqOperationDlg::OnCountChanged() {
+  PostMessage(wv::freqjob::kMsgDeferredRefresh, kFromFreqDialog, kCountList);
+}
 
 void CWvFreqOperationDlg::OnModeRange() {
   Read();
@@ -219,7 +185,8 @@ void CWvFreqOperationDlg::OnModeCount() {
 
 LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
   CWvAnalysisRangeDlg::OnDeferredRefresh(wParam, lParam);
-  if (wParam == 1 && (lParam == 1 || lParam == 2) && intervalMode == 2) {
+  if (wParam == kFromFreqDialog && (lParam == kPointsList || lParam == kCountList) &&
+      intervalMode == kWvIntervalsByCount) {
     widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
     WriteBack();
   }
@@ -229,11 +196,7 @@ LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
 void CWvFreqOperationDlg::OnOK() {
   Read();
   // What the screen shows now: a stopped run puts it back.
-  auto shown = Engine().SaveFreqResult();
-  StoreToEngine();
-  CWvOperationMonitorDlg monitor(this);
-  monitor.KeepResultToRestore(std::move(shown));
-  const INT_PTR result = monitor.DoModal();
+  const INT_PTR result = RunAnalysisInMonitor();
   if (result == IDCANCEL) return;  // stopped: the dialog stays open
   if (result == IDOK) {
     Engine().m_band.mpfLowHz = 0.0;

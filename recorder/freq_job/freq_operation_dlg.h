@@ -4,13 +4,13 @@
 // the analysis in the operation monitor.
 #pragma once
 
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/freq_job/analysis_range_dlg.h"
 
 class CWvFreqOperationDlg : public CWvAnalysisRangeDlg {
  public:
   explicit CWvFreqOperationDlg(CWnd* parent);
 
-  BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 
@@ -24,11 +24,12 @@ class CWvFreqOperationDlg : public CWvAnalysisRangeDlg {
   CString calcText;
   int memOrder = 0;
   CString recommendedText;
-  int intervalMode = 0;
+  int intervalMode = kWvIntervalsOfRange;
   CString countText;
   int intervalCount = 0;
 
  protected:
+  void FillLists() override;
   void CheckTypedRange() override { ValidateRange(); }
   void FitWidth() override { widthSec = ClampIntervalWidth(widthSec); }
   void OnWholeRecord();
@@ -46,5 +47,4 @@ class CWvFreqOperationDlg : public CWvAnalysisRangeDlg {
   void Read() { UpdateData(TRUE); }
   void WriteBack() { UpdateData(FALSE); }
   void EnableByMode();
-  void FillLists();
 };

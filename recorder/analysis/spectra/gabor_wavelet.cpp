@@ -76,62 +76,56 @@ double GaborPowerFactor(int length, double cycles, double periodSec) {
   return den != 0.0 ? (num * num) / (den * den) : 0.0;
 }
 
-void GaborLevelPowers(const double* data, int start, int length, int pitch, int lines, const double* cosPart,
-                      const double* sinPart, double factor, double* out) {
-  double sc = 0.0, ss = 0.0;
+namespace {
+
+// The powers of `count` windows of `length` values, the first at data[start], each next `step`
+// values further: emit(t, 2 E ((re/M)^2 + (im/M)^2)) for window t, re/im the kernel products of
+// the window less its mean (kept as a running sum). In the precision of the data.
+template <class T, class Emit>
+void SlideGaborWindows(const T* data, int start, int length, int step, int count, const T* cosPart, const T* sinPart,
+                       T factor, Emit emit) {
+  T kc = 0, ks = 0;
   for (int n = 0; n < length; ++n) {
-    sc += cosPart[n];
-    ss += sinPart[n];
+    kc += cosPart[n];
+    ks += sinPart[n];
   }
-  const double* w = data + start;
-  double sum = 0.0;
+  const T* w = data + start;
+  T sum = 0;
   for (int n = 0; n < length; ++n) sum += w[n];
-  for (int t = 0; t < lines; ++t) {
+  for (int t = 0; t < count; ++t) {
     if (t > 0) {
-      // Slide the running sum by pitch values.
-      for (int i = 0; i < pitch; ++i) sum += w[length + i] - w[i];
-      w += pitch;
+      // Slide the running sum by step values.
+      for (int i = 0; i < step; ++i) sum += w[length + i] - w[i];
+      w += step;
     }
-    const double m = sum / length;
-    double re = 0.0, im = 0.0;
+    const T m = sum / length;
+    T re = 0, im = 0;
     for (int n = 0; n < length; ++n) {
       re += w[n] * cosPart[n];
       im += w[n] * sinPart[n];
     }
     // sum (x - m) k = sum x k - m sum k
-    re -= m * sc;
-    im -= m * ss;
-    const double a = re / length, b = im / length;
-    out[t] = 2.0 * factor * (a * a + b * b);
+    re -= m * kc;
+    im -= m * ks;
+    const T a = re / length, b = im / length;
+    emit(t, T(2) * factor * (a * a + b * b));
   }
+}
+
+}  // namespace
+
+void GaborLevelPowers(const double* data, int start, int length, int pitch, int lines, const double* cosPart,
+                      const double* sinPart, double factor, double* out) {
+  SlideGaborWindows(data, start, length, pitch, lines, cosPart, sinPart, factor,
+                    [out](int t, double power) { out[t] = power; });
 }
 
 void GaborAccumulatePowers(const float* data, int start, int length, int step, int samples, const float* cosPart,
                            const float* sinPart, float factor, float* sums) {
-  float kc = 0.0f, ks = 0.0f;
-  for (int n = 0; n < length; ++n) {
-    kc += cosPart[n];
-    ks += sinPart[n];
-  }
-  const float* w = data + start;
-  float sum = 0.0f;
-  for (int n = 0; n < length; ++n) sum += w[n];
-  for (int k = 0; k < samples; k += step) {
-    if (k > 0) {
-      for (int i = 0; i < step; ++i) sum += w[length + i] - w[i];
-      w += step;
-    }
-    const float m = sum / length;
-    float re = 0.0f, im = 0.0f;
-    for (int n = 0; n < length; ++n) {
-      re += w[n] * cosPart[n];
-      im += w[n] * sinPart[n];
-    }
-    re -= m * kc;
-    im -= m * ks;
-    const float a = re / length, b = im / length;
-    sums[k] += 2.0f * factor * (a * a + b * b);
-  }
+  if (step <= 0) return;
+  const int windows = samples > 0 ? (samples + step - 1) / step : 0;
+  SlideGaborWindows(data, start, length, step, windows, cosPart, sinPart, factor,
+                    [sums, step](int t, float power) { sums[t * step] += power; });
 }
 
 }  // namespace wv::analysis

@@ -325,7 +325,7 @@ long long MemBinMeans(const double* best, int order, double power, double period
   return evaluations;
 }
 
-void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength) {
+void ScaleToSegmentMeanSquare(double* spectrum, int points, const double* segment, int usedLength, int firstScaledBin) {
   double s = 0.0;
   for (int k = 0; k <= points / 2; ++k) s += spectrum[k];
   double q = 0.0;
@@ -333,19 +333,7 @@ void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, i
   q /= usedLength > 0 ? usedLength : 1;
   if (q > 0.0 && s > 0.0) {
     const double scale = q / s;
-    for (int k = 0; k <= points / 2; ++k) spectrum[k] *= scale;
-  }
-}
-
-void NormaliseMemSpectrum(double* spectrum, int points, const double* segment, int usedLength) {
-  double s = 0.0;
-  for (int k = 0; k <= points / 2; ++k) s += spectrum[k];
-  double q = 0.0;
-  for (int i = 0; i < points; ++i) q += segment[i] * segment[i];
-  q /= usedLength > 0 ? usedLength : 1;
-  if (q > 0.0 && s > 0.0) {
-    const double scale = q / s;
-    for (int k = 1; k <= points / 2; ++k) spectrum[k] *= scale;
+    for (int k = firstScaledBin; k <= points / 2; ++k) spectrum[k] *= scale;
   }
 }
 

@@ -41,12 +41,18 @@ inline constexpr int kMemSubBins = 32;
 long long MemBinMeans(const double* best, int order, double power, double periodSec, const WvFftTables& fft, double* re,
                       double* im, double* spectrum);
 
-// Scales bins 0..N/2 alike so that the spectrum's sum equals the mean square of the prepared
-// segment: Q = sum(segment[0..N-1]^2) / L.
-void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength);
+// Scales bins `firstScaledBin`..N/2 by Q / S, where S is the sum of bins 0..N/2 and Q the mean
+// square of the prepared segment: Q = sum(segment[0..N-1]^2) / L.
+void ScaleToSegmentMeanSquare(double* spectrum, int points, const double* segment, int usedLength, int firstScaledBin);
 
-// Scales bins 1..N/2 so that the spectrum's sum equals the mean square of the prepared
-// segment: Q = sum(segment[0..N-1]^2) / L. Bin 0 keeps its value.
-void NormaliseMemSpectrum(double* spectrum, int points, const double* segment, int usedLength);
+// Scales bins 0..N/2 alike so that the spectrum's sum equals the segment's mean square.
+inline void NormaliseMemBinMeans(double* spectrum, int points, const double* segment, int usedLength) {
+  ScaleToSegmentMeanSquare(spectrum, points, segment, usedLength, 0);
+}
+
+// Scales bins 1..N/2 by the same factor; bin 0 keeps its value.
+inline void NormaliseMemSpectrum(double* spectrum, int points, const double* segment, int usedLength) {
+  ScaleToSegmentMeanSquare(spectrum, points, segment, usedLength, 1);
+}
 
 }  // namespace wv::analysis

@@ -17,7 +17,7 @@ class FreqExport : public ExportFixture {
     CWvFreqAnalysisPara& f = engine->m_freq;
     f.channel = 1;
     f.intervalSec = 2.5;
-    f.intervalMode = kWvIntervalsByWidth;
+    f.intervalMode = kWvIntervalsOfRange;
     f.startSec = 0.0;
     f.endSec = 60.0;
     f.averages = 3;

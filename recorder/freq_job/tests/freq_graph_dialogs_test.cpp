@@ -327,7 +327,7 @@ TEST_F(FreqGraphDialogs, TheTransferScaleDialogMakesEachValueAxisConsistentOnTab
 TEST_F(FreqGraphDialogs, BirdsEyeTimeLabelsShowHoursOnlyForAnHourOrMore) {
   EnterFrequencyJob();
   CWvAnalysisFunc& a = *g_pAnalysis;
-  a.m_freq.intervalMode = kWvIntervalsByWidth;
+  a.m_freq.intervalMode = kWvIntervalsOfRange;
   a.m_freq.firstSample = 7200 * 1000;  // 2 h at 1 kHz
   a.m_freq.intervalStep = 600 * 1000;  // 10 min
   struct Case {
