@@ -11,38 +11,108 @@
 using wv::editing::IsRecorded;
 using wv::editing::kTableRows;
 
+// What one operation adds to the shared sequence: its option list in the combo box (the texts,
+// the engine's index of the choice), its option buttons if any, and how it prepares the table.
+struct wv::editing::ChannelOperationKind {
+  int operationCode = wv::kOperationNone;
+  bool clearsFlagsOnOpen = false;  // the engine's channel ticks cleared when the dialog opens
+  bool onlyDisablesRows = false;   // unrecorded rows disabled (else hidden)
+  // The option buttons from this control on (0: none) and the engine's choice among them.
+  int optionButtonFirst = 0;
+  int optionButtonLast = 0;
+  int CWvAnalysisFunc::*optionButton = nullptr;
+  // The combo's list: its length, what fills it first, its texts and the engine's index.
+  int listLength = 0;
+  void (*prepareList)(CWvAnalysisFunc& engine) = nullptr;
+  CString (*listText)(CWvAnalysisFunc& engine, int index) = nullptr;
+  int (*parseListText)(CWvAnalysisFunc& engine, const CString& text) = nullptr;
+  int CWvAnalysisFunc::*listIndex = nullptr;
+  // The job's operation code is cleared when the dialog goes.
+  bool clearsOperationOnClose = false;
+};
+
 namespace {
-constexpr int kSmoothingPointOptions = 19;
-constexpr int kDiffSpanOptions = 13;
-constexpr int kIntegralTimeOptions = 5;
+
+using wv::editing::ChannelOperationKind;
+
 CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+
+const ChannelOperationKind kSmoothing = {
+    .operationCode = wv::kOperationSmoothing,
+    .onlyDisablesRows = true,
+    .optionButtonFirst = IDC_SMOOTH_QUADRATIC,
+    .optionButtonLast = 1,
+    .optionButton = &CWvAnalysisFunc::m_smoothingType,
+    .listLength = 19,
+    .listText = [](CWvAnalysisFunc&, int i) { return CWvAnalysisFunc::GetSmoothingPointsText(i); },
+    .parseListText = [](CWvAnalysisFunc&,
+                        const CString& text) { return CWvAnalysisFunc::ParseSmoothingPointsText(text); },
+    .listIndex = &CWvAnalysisFunc::m_smoothingIndex,
+    .clearsOperationOnClose = true,
+};
+
+const ChannelOperationKind kDifferentiation = {
+    .operationCode = wv::kOperationDifferentiation,
+    .clearsFlagsOnOpen = true,
+    .listLength = 13,
+    .prepareList = [](CWvAnalysisFunc& a) { a.LoadDiffTimeConstants(); },
+    .listText = [](CWvAnalysisFunc& a, int i) { return a.GetDiffTimeText(i); },
+    .parseListText = [](CWvAnalysisFunc& a, const CString& text) { return a.ParseDiffTimeText(text); },
+    .listIndex = &CWvAnalysisFunc::m_diffSpanIndex,
+};
+
+const ChannelOperationKind kIntegration = {
+    .operationCode = wv::kOperationIntegration,
+    .clearsFlagsOnOpen = true,
+    .onlyDisablesRows = true,
+    .optionButtonFirst = IDC_INTEGRAL_PLAIN,
+    .optionButtonLast = 3,
+    .optionButton = &CWvAnalysisFunc::m_integrationType,
+    .listLength = 5,
+    .prepareList = [](CWvAnalysisFunc& a) { a.LoadIntegralTimeConstants(); },
+    .listText = [](CWvAnalysisFunc& a, int i) { return a.GetIntegralTimeConstText(i); },
+    .parseListText = [](CWvAnalysisFunc& a, const CString& text) { return a.ParseIntegralTimeConstText(text); },
+    .listIndex = &CWvAnalysisFunc::m_integTimeConstIndex,
+    .clearsOperationOnClose = true,
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvChannelOperationDlg, CWvChannelRunDlg)
 ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
-CWvChannelOperationDlg::CWvChannelOperationDlg(UINT templateId, int operationCode, CWnd* parent)
-    : CWvChannelRunDlg(templateId, parent), operationCode_(operationCode) {}
+CWvChannelOperationDlg::CWvChannelOperationDlg(UINT templateId, const ChannelOperationKind& kind, CWnd* parent)
+    : CWvChannelRunDlg(templateId, parent), kind_(kind) {}
+
+CWvChannelOperationDlg::~CWvChannelOperationDlg() {
+  if (kind_.clearsOperationOnClose && g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
+}
+
+int CWvChannelOperationDlg::OperationCode() const { return kind_.operationCode; }
 
 void CWvChannelOperationDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   table.Exchange(dx);
-  if (HasOptionButtons()) DDX_Radio(dx, OptionButtonFirst(), optionIndex);
+  if (kind_.optionButtonFirst != 0) DDX_Radio(dx, kind_.optionButtonFirst, optionIndex);
   DDX_CBString(dx, IDC_EDIT_COMBO, optionText);
 }
 
 BOOL CWvChannelOperationDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   table.Bind(this);
-  if (g_pAnalysis && ClearsFlagsOnOpen())
+  if (g_pAnalysis && kind_.clearsFlagsOnOpen)
     std::fill(std::begin(Engine().m_opChannelFlags), std::end(Engine().m_opChannelFlags), 0);
-  table.EnableRecordedRows(OnlyDisablesRows());
+  table.EnableRecordedRows(kind_.onlyDisablesRows);
   if (CWnd* box = GetDlgItem(IDC_EDIT_COMBO)) {
     box->SendMessage(CB_RESETCONTENT);
-    if (g_pAnalysis)
-      for (const CString& text : OptionTexts())
+    if (g_pAnalysis) {
+      if (kind_.prepareList) kind_.prepareList(Engine());
+      for (int i = 0; i < kind_.listLength; ++i) {
+        const CString text = kind_.listText(Engine(), i);
         box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
+      }
+    }
   }
   Load();
   UpdateData(FALSE);
@@ -53,15 +123,16 @@ void CWvChannelOperationDlg::Load() {
   table.LoadTexts();
   if (!g_pAnalysis) return;
   for (int c = 0; c < kTableRows; ++c) table.checked[c] = Engine().m_opChannelFlags[c] == 1 && IsRecorded(c) ? 1 : 0;
-  if (HasOptionButtons()) optionIndex = LoadOptionIndex();
-  optionText = StoredOptionText();
+  if (kind_.optionButton) optionIndex = Engine().*kind_.optionButton;
+  optionText = kind_.listText(Engine(), Engine().*kind_.listIndex);
 }
 
 void CWvChannelOperationDlg::Store() {
   UpdateData(TRUE);
   if (!g_pAnalysis) return;
   for (int c = 0; c < kTableRows; ++c) Engine().m_opChannelFlags[c] = table.checked[c] != 0 ? 1 : 0;
-  StoreOptions(optionText, optionIndex);
+  if (kind_.optionButton) Engine().*kind_.optionButton = std::clamp(optionIndex, 0, kind_.optionButtonLast);
+  Engine().*kind_.listIndex = std::clamp(kind_.parseListText(Engine(), optionText), 0, kind_.listLength - 1);
 }
 
 void CWvChannelOperationDlg::OnShowWindow(BOOL show, UINT status) {
@@ -69,64 +140,14 @@ void CWvChannelOperationDlg::OnShowWindow(BOOL show, UINT status) {
   if (show) wv::editing::PlaceDialogBelowBarRect(this, wv::editing::kOperationDialogBarRect);
 }
 
-// ---- Smoothing ----
+// ---- The three operations ----
 
-CWvSmoothingDlg::CWvSmoothingDlg(CWnd* parent)
-    : CWvChannelOperationDlg(IDD_SMOOTHING, wv::kOperationSmoothing, parent) {}
-CWvSmoothingDlg::~CWvSmoothingDlg() {
-  if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
-}
-int CWvSmoothingDlg::OptionButtonFirst() const { return IDC_SMOOTH_QUADRATIC; }
-int CWvSmoothingDlg::LoadOptionIndex() const { return Engine().m_smoothingType; }
-std::vector<CString> CWvSmoothingDlg::OptionTexts() {
-  std::vector<CString> texts;
-  for (int i = 0; i < kSmoothingPointOptions; ++i) texts.push_back(CWvAnalysisFunc::GetSmoothingPointsText(i));
-  return texts;
-}
-CString CWvSmoothingDlg::StoredOptionText() {
-  return CWvAnalysisFunc::GetSmoothingPointsText(Engine().m_smoothingIndex);
-}
-void CWvSmoothingDlg::StoreOptions(const CString& text, int option) {
-  Engine().m_smoothingType = std::clamp(option, 0, 1);
-  Engine().m_smoothingIndex =
-      std::clamp(CWvAnalysisFunc::ParseSmoothingPointsText(text), 0, kSmoothingPointOptions - 1);
-}
-
-// ---- Differentiation ----
+CWvSmoothingDlg::CWvSmoothingDlg(CWnd* parent) : CWvChannelOperationDlg(IDD_SMOOTHING, kSmoothing, parent) {}
 
 CWvDifferrentDlg::CWvDifferrentDlg(CWnd* parent)
-    : CWvChannelOperationDlg(IDD_DIFFERENTIATION, wv::kOperationDifferentiation, parent) {}
-std::vector<CString> CWvDifferrentDlg::OptionTexts() {
-  Engine().LoadDiffTimeConstants();
-  std::vector<CString> texts;
-  for (int i = 0; i < kDiffSpanOptions; ++i) texts.push_back(Engine().GetDiffTimeText(i));
-  return texts;
-}
-CString CWvDifferrentDlg::StoredOptionText() { return Engine().GetDiffTimeText(Engine().m_diffSpanIndex); }
-void CWvDifferrentDlg::StoreOptions(const CString& text, int) {
-  Engine().m_diffSpanIndex = std::clamp(Engine().ParseDiffTimeText(text), 0, kDiffSpanOptions - 1);
-}
+    : CWvChannelOperationDlg(IDD_DIFFERENTIATION, kDifferentiation, parent) {}
 
-// ---- Integration ----
-
-CWvIntegralDlg::CWvIntegralDlg(CWnd* parent)
-    : CWvChannelOperationDlg(IDD_INTEGRAL, wv::kOperationIntegration, parent) {}
-CWvIntegralDlg::~CWvIntegralDlg() {
-  if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
-}
-int CWvIntegralDlg::OptionButtonFirst() const { return IDC_INTEGRAL_PLAIN; }
-int CWvIntegralDlg::LoadOptionIndex() const { return Engine().m_integrationType; }
-std::vector<CString> CWvIntegralDlg::OptionTexts() {
-  Engine().LoadIntegralTimeConstants();
-  std::vector<CString> texts;
-  for (int i = 0; i < kIntegralTimeOptions; ++i) texts.push_back(Engine().GetIntegralTimeConstText(i));
-  return texts;
-}
-CString CWvIntegralDlg::StoredOptionText() { return Engine().GetIntegralTimeConstText(Engine().m_integTimeConstIndex); }
-void CWvIntegralDlg::StoreOptions(const CString& text, int option) {
-  Engine().m_integrationType = std::clamp(option, 0, 3);
-  Engine().m_integTimeConstIndex = std::clamp(Engine().ParseIntegralTimeConstText(text), 0, kIntegralTimeOptions - 1);
-}
+CWvIntegralDlg::CWvIntegralDlg(CWnd* parent) : CWvChannelOperationDlg(IDD_INTEGRAL, kIntegration, parent) {}
 
 // ---- Runners ----
 

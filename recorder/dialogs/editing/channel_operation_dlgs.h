@@ -4,13 +4,16 @@
 // the next opening shows the last choice.
 #pragma once
 
-#include <vector>
-
 #include "recorder/dialogs/editing/channel_run_dlg.h"
+
+namespace wv::editing {
+struct ChannelOperationKind;
+}
 
 class CWvChannelOperationDlg : public CWvChannelRunDlg {
  public:
-  CWvChannelOperationDlg(UINT templateId, int operationCode, CWnd* parent);
+  CWvChannelOperationDlg(UINT templateId, const wv::editing::ChannelOperationKind& kind, CWnd* parent);
+  ~CWvChannelOperationDlg() override;
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -23,62 +26,27 @@ class CWvChannelOperationDlg : public CWvChannelRunDlg {
   int optionIndex = 0;  // the selected option button (smoothing and integration types)
 
  protected:
-  // The operation's own part of the preparation and of the store.
-  virtual bool ClearsFlagsOnOpen() const { return true; }
-  virtual bool OnlyDisablesRows() const { return true; }
-  virtual bool HasOptionButtons() const { return false; }
-  virtual int OptionButtonFirst() const { return 0; }
-  virtual int LoadOptionIndex() const { return 0; }
-  virtual std::vector<CString> OptionTexts() = 0;
-  virtual CString StoredOptionText() = 0;
-  virtual void StoreOptions(const CString& text, int option) = 0;
-  int OperationCode() const override { return operationCode_; }
-
+  int OperationCode() const override;
   void OnShowWindow(BOOL show, UINT status);
   DECLARE_MESSAGE_MAP()
 
  private:
-  int operationCode_;
+  const wv::editing::ChannelOperationKind& kind_;
 };
 
 class CWvSmoothingDlg : public CWvChannelOperationDlg {
  public:
   explicit CWvSmoothingDlg(CWnd* parent);
-  ~CWvSmoothingDlg() override;
-
- protected:
-  bool ClearsFlagsOnOpen() const override { return false; }
-  bool HasOptionButtons() const override { return true; }
-  int OptionButtonFirst() const override;
-  int LoadOptionIndex() const override;
-  std::vector<CString> OptionTexts() override;
-  CString StoredOptionText() override;
-  void StoreOptions(const CString& text, int option) override;
 };
 
 class CWvDifferrentDlg : public CWvChannelOperationDlg {
  public:
   explicit CWvDifferrentDlg(CWnd* parent);
-
- protected:
-  bool OnlyDisablesRows() const override { return false; }
-  std::vector<CString> OptionTexts() override;
-  CString StoredOptionText() override;
-  void StoreOptions(const CString& text, int option) override;
 };
 
 class CWvIntegralDlg : public CWvChannelOperationDlg {
  public:
   explicit CWvIntegralDlg(CWnd* parent);
-  ~CWvIntegralDlg() override;
-
- protected:
-  bool HasOptionButtons() const override { return true; }
-  int OptionButtonFirst() const override;
-  int LoadOptionIndex() const override;
-  std::vector<CString> OptionTexts() override;
-  CString StoredOptionText() override;
-  void StoreOptions(const CString& text, int option) override;
 };
 
 namespace wv::editing {
