@@ -68,9 +68,17 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
   const bool inside = InsideClipRect(dc, pts);
   Raster& raster = *dc.raster;
   if (pattern.empty() && rop == R2_COPYPEN && inside) {
-    // The traces' case: a solid copy-pen figure wholly inside a simple clip, in a tight loop.
-    for (std::size_t i = 1; i < pts.size(); ++i)
-      WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) { raster.At(x, y) = pen; });
+    // A solid copy-pen figure wholly inside a simple clip, in a tight loop; a line straight
+    // across (a frame, an axis) as one fill of its row, its last point left out.
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const RasterPoint a = pts[i - 1], b = pts[i];
+      if (a.y == b.y && a.x != b.x) {
+        const int left = a.x < b.x ? a.x : b.x + 1;
+        std::fill_n(raster.Row(a.y) + left, std::abs(b.x - a.x), pen);
+        continue;
+      }
+      WalkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { raster.At(x, y) = pen; });
+    }
     return;
   }
   const std::vector<bool> on = UnrollPattern(pattern);
@@ -248,8 +256,12 @@ bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD*
   const POINT* p = pts;
   for (DWORD f = 0; f < figures; p += counts[f], ++f)
     if (counts[f] >= 2 && (counts[f] != 2 || p[0].x != p[1].x)) return false;
-  const std::vector<bool> unrolled = UnrollPattern(pattern);
-  const std::vector<std::uint8_t> on(unrolled.begin(), unrolled.end());
+  // One flag per pixel, in a buffer that keeps its room: a run of marks draws each line's top
+  // on its own.
+  thread_local std::vector<std::uint8_t> on;
+  on.clear();
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0 ? 1 : 0);
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
   thread_local std::vector<VerticalSpan> spans;
   spans.clear();

@@ -121,9 +121,14 @@ void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, 
   if (spans.empty() || on.empty()) return;
   const int length = static_cast<int>(on.size());
   // From each place of the pattern, how many places on (down) or back (up) keep its flag.
-  std::vector<int> runOn(on.size()), runBack(on.size());
+  thread_local std::vector<int> runOn, runBack;
+  runOn.resize(on.size());
+  runBack.resize(on.size());
   for (int i = length - 1; i >= 0; --i) runOn[i] = i + 1 < length && on[i + 1] == on[i] ? runOn[i + 1] + 1 : 1;
   for (int i = 0; i < length; ++i) runBack[i] = i > 0 && on[i - 1] == on[i] ? runBack[i - 1] + 1 : 1;
+  const int* const forward = runOn.data();
+  const int* const backward = runBack.data();
+  const std::uint8_t* const flags = on.data();
   const std::ptrdiff_t stride = raster.Stride();
   ByBands(spans, BoxOf(spans), [&](const VerticalSpan& s, int top, int bottom) {
     // The pattern's place at `top`, then one place on (down) or back (up) per row, a run of
@@ -131,9 +136,9 @@ void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, 
     int index = ((top - s.origin) * s.step) % length;
     std::uint32_t* p = &raster.At(s.x, top);
     for (int y = top; y < bottom;) {
-      const int n = std::min(s.step > 0 ? runOn[index] : runBack[index], bottom - y);
-      if (on[index] || gap) {
-        const std::uint32_t colour = on[index] ? pen : *gap;
+      const int n = std::min(s.step > 0 ? forward[index] : backward[index], bottom - y);
+      if (flags[index] || gap) {
+        const std::uint32_t colour = flags[index] ? pen : *gap;
         for (int k = 0; k < n; ++k, p += stride) *p = colour;
       } else {
         p += n * stride;

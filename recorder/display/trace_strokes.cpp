@@ -82,14 +82,18 @@ void AddPolyline(const std::vector<Column>& columns, WvTraceStrokes& out) {
 // appended to `out`; returns the pixels drawn and counts the figures in `strokes`.
 long ColumnStrokes(const std::vector<Column>& columns, WvTraceStrokes& out, long& strokes) {
   const std::size_t n = columns.size();
-  out.points.reserve(out.points.size() + 4 * n);
-  out.counts.reserve(out.counts.size() + 2 * n);
+  // Room for two strokes a column, written in place and cut to those made at the end.
+  std::size_t point = out.points.size(), figure = out.counts.size();
+  out.points.resize(point + 4 * n);
+  out.counts.resize(figure + 2 * n);
+  POINT* points = out.points.data();
+  DWORD* counts = out.counts.data();
   long pixels = 0;
   strokes = 0;
   auto stroke = [&](int x0, int y0, int x1, int y1) {
-    out.points.push_back(POINT{x0, y0});
-    out.points.push_back(POINT{x1, y1});
-    out.counts.push_back(2);
+    points[point++] = POINT{x0, y0};
+    points[point++] = POINT{x1, y1};
+    counts[figure++] = 2;
     pixels += Steps(x0, y0, x1, y1);
     ++strokes;
   };
@@ -122,6 +126,8 @@ long ColumnStrokes(const std::vector<Column>& columns, WvTraceStrokes& out, long
     low = nextLow;
     high = nextHigh;
   }
+  out.points.resize(point);
+  out.counts.resize(figure);
   return pixels;
 }
 }  // namespace
