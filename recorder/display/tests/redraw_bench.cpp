@@ -21,9 +21,11 @@ constexpr int kWidth = WvWorstScreen::kWidth;
 constexpr int kHeight = WvWorstScreen::kHeight;
 constexpr int kFrames = WvWorstScreen::kFrames;
 
+// Time this thread spent on the processor, in seconds: on a shared machine other programs
+// take the processor away in the middle of a redraw, which is not the redraw's time.
 double Now() {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
@@ -32,32 +34,31 @@ WvWorstScreen& Screen() {
   return *screen;
 }
 
-// The median time of one copy of the whole picture, in seconds.
-double CopySeconds() {
-  WvWorstScreen& s = Screen();
-  std::vector<double> times;
-  for (int i = 0; i < 51; ++i) {
-    const double t0 = Now();
-    BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
-    times.push_back(Now() - t0);
-  }
-  std::nth_element(times.begin(), times.begin() + 25, times.end());
-  return times[25];
+double Median(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
-// Runs `step` under the benchmark and reports its median time over that of one copy.
+// Runs `step` under the benchmark, each time just after one copy of the whole picture, and
+// reports the median of each and their ratio: both sides of the ratio see the same moments of
+// a machine whose load changes from second to second.
 template <class Step>
 void RunBesideCopy(benchmark::State& state, Step&& step) {
-  const double copy = CopySeconds();
-  std::vector<double> times;
+  WvWorstScreen& s = Screen();
+  std::vector<double> copies, times;
   for (auto _ : state) {
+    state.PauseTiming();
+    const double c0 = Now();
+    BitBlt(s.window, 0, 0, kWidth, kHeight, s.picture, 0, 0, SRCCOPY);
+    copies.push_back(Now() - c0);
+    state.ResumeTiming();
     const double t0 = Now();
     step();
     times.push_back(Now() - t0);
   }
-  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  const double copy = Median(copies);
   state.counters["copy_ms"] = copy * 1e3;
-  state.counters["x_copy"] = times[times.size() / 2] / copy;
+  state.counters["x_copy"] = Median(times) / copy;
 }
 
 // Every redraw decimates again (a scroll or a setting change re-reads the window).
