@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +65,9 @@ bool ReadStoreFile(const std::string& path, std::string& text, std::string& erro
     return false;
   }
   text.clear();
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    text.reserve(std::min(static_cast<std::size_t>(st.st_size), kMaxStoreBytes + 1));
   char buf[65536];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof(buf));

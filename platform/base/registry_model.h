@@ -21,7 +21,7 @@ struct KeyNode {
   KeyNode* Child(std::string_view childName) const;
   KeyNode* AddChild(std::string_view childName);
   RegValue* FindValue(std::string_view valueName);
-  void SetValue(std::string_view valueName, const RegValue& value);
+  void SetValue(std::string_view valueName, RegValue value);
   bool DeleteValue(std::string_view valueName);
 };
 

@@ -1,4 +1,5 @@
 // The text form of the settings store: a .reg-like file, UTF-8, one value per line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -33,18 +34,24 @@ bool IsHiddenByte(std::string_view ch) {
   return ch.size() == 1 && (b < 0x20 || (b >= 0x80 && b < 0xA1));
 }
 
-// CP932 -> UTF-8 text. `escape(text, raw)` gives the file form of one UTF-8 byte of a converted
-// character (raw false) or of one byte that is kept as a byte (raw true). A UTF-8 character's
-// bytes other than its first are never ASCII, so escaping byte by byte only touches ASCII.
+// CP932 -> UTF-8 text, appended to `out`. The converted text is copied in spans; only its bytes
+// listed in `special` and the bytes kept as they are (control characters, bytes that stand for
+// no character) go through `escape(out, byte, raw)`, so a long value costs a few passes over
+// its bytes. A UTF-8 character's bytes other than its first are never ASCII, so escaping
+// single ASCII bytes never cuts a character.
 template <class Escape>
-std::string ToFileText(std::string_view cp932, Escape escape) {
-  std::string out;
-  out.reserve(cp932.size() + cp932.size() / 2);
+void AppendFileText(std::string& out, std::string_view cp932, std::string_view special, Escape escape) {
   auto keepRaw = [&](std::string_view bytes) {
-    for (char raw : bytes) out += escape(std::string(1, raw), true);
+    for (char raw : bytes) escape(out, static_cast<unsigned char>(raw), true);
   };
-  auto keepText = [&](const std::string& utf8) {
-    for (char c : utf8) out += escape(std::string(1, c), false);
+  auto keepText = [&](std::string_view utf8) {
+    for (std::size_t from = 0; from < utf8.size();) {
+      const std::size_t at = std::min(utf8.find_first_of(special, from), utf8.size());
+      out.append(utf8, from, at - from);
+      if (at == utf8.size()) break;
+      escape(out, static_cast<unsigned char>(utf8[at]), false);
+      from = at + 1;
+    }
   };
   std::size_t runStart = 0;
   std::size_t runChars = 0;
@@ -81,49 +88,52 @@ std::string ToFileText(std::string_view cp932, Escape escape) {
     i += n;
   }
   flushRun(cp932.size());
-  return out;
 }
 
-std::string QuoteString(std::string_view cp932) {
-  return "\"" +
-         ToFileText(cp932,
-                    [](const std::string& s, bool raw) -> std::string {
-                      if (raw) {
-                        const auto b = static_cast<unsigned char>(s[0]);
-                        if (b == '\n') return "\\n";
-                        if (b == '\r') return "\\r";
-                        if (b == '\t') return "\\t";
-                        return std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
-                      }
-                      if (s == "\\") return "\\\\";
-                      if (s == "\"") return "\\\"";
-                      return s;
-                    }) +
-         "\"";
+void AppendHexByte(std::string& out, char prefix, unsigned char b) {
+  const char escaped[] = {prefix, kHex[b >> 4], kHex[b & 15]};
+  out.append(escaped, sizeof escaped);
+}
+
+void AppendQuoted(std::string& out, std::string_view cp932) {
+  out += '"';
+  AppendFileText(out, cp932, "\\\"", [](std::string& to, unsigned char b, bool raw) {
+    if (!raw) {  // a backslash or a quote of the text
+      to += '\\';
+      to += static_cast<char>(b);
+    } else if (b == '\n') {
+      to += "\\n";
+    } else if (b == '\r') {
+      to += "\\r";
+    } else if (b == '\t') {
+      to += "\\t";
+    } else {
+      to += '\\';
+      AppendHexByte(to, 'x', b);
+    }
+  });
+  out += '"';
 }
 
 std::string HeaderComponent(std::string_view cp932) {
-  return ToFileText(cp932, [](const std::string& s, bool raw) -> std::string {
-    // '\\' separates key names in a header, so a name's own backslash is escaped like '%'.
-    if (raw || s == "%" || s == "\\") {
-      const auto b = static_cast<unsigned char>(s[0]);
-      return std::string("%") + kHex[b >> 4] + kHex[b & 15];
-    }
-    return s;
-  });
-}
-
-std::string HexBytes(const std::vector<BYTE>& data) {
   std::string out;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (i) out += ',';
-    out += kHex[data[i] >> 4];
-    out += kHex[data[i] & 15];
-  }
+  // '\\' separates key names in a header, so a name's own backslash is escaped like '%'.
+  AppendFileText(out, cp932, "%\\", [](std::string& to, unsigned char b, bool) { AppendHexByte(to, '%', b); });
   return out;
 }
 
-std::string ValueText(const RegValue& v) {
+void AppendHexBytes(std::string& out, const std::vector<BYTE>& data) {
+  if (data.empty()) return;
+  std::size_t at = out.size();
+  out.resize(at + data.size() * 3 - 1);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i) out[at++] = ',';
+    out[at++] = kHex[data[i] >> 4];
+    out[at++] = kHex[data[i] & 15];
+  }
+}
+
+void AppendValueText(std::string& out, const RegValue& v) {
   char buf[32];
   switch (v.type) {
     case REG_DWORD:
@@ -131,7 +141,8 @@ std::string ValueText(const RegValue& v) {
         DWORD d;
         std::memcpy(&d, v.data.data(), 4);
         std::snprintf(buf, sizeof(buf), "dword:%08x", static_cast<unsigned>(d));
-        return buf;
+        out += buf;
+        return;
       }
       break;
     case REG_QWORD:
@@ -139,21 +150,27 @@ std::string ValueText(const RegValue& v) {
         ULONGLONG q;
         std::memcpy(&q, v.data.data(), 8);
         std::snprintf(buf, sizeof(buf), "qword:%016llx", static_cast<unsigned long long>(q));
-        return buf;
+        out += buf;
+        return;
       }
       break;
     case REG_SZ:
     case REG_EXPAND_SZ:
       // A proper string: one terminator at the end and none inside.
       if (!v.data.empty() && v.data.back() == 0 && std::memchr(v.data.data(), 0, v.data.size() - 1) == nullptr) {
-        const std::string_view s(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1);
-        return (v.type == REG_EXPAND_SZ ? "expand:" : "") + QuoteString(s);
+        if (v.type == REG_EXPAND_SZ) out += "expand:";
+        AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
+        return;
       }
       break;
-    case REG_BINARY: return "hex:" + HexBytes(v.data);
+    case REG_BINARY:
+      out += "hex:";
+      AppendHexBytes(out, v.data);
+      return;
     default: break;
   }
-  return "hex(" + std::to_string(v.type) + "):" + HexBytes(v.data);
+  out += "hex(" + std::to_string(v.type) + "):";
+  AppendHexBytes(out, v.data);
 }
 
 void SerializeKey(const KeyNode& key, const std::string& path, Hive hive, std::vector<std::string> components,
@@ -162,7 +179,14 @@ void SerializeKey(const KeyNode& key, const std::string& path, Hive hive, std::v
   if (!key.values.empty() || (key.children.empty() && !components.empty())) {
     out += "\n[" + path + "]\n";
     for (const auto& [name, value] : key.values) {
-      out += (name.empty() ? std::string("@") : QuoteString(name)) + "=" + ValueText(value) + "\n";
+      if (name.empty()) {
+        out += '@';
+      } else {
+        AppendQuoted(out, name);
+      }
+      out += '=';
+      AppendValueText(out, value);
+      out += '\n';
     }
   }
   for (const auto& [upper, child] : key.children) {
@@ -203,12 +227,13 @@ bool ParseQuoted(Cursor& c, std::string& out, std::string& error) {
       error = "the string has no closing quote";
       return false;
     }
+    // The text up to the next quote or escape goes over in one piece.
+    const std::size_t stop = std::min(c.s.find_first_of("\"\\", c.i), c.s.size());
+    run.append(c.s, c.i, stop - c.i);
+    c.i = stop;
+    if (c.AtEnd()) continue;
     const char ch = c.s[c.i++];
     if (ch == '"') break;
-    if (ch != '\\') {
-      run.push_back(ch);
-      continue;
-    }
     if (c.AtEnd()) {
       error = "the string ends inside an escape";
       return false;
@@ -250,6 +275,7 @@ bool ParseQuoted(Cursor& c, std::string& out, std::string& error) {
 
 bool ParseHexList(std::string_view s, std::vector<BYTE>& out, std::string& error) {
   out.clear();
+  out.reserve(s.size() / 3 + 1);
   std::size_t i = 0;
   while (i < s.size()) {
     if (i + 2 > s.size() || !IsHexDigit(s[i]) || !IsHexDigit(s[i + 1])) {
@@ -433,11 +459,11 @@ RegValue* KeyNode::FindValue(std::string_view valueName) {
   return nullptr;
 }
 
-void KeyNode::SetValue(std::string_view valueName, const RegValue& value) {
+void KeyNode::SetValue(std::string_view valueName, RegValue value) {
   if (RegValue* existing = FindValue(valueName)) {
-    *existing = value;
+    *existing = std::move(value);
   } else {
-    values.emplace_back(std::string(valueName), value);
+    values.emplace_back(std::string(valueName), std::move(value));
   }
 }
 
@@ -537,7 +563,7 @@ bool Parse(std::string_view text, Tree& tree, std::string& error) {
     RegValue value;
     std::string why;
     if (!ParseValue(line.substr(c.i), value, why)) return fail(why);
-    if (!IsVolatilePath(hive, components)) key->SetValue(name, value);
+    if (!IsVolatilePath(hive, components)) key->SetValue(name, std::move(value));
   }
   if (!sawMagic) {
     error = "the file is empty or has no \"" + std::string(kMagic) + "\" line";
