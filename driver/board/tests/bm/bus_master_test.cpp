@@ -510,17 +510,27 @@ TEST_F(BusMasterTest, AnotherProgramsMemoryIsWrittenInItsOwnPagesThroughTheHost)
   auto client = wv::testing::ChildProgram::Start(
       {DRIVER_BM_LOAN_CLIENT, wv::PlatformRoot(), wv::mbcs::Utf16ToUtf8(link), std::to_string(kWords)});
   ASSERT_GT(client.pid, 0);
-  std::thread serving([&] { server.Serve(200); });
+  // The host serves until the client has ended. It stops listening once no program was
+  // connected for a moment, and a client that starts slowly (a program built with the
+  // sanitizers, a busy machine) may not have connected by then: the host listens again, as a
+  // host started anew would, and the client keeps trying to connect meanwhile.
+  std::atomic<bool> clientEnded{false};
+  std::thread serving([&] {
+    do server.Serve(200);
+    while (!clientEnded && server.Listen());
+  });
   // However the test ends: the client is told to end (its loan is cancelled with its handle)
   // and the host stops serving once it went away.
   struct Ending {
     wv::testing::ChildProgram& client;
+    std::atomic<bool>& clientEnded;
     std::thread& serving;
     ~Ending() {
       if (client.input >= 0) client.Wait();
+      clientEnded = true;
       serving.join();
     }
-  } ending{client, serving};
+  } ending{client, clientEnded, serving};
   std::istringstream lent(client.ReadLine());
   std::string word;
   unsigned long long address = 0;
