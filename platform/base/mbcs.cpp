@@ -95,17 +95,26 @@ bool Convert(Codec from, Codec to, const char* in, std::size_t inBytes, std::str
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* src = const_cast<char*>(in);
   std::size_t srcLeft = inBytes;
-  char chunk[1024];
+  // iconv gets the input a window at a time: a checking build checks all the input it is
+  // handed on every call, so handing it all of a long text for each chunk of output would
+  // take time in the square of the text's length.
+  constexpr std::size_t kWindow = 4096;
+  char chunk[kWindow];
   while (true) {
     char* dst = chunk;
     std::size_t dstLeft = sizeof(chunk);
-    const std::size_t r = iconv(cd, srcLeft ? &src : nullptr, srcLeft ? &srcLeft : nullptr, &dst, &dstLeft);
+    const std::size_t window = std::min(srcLeft, kWindow);
+    std::size_t windowLeft = window;
+    const std::size_t r = iconv(cd, srcLeft ? &src : nullptr, srcLeft ? &windowLeft : nullptr, &dst, &dstLeft);
+    srcLeft -= window - windowLeft;
     out.append(chunk, static_cast<std::size_t>(dst - chunk));
     if (r != static_cast<std::size_t>(-1)) {
       if (srcLeft == 0) break;
       continue;
     }
     if (errno == E2BIG) continue;
+    // A character cut by the window's end is converted with the next window.
+    if (errno == EINVAL && srcLeft > windowLeft) continue;
     // EILSEQ (no mapping / malformed) or EINVAL (cut short at the end).
     if (!lenient) return false;
     if (to == Codec::Utf16) {

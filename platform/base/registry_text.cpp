@@ -34,6 +34,18 @@ bool IsHiddenByte(std::string_view ch) {
   return ch.size() == 1 && (b < 0x20 || (b >= 0x80 && b < 0xA1));
 }
 
+// The first byte of `text` at or after `from` that is one of `bytes` (text.size() if none). A
+// plain scan: the library's search calls a byte search per byte, which is slow where every
+// call is checked.
+std::size_t FindAnyOf(std::string_view text, std::size_t from, std::string_view bytes) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    for (char b : bytes) {
+      if (text[i] == b) return i;
+    }
+  }
+  return text.size();
+}
+
 // CP932 -> UTF-8 text, appended to `out`. The converted text is copied in spans; only its bytes
 // listed in `special` and the bytes kept as they are (control characters, bytes that stand for
 // no character) go through `escape(out, byte, raw)`, so a long value costs a few passes over
@@ -46,7 +58,7 @@ void AppendFileText(std::string& out, std::string_view cp932, std::string_view s
   };
   auto keepText = [&](std::string_view utf8) {
     for (std::size_t from = 0; from < utf8.size();) {
-      const std::size_t at = std::min(utf8.find_first_of(special, from), utf8.size());
+      const std::size_t at = FindAnyOf(utf8, from, special);
       out.append(utf8, from, at - from);
       if (at == utf8.size()) break;
       escape(out, static_cast<unsigned char>(utf8[at]), false);
@@ -209,7 +221,11 @@ bool AppendUtf8Run(std::string& run, std::string& out) {
   if (run.empty()) return true;
   auto cp = mbcs::TryUtf8ToCp932(run);
   if (!cp) return false;
-  out += *cp;
+  if (out.empty()) {
+    out = std::move(*cp);
+  } else {
+    out += *cp;
+  }
   run.clear();
   return true;
 }
@@ -228,7 +244,7 @@ bool ParseQuoted(Cursor& c, std::string& out, std::string& error) {
       return false;
     }
     // The text up to the next quote or escape goes over in one piece.
-    const std::size_t stop = std::min(c.s.find_first_of("\"\\", c.i), c.s.size());
+    const std::size_t stop = FindAnyOf(c.s, c.i, "\"\\");
     run.append(c.s, c.i, stop - c.i);
     c.i = stop;
     if (c.AtEnd()) continue;
@@ -369,6 +385,7 @@ bool ParseValue(std::string_view text, RegValue& v, std::string& error) {
     return false;
   }
   v.type = type;
+  v.data.reserve(s.size() + 1);
   v.data.assign(s.begin(), s.end());
   v.data.push_back(0);
   return true;

@@ -126,6 +126,33 @@ TEST(Mbcs, ConversionsRoundTripAndReportBadInput) {
   EXPECT_EQ(Utf8ToCp932("x\xF0\x9F\x98\x80y"), "x?y");
 }
 
+// Long texts are converted piece by piece: a character that a piece's end cuts in two is
+// converted whole, and a fault far into the text is still found. Each shift puts the
+// characters across the pieces' ends at another byte.
+TEST(Mbcs, LongTextsConvertWholeWhereverTheirCharactersFall) {
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string cp932(shift, 'a'), utf8(shift, 'a');
+    for (int i = 0; i < 5000; ++i) {
+      cp932 += i % 3 ? "波形ｱ" : "μV\\";
+      utf8 += i % 3 ? U8(u8"波形ｱ") : U8(u8"μV\\");
+    }
+    EXPECT_EQ(TryCp932ToUtf8(cp932), utf8);
+    EXPECT_EQ(TryUtf8ToCp932(utf8), cp932);
+    EXPECT_EQ(Utf16ToCp932(Cp932ToUtf16(cp932)), cp932);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(utf8)), utf8);
+
+    EXPECT_FALSE(TryCp932ToUtf8(cp932 + "\x82").has_value());  // cut short at the very end
+    EXPECT_FALSE(TryUtf8ToCp932(utf8 + "\xE6\xB3").has_value());
+    EXPECT_EQ(Cp932ToUtf8(cp932 + "\x82"), utf8 + "?");
+    // A byte no UTF-8 text holds, far into the text (three pieces of 22 bytes, 14 in CP932).
+    std::string damaged = utf8;
+    damaged.insert(shift + 22000, "\xFF");
+    EXPECT_FALSE(TryUtf8ToCp932(damaged).has_value());
+    EXPECT_EQ(Utf8ToCp932(damaged), cp932.substr(0, shift + 14000) + "?" + cp932.substr(shift + 14000));
+  }
+}
+
 TEST(Mbcs, WindowsConversionCallsFollowTheSizeRules) {
   const int needed = MultiByteToWideChar(CP_ACP, 0, "波形", -1, nullptr, 0);
   EXPECT_EQ(needed, 3);  // two characters and the terminator
