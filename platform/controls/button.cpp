@@ -63,7 +63,7 @@ void PaintPush(HWND hwnd, HDC dc, ButtonState& s, bool checkedLook) {
   }
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintButton(HWND hwnd, HDC dc) {
   ButtonState* s = StateOf<ButtonState>(hwnd);
   if (!s) return;
   const DWORD type = TypeOf(hwnd);
@@ -186,7 +186,7 @@ void Clicked(HWND hwnd) {
 void SetPushed(HWND hwnd, ButtonState& s, bool pushed) {
   if (s.pushed == pushed) return;
   s.pushed = pushed;
-  RepaintNow(hwnd, Paint);
+  RepaintNow(hwnd, PaintButton);
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD type = TypeOf(hwnd);
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintButton); return 0;
     case WM_SETTEXT:
       result = DefWindowProc(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);

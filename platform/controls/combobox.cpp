@@ -87,8 +87,6 @@ void Cancel(HWND hwnd, ComboState& s) {
 
 void ToggleDrop(HWND hwnd, ComboState& s) { s.popup ? Choose(hwnd, s) : DropDown(hwnd, s); }
 
-std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
-
 // Repaints the box and its dropped list after a change and hands back the message's answer.
 LRESULT Changed(HWND hwnd, ComboState& s, LRESULT result) {
   InvalidateRect(hwnd, nullptr, FALSE);

@@ -86,6 +86,8 @@ std::string TextOf(HWND hwnd) {
   return s;
 }
 
+std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
+
 int LineHeight(HWND hwnd) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
@@ -94,6 +96,12 @@ int LineHeight(HWND hwnd) {
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return tm.tmHeight > 0 ? tm.tmHeight : 12;
+}
+
+RECT ClientArea(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  return r;
 }
 
 void RepaintNow(HWND hwnd, void (*paint)(HWND, HDC)) {

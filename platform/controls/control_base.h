@@ -44,8 +44,13 @@ HGDIOBJ SelectControlFont(HWND hwnd, HDC dc);
 HBRUSH ParentColors(HWND control, HDC dc, UINT ctlColorMessage);
 // The window text as CP932 bytes.
 std::string TextOf(HWND hwnd);
+// The text a message's lParam points at, empty for none.
+std::string TextParam(LPARAM l);
 // Height of a text line of the control's font, in pixels.
 int LineHeight(HWND hwnd);
+// The client rectangle: where a control whose frame and scroll bars lie in the non-client
+// area draws its items.
+RECT ClientArea(HWND hwnd);
 
 // Repaints the control now, on its own picture, whether or not its thread pumps messages.
 void RepaintNow(HWND hwnd, void (*paint)(HWND, HDC));

@@ -60,7 +60,7 @@ std::vector<std::string> Fields(HWND hwnd, const SYSTEMTIME& t) {
   return {a, b, c};
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintDateTime(HWND hwnd, HDC dc) {
   DateTimeState* s = StateOf<DateTimeState>(hwnd);
   if (!s) return;
   RECT r;
@@ -252,7 +252,7 @@ LRESULT CALLBACK DateTimeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       GetLocalTime(&s->time);
       s->time.wMilliseconds = 0;
       return 0;
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintDateTime); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->calendar ? DLGC_WANTALLKEYS : 0);
     case WM_DESTROY: CloseUp(hwnd, *s); return 0;
     case WM_CAPTURECHANGED:  // another window took the mouse: the calendar closes

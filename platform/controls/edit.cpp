@@ -147,7 +147,7 @@ void ScrollToLine(HWND hwnd, EditState& s, int first) {
   SyncScrollBar(hwnd, s);
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintEdit(HWND hwnd, HDC dc) {
   EditState* s = StateOf<EditState>(hwnd);
   if (!s) return;
   RECT r;
@@ -744,7 +744,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: return OnSize(hwnd, *s);
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: return OnScroll(hwnd, *s, msg, wParam, lParam);
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintEdit); return 0;
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: return OnTextMessage(hwnd, *s, msg, wParam, lParam);

@@ -22,15 +22,8 @@ bool MultiSel(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)
 
 int ItemHeight(HWND h) { return LineHeight(h) + 2; }
 
-// The items' area: the whole client area (the frame lies in the non-client area).
-RECT Inner(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  return r;
-}
-
 int VisibleCount(HWND hwnd) {
-  const RECT r = Inner(hwnd);
+  const RECT r = ClientArea(hwnd);
   return std::max(1, static_cast<int>(r.bottom - r.top) / ItemHeight(hwnd));
 }
 
@@ -66,7 +59,7 @@ void ScrollTo(HWND hwnd, ListBoxState& s, int top) {
   Refresh(hwnd, s);
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintListBox(HWND hwnd, HDC dc) {
   ListBoxState* s = StateOf<ListBoxState>(hwnd);
   if (!s) return;
   RECT r;
@@ -74,7 +67,7 @@ void Paint(HWND hwnd, HDC dc) {
   HBRUSH bg = ParentColors(hwnd, dc, WM_CTLCOLORLISTBOX);
   const COLORREF ink = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(dc, &r, bg);
-  const RECT area = Inner(hwnd);
+  const RECT area = ClientArea(hwnd);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
   SetBkMode(dc, TRANSPARENT);
   const int ih = ItemHeight(hwnd);
@@ -124,13 +117,11 @@ void UserSelect(HWND hwnd, ListBoxState& s, int index, bool toggle) {
 }
 
 int ItemAt(HWND hwnd, const ListBoxState& s, POINT p) {
-  const RECT area = Inner(hwnd);
+  const RECT area = ClientArea(hwnd);
   if (p.y < area.top) return -1;
   const int i = s.list.top + (p.y - area.top) / ItemHeight(hwnd);
   return s.list.Valid(i) ? i : -1;
 }
-
-std::string TextParam(LPARAM l) { return std::string(l ? reinterpret_cast<LPCSTR>(l) : ""); }
 
 // Repaints after a change and hands back the message's answer.
 LRESULT Changed(HWND hwnd, ListBoxState& s, LRESULT result) {
@@ -328,7 +319,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case LB_GETITEMHEIGHT: return ItemHeight(hwnd);
     case WM_VSCROLL: return OnVScroll(hwnd, *s, wParam);
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintListBox); return 0;
     case WM_ENABLE: return Changed(hwnd, *s, 0);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

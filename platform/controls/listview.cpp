@@ -35,15 +35,8 @@ struct ListViewState : ControlState {
 int RowHeight(HWND h) { return LineHeight(h) + 4; }
 int HeaderHeight(HWND h) { return (StyleOf(h) & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(h) + 6; }
 
-// The rows' area: the whole client area (the frame and the scroll bar lie in the non-client area).
-RECT Inner(HWND hwnd) {
-  RECT r;
-  GetClientRect(hwnd, &r);
-  return r;
-}
-
 int PerPage(HWND hwnd) {
-  const RECT r = Inner(hwnd);
+  const RECT r = ClientArea(hwnd);
   return std::max(1, static_cast<int>(r.bottom - r.top - HeaderHeight(hwnd)) / RowHeight(hwnd));
 }
 
@@ -52,13 +45,13 @@ UINT TextFormat(int fmt) {
   return base | ((fmt & 3) == LVCFMT_RIGHT ? DT_RIGHT : (fmt & 3) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintListView(HWND hwnd, HDC dc) {
   ListViewState* s = StateOf<ListViewState>(hwnd);
   if (!s) return;
   RECT r;
   GetClientRect(hwnd, &r);
   FillRectColor(dc, r, GetSysColor(COLOR_WINDOW));
-  const RECT area = Inner(hwnd);
+  const RECT area = ClientArea(hwnd);
   HRGN clip = CreateRectRgnIndirect(&area);
   SelectClipRgn(dc, clip);
   HGDIOBJ old = SelectControlFont(hwnd, dc);
@@ -197,7 +190,7 @@ void UserSelect(HWND hwnd, ListViewState& s, int item, bool toggle) {
 }
 
 int HitItem(HWND hwnd, const ListViewState& s, POINT p, int* column) {
-  const RECT area = Inner(hwnd);
+  const RECT area = ClientArea(hwnd);
   const int y = p.y - area.top - HeaderHeight(hwnd);
   if (y < 0) return -1;
   const int item = s.top + y / RowHeight(hwnd);
@@ -230,7 +223,7 @@ LRESULT OnFocusChange(HWND hwnd, ListViewState& s, UINT msg) {
 LRESULT OnButtonDown(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
   SetFocus(hwnd);
   const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  const RECT area = Inner(hwnd);
+  const RECT area = ClientArea(hwnd);
   if (p.y < area.top + HeaderHeight(hwnd)) {
     int x = area.left;
     for (size_t c = 0; c < s.columns.size(); ++c) {
@@ -496,7 +489,7 @@ LRESULT OnLayoutMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LP
     case LVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || !valid) return FALSE;
-      const RECT area = Inner(hwnd);
+      const RECT area = ClientArea(hwnd);
       int width = 0;
       for (const auto& c : s.columns) width += c.width;
       const int y = area.top + HeaderHeight(hwnd) + (item - s.top) * RowHeight(hwnd);
@@ -518,7 +511,7 @@ LRESULT OnLayoutMessage(HWND hwnd, ListViewState& s, UINT msg, WPARAM wParam, LP
 
 LRESULT Dispatch(HWND hwnd, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintListView); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg);

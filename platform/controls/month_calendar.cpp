@@ -52,7 +52,7 @@ RECT CellRect(const Layout& l, int row, int column) {
   return RECT{x, y, x + l.cellWidth, y + l.cellHeight};
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintMonthCalendar(HWND hwnd, HDC dc) {
   CalendarState* s = StateOf<CalendarState>(hwnd);
   if (!s) return;
   RECT r;
@@ -198,7 +198,7 @@ LRESULT CALLBACK MonthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       Select(hwnd, *s, today);
       return 0;
     }
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintMonthCalendar); return 0;
     case WM_MOUSEACTIVATE: return (StyleOf(hwnd) & WS_POPUP) ? MA_NOACTIVATE : MA_ACTIVATE;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: return OnButtonDown(hwnd, *s, lParam);

@@ -13,7 +13,7 @@ struct ProgressState : ControlState {
   COLORREF bar = CLR_DEFAULT;
 };
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintProgress(HWND hwnd, HDC dc) {
   ProgressState* s = StateOf<ProgressState>(hwnd);
   if (!s) return;
   RECT r;
@@ -46,7 +46,7 @@ void Paint(HWND hwnd, HDC dc) {
 LRESULT Move(HWND hwnd, ProgressState& s, int pos) {
   const int old = s.pos;
   s.pos = std::clamp(pos, s.low, s.high);
-  if (s.pos != old) RepaintNow(hwnd, Paint);
+  if (s.pos != old) RepaintNow(hwnd, PaintProgress);
   return old;
 }
 
@@ -58,13 +58,13 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   ProgressState* s = StateOf<ProgressState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintProgress); return 0;
     case PBM_SETRANGE: {
       const LRESULT old = MAKELONG(static_cast<WORD>(s->low), static_cast<WORD>(s->high));
       s->low = LOWORD(lParam);
       s->high = HIWORD(lParam);
       s->pos = std::clamp(s->pos, s->low, s->high);
-      RepaintNow(hwnd, Paint);
+      RepaintNow(hwnd, PaintProgress);
       return old;
     }
     case PBM_SETRANGE32: {
@@ -73,7 +73,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s->high = static_cast<int>(lParam);
       if (s->high < s->low) std::swap(s->low, s->high);
       s->pos = std::clamp(s->pos, s->low, s->high);
-      RepaintNow(hwnd, Paint);
+      RepaintNow(hwnd, PaintProgress);
       return old;
     }
     case PBM_GETRANGE:
@@ -99,7 +99,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case PBM_SETBARCOLOR: {
       const COLORREF old = s->bar;
       s->bar = static_cast<COLORREF>(lParam);
-      RepaintNow(hwnd, Paint);
+      RepaintNow(hwnd, PaintProgress);
       return static_cast<LRESULT>(old);
     }
     default: return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -25,7 +25,7 @@ UINT DisabledArrows(HWND hwnd, const ScrollBarState& s) {
   return s.disabledArrows;
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintScrollBar(HWND hwnd, HDC dc) {
   ScrollBarState* s = StateOf<ScrollBarState>(hwnd);
   if (!s) return;
   RECT r;
@@ -52,7 +52,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   ScrollBarState* s = StateOf<ScrollBarState>(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintScrollBar); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:

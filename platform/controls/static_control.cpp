@@ -9,7 +9,7 @@ struct StaticState : ControlState {
   HANDLE image = nullptr;  // HBITMAP or HICON
 };
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintStatic(HWND hwnd, HDC dc) {
   RECT r;
   GetClientRect(hwnd, &r);
   const DWORD style = StyleOf(hwnd);
@@ -92,7 +92,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (HandleCommon<StaticState>(hwnd, msg, wParam, lParam, &result)) return result;
   StaticState* s = StateOf<StaticState>(hwnd);
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintStatic); return 0;
     case WM_SETTEXT:
       result = DefWindowProc(hwnd, msg, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);

@@ -46,7 +46,7 @@ std::vector<RECT> Measure(HWND hwnd, const TabState& s) {
   return rects;
 }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintTabs(HWND hwnd, HDC dc) {
   TabState* s = StateOf<TabState>(hwnd);
   if (!s) return;
   RECT r;
@@ -96,7 +96,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const int count = static_cast<int>(s->tabs.size());
   switch (msg) {
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintTabs); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -22,7 +22,7 @@ struct UpDownState : ControlState {
 
 bool Horizontal(HWND h) { return (StyleOf(h) & UDS_HORZ) != 0; }
 
-void Paint(HWND hwnd, HDC dc) {
+void PaintUpDown(HWND hwnd, HDC dc) {
   UpDownState* s = StateOf<UpDownState>(hwnd);
   if (!s) return;
   RECT r;
@@ -139,7 +139,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, *s, GetWindow(hwnd, GW_HWNDPREV));
       return 0;
-    case WM_PAINT: PaintWith(hwnd, Paint); return 0;
+    case WM_PAINT: PaintWith(hwnd, PaintUpDown); return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -148,7 +148,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
       const int direction = Horizontal(hwnd) ? (x >= r.right / 2 ? 1 : -1) : (y < r.bottom / 2 ? 1 : -1);
       s->pressed = direction;
-      RepaintNow(hwnd, Paint);
+      RepaintNow(hwnd, PaintUpDown);
       Step(hwnd, *s, direction);
       if (s->buddy && IsWindow(s->buddy)) SetFocus(s->buddy);
       s->pressed = 0;

@@ -138,7 +138,7 @@ struct PopupState {
   std::vector<RECT> rows;  // client coordinates
 };
 
-struct Tracking {
+struct MenuTracking {
   HWND owner = nullptr;
   HWND popup = nullptr;
   PopupState state;
@@ -150,7 +150,7 @@ struct Tracking {
   int switchTo = -1;        // another bar popup to open after this one closes
   bool byKeyboard = false;  // opened from the keyboard: popups open with their first item selected
 };
-Tracking* tracking = nullptr;  // the menu loop of the UI thread
+MenuTracking* menuTracking = nullptr;  // the menu loop of the UI thread
 
 std::string ItemLabel(const std::string& text) { return text.substr(0, text.find('\t')); }
 std::string ItemAccel(const std::string& text) {
@@ -228,7 +228,7 @@ int RowAt(const PopupState& st, POINT client) {
   return -1;
 }
 
-void Choose(Tracking& t, int index) {
+void Choose(MenuTracking& t, int index) {
   auto m = FindMenu(t.state.menu);
   if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
   const MenuItem& it = m->items[static_cast<std::size_t>(index)];
@@ -239,7 +239,7 @@ void Choose(Tracking& t, int index) {
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
-int BarItemAtScreen(const Tracking& t, POINT screen) {
+int BarItemAtScreen(const MenuTracking& t, POINT screen) {
   if (!t.barWindow) return -1;
   RECT wr;
   GetWindowRect(t.barWindow, &wr);
@@ -247,7 +247,7 @@ int BarItemAtScreen(const Tracking& t, POINT screen) {
 }
 
 LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Tracking* t = tracking;
+  MenuTracking* t = menuTracking;
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -309,7 +309,7 @@ void RegisterPopupClass() {
   });
 }
 
-void MoveSelection(Tracking& t, int step) {
+void MoveSelection(MenuTracking& t, int step) {
   auto m = FindMenu(t.state.menu);
   if (!m || m->items.empty()) return;
   const int n = static_cast<int>(m->items.size());
@@ -323,7 +323,7 @@ void MoveSelection(Tracking& t, int step) {
 }
 
 // Keys while a menu is open; true when the key was used.
-bool MenuKey(Tracking& t, const MSG& msg) {
+bool MenuKey(MenuTracking& t, const MSG& msg) {
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
     switch (msg.wParam) {
       case VK_ESCAPE: t.done = true; return true;
@@ -365,7 +365,7 @@ bool MenuKey(Tracking& t, const MSG& msg) {
 }
 
 // Shows one popup and runs the loop until a choice, a cancel or a switch to another bar item.
-void RunPopup(Tracking& t, HMENU menu, POINT at, UINT flags) {
+void RunPopup(MenuTracking& t, HMENU menu, POINT at, UINT flags) {
   RegisterPopupClass();
   t.state = PopupState{menu, -1, {}};
   const SIZE size = LayoutPopup(t.state);
@@ -428,7 +428,8 @@ void DrawMenuBar(Window& w, gdi::Raster& raster, int x, int y, int width) {
     const auto rects = BarRects(w.menu);
     for (std::size_t i = 0; i < m->items.size() && i < rects.size(); ++i) {
       RECT r = rects[i];
-      const bool open = tracking && tracking->barWindow == w.handle && tracking->barIndex == static_cast<int>(i);
+      const bool open =
+          menuTracking && menuTracking->barWindow == w.handle && menuTracking->barIndex == static_cast<int>(i);
       if (open) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
       SetTextColor(dc, !ItemEnabled(m->items[i]) ? GetSysColor(COLOR_GRAYTEXT)
                        : open                    ? GetSysColor(COLOR_HIGHLIGHTTEXT)
@@ -464,15 +465,15 @@ int MenuBarItemAt(HWND hwnd, POINT windowPoint) {
 namespace {
 
 void TrackBar(HWND hwnd, int index, bool byKeyboard) {
-  if (tracking) return;
+  if (menuTracking) return;
   HMENU bar = GetMenu(hwnd);
   if (!bar) return;
   SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-  Tracking t;
+  MenuTracking t;
   t.owner = hwnd;
   t.barWindow = hwnd;
   t.byKeyboard = byKeyboard;
-  tracking = &t;
+  menuTracking = &t;
   SendMessage(hwnd, WM_ENTERMENULOOP, FALSE, 0);
   while (index >= 0) {
     t.barIndex = index;
@@ -504,7 +505,7 @@ void TrackBar(HWND hwnd, int index, bool byKeyboard) {
     if (t.chosen || !IsWindow(hwnd)) break;
     index = t.switchTo;
   }
-  tracking = nullptr;
+  menuTracking = nullptr;
   {
     std::lock_guard lock(WindowLock());
     if (auto w = FindWindowObject(hwnd)) w->ncDirty = true;
@@ -529,7 +530,7 @@ bool MenuHasCommand(HMENU menu, UINT id, bool* enabled) {
   return true;
 }
 
-HWND OpenPopupMenuWindow() { return tracking ? tracking->popup : nullptr; }
+HWND OpenPopupMenuWindow() { return menuTracking ? menuTracking->popup : nullptr; }
 
 bool ChooseMenuItem(HWND frame, const std::vector<int>& path) {
   HMENU menu = GetMenu(frame);
@@ -764,14 +765,14 @@ HMENU GetSystemMenu(HWND hwnd, BOOL) {
 BOOL SetMenuDefaultItem(HMENU, UINT, UINT) { return TRUE; }
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRECT) {
-  if (!FindMenu(menu) || tracking) return FALSE;
+  if (!FindMenu(menu) || menuTracking) return FALSE;
   if (!(flags & TPM_NONOTIFY)) SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-  Tracking t;
+  MenuTracking t;
   t.owner = owner;
-  tracking = &t;
+  menuTracking = &t;
   SendMessage(owner, WM_ENTERMENULOOP, TRUE, 0);
   RunPopup(t, menu, POINT{x, y}, flags);
-  tracking = nullptr;
+  menuTracking = nullptr;
   if (IsWindow(owner)) SendMessage(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(t.chosen);
   if (t.chosen && IsWindow(owner)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(t.chosen, 0), 0);
@@ -779,7 +780,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
 }
 
 BOOL EndMenu() {
-  if (!tracking) return FALSE;
-  tracking->done = true;
+  if (!menuTracking) return FALSE;
+  menuTracking->done = true;
   return TRUE;
 }

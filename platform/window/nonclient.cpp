@@ -4,6 +4,7 @@
 
 #include "platform/gdi/raster_dc.h"
 #include "platform/window/nonclient.h"
+#include "platform/window/solid_fill.h"
 #include "platform/window/window_state.h"
 #include "platform/window/window_system.h"
 
@@ -63,12 +64,6 @@ NcLayout Layout(const Window& w) {
   return l;
 }
 
-void Fill(HDC dc, RECT r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c, int width = 1) {
   HPEN p = CreatePen(PS_SOLID, width, c);
   HGDIOBJ old = SelectObject(dc, p);
@@ -91,7 +86,7 @@ void WindowOutline(HDC dc, int left, int top, int right, int bottom, COLORREF in
 }
 
 void CaptionButton(HDC dc, const RECT& r, CaptionGlyph kind, bool enabled) {
-  Fill(dc, r, GetSysColor(COLOR_BTNFACE));
+  FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
   RECT e = r;
   DrawEdge(dc, &e, EDGE_RAISED, BF_RECT);
   const COLORREF ink = enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT);
@@ -105,7 +100,7 @@ void CaptionButton(HDC dc, const RECT& r, CaptionGlyph kind, bool enabled) {
     case CaptionGlyph::Restore:
       // Two windows, the front one lower left.
       WindowOutline(dc, cx - 2, cy - 6, cx + 6, cy + 1, ink);
-      Fill(dc, RECT{cx - 5, cy - 3, cx + 3, cy + 4}, GetSysColor(COLOR_BTNFACE));
+      FillSolid(dc, RECT{cx - 5, cy - 3, cx + 3, cy + 4}, GetSysColor(COLOR_BTNFACE));
       WindowOutline(dc, cx - 5, cy - 3, cx + 3, cy + 4, ink);
       break;
     case CaptionGlyph::Minimize: Line(dc, cx - 4, cy + 3, cx + 3, cy + 3, ink, 2); break;
@@ -125,7 +120,7 @@ void PaintNonClient(Window& w) {
   CombineRgn(outside, outside, client, RGN_DIFF);
   SelectClipRgn(dc, outside);
   const NcLayout l = Layout(w);
-  Fill(dc, RECT{0, 0, width, height}, GetSysColor(COLOR_BTNFACE));
+  FillSolid(dc, RECT{0, 0, width, height}, GetSysColor(COLOR_BTNFACE));
   if (l.frame >= 3) {
     RECT r{0, 0, width, height};
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
@@ -135,7 +130,7 @@ void PaintNonClient(Window& w) {
   }
   if (!IsRectEmpty(&l.caption)) {
     const bool active = w.active != w.captionFlashed;
-    Fill(dc, l.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    FillSolid(dc, l.caption, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     LOGFONT lf{};
     lf.lfHeight = -12;
     lf.lfWeight = FW_BOLD;

@@ -1,5 +1,6 @@
 // Scroll-bar values, geometry and picture, for the window bars and the scroll-bar control.
 #include "platform/window/scroll_bar_parts.h"
+#include "platform/window/solid_fill.h"
 
 #include <algorithm>
 
@@ -16,19 +17,13 @@ void Clamp(ScrollValues& v) {
   v.pos = std::clamp(v.pos, v.min, ScrollMaxPos(v));
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
 void DrawPressableArrow(HDC dc, RECT r, ArrowDirection d, bool enabled, bool pressed) {
   if (pressed) OffsetRect(&r, 1, 1);
   DrawArrowGlyph(dc, r, d, enabled);
 }
 
 void DrawButton(HDC dc, const RECT& r, bool pressed) {
-  Fill(dc, r, GetSysColor(COLOR_BTNFACE));
+  FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
   RECT e = r;
   if (pressed) {
     HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
@@ -170,9 +165,9 @@ int ScrollPosForThumb(const ScrollBarGeometry& g, const ScrollValues& v, int thu
 }
 
 void DrawScrollBar(HDC dc, const ScrollBarGeometry& g, UINT disabledArrows, ScrollPart pressed) {
-  Fill(dc, g.bar, GetSysColor(COLOR_SCROLLBAR));
+  FillSolid(dc, g.bar, GetSysColor(COLOR_SCROLLBAR));
   if (pressed == ScrollPart::PageUp || pressed == ScrollPart::PageDown)
-    Fill(dc, g.PartRect(pressed), GetSysColor(COLOR_3DDKSHADOW));
+    FillSolid(dc, g.PartRect(pressed), GetSysColor(COLOR_3DDKSHADOW));
   const RECT up = g.PartRect(ScrollPart::LineUp), down = g.PartRect(ScrollPart::LineDown);
   DrawButton(dc, up, pressed == ScrollPart::LineUp);
   DrawButton(dc, down, pressed == ScrollPart::LineDown);

@@ -1,4 +1,5 @@
 #include "platform/base/mbcs.h"
+#include "platform/base/testing/u8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using namespace wv::mbcs;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using wv::testing::U8;
 
 TEST(Mbcs, NarrowLiteralsAreCp932) {
   EXPECT_EQ(std::string("あ"), "\x82\xA0");

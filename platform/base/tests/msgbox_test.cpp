@@ -8,10 +8,11 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/systime.h"
 #include "platform/base/testing/scripted_msgbox.h"
+#include "platform/base/testing/u8_text.h"
 
 namespace {
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using wv::testing::U8;
 
 TEST(MessageBox, ScriptAnswersExpectedBoxesInOrder) {
   wv::SetAppTitle("SigmontPro");

@@ -9,12 +9,13 @@
 #include "platform/base/files.h"
 #include "platform/base/modules.h"
 #include "platform/base/testing/temp_root.h"
+#include "platform/base/testing/u8_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using wv::testing::U8;
 
 TEST(PlatformRoot, ComesFromTheEnvironmentAndHoldsTheDrive) {
   const char* env = std::getenv("WV_PLATFORM_ROOT");

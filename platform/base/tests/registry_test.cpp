@@ -12,6 +12,7 @@
 
 #include "platform/base/registry_model.h"
 #include "platform/base/testing/temp_root.h"
+#include "platform/base/testing/u8_text.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using wv::testing::U8;
 
 class RegistryTest : public ::testing::Test {
  protected:

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<UINT> notifications;
 
-LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK LooksParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NOTIFY) notifications.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -27,7 +27,7 @@ class ControlLooksTest : public ::testing::Test {
   void SetUp() override {
     InitCommonControls();
     WNDCLASS wc{};
-    wc.lpfnWndProc = ParentProc;
+    wc.lpfnWndProc = LooksParentProc;
     wc.lpszClassName = "WvControlLooksParent";
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     RegisterClass(&wc);
