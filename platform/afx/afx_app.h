@@ -33,7 +33,11 @@ constexpr UINT ID_NEXT_PANE = 0xE150;
 constexpr UINT ID_PREV_PANE = 0xE151;
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
 constexpr UINT AFX_IDS_UNTITLED = 0xE001;
+// A program's resource.h defines its main resource id as a macro; this one serves a program
+// without it, and stays out of the way where that macro came first.
+#ifndef IDR_MAINFRAME
 constexpr UINT IDR_MAINFRAME = 128;
+#endif
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_ALL_ASPECTS = 0x3F;
 
 class CCommandLineInfo : public CObject {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/files.h"
+#include "platform/base/format.h"
 #include "platform/base/systime.h"
 #include "platform/base/threads.h"
 #include "platform/base/winver.h"
@@ -15,15 +16,10 @@ namespace {
 
 constexpr int kMaxProcessors = 4;
 constexpr int kRawReadings = 10;
-constexpr WORD kArchitectureX64 = 9;
 const std::string kIndent = "     ";
 const std::string kRule(50, '-');
 
-std::string Format(const char* format, auto... args) {
-  CString text;
-  text.Format(format, args...);
-  return std::string(text);
-}
+using wv::fmt::Format;
 
 std::string LoadText(UINT id) {
   CString text;

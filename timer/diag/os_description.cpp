@@ -1,11 +1,10 @@
 #include "timer/diag/os_description.h"
 
-#include "platform/base/cstring.h"
+#include "platform/base/format.h"
 
 namespace {
 
 constexpr DWORD kPlatform9x = 1;  // VER_PLATFORM_WIN32_WINDOWS
-constexpr WORD kArchitectureX64 = 9;
 constexpr WORD kArchitectureItanium = 6;
 constexpr WORD kSuiteEnterprise = 0x0002;
 constexpr WORD kSuiteDatacenter = 0x0080;
@@ -14,11 +13,7 @@ constexpr WORD kSuiteSmallBusiness = 0x0001;
 constexpr WORD kSuiteSingleUserTerminal = 0x0100;
 constexpr BYTE kWorkstation = 1;
 
-std::string Format(const char* format, auto... args) {
-  CString text;
-  text.Format(format, args...);
-  return std::string(text);
-}
+using wv::fmt::Format;
 
 std::string Windows9x(const OSVERSIONINFOEX& v) {
   const int major = static_cast<int>(v.dwMajorVersion);

@@ -12,8 +12,6 @@ using wv::ole::LongVariant;
 using wv::ole::ShortVariant;
 using wv::ole::StringVariant;
 
-constexpr const char* kProgId = "BQXTIMER.BqxTimerCtrl.1";
-
 std::string ClassesRootValue(const std::string& path, const char* name = nullptr) {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<missing>";

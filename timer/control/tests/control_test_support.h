@@ -21,6 +21,9 @@
 
 namespace bqxtimer::testing {
 
+// The program id a host creates the control by.
+constexpr const char* kProgId = "BQXTIMER.BqxTimerCtrl.1";
+
 class ControlTest : public ::testing::Test {
  protected:
   ControlTest() {

@@ -14,7 +14,7 @@ constexpr const char* kNoDriver =
 TEST_F(ControlTest, WithoutALibraryEachControlReportsTheMissingDriverAndStillAnswers) {
   driver_.ExpectMessageBox(kNoDriver, IDOK);
   TestContainer host;
-  ASSERT_TRUE(host.Create("BQXTIMER.BqxTimerCtrl.1"));
+  ASSERT_TRUE(host.Create(kProgId));
   const auto shown = driver_.MessageBoxesShown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Tessary BQX Timer Control");
@@ -32,7 +32,7 @@ TEST_F(ControlTest, WithoutALibraryEachControlReportsTheMissingDriverAndStillAns
 
   driver_.ExpectMessageBox(kNoDriver, IDOK);
   TestContainer second;
-  ASSERT_TRUE(second.Create("BQXTIMER.BqxTimerCtrl.1"));
+  ASSERT_TRUE(second.Create(kProgId));
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ using wv::ole::BoolVariant;
 using wv::ole::LongVariant;
 using wv::ole::ShortVariant;
 
-constexpr const char* kProgId = "BQXTIMER.BqxTimerCtrl.1";
-
 class OlderLibraryTest : public ControlTest {
  protected:
   OlderLibraryTest() {

@@ -14,7 +14,6 @@ using wv::ole::LongVariant;
 using wv::ole::ShortVariant;
 using wv::uitest::UiDriver;
 
-constexpr const char* kProgId = "BQXTIMER.BqxTimerCtrl.1";
 constexpr int kApplyButton = 0x3021;
 constexpr int kTabControl = 0x3020;
 
