@@ -2,8 +2,7 @@
 # The targets below repeat a name in the anonymous namespaces of two of their sources, which one
 # batch cannot hold: they are compiled a source at a time.
 set(WV_UNITY_SEPARATE
-    driver_ai_tests driver_ecu_tests recorder_acquisition_tests recorder_analysis_tests
-    recorder_files_tests wv_driver_board wv_driver_frame wv_recorder_acquisition
+    recorder_acquisition_tests recorder_analysis_tests recorder_files_tests wv_recorder_acquisition
     wv_recorder_analysis wv_recorder_analysis_graphs wv_recorder_bars wv_recorder_core
     wv_recorder_display wv_recorder_ecg_job wv_recorder_editing wv_recorder_files
     wv_recorder_filter_job wv_recorder_freq_job)

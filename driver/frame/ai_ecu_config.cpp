@@ -10,7 +10,7 @@ constexpr USHORT kClockSourceInternal = 4;
 constexpr USHORT kClockSourceExternal = 146;
 constexpr USHORT kClockDestination = 4;
 constexpr ULONG kExternalClockEnable = 0x40000;  // input-enable bit of the external clock input
-constexpr USHORT kTerminalInputGroup = 1, kClockEdgeItem = 2;
+constexpr USHORT kClockEdgeItem = 2;
 
 // Edge field of the external clock: 1 for setting 1, 2 otherwise.
 USHORT ClockEdgeField(USHORT setting) { return setting == 1 ? 1 : 2; }
@@ -192,7 +192,7 @@ ULONG EcuClockType(const AiCall& call, ECU_BOARD* board) {
     b->aiClockType = code;
     if (code == 1) {
       BrdEcbSetInputEnable(b, b->inputEnable | kExternalClockEnable);
-      BrdEcbSetTerminalField(b, kTerminalInputGroup, kClockEdgeItem, ClockEdgeField(b->aiExtClockSetting));
+      BrdEcbSetTerminalField(b, kEcuAiTerminalGroup, kClockEdgeItem, ClockEdgeField(b->aiExtClockSetting));
     }
     BrdEcbSetEcuSignal(b, kClockDestination, source);
     return true;
@@ -266,7 +266,7 @@ ULONG EcuExtClockSetting(const AiCall& call, ECU_BOARD* board) {
   const USHORT setting = call.block->ExtClockSetting;
   const bool done = EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     b->aiExtClockSetting = setting;
-    BrdEcbSetTerminalField(b, kTerminalInputGroup, kClockEdgeItem, ClockEdgeField(setting));
+    BrdEcbSetTerminalField(b, kEcuAiTerminalGroup, kClockEdgeItem, ClockEdgeField(setting));
     return true;
   });
   return done ? VSA_OK : AI_ERR_EXT_CLOCK_WRITE;

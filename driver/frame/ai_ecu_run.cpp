@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr USHORT kStartDestination = 0, kStopDestination = 1, kStopDelayDestination = 2;
-constexpr USHORT kSoftwareStart = 384;
+constexpr USHORT kStopDestination = 1, kStopDelayDestination = 2;
 constexpr USHORT kStopCountSource = 17;  // the unit's own stop count
 constexpr USHORT kRoutedTrigger = 10;    // a condition routed through the signal-routing request (IOCTL_VSA_ECU_SIGNAL)
 constexpr ULONG kAiUnitBusy = 0x10;      // input status port: the start has not been taken
@@ -138,7 +137,7 @@ bool IssueStart(ECU_BOARD* board) {
   const bool ring = board->usesAiRing != 0;
   if (!ring && board->usesAiChannelEnable == 1) BrdEcbWriteAiEnableMask(board);
   const bool softwareStart = start == 0 || (ring && start == 3);
-  if (softwareStart) BrdEcbSetEcuSignal(board, kStartDestination, kSoftwareStart);
+  if (softwareStart) BrdEcbSetEcuSignal(board, kEcuAiStartDestination, kEcuSoftwareStart);
   BrdEcbStartAiUnit(board);
   if (!BrdEcbWaitAiStatusClear(board, kAiUnitBusy)) return false;
   if (start == 0) {
@@ -147,7 +146,7 @@ bool IssueStart(ECU_BOARD* board) {
   }
   if (softwareStart) {
     BrdEcbEcuCommand5(board);
-    BrdEcbSetEcuSignal(board, kStartDestination, 0);
+    BrdEcbSetEcuSignal(board, kEcuAiStartDestination, 0);
   }
   return true;
 }

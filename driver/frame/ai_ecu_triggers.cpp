@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr USHORT kStartDestination = 0, kStopDestination = 2;
+constexpr USHORT kStopTriggerDestination = 2;
 constexpr USHORT kExternalTrigger = 144;  // the external trigger input
 constexpr USHORT kLevelComparator = 28;
 constexpr ULONG kStartInputEnable = 0x10000, kStopInputEnable = 0x20000;
-constexpr USHORT kTerminalInputGroup = 1, kStartItem = 0, kStopItem = 1;
+constexpr USHORT kStartItem = 0, kStopItem = 1;
 
 // The block's level direction and the stored condition type map onto each other:
 // 0 <-> both crossings, 1 <-> rising, 2 <-> falling.
@@ -31,24 +31,24 @@ USHORT DirectionOf(USHORT type) {
 
 void ExternalTrigger(ECU_BOARD* board, ULONG enableBit, USHORT item, USHORT code) {
   BrdEcbSetInputEnable(board, board->inputEnable | enableBit);
-  BrdEcbSetTerminalField(board, kTerminalInputGroup, item, code);
+  BrdEcbSetTerminalField(board, kEcuAiTerminalGroup, item, code);
 }
 
 void RouteStartTrigger(ECU_BOARD* board, USHORT code) {
   const bool ring = board->usesAiRing != 0;
   static const USHORT kRoutedStarts[] = {284, 285, 286, 287, 292, 293, 296, 297};
   if (code == 1 || code == 2) {
-    BrdEcbSetEcuSignal(board, kStartDestination, kExternalTrigger);
+    BrdEcbSetEcuSignal(board, kEcuAiStartDestination, kExternalTrigger);
     ExternalTrigger(board, kStartInputEnable, kStartItem, code);
   } else if (code == 0 || code == 3) {
     if (ring)
-      BrdEcbSetEcuSignal(board, kStartDestination, 0);
+      BrdEcbSetEcuSignal(board, kEcuAiStartDestination, 0);
     else if (code == 3)
-      BrdEcbSetEcuSignal(board, kStartDestination, kLevelComparator);
+      BrdEcbSetEcuSignal(board, kEcuAiStartDestination, kLevelComparator);
   } else if (code == 4 || code == 5) {
-    if (!ring) BrdEcbSetEcuSignal(board, kStartDestination, kLevelComparator);
+    if (!ring) BrdEcbSetEcuSignal(board, kEcuAiStartDestination, kLevelComparator);
   } else if (code >= 20 && code <= 27) {
-    if (ring) BrdEcbSetEcuSignal(board, kStartDestination, kRoutedStarts[code - 20]);
+    if (ring) BrdEcbSetEcuSignal(board, kEcuAiStartDestination, kRoutedStarts[code - 20]);
   }
 }
 
@@ -57,11 +57,11 @@ void RouteStopTrigger(ECU_BOARD* board, USHORT code) {
   static const USHORT kRoutedStops[] = {284, 285, 286, 287, 292, 293, 294, 295, 296, 297};
   if (code == 1 || code == 2) {
     ExternalTrigger(board, kStopInputEnable, kStopItem, code);
-    if (ring) BrdEcbSetEcuSignal(board, kStopDestination, 0);
+    if (ring) BrdEcbSetEcuSignal(board, kStopTriggerDestination, 0);
   } else if (code >= 20 && code <= 29) {
-    if (ring) BrdEcbSetEcuSignal(board, kStopDestination, kRoutedStops[code - 20]);
+    if (ring) BrdEcbSetEcuSignal(board, kStopTriggerDestination, kRoutedStops[code - 20]);
   } else if (ring) {
-    BrdEcbSetEcuSignal(board, kStopDestination, 0);
+    BrdEcbSetEcuSignal(board, kStopTriggerDestination, 0);
   }
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr USHORT kStartSignal = 32, kStopSignal = 34, kClockSignal = 36;
 constexpr USHORT kEdgeWord = 2;  // terminal setting word of the output's edges
 constexpr USHORT kStartEdgeField = 0, kStopEdgeField = 1, kClockEdgeField = 2;
 constexpr ULONG kStartInputBit = 0x80000, kStopInputBit = 0x100000, kClockInputBit = 0x200000;
@@ -32,13 +31,13 @@ bool SetRangeWithTrims(const AoCall& call, USHORT code) {
 
 void ApplyClockType(ECU_BOARD* b, USHORT code) {
   if (code == 0) {
-    BrdEcbSetEcuSignal(b, kClockSignal, 66);
+    BrdEcbSetEcuSignal(b, kEcuAoClockDestination, 66);
   } else if (code == 1) {
-    BrdEcbSetEcuSignal(b, kClockSignal, 149);
+    BrdEcbSetEcuSignal(b, kEcuAoClockDestination, 149);
     EnableInput(b, kClockInputBit);
     BrdEcbSetTerminalField(b, kEdgeWord, kClockEdgeField, b->aoClockEdge == 1 ? 1 : 2);
   } else if (code >= 20 && code <= 31) {
-    BrdEcbSetEcuSignal(b, kClockSignal, RoutedSource(code));
+    BrdEcbSetEcuSignal(b, kEcuAoClockDestination, RoutedSource(code));
   } else {
     return;  // another code stores nothing
   }
@@ -48,17 +47,17 @@ void ApplyClockType(ECU_BOARD* b, USHORT code) {
 void ApplyStartTrigger(ECU_BOARD* b, USHORT code) {
   BrdEcbSetAoStartTrigger(b, code);
   if (code == 0) {
-    BrdEcbSetEcuSignal(b, kStartSignal, 0);
+    BrdEcbSetEcuSignal(b, kEcuAoStartDestination, 0);
     BrdEcbSetAoWord13(b, b->aoMemoryType == 0 ? 1 : 0);
   } else if (code == 1 || code == 2) {
-    BrdEcbSetEcuSignal(b, kStartSignal, 147);
+    BrdEcbSetEcuSignal(b, kEcuAoStartDestination, 147);
     EnableInput(b, kStartInputBit);
     BrdEcbSetTerminalField(b, kEdgeWord, kStartEdgeField, code);
     BrdEcbSetAoWord13(b, 1);
   } else if (code == 10) {
     BrdEcbSetAoWord13(b, 1);
   } else if (code >= 20 && code <= 27) {
-    BrdEcbSetEcuSignal(b, kStartSignal, RoutedSource(code));
+    BrdEcbSetEcuSignal(b, kEcuAoStartDestination, RoutedSource(code));
   }
 }
 
@@ -68,7 +67,7 @@ void ApplyStopTrigger(ECU_BOARD* b, USHORT code) {
     EnableInput(b, kStopInputBit);
     BrdEcbSetTerminalField(b, kEdgeWord, kStopEdgeField, code);
   } else if (code >= 20 && code <= 29 && b->usesAoBuffer) {
-    BrdEcbSetEcuSignal(b, kStopSignal, RoutedSource(code));
+    BrdEcbSetEcuSignal(b, kEcuAoStopDestination, RoutedSource(code));
   }
 }
 

@@ -10,14 +10,10 @@
 
 namespace {
 
-constexpr USHORT kStopSignal = 34, kMemoryEventSignal = 165;
+constexpr USHORT kMemoryEventSignal = 165;
 constexpr USHORT kRoutedSignalFirst = 136, kRoutedSignalLast = 138;
 constexpr ULONG kFifoEventBit = 0x40000;     // group 6: the output memory asks for data
 constexpr ULONG kOutputEndBit = 0x80000000;  // group 2: the output ended
-constexpr ULONG kEndAndErrorBits = 0xE0000;
-
-ULONG Channels(const ECU_BOARD* board) { return board->aoChannels ? board->aoChannels : 1; }
-bool RingType(const ECU_BOARD* board) { return board->aoMemoryType != 0; }
 
 // The transfer-group bit of a routed external signal (136-138), 0 for any other source.
 ULONG RoutedSignalBit(USHORT source) {
@@ -28,14 +24,14 @@ ULONG RoutedSignalBit(USHORT source) {
 ULONG HeldInMemory(ECU_BOARD* b) {
   const ULONG write = BrdEcbGetAoMemoryWritePos(b), read = BrdEcbGetAoMemoryReadPos(b);
   const ULONG held = write >= read ? write - read : write + BrdEcbGetAoMemorySize(b) - read;
-  return held / Channels(b);
+  return held / EcuAoChannelCount(b);
 }
 
 }  // namespace
 
 ULONG EcuAoLoadBoardMemory(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
-  const ULONG channels = Channels(board);
+  const ULONG channels = EcuAoChannelCount(board);
   const ULONGLONG n = static_cast<ULONGLONG>(channels) * block->SamplingTimes;
   ULONG held = 0, size = 0;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
@@ -43,7 +39,7 @@ ULONG EcuAoLoadBoardMemory(const AoCall& call, ECU_BOARD* board) {
     size = BrdEcbGetAoMemorySize(b);
     return true;
   });
-  const bool ring = RingType(board);
+  const bool ring = EcuAoUsesRing(board);
   const ULONGLONG room = ring ? size : (size >= channels * held ? size - channels * held : 0);
   // A first-in-first-out memory whose writer comes round to its reader reads as empty: one
   // place stays free.
@@ -101,7 +97,7 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
   if (result != VSA_OK) return result;
 
   const USHORT start = board->aoStartTrigger, stop = board->aoStopTrigger;
-  const bool ring = RingType(board);
+  const bool ring = EcuAoUsesRing(board);
   ULONG startBits = 0, stopBits = 0, control = 0;
   if (start == 1 || start == 2) startBits = 0x80000;
   if (start == 10) startBits = RoutedSignalBit(BrdEcbGetEcuSignal(board, 32));
@@ -109,7 +105,7 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
     stopBits = 0x100000;
     if (!ring) control = 0x1000000;
   }
-  if (stop == 10) stopBits = RoutedSignalBit(BrdEcbGetEcuSignal(board, kStopSignal));
+  if (stop == 10) stopBits = RoutedSignalBit(BrdEcbGetEcuSignal(board, kEcuAoStopDestination));
 
   // The memory's group-6 bits, the signal that ends a repetition, the output's own bits
   // and the repetitions the unit runs.
@@ -133,9 +129,9 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
       }
     }
   }
-  const ULONG interval = board->aoEventSamplingTimes * Channels(board);
+  const ULONG interval = board->aoEventSamplingTimes * EcuAoChannelCount(board);
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    if (stop != 10) BrdEcbSetEcuSignal(b, kStopSignal, signal);
+    if (stop != 10) BrdEcbSetEcuSignal(b, kEcuAoStopDestination, signal);
     BrdEcbWriteAoIntStatus(b, outputBits | kOutputEndBit);
     BrdEcbSetAoIntMask(b, outputBits | kOutputEndBit);
     const ULONG xfer = BrdEcbGetXferIntMask(b) | startBits | stopBits;
@@ -162,7 +158,7 @@ ULONG EcuAoStartBoardMemory(const AoCall& call, ECU_BOARD* board) {
     // A new run: the previous run's end and counts are no longer pending.
     b->aoEnded = 0;
     b->aoRepeatCount = 0;
-    BrdEcbUpdateAoStatus(b, 1, kEndAndErrorBits);
+    BrdEcbUpdateAoStatus(b, 1, kEcuAoEndAndErrorBits);
     BrdEcbUpdateAoStatus(b, 0, start == 10 ? kEcuAoRunning : kEcuAoRunning | kEcuAoWaitStart);
     return true;
   });

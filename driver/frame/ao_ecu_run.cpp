@@ -10,20 +10,14 @@
 namespace {
 
 constexpr ULONG kBufferSamples = 0x40000;  // 262,144 samples
-constexpr USHORT kStartSignal = 32, kStopSignal = 34;
-constexpr USHORT kSoftwareStart = 384;
-constexpr ULONG kEndAndErrorBits = 0xE0000;
 constexpr ULONG kEventStart = 0x2, kEventEnd = 0x20;
-
-ULONG Channels(const ECU_BOARD* board) { return board->aoChannels ? board->aoChannels : 1; }
-bool RingType(const ECU_BOARD* board) { return board->aoMemoryType != 0; }
 
 // Samplings per channel the buffer and the board's memory hold.
 ULONG Held(ECU_BOARD* b) {
-  const ULONG channels = Channels(b);
+  const ULONG channels = EcuAoChannelCount(b);
   const ULONG fill = BrdEcbGetAoBufferFill(b);
   const ULONG board = BrdEcbGetAoMemorySampleCount(b);
-  if (!RingType(b)) return board + fill / channels;
+  if (!EcuAoUsesRing(b)) return board + fill / channels;
   const ULONG perPass = b->aoBufferSize / channels;
   return perPass == 0 ? 0 : (fill / channels + board) % perPass;
 }
@@ -33,7 +27,7 @@ ULONG Held(ECU_BOARD* b) {
 ULONG StoreInBuffer(const AoCall& call, const ULONG* values, ULONG n, ULONG samplings) {
   ULONG result = VSA_OK;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    if (RingType(b)) {
+    if (EcuAoUsesRing(b)) {
       BrdEcbFreeAoBuffer(b);
       if (BrdEcbAllocAoBuffer(b, n) != 0) {
         result = AO_ERR_DATA_ALLOCATION;
@@ -74,7 +68,7 @@ ULONG EcuAoSamplingData(const AoCall& call, ECU_BOARD* board) {
     block->SamplingTimes = held;
     return VSA_OK;
   }
-  if (RingType(board) && (board->aoStatus & kEcuAoRunning)) return VSA_ERR_RUNNING;
+  if (EcuAoUsesRing(board) && (board->aoStatus & kEcuAoRunning)) return VSA_ERR_RUNNING;
   if (!board->usesAoBuffer) return EcuAoLoadBoardMemory(call, board);
   const ULONGLONG n = static_cast<ULONGLONG>(board->aoChannels) * block->SamplingTimes;
   if (n >= kBufferSamples) return AO_ERR_DATA_FULL;
@@ -102,7 +96,7 @@ ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
   if (result != VSA_OK) return result;
 
   const USHORT start = board->aoStartTrigger, stop = board->aoStopTrigger;
-  const bool ring = RingType(board);
+  const bool ring = EcuAoUsesRing(board);
   ULONG mask = 0x1000000, startBits = 0, stopBits = 0, control = 0;
   if (start == 1 || start == 2)
     startBits = 0x80000;
@@ -137,12 +131,12 @@ ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
     BrdEcbSetEcuIntMask(b, b->ecuIntMask | 0x8010000);
     BrdEcbSetAoEcuControl(b, control | 0x10001);
     BrdEcbSetAoEventEnable(b, 1, 2);
-    BrdEcbSetAoEventInterval(b, 1, Channels(b) - 1);
+    BrdEcbSetAoEventInterval(b, 1, EcuAoChannelCount(b) - 1);
     if (ring) {
       if (stop == 1 || stop == 2)
-        BrdEcbSetEcuSignal(b, kStopSignal, 148);
+        BrdEcbSetEcuSignal(b, kEcuAoStopDestination, 148);
       else if (start != 0)
-        BrdEcbSetEcuSignal(b, kStopSignal, 80);
+        BrdEcbSetEcuSignal(b, kEcuAoStopDestination, 80);
     }
     return true;
   });
@@ -154,7 +148,7 @@ ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
       allocated = false;
       return true;
     }
-    const ULONG channels = Channels(b);
+    const ULONG channels = EcuAoChannelCount(b);
     const ULONG size = BrdEcbGetAoMemorySize(b), held = BrdEcbGetAoMemoryDataCount(b);
     ULONG k = held >= size ? 0 : channels * ((size - held) / channels);
     const bool bounded = stop == 0 && b->aoMemoryType == 1;
@@ -166,7 +160,7 @@ ULONG EcuAoStart(const AoCall& call, ECU_BOARD* board) {
     // A new run: the previous run's end, counts and events are no longer pending.
     b->aoEnded = 0;
     b->aoRepeatCount = 0;
-    BrdEcbUpdateAoStatus(b, 1, kEndAndErrorBits);
+    BrdEcbUpdateAoStatus(b, 1, kEcuAoEndAndErrorBits);
     BrdEcbUpdateAoStatus(b, 0, start == 10 ? kEcuAoRunning : kEcuAoRunning | kEcuAoWaitStart);
     return true;
   });
@@ -201,16 +195,16 @@ ULONG EcuAoStop(const AoCall& call, ECU_BOARD* board) {
 ULONG EcuAoSamplingCount(const AoCall& call, ECU_BOARD*) {
   ULONG count = 0;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
-    const ULONG channels = Channels(b);
+    const ULONG channels = EcuAoChannelCount(b);
     if (b->usesAoBuffer) {
       const ULONGLONG handed = static_cast<ULONGLONG>(b->aoBufferReadLaps) * b->aoBufferSize + b->aoBufferRead;
       const ULONG held = BrdEcbGetAoMemoryDataCount(b);
       const ULONGLONG consumed = handed >= held ? handed - held : 0;
-      if (!RingType(b))
+      if (!EcuAoUsesRing(b))
         count = static_cast<ULONG>(consumed / channels);
       else
         count = b->aoBufferSize == 0 ? 0 : static_cast<ULONG>((consumed % b->aoBufferSize) / channels);
-    } else if (!RingType(b)) {
+    } else if (!EcuAoUsesRing(b)) {
       const ULONG held = BrdEcbGetAoMemorySampleCount(b);
       count = b->aoWrittenCount >= held ? b->aoWrittenCount - held : 0;
     } else {
@@ -235,7 +229,7 @@ ULONG EcuAoEventInfo(const AoCall& call, ECU_BOARD* board) {
     block->MemoryType = b->aoMemoryType;
     block->EventStopFlag = b->aoEnded;
     b->aoEnded = 0;
-    if (b->usesAoBuffer) block->SamplingCount = BrdEcbGetAoBufferFill(b) / Channels(b);
+    if (b->usesAoBuffer) block->SamplingCount = BrdEcbGetAoBufferFill(b) / EcuAoChannelCount(b);
     return true;
   });
   if (!board->usesAoBuffer && board->aoTransferMode == 1) EcuAoSamplingCount(call, board);
@@ -256,12 +250,12 @@ BOOLEAN EcuAoAwait(PDEVICE_EXTENSION extension) {
       return true;
     }
     const bool software = b->aoStartTrigger == 0;
-    if (software) BrdEcbSetEcuSignal(b, kStartSignal, kSoftwareStart);
+    if (software) BrdEcbSetEcuSignal(b, kEcuAoStartDestination, kEcuSoftwareStart);
     BrdEcbStartAoUnit(b);
     if (software) {
       BrdEcbUpdateAoStatus(b, 1, kEcuAoWaitStart);
       BrdEcbEcuCommand5(b);
-      BrdEcbSetEcuSignal(b, kStartSignal, 0);
+      BrdEcbSetEcuSignal(b, kEcuAoStartDestination, 0);
       if (b->aoEventMask & kEventStart) {
         BrdEcbQueueAoEvent(b, kEventStart);
         complete = true;

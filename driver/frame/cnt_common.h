@@ -6,6 +6,9 @@
 #include "driver/frame/ai_ecu.h"
 #include "driver/frame/ao_common.h"
 
+// The interrupt bits of channel 0 and 1 of the counters and timers: stop, match, carry.
+constexpr ULONG kCntTmChannelIntBits[2] = {0x40010100, 0x80020200};
+
 // The event-control board's object when the request may go on, else null with `*result`
 // set: the device error state, or a missing function (older boards, capability word 0).
 inline ECU_BOARD* CntTmBoard(PDEVICE_EXTENSION extension, USHORT capability, ULONG* result) {

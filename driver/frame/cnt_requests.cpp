@@ -25,13 +25,10 @@ enum CntCapability : USHORT {
   kCapResetStatus = 616,
 };
 
-constexpr USHORT kSoftwareStart = 384;
-constexpr USHORT kStartInput = 128;               // destination of channel n: 128 + n
 constexpr USHORT kCounterFilterKind = 2;          // the counter inputs' filter
 constexpr USHORT kCounterFilterIndex = 3;         // the block learns the unit's index
 constexpr USHORT kFilterIndexOfTheRequest = 0xFFFF;
 constexpr ULONG kCounterInputBits = 0x3C00000;    // terminals of the counter inputs
-constexpr ULONG kChannelIntBits[2] = {0x40010100, 0x80020200};  // stop, match, carry
 
 bool IsSet(const CNT_PARAM_BLOCK* block) { return block->Direction == 0; }
 
@@ -196,7 +193,7 @@ NTSTATUS ReqCntStart(PDEVICE_EXTENSION extension, PCNT_PARAM_BLOCK block) {
       BrdEcbSetInputEnable(b, BrdEcbGetInputEnable(b) | kCounterInputBits);
       BrdEcbSetCntEnable(b, channel, 1);
       BrdEcbSetTerminalField(b, 3, channel, 1);
-      const ULONG mask = BrdEcbGetCntTmIntMask(b) | kChannelIntBits[channel];
+      const ULONG mask = BrdEcbGetCntTmIntMask(b) | kCntTmChannelIntBits[channel];
       BrdEcbWriteCntTmIntStatus(b, mask);
       BrdEcbSetCntTmIntMask(b, mask);
       BrdEcbUpdateCntStatus(b, channel, 0, kEcuCntRunning);
@@ -312,8 +309,8 @@ NTSTATUS ReqCntAwaitEvent(PDEVICE_EXTENSION extension, PCNT_PARAM_BLOCK block) {
       BrdEcbNextCntComparisonIndex(b, channel);
       BrdEcbSetCntComparisonValue(b, channel, BrdEcbGetCntComparisonValue(b, channel, 0));
     }
-    const USHORT start = static_cast<USHORT>(kStartInput + channel);
-    BrdEcbSetEcuSignal(b, start, kSoftwareStart);
+    const USHORT start = static_cast<USHORT>(kEcuCounterStartDestination + channel);
+    BrdEcbSetEcuSignal(b, start, kEcuSoftwareStart);
     BrdEcbStartCntTmUnit(b, channel);
     BrdEcbEcuCommand5(b);
     BrdEcbSetEcuSignal(b, start, 0);

@@ -6,7 +6,7 @@
 
 namespace {
 
-NTSTATUS PassDown(PDEVICE_EXTENSION extension, PIRP irp) {
+NTSTATUS PassPowerDown(PDEVICE_EXTENSION extension, PIRP irp) {
   PoStartNextPowerIrp(irp);
   IoSkipCurrentIrpStackLocation(irp);
   return PoCallDriver(extension->LowerDevice, irp);
@@ -72,7 +72,7 @@ void DrvOnPowerRequestComplete(PDEVICE_OBJECT, UCHAR, POWER_STATE, PVOID context
   PIRP held = extension->HeldSystemPowerRequest;
   if (!held) return;
   extension->HeldSystemPowerRequest = nullptr;
-  PassDown(extension, held);
+  PassPowerDown(extension, held);
 }
 
 NTSTATUS DrvDispatchPower(PDEVICE_OBJECT deviceObject, PIRP irp) {
@@ -86,7 +86,7 @@ NTSTATUS DrvDispatchPower(PDEVICE_OBJECT deviceObject, PIRP irp) {
       device = PowerDeviceD0;
     else if (extension->WaitWakeActive && system < PowerSystemMaximum)
       device = extension->Capabilities.DeviceState[system];
-    if (device == extension->DevicePowerState) return PassDown(extension, irp);
+    if (device == extension->DevicePowerState) return PassPowerDown(extension, irp);
     IoMarkIrpPending(irp);
     extension->HeldSystemPowerRequest = irp;
     POWER_STATE state;
@@ -106,7 +106,7 @@ NTSTATUS DrvDispatchPower(PDEVICE_OBJECT deviceObject, PIRP irp) {
       return PoCallDriver(extension->LowerDevice, irp);
     }
     DrvStopForSleep(deviceObject, device);
-    return PassDown(extension, irp);
+    return PassPowerDown(extension, irp);
   }
 
   if (location->MinorFunction == IRP_MN_WAIT_WAKE) {
@@ -130,5 +130,5 @@ NTSTATUS DrvDispatchPower(PDEVICE_OBJECT deviceObject, PIRP irp) {
     return status;
   }
 
-  return PassDown(extension, irp);
+  return PassPowerDown(extension, irp);
 }

@@ -19,9 +19,6 @@ enum TmCapability : USHORT {
   kCapState = 710,
 };
 
-constexpr USHORT kSoftwareStart = 384;
-constexpr USHORT kStartInput = 128;  // destination of channel n: 128 + n
-constexpr ULONG kChannelIntBits[2] = {0x40010100, 0x80020200};
 constexpr ULONG kRunning = 0x1;
 
 bool TimerValid(const ECU_BOARD* board, USHORT timer) { return timer < board->tmChannels && timer < 2; }
@@ -203,10 +200,10 @@ NTSTATUS ReqTmAwaitEvent(PDEVICE_EXTENSION extension, PTM_PARAM_BLOCK block) {
       complete = BrdEcbGetTmEventCount(b, timer) != 0;
       return;
     }
-    const USHORT start = static_cast<USHORT>(kStartInput + timer);
-    BrdEcbSetEcuSignal(b, start, kSoftwareStart);
-    BrdEcbWriteCntTmIntStatus(b, kChannelIntBits[timer]);
-    BrdEcbSetCntTmIntMask(b, BrdEcbGetCntTmIntMask(b) | kChannelIntBits[timer]);
+    const USHORT start = static_cast<USHORT>(kEcuCounterStartDestination + timer);
+    BrdEcbSetEcuSignal(b, start, kEcuSoftwareStart);
+    BrdEcbWriteCntTmIntStatus(b, kCntTmChannelIntBits[timer]);
+    BrdEcbSetCntTmIntMask(b, BrdEcbGetCntTmIntMask(b) | kCntTmChannelIntBits[timer]);
     BrdEcbStartCntTmUnit(b, timer);
     BrdEcbEcuCommand5(b);
     BrdEcbSetEcuSignal(b, start, 0);

@@ -13,7 +13,6 @@ constexpr ULONG kFifoHasScan = 0x2;      // input FIFO status: a scan is waiting
 constexpr ULONG kAiUnitBusy = 0x10;      // input status port: the unit has not taken the start
 constexpr ULONG kAiUnitRunning = 0x81;   // input status port: converting or running
 constexpr ULONG kRoutedStopPort = 0x54;  // 32-bit stop register of the routed stop signals
-constexpr USHORT kSoftwareStartSource = 384;
 
 bool LayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
 
@@ -192,7 +191,7 @@ USHORT BrdEcbXferAiStopEvent(PECU_BOARD board) {
   }
   switch (board->aiStartTrigger) {
     case 0:
-      BrdEcbSetEcuSignal(board, 0, kSoftwareStartSource);
+      BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
       if (!BrdEcbWaitAiStatusClear(board, kAiUnitBusy)) return kEcuStepNothing;
       BrdEcbEcuCommand5(board);
       BrdEcbSetEcuSignal(board, 0, 0);
@@ -374,7 +373,7 @@ LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source)
         ClearStatus(board, kEcuAiStarted | kEcuAiStopSeen);
         SetStatus(board, kEcuAiWaitStart);
       } else {
-        BrdEcbSetEcuSignal(board, 0, kSoftwareStartSource);
+        BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
         if (!BrdEcbWaitAiStatusClear(board, kAiUnitBusy)) return 0;
         BrdEcbEcuCommand5(board);
         BrdEcbSetEcuSignal(board, 0, 0);

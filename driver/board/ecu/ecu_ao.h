@@ -5,6 +5,12 @@
 
 #include "driver/board/ecu/ecu_board.h"
 
+// Channels the output interleaves (at least one) and whether its memory runs as a ring.
+inline ULONG EcuAoChannelCount(const ECU_BOARD* board) { return board->aoChannels ? board->aoChannels : 1; }
+inline bool EcuAoUsesRing(const ECU_BOARD* board) { return board->aoMemoryType != 0; }
+// Output status bits of the end and the errors.
+constexpr ULONG kEcuAoEndAndErrorBits = 0xE0000;
+
 // Settings of the analog-output unit.
 enum EcuAoSetting : ULONG {
   kEcuAoSamplingClock = 3,

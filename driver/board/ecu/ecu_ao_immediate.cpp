@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr USHORT kStartDestination = 32, kStopDestination = 34, kClockDestination = 36;
-constexpr USHORT kSoftwareStart = 384, kStopAfterCount = 80, kInternalClock = 66;
+constexpr USHORT kStopAfterCount = 80, kAoInternalClock = 66;
 constexpr ULONG kSingleChannelFlag = 0x8000;  // direct-register boards: one channel alone
 constexpr ULONG kGroup6OutputBits = 0xFFFF0000u;
 constexpr ULONG kGroup6Output = 0x8;
@@ -23,9 +22,9 @@ struct SavedOutput {
   USHORT transferMode, memoryType;
 };
 
-constexpr USHORT kBorrowed[3] = {kStartDestination, kStopDestination, kClockDestination};
+constexpr USHORT kBorrowed[3] = {kEcuAoStartDestination, kEcuAoStopDestination, kEcuAoClockDestination};
 
-SavedOutput Save(const ECU_BOARD* board) {
+SavedOutput SaveOutput(const ECU_BOARD* board) {
   SavedOutput saved{};
   for (int i = 0; i < 3; ++i) saved.routes[i] = board->routeSource[kBorrowed[i]];
   saved.clockUs = board->aoClockUs;
@@ -52,15 +51,15 @@ void ImmediateOutput(PECU_BOARD board, USHORT channel, ULONG single, USHORT n, c
   const bool direct = BrdTypeIsEcuDirectRegister(type);
   const bool isSingle = values == nullptr;
   const bool keepRepeat = !isSingle && !direct;  // the multi output of command-port boards
-  const SavedOutput saved = Save(board);
+  const SavedOutput saved = SaveOutput(board);
 
   if (direct) {
     BrdEcbSetAoTransferMode(board, 2);
     BrdEcbSetAoMemoryType(board, 0);
   }
-  BrdEcbSetEcuSignal(board, kStartDestination, kSoftwareStart);
-  BrdEcbSetEcuSignal(board, kStopDestination, kStopAfterCount);
-  BrdEcbSetEcuSignal(board, kClockDestination, kInternalClock);
+  BrdEcbSetEcuSignal(board, kEcuAoStartDestination, kEcuSoftwareStart);
+  BrdEcbSetEcuSignal(board, kEcuAoStopDestination, kStopAfterCount);
+  BrdEcbSetEcuSignal(board, kEcuAoClockDestination, kAoInternalClock);
   BrdEcbSetAoSamplingClock(board, board->aoMinClockUs, 0);
   if (isSingle && direct) {
     EcbRegAoSet(type, board->ioBase, kEcuAoChannels, channel | kSingleChannelFlag);

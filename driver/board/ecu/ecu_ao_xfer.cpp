@@ -45,14 +45,12 @@ ULONG Remaining(const ECU_BOARD* board) {
   return write >= read ? write - read : write + board->aoBufferSize - read;
 }
 
-ULONG Channels(const ECU_BOARD* board) { return board->aoChannels ? board->aoChannels : 1; }
-
 // Samples that fill the board's memory up to the refill size, whole scans only.
 ULONG RefillCount(PECU_BOARD board, ULONG* held) {
   const ULONG refill = BrdEcbGetAoMemorySize(board);
   *held = BrdEcbGetAoMemoryDataCount(board);
   if (*held >= refill) return 0;
-  return Channels(board) * ((refill - *held) / Channels(board));
+  return EcuAoChannelCount(board) * ((refill - *held) / EcuAoChannelCount(board));
 }
 
 // The last repetition of a layout-B output: everything off, the end queued.
@@ -106,7 +104,7 @@ void RepetitionEndedLayoutA(PECU_BOARD board, USHORT* result) {
 // Streamed output: the data-needed event once the board and buffer hold no more than the
 // event sampling times.
 void DataNeededCheck(PECU_BOARD board, ULONG held, USHORT* result) {
-  const ULONG channels = Channels(board);
+  const ULONG channels = EcuAoChannelCount(board);
   if (board->aoEventSamplingTimes >= held / channels + Remaining(board) / channels &&
       (board->aoStatus & kEcuAoDataNeeded) == 0) {
     SetStatus(board, kEcuAoDataNeeded);
@@ -296,7 +294,7 @@ USHORT BrdEcbXferAoMemoryRefill(PECU_BOARD board) {
   }
   for (ULONG i = 0; i < taken; ++i) BrdEcbWriteAoDataWord(board, static_cast<USHORT>(board->aoWork[i]));
   const ULONGLONG handed = static_cast<ULONGLONG>(size) * board->aoBufferReadLaps + board->aoBufferRead;
-  if (handed >= held && ((handed - held) % size) / Channels(board) == board->aoEventSamplingTimes) {
+  if (handed >= held && ((handed - held) % size) / EcuAoChannelCount(board) == board->aoEventSamplingTimes) {
     SetStatus(board, kEcuAoDataNeeded);
     Append(board, kEventDataNeeded, &result);
   }

@@ -274,6 +274,11 @@ void BrdEcbSetAoEcuControl(PECU_BOARD board, ULONG value);
 void BrdEcbFreeBuffers(PECU_BOARD board);
 
 // ---- Signal routing (ecu_routes.cpp) ----
+// Destinations the driver routes itself and the sources it routes to them.
+constexpr USHORT kEcuAiStartDestination = 0;
+constexpr USHORT kEcuAoStartDestination = 32, kEcuAoStopDestination = 34, kEcuAoClockDestination = 36;
+constexpr USHORT kEcuCounterStartDestination = 128;  // of counter or timer channel n: 128 + n
+constexpr USHORT kEcuSoftwareStart = 384, kEcuSoftwareStop = 385;
 void BrdEcbSetEcuSignal(PECU_BOARD board, USHORT destination, USHORT source);
 USHORT BrdEcbGetEcuSignal(const ECU_BOARD* board, USHORT destination);
 USHORT BrdEcbIsValidEcuDestination(const ECU_BOARD* board, USHORT destination);
@@ -289,6 +294,8 @@ ULONG BrdEcbGetOutputEnable(const ECU_BOARD* board);
 void BrdEcbSetOutputSource(PECU_BOARD board, USHORT terminal, USHORT source);
 // Sets the 2-bit field `item` of terminal channel word `group` and writes the word.
 void BrdEcbSetTerminalField(PECU_BOARD board, USHORT group, USHORT item, USHORT value);
+// The terminal setting group of analog input (its trigger inputs and clock edge).
+constexpr USHORT kEcuAiTerminalGroup = 1;
 
 // ---- Digital I/O and filters (ecu_terminals.cpp) ----
 USHORT BrdEcbGetDiChannels(const ECU_BOARD* board);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr USHORT kSoftwareStart = 384, kSoftwareStop = 385;
 // Destinations of channel n (add n): the start and stop inputs, the reload of the count at
 // its match, the count clock.
 constexpr USHORT kStartInput = 128, kStopInput = 130, kReload = 132, kClockInput = 134;
@@ -216,7 +215,7 @@ void BrdEcbStartTmCountUnit(PECU_BOARD board, USHORT channel) {
   const USHORT n = Channel(channel);
   BrdEcbSetEcuSignal(board, Route(kClockInput, n), Route(kUnitClock, n));
   const USHORT savedStart = BrdEcbGetEcuSignal(board, Route(kStartInput, n));
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kSoftwareStart);
+  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kEcuSoftwareStart);
   BrdEcbSetEcuSignal(board, Route(kReload, n), Route(kMatchOutput, n));
   ClearForTiming(board, n);
   SetComparison(board, n, kTimeCountLimit);
@@ -238,8 +237,8 @@ bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us) {
   BrdEcbSetEcuSignal(board, Route(kClockInput, n), Route(kUnitClock, n));
   const USHORT savedStart = BrdEcbGetEcuSignal(board, Route(kStartInput, n));
   const USHORT savedStop = BrdEcbGetEcuSignal(board, Route(kStopInput, n));
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kSoftwareStart);
-  BrdEcbSetEcuSignal(board, Route(kStopInput, n), kSoftwareStop);
+  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kEcuSoftwareStart);
+  BrdEcbSetEcuSignal(board, Route(kStopInput, n), kEcuSoftwareStop);
   BrdEcbSetEcuSignal(board, Route(kReload, n), Route(kMatchOutput, n));
   ClearForTiming(board, n);
   SetComparison(board, n, board->cntLimit[n]);

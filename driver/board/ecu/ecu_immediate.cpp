@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr USHORT kSoftwareStart = 384, kStopCount = 17, kInternalClock = 4;
+constexpr USHORT kStopCount = 17, kAiInternalClock = 4;
 constexpr ULONG kUnitTookStart = 0x10;  // input status: clear once the unit took the start
 constexpr ULONG kUnitConverting = 0x80;
 constexpr ULONG kGroup1Done = 0x8;  // group 1: the conversion has ended (direct-register boards)
@@ -24,7 +24,7 @@ struct SavedInput {
   ULONG stopTimes, repeatTimes;
 };
 
-SavedInput Save(const ECU_BOARD* board) {
+SavedInput SaveInput(const ECU_BOARD* board) {
   SavedInput saved{};
   saved.transferMode = board->aiTransferMode;
   saved.memoryType = board->aiMemoryType;
@@ -95,15 +95,15 @@ void Restore(PECU_BOARD board, const SavedInput& saved, bool direct) {
 bool ImmediateConvertByEnableWords(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out) {
   const bool single = count == 0;
   const USHORT n = single ? 1 : count;
-  const SavedInput saved = Save(board);
+  const SavedInput saved = SaveInput(board);
   USHORT enable[kEcuEnableWords];
   for (USHORT c = 0; c < kEcuEnableWords; ++c) enable[c] = board->aiChannelEnable[c];
   board->immediateTimeout = 0;
   EcbRegControlCommandZero(board->typeCode, board->ioBase);
   BrdEcbSetAiTransferMode(board, 2);
-  BrdEcbSetEcuSignal(board, 0, kSoftwareStart);
+  BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
   BrdEcbSetEcuSignal(board, 2, kStopCount);
-  BrdEcbSetEcuSignal(board, 4, kInternalClock);
+  BrdEcbSetEcuSignal(board, 4, kAiInternalClock);
   BrdEcbSetAiSamplingClock(board, 0, board->aiMinClockNs);
   for (USHORT c = 0; c < kEcuEnableWords; ++c) BrdEcbSetAiChannelEnable(board, c, 0);
   for (USHORT c = 0; c < kEcuEnableWords; ++c)
@@ -138,19 +138,19 @@ bool ImmediateConvert(PECU_BOARD board, USHORT channel, USHORT count, ULONG* out
   const bool direct = BrdTypeIsEcuDirectRegister(type);
   const bool single = count == 0;
   const USHORT n = single ? 1 : count;
-  const SavedInput saved = Save(board);
+  const SavedInput saved = SaveInput(board);
   // The flag tells of this conversion only: one that waited in vain must not fail the next.
   board->immediateTimeout = 0;
   if (direct) {
     BrdEcbSetAiTransferMode(board, 2);
     BrdEcbSetAiMemoryType(board, 0);
-    BrdEcbSetEcuSignal(board, 0, kSoftwareStart);
+    BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
     BrdEcbSetEcuSignal(board, 1, 0);
   } else {
-    BrdEcbSetEcuSignal(board, 0, kSoftwareStart);
+    BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
   }
   BrdEcbSetEcuSignal(board, 2, kStopCount);
-  BrdEcbSetEcuSignal(board, 4, kInternalClock);
+  BrdEcbSetEcuSignal(board, 4, kAiInternalClock);
   if (direct) {
     SetClock(board, (static_cast<ULONGLONG>(board->aiScanClockUs) * 1000 + board->aiScanClockNs) * n);
     BrdEcbSetAiChannels(board, n);

@@ -12,7 +12,6 @@
 
 namespace {
 
-void Nothing(AI_PARAM_BLOCK&) {}
 void Get(AI_PARAM_BLOCK& b) { b.Direction = 1; }
 
 TEST(AiConfiguration, SetAndGetAnswers) {
@@ -49,8 +48,8 @@ TEST(AiConfiguration, SetAndGetAnswers) {
       {"stop level 4096 is above 12 bits", kAiStopLevel, [](AI_PARAM_BLOCK& b) { b.Level = 4096; }, 21301},
       {"start level on a channel beyond the last", kAiStartLevel, [](AI_PARAM_BLOCK& b) { b.Channel = 256; }, 21180},
       {"start level 4095 is accepted", kAiStartLevel, [](AI_PARAM_BLOCK& b) { b.Level = 4095; }, 0},
-      {"in-range start condition is not on older boards", kAiStartInRange, Nothing, 20001},
-      {"out-of-range stop condition is not on older boards", kAiStopOutRange, Nothing, 20001},
+      {"in-range start condition is not on older boards", kAiStartInRange, FillNothing, 20001},
+      {"out-of-range stop condition is not on older boards", kAiStopOutRange, FillNothing, 20001},
       {"channel ranges beyond the maximum", kAiChannelRanges, [](AI_PARAM_BLOCK& b) { b.Channels = 257; }, 21880},
   };
   for (const Row& r : rows) EXPECT_EQ(dev.Ai(r.code, r.fill).Result, r.result) << r.what;
@@ -84,7 +83,7 @@ TEST(AiConfiguration, InputMethodHalvesAndDoublesTheChannels) {
 
 TEST(AiConfiguration, SettingsAreRefusedWhileSamplingButTheClockIsNot) {
   DemoDevice dev;
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   EXPECT_EQ(dev.Set(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 2; }), (ULONG)VSA_ERR_RUNNING);
   EXPECT_EQ(dev.Set(kAiStartLevel, [](AI_PARAM_BLOCK& b) { b.Level = 5; }), (ULONG)VSA_ERR_RUNNING);
   EXPECT_EQ(dev.Set(kAiSamplingClock, [](AI_PARAM_BLOCK& b) { b.SamplingClock = 500; }), 0u);
@@ -106,7 +105,7 @@ TEST(AiTriggers, LevelStartWaitsForTheCrossing) {
   EXPECT_EQ(level.Level, 1000u);
   EXPECT_EQ(level.LevelDirection, 1);
   ASSERT_EQ(dev.Set(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 2147483647u; }), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
 
   // Rising through 1000 (band 998..1002) on the sine: armed at or below 998, met at or
   // above 1002 afterwards. While the level is not met each tick tests one scan.
@@ -133,7 +132,7 @@ TEST(AiTriggers, LevelStartWaitsForTheCrossing) {
 TEST(AiData, ClippedFetchDeliversWhatIsStored) {
   DemoDevice dev;
   ASSERT_EQ(dev.Set(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 2; }), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   ks::AdvanceClockMs(10);  // 10 scans
   std::vector<ULONG> values(40, 0xFFFFFFFF);
@@ -154,7 +153,7 @@ TEST(AiData, RingMemoryDeliversTheNewestSamplings) {
   DemoDevice dev;
   ASSERT_EQ(dev.Set(kAiMemoryType, [](AI_PARAM_BLOCK& b) { b.MemoryType = 1; }), 0u);
   ASSERT_EQ(dev.Set(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 2147483647u; }), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   ks::AdvanceClockMs(30);  // 30 scans of one channel
   std::vector<ULONG> values(5, 0);
@@ -177,7 +176,7 @@ TEST(AiData, RingMemoryDeliversTheNewestSamplings) {
 
 TEST(AiData, AnUnusableCallerBufferConsumesNothing) {
   DemoDevice dev;
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   ks::AdvanceClockMs(10);
   AI_PARAM_BLOCK b = dev.Ai(kAiSamplingData, [](AI_PARAM_BLOCK& blk) {
@@ -186,7 +185,7 @@ TEST(AiData, AnUnusableCallerBufferConsumesNothing) {
   });
   EXPECT_EQ(b.Result, 21585u);
   EXPECT_EQ(dev.Ai(kAiSamplingCount).SamplingCount, 10u);
-  ASSERT_EQ(dev.Set(kAiStop, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStop, FillNothing), 0u);
   b = dev.Ai(kAiSingle, [](AI_PARAM_BLOCK& blk) { blk.DataBuffer = reinterpret_cast<PVOID>(~(ULONG_PTR)0 - 2); });
   EXPECT_EQ(b.Result, 21424u);
 }
@@ -202,7 +201,7 @@ TEST(AiData, MemoryThatCannotBeWrittenAnswersTheBadBufferCode) {
   ASSERT_EQ(munmap(unmapped, static_cast<size_t>(page)), 0);
 
   DemoDevice dev;
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   ks::AdvanceClockMs(10);
   for (void* bad : {readOnly, unmapped}) {
@@ -215,7 +214,7 @@ TEST(AiData, MemoryThatCannotBeWrittenAnswersTheBadBufferCode) {
   }
   std::vector<ULONG> got = dev.Fetch(1);
   EXPECT_EQ(got.size(), 10u);
-  ASSERT_EQ(dev.Set(kAiStop, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStop, FillNothing), 0u);
   for (void* bad : {readOnly, unmapped}) {
     EXPECT_EQ(dev.Ai(kAiSingle, [&](AI_PARAM_BLOCK& blk) { blk.DataBuffer = bad; }).Result, 21424u);
     EXPECT_EQ(dev.Ai(kAiMulti,

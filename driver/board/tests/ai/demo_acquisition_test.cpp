@@ -17,7 +17,6 @@ void Clock100us(AI_PARAM_BLOCK& b) { b.SamplingClock = 100; }
 void Clock1ms(AI_PARAM_BLOCK& b) { b.SamplingClock = 1000; }
 void Clock20ms(AI_PARAM_BLOCK& b) { b.SamplingClock = 20000; }
 void StopNever(AI_PARAM_BLOCK& b) { b.StopTimes = 2147483647u; }
-void Nothing(AI_PARAM_BLOCK&) {}
 
 // The value of scan j of a channel that the identity sequence maps to demo column c.
 ULONG Expected(USHORT column, ULONG scan) { return DemoShapes[column % 4][scan % DEMO_ROWS]; }
@@ -28,9 +27,9 @@ class DemoAcquisition : public ::testing::Test {
     ASSERT_EQ(dev.Set(kAiChannels, channels), 0u);
     ASSERT_EQ(dev.Set(kAiSamplingClock, clock), 0u);
     ASSERT_EQ(dev.Set(kAiStopTimes, StopNever), 0u);
-    ASSERT_EQ(dev.Set(kAiResetStatus, Nothing), 0u);
-    ASSERT_EQ(dev.Set(kAiResetMemory, Nothing), 0u);
-    ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+    ASSERT_EQ(dev.Set(kAiResetStatus, FillNothing), 0u);
+    ASSERT_EQ(dev.Set(kAiResetMemory, FillNothing), 0u);
+    ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   }
   DemoDevice dev;
 };
@@ -117,7 +116,7 @@ TEST_F(DemoAcquisition, StopTimesEndTheRunAndRepeatsRaiseTheirEvents) {
   ASSERT_EQ(dev.Set(kAiSamplingClock, Clock1ms), 0u);
   ASSERT_EQ(dev.Set(kAiStopTimes, [](AI_PARAM_BLOCK& b) { b.StopTimes = 25; }), 0u);
   ASSERT_EQ(dev.Set(kAiRepeatTimes, [](AI_PARAM_BLOCK& b) { b.RepeatTimes = 3; }), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE(run);
     dev.BeginWait();
@@ -147,7 +146,7 @@ TEST_F(DemoAcquisition, FifoOverrunEndsTheRunAndCompletesTheWait) {
   ASSERT_EQ(dev.Set(kAiChannels, [](AI_PARAM_BLOCK& b) { b.Channels = 256; }), 0u);
   ASSERT_EQ(dev.Set(kAiSamplingClock, [](AI_PARAM_BLOCK& b) { b.SamplingClock = 10; }), 0u);
   ASSERT_EQ(dev.Set(kAiStopTimes, StopNever), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   // 1000 scans of 256 channels per tick: the 262,144-sample ring is full within two ticks.
   ks::AdvanceClockMs(10);
@@ -160,17 +159,17 @@ TEST_F(DemoAcquisition, FifoOverrunEndsTheRunAndCompletesTheWait) {
   ULONG status = dev.Ai(kAiStatus).Status;
   EXPECT_EQ(status & (AI_STATUS_RUNNING | AI_STATUS_MEMORY_FULL), AI_STATUS_MEMORY_FULL);
   // A filled first-in-first-out memory must be reset before the next start.
-  EXPECT_EQ(dev.Set(kAiStart, Nothing), 21469u);
-  EXPECT_EQ(dev.Set(kAiResetMemory, Nothing), 0u);
-  EXPECT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  EXPECT_EQ(dev.Set(kAiStart, FillNothing), 21469u);
+  EXPECT_EQ(dev.Set(kAiResetMemory, FillNothing), 0u);
+  EXPECT_EQ(dev.Set(kAiStart, FillNothing), 0u);
 }
 
 TEST_F(DemoAcquisition, StopThenRestartContinuesTheWaveforms) {
   Prepare(Clock1ms);
   dev.BeginWait();
   ks::AdvanceClockMs(20);
-  EXPECT_EQ(dev.Set(kAiStart, Nothing), (ULONG)VSA_ERR_RUNNING);
-  EXPECT_EQ(dev.Set(kAiStop, Nothing), 0u);
+  EXPECT_EQ(dev.Set(kAiStart, FillNothing), (ULONG)VSA_ERR_RUNNING);
+  EXPECT_EQ(dev.Set(kAiStop, FillNothing), 0u);
   EXPECT_FALSE(dev.WaitPending());  // the stop completes the wait
   ks::AdvanceClockMs(50);           // the timer is cancelled
   std::vector<ULONG> first = dev.Fetch(4);
@@ -296,8 +295,8 @@ TEST_P(DemoFractionalRates, CarryTheFractionFromTickToTick) {
                 .Result,
             0u);
   ASSERT_EQ(dev.Set(kAiStopTimes, StopNever), 0u);
-  ASSERT_EQ(dev.Set(kAiResetMemory, Nothing), 0u);
-  ASSERT_EQ(dev.Set(kAiStart, Nothing), 0u);
+  ASSERT_EQ(dev.Set(kAiResetMemory, FillNothing), 0u);
+  ASSERT_EQ(dev.Set(kAiStart, FillNothing), 0u);
   dev.BeginWait();
   ULONG total = 0;
   for (int tick = 0; tick < 100; ++tick) {

@@ -56,6 +56,9 @@ enum : ULONG {
   kAiEventInfo = 0x222408,
 };
 
+// A block fill that changes nothing: the request reads or runs with the block as it is.
+inline void FillNothing(AI_PARAM_BLOCK&) {}
+
 class DemoDevice {
  public:
   explicit DemoDevice(bool is32bit = false) {

@@ -9,20 +9,12 @@
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_regs.h"
-#include "driver/board/tests/port_recorder.h"
+#include "driver/board/tests/ecu/ecu_board_object.h"
 
 namespace {
 
-constexpr std::uint32_t kBase = 0x300;
-
-class EcuBoardTest : public ::testing::Test {
+class EcuBoardTest : public EcuBoardObjectTest {
  protected:
-  // A zero-filled object built for `type`, as the first open does.
-  ECU_BOARD* Build(USHORT type, const char* version = "1234") {
-    object = std::make_unique<ECU_BOARD>();
-    BrdEcbInitEcuBoard(object.get(), 0, type, kBase, 0x400, version);
-    return object.get();
-  }
   void TearDown() override {
     if (object) BrdEcbFreeAiBuffer(object.get());
   }
@@ -33,9 +25,6 @@ class EcuBoardTest : public ::testing::Test {
       if (s.kind == 'W' && s.offset == offset) steps.push_back(s);
     return steps;
   }
-
-  PortRecorder ports{kBase};
-  std::unique_ptr<ECU_BOARD> object;
 };
 
 std::vector<USHORT> OfferedIn(const ECU_BOARD* board, USHORT first, USHORT last) {
@@ -97,16 +86,16 @@ TEST_F(EcuBoardTest, ConstructionMasksEveryInterruptGroupButTwoBitsOfGroupFour) 
 
 TEST_F(EcuBoardTest, RegisterModelsAndTheTypesThatLackARegister) {
   ports.Clear();
-  EcbRegAiSet(505, kBase, 5, 3);  // no input unit on an output board
-  EcbRegCntSet(38, kBase, 4, 1);  // no counter unit on the module board
+  EcbRegAiSet(505, kEcuBoardBase, 5, 3);  // no input unit on an output board
+  EcbRegCntSet(38, kEcuBoardBase, 4, 1);  // no counter unit on the module board
   EXPECT_TRUE(ports.Steps().empty());
-  EcbRegCntSet(30, kBase, 4, 1);  // type 30: the counter registers of its timer
+  EcbRegCntSet(30, kEcuBoardBase, 4, 1);  // type 30: the counter registers of its timer
   EXPECT_EQ(ports.Steps(), (std::vector<PortStep>{{'W', 0x30, 4, 0x50000004}, {'W', 0x34, 4, 1}}));
   ports.Clear();
-  EcbRegWriteOutputEnable(12, kBase, 0xFFC0FF00);
+  EcbRegWriteOutputEnable(12, kEcuBoardBase, 0xFFC0FF00);
   EXPECT_EQ(ports.Steps(), (std::vector<PortStep>{{'W', 0x1C, 4, 0xFFC0FF00}, {'W', 0x1C, 4, 0xFFC0FF00}}));
   ports.Clear();
-  EcbRegEcuCommandWords(10, kBase, 3, 0, 384);
+  EcbRegEcuCommandWords(10, kEcuBoardBase, 3, 0, 384);
   EXPECT_EQ(ports.Steps(), (std::vector<PortStep>{{'W', 0x80, 4, 3}, {'W', 0x84, 2, 0}, {'W', 0x86, 2, 384}}));
 }
 
@@ -114,7 +103,7 @@ TEST_F(EcuBoardTest, RomReadGivesUpAfterOneHundredThousandStatusReads) {
   ports.Set(0x04, 0x200);  // bit 9 never clears
   ports.Clear();
   USHORT word = 0x1234;
-  EXPECT_EQ(EcbRegAiRomRead(12, kBase, 0x8200, &word), 0xFFFFu);
+  EXPECT_EQ(EcbRegAiRomRead(12, kEcuBoardBase, 0x8200, &word), 0xFFFFu);
   EXPECT_EQ(word, 0x1234u);
   EXPECT_EQ(ports.Count('R', 0x04), 100000u);
 }

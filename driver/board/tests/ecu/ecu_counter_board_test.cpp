@@ -9,23 +9,19 @@
 
 #include "driver/board/ecu/ecu_cnt.h"
 #include "driver/board/ecu/ecu_xfer.h"
-#include "driver/board/tests/port_recorder.h"
+#include "driver/board/tests/ecu/ecu_board_object.h"
 
 namespace {
 
-constexpr std::uint32_t kBase = 0x300;
-
-class EcuCounterBoardTest : public ::testing::Test {
+class EcuCounterBoardTest : public EcuBoardObjectTest {
  protected:
+  // The object for `type`, with the accesses of its construction left out.
   ECU_BOARD* Build(USHORT type) {
-    object = std::make_unique<ECU_BOARD>();
-    BrdEcbInitEcuBoard(object.get(), 0, type, kBase, 0x400, "1234");
+    ECU_BOARD* board = EcuBoardObjectTest::Build(type);
     ports.Clear();
-    return object.get();
+    return board;
   }
   std::vector<std::vector<std::uint32_t>> After(std::uint32_t command) { return ports.CommandData(command); }
-  PortRecorder ports{kBase};
-  std::unique_ptr<ECU_BOARD> object;
 };
 
 constexpr std::uint32_t kDataPort = 0x34;  // a command-port board's function data

@@ -8,23 +8,13 @@
 
 #include "driver/board/ecu/ecu_ao.h"
 #include "driver/board/ecu/ecu_xfer.h"
-#include "driver/board/tests/port_recorder.h"
+#include "driver/board/tests/ecu/ecu_board_object.h"
 
 namespace {
 
-constexpr std::uint32_t kBase = 0x300;
 constexpr std::uint32_t kRoutedStopPort = 0x54, kDirectGroup3 = 0x9C;
 
-class EcuOutputStepTest : public ::testing::Test {
- protected:
-  ECU_BOARD* Build(USHORT type) {
-    object = std::make_unique<ECU_BOARD>();
-    BrdEcbInitEcuBoard(object.get(), 0, type, kBase, 0x400, "1234");
-    return object.get();
-  }
-  PortRecorder ports{kBase};
-  std::unique_ptr<ECU_BOARD> object;
-};
+class EcuOutputStepTest : public EcuBoardObjectTest {};
 
 // The module board ends its output when the routed stop register reads non-zero or the
 // stop trigger is one of the routed stops 24, 25; otherwise the end interrupt changes nothing.
