@@ -4,22 +4,17 @@
 
 #include "driver/board/board_types.h"
 #include "driver/board/ecu/ecu_ai.h"
-#include "driver/board/ecu/ecu_regs.h"
+#include "driver/board/ecu/ecu_board_regs.h"
 
 namespace {
 
 constexpr ULONG kNsPerUs = 1000;
-constexpr ULONG kTrimBusy = 0x100;  // AI status bit 8: the trim register is busy
-constexpr ULONG kTrimBusyPollLimit = 999;
 
 void AiSet(const ECU_BOARD* board, ULONG setting, ULONG value) {
   EcbRegAiSet(board->typeCode, board->ioBase, setting, value);
 }
 void AiSetWords(const ECU_BOARD* board, ULONG setting, USHORT word1, USHORT word2) {
   EcbRegAiSetWords(board->typeCode, board->ioBase, setting, word1, word2);
-}
-void ControlSet(const ECU_BOARD* board, ULONG setting, ULONG value) {
-  EcbRegControlSet(board->typeCode, board->ioBase, setting, value);
 }
 
 // Sampling-clock ticks: 40 MHz, 80 MHz on type 30 (integer divisions).
@@ -72,7 +67,7 @@ USHORT TrimAddress(const ECU_BOARD* board, USHORT code, USHORT channel, USHORT b
   if (board->typeCode == 30) address |= static_cast<USHORT>(channel << 5);
   return address;
 }
-constexpr USHORT kRomReadFlag = 0x200, kRomWriteFlag = 0x100, kRomArea1 = 0x8000, kRomArea0Write = 0x4000;
+constexpr USHORT kRomReadFlag = 0x200, kRomWriteFlag = 0x100, kRomArea0Write = 0x4000;
 
 USHORT TrimSelector(const ECU_BOARD* board, USHORT channel) {
   return board->typeCode == 30 && channel < 4 ? channel : 0;
@@ -212,8 +207,8 @@ void BrdEcbSetAiRange(PECU_BOARD board, USHORT channel, USHORT code) {
 void BrdEcbSetAiTrim(PECU_BOARD board, USHORT kind, USHORT bank, USHORT code, USHORT channel, USHORT value) {
   if (RangeRegisterValue(board->typeCode, code) < 0 || !BrdEcbIsAiRangeAvailable(board, code)) return;
   ULONG reads = 0;
-  while (EcbRegReadAiStatus(board->typeCode, board->ioBase) & kTrimBusy)
-    if (++reads >= kTrimBusyPollLimit) return;
+  while (EcbRegReadAiStatus(board->typeCode, board->ioBase) & kEcuTrimBusy)
+    if (++reads >= kEcuTrimBusyPollLimit) return;
   const USHORT address = static_cast<USHORT>(TrimAddress(board, code, channel, bank) | (kind & 1u));
   AiSetWords(board, kEcuAiTrim, address, value);
   board->aiTrim[kind & 1u][TrimSelector(board, channel)][code & 0xFFu] = value;
@@ -227,7 +222,7 @@ USHORT BrdEcbReadAiTrimRom(PECU_BOARD board, USHORT code, USHORT channel, USHORT
                            USHORT* high) {
   if (board->aiResolution == 0) return 0;
   USHORT address = static_cast<USHORT>(TrimAddress(board, code, channel, bank) | kRomReadFlag);
-  if (area == 1) address |= kRomArea1;
+  if (area == 1) address |= kEcuRomArea1;
   USHORT word = 0;
   if (EcbRegAiRomRead(board->typeCode, board->ioBase, address, &word) != 0) return kEcuRomFailed;
   *low = word & 0xFFu;
@@ -238,7 +233,7 @@ USHORT BrdEcbReadAiTrimRom(PECU_BOARD board, USHORT code, USHORT channel, USHORT
 USHORT BrdEcbWriteAiTrimRom(PECU_BOARD board, USHORT code, USHORT channel, USHORT bank, USHORT area, USHORT low,
                             USHORT high) {
   USHORT address = static_cast<USHORT>(TrimAddress(board, code, channel, bank) | kRomWriteFlag);
-  address |= area == 1 ? kRomArea1 : kRomArea0Write;
+  address |= area == 1 ? kEcuRomArea1 : kRomArea0Write;
   const USHORT type = board->typeCode;
   if (EcbRegAiRomWrite(type, board->ioBase, 0x300, 0) != 0) return kEcuRomFailed;
   if (EcbRegAiRomWrite(type, board->ioBase, address, static_cast<USHORT>(high << 8 | (low & 0xFFu))) != 0)
@@ -391,21 +386,21 @@ ULONG BrdEcbGetAiStatus(const ECU_BOARD* board) { return board->aiStatus; }
 
 void BrdEcbSetAiTransferMode(PECU_BOARD board, USHORT mode) {
   board->aiTransferMode = mode;
-  ControlSet(board, kEcuCtlAiTransferMode, mode);
+  EcbControlSet(board, kEcuCtlAiTransferMode, mode);
 }
 
 void BrdEcbSetAiMemoryType(PECU_BOARD board, USHORT type) {
   board->aiMemoryType = type;
-  ControlSet(board, kEcuCtlAiMemoryType, type);
+  EcbControlSet(board, kEcuCtlAiMemoryType, type);
 }
 
-void BrdEcbResetAiMemory(PECU_BOARD board) { ControlSet(board, kEcuCtlAiMemoryReset, 0); }
+void BrdEcbResetAiMemory(PECU_BOARD board) { EcbControlSet(board, kEcuCtlAiMemoryReset, 0); }
 
-void BrdEcbSetAiMemoryWritePos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAiWritePos, position); }
+void BrdEcbSetAiMemoryWritePos(PECU_BOARD board, ULONG position) { EcbControlSet(board, kEcuCtlAiWritePos, position); }
 ULONG BrdEcbGetAiMemoryWritePos(PECU_BOARD board) {
   return EcbRegControlGet(board->typeCode, board->ioBase, kEcuCtlAiWritePos);
 }
-void BrdEcbSetAiMemoryReadPos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAiReadPos, position); }
+void BrdEcbSetAiMemoryReadPos(PECU_BOARD board, ULONG position) { EcbControlSet(board, kEcuCtlAiReadPos, position); }
 
 void BrdEcbWriteAiStopCount(PECU_BOARD board, ULONG n) { AiSet(board, kEcuAiStopTimes, n - 1); }
 
@@ -430,7 +425,7 @@ void BrdEcbSetAiEventInterval(PECU_BOARD board, USHORT index, ULONG n) {
 
 void BrdEcbSetAiAttachedData(PECU_BOARD board, ULONG packed) {
   board->aiAttachedData = packed;
-  ControlSet(board, kEcuCtlAiAttachedData, packed);
+  EcbControlSet(board, kEcuCtlAiAttachedData, packed);
 }
 
 // ---- Unit access ----

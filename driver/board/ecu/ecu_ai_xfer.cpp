@@ -14,14 +14,12 @@ constexpr ULONG kAiUnitBusy = 0x10;      // input status port: the unit has not 
 constexpr ULONG kAiUnitRunning = 0x81;   // input status port: converting or running
 constexpr ULONG kRoutedStopPort = 0x54;  // 32-bit stop register of the routed stop signals
 
-bool LayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
-
-void Append(PECU_BOARD board, ULONG code, USHORT* result) {
+void AppendAiEvent(PECU_BOARD board, ULONG code, USHORT* result) {
   BrdEcbQueueMaskedEvent(board->aiEvents, board->aiEventMask, code, result);
 }
 
-void SetStatus(PECU_BOARD board, ULONG bits) { BrdEcbUpdateAiStatus(board, 0, bits); }
-void ClearStatus(PECU_BOARD board, ULONG bits) { BrdEcbUpdateAiStatus(board, 1, bits); }
+void SetAiStatus(PECU_BOARD board, ULONG bits) { BrdEcbUpdateAiStatus(board, 0, bits); }
+void ClearAiStatus(PECU_BOARD board, ULONG bits) { BrdEcbUpdateAiStatus(board, 1, bits); }
 
 void XferMask(PECU_BOARD board, ULONG mask) { BrdEcbSetXferIntMask(board, mask); }
 
@@ -34,7 +32,7 @@ void StopUnit(PECU_BOARD board) {
 // Ends the input at the last repetition or at an overrun of a first-in-first-out memory.
 void EndInput(PECU_BOARD board) {
   StopUnit(board);
-  ClearStatus(board, kEcuAiRunning);
+  ClearAiStatus(board, kEcuAiRunning);
   board->aiEnded = 1;
 }
 
@@ -49,11 +47,11 @@ bool EndRepetition(PECU_BOARD board, ULONG positionAfter, USHORT* result) {
     board->aiTotalCount += board->aiRepeatCount;
     board->aiRepeatCount = 0;
     board->aiStartPosition = board->aiRingSize ? positionAfter % board->aiRingSize : 0;
-    Append(board, kEcuAiEventEnd, result);
+    AppendAiEvent(board, kEcuAiEventEnd, result);
     if (*result == kEcuStepNothing) *result = kEcuStepSignal;
     return true;
   }
-  Append(board, kEcuAiEventRepeat, result);
+  AppendAiEvent(board, kEcuAiEventRepeat, result);
   const USHORT start = board->aiStartTrigger;
   if (start == 1 || start == 2) {
     StopUnit(board);
@@ -61,9 +59,9 @@ bool EndRepetition(PECU_BOARD board, ULONG positionAfter, USHORT* result) {
     XferMask(board, board->xferIntMask | kEcuXferAiStart);
     BrdEcbResetAiMemory(board);
     BrdEcbStartAiUnit(board);
-    SetStatus(board, kEcuAiWaitStart);
+    SetAiStatus(board, kEcuAiWaitStart);
   } else if (start == 3) {
-    SetStatus(board, kEcuAiWaitStart);
+    SetAiStatus(board, kEcuAiWaitStart);
   }
   return false;
 }
@@ -75,10 +73,10 @@ bool StartConditionMet(PECU_BOARD board, const USHORT* scan, USHORT channels, US
     const USHORT channel = board->aiLevelChannel[kEcuStartSlot];
     const USHORT sample = channel < channels ? scan[channel] : 0;
     if (BrdEcbCheckAiLevel(board, kEcuStartSlot, board->aiStartLevelArmed, sample) != kEcuLevelMet) return false;
-    ClearStatus(board, kEcuAiWaitStart);
-    Append(board, kEcuAiEventStart, result);
+    ClearAiStatus(board, kEcuAiWaitStart);
+    AppendAiEvent(board, kEcuAiEventStart, result);
   } else if (start >= 20 && start <= 27) {
-    ClearStatus(board, kEcuAiWaitStart);
+    ClearAiStatus(board, kEcuAiWaitStart);
   }
   return true;
 }
@@ -165,23 +163,23 @@ USHORT BrdEcbXferAiStartTrigger(PECU_BOARD board) {
   const USHORT start = board->aiStartTrigger;
   if (start == 1 || start == 2) XferMask(board, board->xferIntMask & ~kEcuXferAiStart);
   if (start >= 3 && start <= 5) BrdEcbSetAiIntMask(board, board->aiIntMask & ~0x10000u);
-  ClearStatus(board, kEcuAiWaitStart);
-  SetStatus(board, kEcuAiStarted);
-  Append(board, kEcuAiEventStart, &result);
+  ClearAiStatus(board, kEcuAiWaitStart);
+  SetAiStatus(board, kEcuAiStarted);
+  AppendAiEvent(board, kEcuAiEventStart, &result);
   return result;
 }
 
 USHORT BrdEcbXferAiStatusEvent(PECU_BOARD board) {
   if ((board->aiStatus & kEcuAiWaitStart) == 0) {
-    ClearStatus(board, kEcuAiStarted);
-    SetStatus(board, kEcuAiStopSeen);
+    ClearAiStatus(board, kEcuAiStarted);
+    SetAiStatus(board, kEcuAiStopSeen);
     board->aiStopPhase = 1;
   }
   return kEcuStepNothing;
 }
 
 USHORT BrdEcbXferAiStopEvent(PECU_BOARD board) {
-  if (!LayoutA(board)) return BrdEcbXferAiStatusEvent(board);
+  if (!EcuXferLayoutA(board)) return BrdEcbXferAiStatusEvent(board);
   if (board->aiStatus & kEcuAiWaitStart) return kEcuStepNothing;
   ++board->aiRepeatCount;
   if (board->aiRepeatTimes != 0 && board->aiRepeatCount >= board->aiRepeatTimes) {
@@ -195,8 +193,8 @@ USHORT BrdEcbXferAiStopEvent(PECU_BOARD board) {
       if (!BrdEcbWaitAiStatusClear(board, kAiUnitBusy)) return kEcuStepNothing;
       BrdEcbEcuCommand5(board);
       BrdEcbSetEcuSignal(board, 0, 0);
-      SetStatus(board, kEcuAiStarted);
-      ClearStatus(board, kEcuAiStopSeen);
+      SetAiStatus(board, kEcuAiStarted);
+      ClearAiStatus(board, kEcuAiStopSeen);
       break;
     case 1:
     case 2:
@@ -205,25 +203,25 @@ USHORT BrdEcbXferAiStopEvent(PECU_BOARD board) {
         BrdEcbSetAiIntMask(board, board->aiIntMask | 0x10000u);
       else
         XferMask(board, board->xferIntMask | kEcuXferAiStart);
-      ClearStatus(board, kEcuAiStarted | kEcuAiStopSeen);
-      SetStatus(board, kEcuAiWaitStart);
+      ClearAiStatus(board, kEcuAiStarted | kEcuAiStopSeen);
+      SetAiStatus(board, kEcuAiWaitStart);
       break;
     default:
-      ClearStatus(board, kEcuAiStarted | kEcuAiStopSeen);
-      SetStatus(board, kEcuAiWaitStart);
+      ClearAiStatus(board, kEcuAiStarted | kEcuAiStopSeen);
+      SetAiStatus(board, kEcuAiWaitStart);
       break;
   }
   USHORT result = kEcuStepNothing;
-  Append(board, kEcuAiEventRepeat, &result);
+  AppendAiEvent(board, kEcuAiEventRepeat, &result);
   return result;
 }
 
 USHORT BrdEcbXferAiError(PECU_BOARD board) {
   USHORT result = kEcuStepSignal;
-  if (!LayoutA(board)) {
-    SetStatus(board, kEcuAiError);
-    ClearStatus(board, kEcuAiRunning);
-    Append(board, kEcuAiEventError, &result);
+  if (!EcuXferLayoutA(board)) {
+    SetAiStatus(board, kEcuAiError);
+    ClearAiStatus(board, kEcuAiRunning);
+    AppendAiEvent(board, kEcuAiEventError, &result);
   }
   return result;
 }
@@ -232,16 +230,16 @@ USHORT BrdEcbXferAiFifoFull(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
   if (board->typeCode == 30) {
     if (board->aiStatus & kEcuAiError) return kEcuStepNothing;
-    SetStatus(board, kEcuAiError);
-    Append(board, kEcuAiEventError, &result);
-  } else if (LayoutA(board)) {
+    SetAiStatus(board, kEcuAiError);
+    AppendAiEvent(board, kEcuAiEventError, &result);
+  } else if (EcuXferLayoutA(board)) {
     if (board->aiStatus & kEcuAiMemoryFull) return kEcuStepNothing;
-    SetStatus(board, kEcuAiMemoryFull);
-    Append(board, kEcuAiEventMemoryFull, &result);
+    SetAiStatus(board, kEcuAiMemoryFull);
+    AppendAiEvent(board, kEcuAiEventMemoryFull, &result);
   } else {
-    SetStatus(board, kEcuAiError | kEcuAiOverrun);
-    ClearStatus(board, kEcuAiRunning);
-    Append(board, kEcuAiEventError, &result);
+    SetAiStatus(board, kEcuAiError | kEcuAiOverrun);
+    ClearAiStatus(board, kEcuAiRunning);
+    AppendAiEvent(board, kEcuAiEventError, &result);
     if (result == kEcuStepNothing) result = kEcuStepSignal;
     board->aiEnded = 1;
   }
@@ -250,16 +248,16 @@ USHORT BrdEcbXferAiFifoFull(PECU_BOARD board) {
 
 USHORT BrdEcbXferAiDataReady(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (!LayoutA(board)) return result;
-  SetStatus(board, kEcuAiDataCount);
-  Append(board, kEcuAiEventDataCount, &result);
+  if (!EcuXferLayoutA(board)) return result;
+  SetAiStatus(board, kEcuAiDataCount);
+  AppendAiEvent(board, kEcuAiEventDataCount, &result);
   return result;
 }
 
 USHORT BrdEcbXferAiEnd(PECU_BOARD board) {
   USHORT result = kEcuStepSignal;
   const USHORT type = board->typeCode;
-  if (LayoutA(board) || type == 30) {
+  if (EcuXferLayoutA(board) || type == 30) {
     BrdEcbSetEcuIntMask(board, board->ecuIntMask & 0xFFFF0000u);
     BrdEcbSetAiIntMask(board, 0);
     XferMask(board, board->xferIntMask & ~kEcuXferAiEndBits);
@@ -270,12 +268,12 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board) {
     if (group1 & 0x1000000u) {
       EcbRegWriteGroup(type, board->ioBase, 1, 0x1000000u);
       bits = kEcuAiError;
-      Append(board, kEcuAiEventError, &result);
+      AppendAiEvent(board, kEcuAiEventError, &result);
     }
     if (board->aiTransferMode == 1 && (group6 & 0x2u)) {
       EcbRegWriteGroup(type, board->ioBase, 6, 0x2u);
       bits |= kEcuAiMemoryFull;
-      Append(board, kEcuAiEventMemoryFull, &result);
+      AppendAiEvent(board, kEcuAiEventMemoryFull, &result);
     }
     if (board->aiTransferMode == 0) {
       if (group7 & 0x1u) {
@@ -285,23 +283,23 @@ USHORT BrdEcbXferAiEnd(PECU_BOARD board) {
       if (group7 & 0x2u) {
         EcbRegWriteGroup(type, board->ioBase, 7, 0x2u);
         bits |= 0x2010000u;
-        Append(board, kEcuAiEventMemoryFull, &result);
+        AppendAiEvent(board, kEcuAiEventMemoryFull, &result);
       }
     }
-    if (LayoutA(board) && (group1 & 0x8u)) {
+    if (EcuXferLayoutA(board) && (group1 & 0x8u)) {
       EcbRegWriteGroup(type, board->ioBase, 1, 0x8u);
-      Append(board, kEcuAiEventEnd, &result);
+      AppendAiEvent(board, kEcuAiEventEnd, &result);
     } else if (type == 30) {
-      Append(board, kEcuAiEventEnd, &result);
+      AppendAiEvent(board, kEcuAiEventEnd, &result);
     }
-    SetStatus(board, bits);
-    ClearStatus(board, 0x303u);
+    SetAiStatus(board, bits);
+    ClearAiStatus(board, 0x303u);
     board->aiTotalCount += board->aiRepeatCount;
     board->aiRepeatCount = 0;
   } else if (type == VSA_BOARD_TYPE_MODULE) {
     if (BrdEcbRoutedStopEnded(board, board->aiStopTrigger)) {
-      ClearStatus(board, kEcuAiRunning | kEcuAiWaitStart);
-      Append(board, kEcuAiEventEnd, &result);
+      ClearAiStatus(board, kEcuAiRunning | kEcuAiWaitStart);
+      AppendAiEvent(board, kEcuAiEventEnd, &result);
       board->aiTotalCount += board->aiRepeatCount + 1;
       board->aiRepeatCount = 0;
     }
@@ -315,9 +313,9 @@ bool BrdEcbRoutedStopEnded(const ECU_BOARD* board, USHORT stopTrigger) {
 
 USHORT BrdEcbXferAiFifo(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (LayoutA(board)) {
-    SetStatus(board, kEcuAiDataCount);
-    Append(board, kEcuAiEventDataCount, &result);
+  if (EcuXferLayoutA(board)) {
+    SetAiStatus(board, kEcuAiDataCount);
+    AppendAiEvent(board, kEcuAiEventDataCount, &result);
     return result;
   }
   if (!board->usesAiRing || board->aiEnded == 1 || board->aiRing == nullptr || board->aiRingSize == 0)
@@ -334,8 +332,8 @@ USHORT BrdEcbXferAiFifo(PECU_BOARD board) {
     bool ended = repetitionEnds && EndRepetition(board, positionAfter, &result);
     StoreScan(board, scan, channels);
     if (board->aiRingOverrun && (board->aiStatus & kEcuAiMemoryFull) == 0) {
-      SetStatus(board, kEcuAiMemoryFull);
-      Append(board, kEcuAiEventMemoryFull, &result);
+      SetAiStatus(board, kEcuAiMemoryFull);
+      AppendAiEvent(board, kEcuAiEventMemoryFull, &result);
       if (board->aiMemoryType == 0) {
         EndInput(board);
         if (result == kEcuStepNothing) result = kEcuStepSignal;
@@ -346,8 +344,8 @@ USHORT BrdEcbXferAiFifo(PECU_BOARD board) {
     const ULONGLONG wanted = static_cast<ULONGLONG>(channels) * board->aiEventSamplingTimes;
     if (fill >= wanted && (board->aiStatus & kEcuAiDataCount) == 0 && board->aiRingWrite != 0 &&
         board->aiEventSamplingTimes != 0) {
-      SetStatus(board, kEcuAiDataCount);
-      Append(board, kEcuAiEventDataCount, &result);
+      SetAiStatus(board, kEcuAiDataCount);
+      AppendAiEvent(board, kEcuAiEventDataCount, &result);
     }
     if (ended) break;
   }
@@ -359,28 +357,28 @@ LONG BrdEcbDispatchEcuEvent(PECU_BOARD board, USHORT destination, USHORT source)
   USHORT result = kEcuStepNothing;
   switch (destination) {
     case 0:  // input start
-      ClearStatus(board, kEcuAiWaitStart);
-      SetStatus(board, kEcuAiStarted);
-      Append(board, kEcuAiEventStart, &result);
+      ClearAiStatus(board, kEcuAiWaitStart);
+      SetAiStatus(board, kEcuAiStarted);
+      AppendAiEvent(board, kEcuAiEventStart, &result);
       break;
     case 1:  // input stop trigger
-      ClearStatus(board, kEcuAiStarted);
-      SetStatus(board, kEcuAiStopSeen);
+      ClearAiStatus(board, kEcuAiStarted);
+      SetAiStatus(board, kEcuAiStopSeen);
       return 0;
     case 2:  // input stop
       ++board->aiRepeatCount;
       if (board->aiStartTrigger != 0) {
-        ClearStatus(board, kEcuAiStarted | kEcuAiStopSeen);
-        SetStatus(board, kEcuAiWaitStart);
+        ClearAiStatus(board, kEcuAiStarted | kEcuAiStopSeen);
+        SetAiStatus(board, kEcuAiWaitStart);
       } else {
         BrdEcbSetEcuSignal(board, 0, kEcuSoftwareStart);
         if (!BrdEcbWaitAiStatusClear(board, kAiUnitBusy)) return 0;
         BrdEcbEcuCommand5(board);
         BrdEcbSetEcuSignal(board, 0, 0);
-        SetStatus(board, kEcuAiStarted);
-        ClearStatus(board, kEcuAiStopSeen);
+        SetAiStatus(board, kEcuAiStarted);
+        ClearAiStatus(board, kEcuAiStopSeen);
       }
-      Append(board, kEcuAiEventRepeat, &result);
+      AppendAiEvent(board, kEcuAiEventRepeat, &result);
       break;
     case 32: return BrdEcbRouteAoStart(board);
     case 34: return BrdEcbRouteAoStop(board);

@@ -6,20 +6,15 @@
 #include "driver/board/board_types.h"
 #include "driver/board/ecu/ecu_ai.h"
 #include "driver/board/ecu/ecu_ao.h"
-#include "driver/board/ecu/ecu_regs.h"
+#include "driver/board/ecu/ecu_board_regs.h"
 
 namespace {
 
-constexpr ULONG kTrimBusy = 0x100;  // AO status bit 8: the trim register is busy
-constexpr ULONG kTrimBusyPollLimit = 999;
 constexpr ULONG kUnitOutputting = 0x80;  // AO status bit 7
-constexpr USHORT kRomRead = 0x200, kRomArea1 = 0x8000, kRomWrite = 0x8100;
+constexpr USHORT kRomRead = 0x200, kRomWrite = 0x8100;
 
 void AoSet(const ECU_BOARD* board, ULONG setting, ULONG value) {
   EcbRegAoSet(board->typeCode, board->ioBase, setting, value);
-}
-void ControlSet(const ECU_BOARD* board, ULONG setting, ULONG value) {
-  EcbRegControlSet(board->typeCode, board->ioBase, setting, value);
 }
 
 // The register value of an output range code; -1 for a code the boards do not know.
@@ -129,8 +124,8 @@ void BrdEcbGetAoRanges(const ECU_BOARD* board, USHORT n, USHORT* out) {
 void BrdEcbSetAoTrim(PECU_BOARD board, USHORT kind, USHORT code, USHORT channel, USHORT value) {
   const int range = RangeRegisterValue(code);
   if (range < 0 || kind > 1 || channel >= kEcuAoTrimChannels) return;
-  for (ULONG reads = 0; reads < kTrimBusyPollLimit; ++reads)
-    if ((EcbRegReadAoStatus(board->typeCode, board->ioBase) & kTrimBusy) == 0) break;
+  for (ULONG reads = 0; reads < kEcuTrimBusyPollLimit; ++reads)
+    if ((EcbRegReadAoStatus(board->typeCode, board->ioBase) & kEcuTrimBusy) == 0) break;
   const USHORT address = static_cast<USHORT>(kind | TrimRangeBits(code) | TrimChannelBits(channel));
   EcbRegAoSetWords(board->typeCode, board->ioBase, kEcuAoTrim, address, value);
   board->aoTrim[kind][channel][range] = value;
@@ -145,7 +140,7 @@ USHORT BrdEcbGetAoTrim(const ECU_BOARD* board, USHORT kind, USHORT code, USHORT 
 USHORT BrdEcbReadAoTrimRom(PECU_BOARD board, USHORT code, USHORT channel, USHORT area, USHORT* low, USHORT* high) {
   if (board->aoResolution == 0) return 0;
   USHORT address = static_cast<USHORT>(TrimRangeBits(code) | TrimChannelBits(channel) | kRomRead);
-  if (area == 1) address |= kRomArea1;
+  if (area == 1) address |= kEcuRomArea1;
   USHORT word = 0;
   if (EcbRegAoRomRead(board->typeCode, board->ioBase, address, &word) != 0) return kEcuRomFailed;
   *low = word & 0xFFu;
@@ -225,23 +220,23 @@ ULONG BrdEcbGetAoStatus(const ECU_BOARD* board) { return board->aoStatus; }
 
 void BrdEcbSetAoTransferMode(PECU_BOARD board, USHORT mode) {
   board->aoTransferMode = mode;
-  ControlSet(board, kEcuCtlAoTransferMode, mode);
+  EcbControlSet(board, kEcuCtlAoTransferMode, mode);
 }
 
 void BrdEcbSetAoMemoryType(PECU_BOARD board, USHORT type) {
   board->aoMemoryType = type;
-  ControlSet(board, kEcuCtlAoMemoryType, type);
+  EcbControlSet(board, kEcuCtlAoMemoryType, type);
 }
 
-void BrdEcbSetAoMemoryWritePos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAoWritePos, position); }
+void BrdEcbSetAoMemoryWritePos(PECU_BOARD board, ULONG position) { EcbControlSet(board, kEcuCtlAoWritePos, position); }
 ULONG BrdEcbGetAoMemoryWritePos(PECU_BOARD board) {
   return EcbRegControlGet(board->typeCode, board->ioBase, kEcuCtlAoWritePos);
 }
-void BrdEcbSetAoMemoryReadPos(PECU_BOARD board, ULONG position) { ControlSet(board, kEcuCtlAoReadPos, position); }
+void BrdEcbSetAoMemoryReadPos(PECU_BOARD board, ULONG position) { EcbControlSet(board, kEcuCtlAoReadPos, position); }
 ULONG BrdEcbGetAoMemoryReadPos(PECU_BOARD board) {
   return EcbRegControlGet(board->typeCode, board->ioBase, kEcuCtlAoReadPos);
 }
-void BrdEcbResetAoMemory(PECU_BOARD board) { ControlSet(board, kEcuCtlAoMemoryReset, 0); }
+void BrdEcbResetAoMemory(PECU_BOARD board) { EcbControlSet(board, kEcuCtlAoMemoryReset, 0); }
 
 void BrdEcbSetAoEventEnable(PECU_BOARD board, USHORT index, USHORT word) {
   if (index < 4) board->aoEventEnable[index] = word;
@@ -254,7 +249,7 @@ void BrdEcbSetAoEventInterval(PECU_BOARD board, USHORT index, ULONG n) {
 
 void BrdEcbSetAoMemoryMode(PECU_BOARD board, ULONG value) {
   board->aoMemoryMode = value;
-  ControlSet(board, kEcuCtlAoMemoryMode, value);
+  EcbControlSet(board, kEcuCtlAoMemoryMode, value);
 }
 
 ULONG BrdEcbGetAoMemorySize(PECU_BOARD board) {

@@ -18,7 +18,6 @@ bool IsOutputType(USHORT type) {
   return type == 11 || type == 13 || type == 22 || type == 26 || type == 27 || type == 35 ||
          type == VSA_BOARD_TYPE_MODULE || (type >= 505 && type <= 512) || type == 4001;
 }
-bool LayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
 
 void Append(PECU_BOARD board, ULONG code, USHORT* result) {
   BrdEcbQueueMaskedEvent(board->aoEvents, board->aoEventMask, code, result);
@@ -127,7 +126,7 @@ USHORT BrdEcbXferAoStartTrigger(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoStopEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (LayoutA(board)) {
+  if (EcuXferLayoutA(board)) {
     if ((board->aoStatus & kEcuAoWaitStart) == 0) RepetitionEndedLayoutA(board, &result);
     return result;
   }
@@ -150,7 +149,7 @@ USHORT BrdEcbXferAoError(PECU_BOARD board) {
 USHORT BrdEcbXferAoEnd(PECU_BOARD board) {
   USHORT result = kEcuStepSignal;
   const USHORT type = board->typeCode;
-  if (LayoutA(board)) {
+  if (EcuXferLayoutA(board)) {
     QuietOutput(board, kXferAoEndBits);
     const ULONG group2 = EcbRegReadGroup(type, board->ioBase, 2);
     const ULONG group7 = EcbRegReadGroup(type, board->ioBase, 7);
@@ -185,7 +184,7 @@ USHORT BrdEcbXferAoEnd(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoDataNeeded(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (!LayoutA(board)) return result;
+  if (!EcuXferLayoutA(board)) return result;
   SetStatus(board, kEcuAoDataNeeded);
   Append(board, kEventDataNeeded, &result);
   return result;
@@ -216,7 +215,7 @@ USHORT BrdEcbXferAoFifoEmpty(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoMemoryEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (LayoutA(board)) {
+  if (EcuXferLayoutA(board)) {
     if (board->aoMemoryType == 1) {
       RepetitionEndedLayoutA(board, &result);
     } else {
@@ -245,7 +244,7 @@ USHORT BrdEcbXferAoMemoryEvent(PECU_BOARD board) {
 
 USHORT BrdEcbXferAoFifoEvent(PECU_BOARD board) {
   USHORT result = kEcuStepNothing;
-  if (LayoutA(board)) {
+  if (EcuXferLayoutA(board)) {
     SetStatus(board, kEcuAoDataNeeded);
     Append(board, kEventDataNeeded, &result);
     return result;

@@ -47,6 +47,9 @@ enum EcuSummaryBit : USHORT {
 constexpr USHORT kEcuRomCommand = 0x21;
 constexpr USHORT kEcuRomFailed = 0xFFFF;
 constexpr ULONG kEcuRomPollLimit = 100000;
+constexpr ULONG kEcuTrimBusy = 0x100;  // input and output status bit 8: the trim register is busy
+constexpr ULONG kEcuTrimBusyPollLimit = 999;
+constexpr USHORT kEcuRomArea1 = 0x8000;       // the ROM address bit of area 1
 constexpr ULONG kEcuAiStatusRomBusy = 0x200;  // unit status bit 9: the ROM has not finished
 
 // Plain port access at an absolute port.

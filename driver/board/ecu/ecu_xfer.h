@@ -5,11 +5,15 @@
 // analog-input flag, or -1 when the queue was full.
 #pragma once
 
+#include "driver/board/board_types.h"
 #include "driver/board/ecu/ecu_board.h"
 
 enum EcuStepResult : USHORT { kEcuStepNothing = 0, kEcuStepSignal = 1, kEcuStepQueueFull = 2 };
 constexpr LONG kEcuRouteQueueFull = -1;
 constexpr ULONG kEcuWaitLimit = 99999;  // reads of a status bit at interrupt level
+
+// The direct-register boards keep their transfer state in the layout A registers.
+inline bool EcuXferLayoutA(const ECU_BOARD* board) { return BrdTypeIsEcuDirectRegister(board->typeCode); }
 
 // Group 3 (transfer) trigger bits of analog input.
 enum EcuXferBit : ULONG {
