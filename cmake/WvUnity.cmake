@@ -3,9 +3,7 @@
 # batch cannot hold: they are compiled a source at a time.
 set(WV_UNITY_SEPARATE
     recorder_acquisition_tests recorder_analysis_tests recorder_files_tests wv_recorder_acquisition
-    wv_recorder_analysis wv_recorder_analysis_graphs wv_recorder_bars wv_recorder_core
-    wv_recorder_display wv_recorder_ecg_job wv_recorder_editing wv_recorder_files
-    wv_recorder_filter_job wv_recorder_freq_job)
+    wv_recorder_analysis wv_recorder_analysis_graphs wv_recorder_core wv_recorder_files)
 foreach(target ${WV_UNITY_SEPARATE})
   if(TARGET ${target})
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)

@@ -7,6 +7,7 @@
 #include "recorder/bars/auto_scale_channels_dlg.h"
 #include "recorder/bars/bar_messages.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -22,7 +23,6 @@ constexpr int kUnitCount = 20;
 constexpr int kWidenMin = 10;
 constexpr int kWidenMax = 1000;
 
-bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded == 1; }
 const int* InputFlags() { return g_pRecCondition ? g_pRecCondition->LiveHeader().inputFlags : nullptr; }
 void Redraw() { RedrawView(job::kRedraw, job::kIdleSubCode); }
 }  // namespace
@@ -232,7 +232,7 @@ void CJobBarCHSelectAutoScaleDlg::SaveChecks() {
 
 bool CJobBarCHSelectAutoScaleDlg::ModeSwitchRefused(int wanted) {
   const int mode = g_pWaveGraph ? g_pWaveGraph->DisplayMode() : wv::graph::kSeparatePanes;
-  if (WithData() && mode != wanted) return false;
+  if (RecordLoaded() && mode != wanted) return false;
   // Refused: the radio buttons keep showing the display as it is.
   displayMode = mode;
   CheckRadioButton(IDC_CHSEL_SINGLE, IDC_CHSEL_MULTI, mode == wv::graph::kOverlay ? IDC_CHSEL_SINGLE : IDC_CHSEL_MULTI);
@@ -254,7 +254,7 @@ void CJobBarCHSelectAutoScaleDlg::OnMulti() {
 }
 
 void CJobBarCHSelectAutoScaleDlg::OnChannelBox(UINT) {
-  if (!WithData()) return;
+  if (!RecordLoaded()) return;
   ApplyChannelChecks();
   Redraw();
   UpdateData(FALSE);
@@ -264,7 +264,7 @@ void CJobBarCHSelectAutoScaleDlg::OnAll() {
   CWvWaveGraphFunc* graph = g_pWaveGraph;
   const int* input = InputFlags();
   if (!graph || !input) return;
-  if (WithData()) SaveChecks();
+  if (RecordLoaded()) SaveChecks();
   const bool overlay = graph->DisplayMode() == wv::graph::kOverlay;
   for (int i = 0; i < wv::kChannelCount; ++i) {
     graph->displayOrder.displayOn[i] = 0;
@@ -276,7 +276,7 @@ void CJobBarCHSelectAutoScaleDlg::OnAll() {
 }
 
 void CJobBarCHSelectAutoScaleDlg::OnReset() {
-  if (WithData()) SaveChecks();
+  if (RecordLoaded()) SaveChecks();
   for (int i = 0; i < wv::kChannelCount; ++i) {
     if (g_pWaveGraph) g_pWaveGraph->displayOrder.displayOn[i] = 0;
     checks[i] = 0;
@@ -339,7 +339,7 @@ void CJobBarCHSelectAutoScaleDlg::OnMinArrows(NMHDR* header, LRESULT* result) {
 }
 
 void CJobBarCHSelectAutoScaleDlg::OnWholeRecord() {
-  if (!WithData() || !g_pRecCondition) return;
+  if (!RecordLoaded() || !g_pRecCondition) return;
   int& axis = g_pRecCondition->Live().timeAxisIndex;
   if (axis > kWholeRecordTimeAxis - 1) return;
   axis = kWholeRecordTimeAxis;

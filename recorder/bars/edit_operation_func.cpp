@@ -9,6 +9,7 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/channel_number.h"
 #include "recorder/core/job_codes.h"
@@ -46,7 +47,6 @@ constexpr CursorSetup kSplineSetup{1, 1, 0, 1, wv::kSubCreate};
 constexpr CursorSetup kStopSetup{0, 0, 0, 0, wv::kSubNone};
 
 CWvWaveGraphFunc* Graph() { return g_pWaveGraph; }
-bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
 
 // From the cursor defaults (mouse state reset, no cursors requested or placed, readouts cleared).
 void ApplyCursorSetup(const CursorSetup& setup) {
@@ -270,7 +270,7 @@ void CWvEditOperationFunc::ExecuteWaveEdit(int kind) {
 }
 
 void CWvEditOperationFunc::RestoreEditedWave() {
-  if (!WithData()) return;
+  if (!RecordLoaded()) return;
   if (RestoreSection()) RedrawView(job::kRedraw, job::kOperationSubCode);
 }
 

@@ -14,9 +14,11 @@
 #include "recorder/bars/operation_bar.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -72,13 +74,6 @@ void Redraw(std::int64_t code, std::int64_t sub) {
 // paint that is running now with a message box and ends the job.
 void ReportUnavailable(CWnd* view, int jobKind) {
   if (view && ::IsWindow(view->m_hWnd)) view->PostMessage(job::kMsgJobUnavailable, static_cast<WPARAM>(jobKind), 0);
-}
-
-int CurrentKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
-
-// Sends a user message to the published view, when there is one.
-void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SendMessage(message, wParam, lParam);
 }
 
 }  // namespace
@@ -287,7 +282,7 @@ int CWvJobBarFunc::DispatchVKMMeasureJob(std::int64_t code, CWnd* view, CDC* dc)
   switch (code) {
     case job::kOpenRecording:
       if (!OpenVKMMeasureBar(view)) {
-        ReportUnavailable(view, CurrentKind());
+        ReportUnavailable(view, wv::CurrentJobKind());
         break;
       }
       OpenVKMDispBar(view);
@@ -562,7 +557,7 @@ int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC* dc) {
 // ---- Bars of the current job ----
 
 void CWvJobBarFunc::CloseCurrentJobBars() {
-  switch (CurrentKind()) {
+  switch (wv::CurrentJobKind()) {
     case wv::kJobAnalogRecording:
       CloseMeasureBar(g_pViewWnd);
       DestroyDispBar(1);
@@ -630,7 +625,7 @@ void CWvJobBarFunc::PlaceDispPositionBar() { PlaceIfThere<CJobBarDispPositionDlg
 
 void CWvJobBarFunc::RepositionBars() {
   // Top to bottom, so that each bar of the stack lies under the one placed before it.
-  switch (CurrentKind()) {
+  switch (wv::CurrentJobKind()) {
     case wv::kJobAnalogRecording:
       PlaceIfThere<CJobBarMeasureDlg>(Bar(kMeasureBar));
       PlaceIfThere<CWvDispBarDlg>(Bar(kDispBar));
@@ -672,7 +667,7 @@ void CWvJobBarFunc::RepositionBars() {
 
 void CWvJobBarFunc::PrintCurrentJob() {
   if (busy == 1) return;
-  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SetFocus();
+  FocusTheView();
   busy = 1;
   RunDialog(kPrinting, g_pViewWnd);
   if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->Invalidate(TRUE);

@@ -6,8 +6,10 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/bars/wave_side_bar_ids.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -18,9 +20,6 @@ namespace job = wv::job;
 
 namespace {
 constexpr int kEcgSkippedButton = 1123;  // the ECG bar's tenth button stays off after an operation
-
-int JobKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
-bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded == 1; }
 
 // Before paging in the plain cursor display or the two-cursor edit, the cursors go.
 void PageWave(int code, int back, int forward) {
@@ -89,7 +88,7 @@ void CJobBarOperationDlg::OnShowWindow(BOOL show, UINT status) {
   controller.BindButtons();
   if (!show) return;
   PlaceBar();
-  const int kind = JobKind();
+  const int kind = wv::CurrentJobKind();
   if (kind == wv::kJobWaveDisplay || kind == wv::kJobFrequencyDisplay) controller.ResetButtons();
 }
 
@@ -113,9 +112,9 @@ void CJobBarOperationDlg::PlaceBar() {
 }
 
 void CJobBarOperationDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
-  if (WithData() && bar) {
+  if (RecordLoaded() && bar) {
     const int id = bar->GetDlgCtrlID();
-    const int kind = JobKind();
+    const int kind = wv::CurrentJobKind();
     const bool page = id == IDC_OPERATION_PAGE_SCROLL;
     if (kind == wv::kJobWaveDisplay || kind == wv::kJobEcgEditing) {
       if (page) ScrollWaveByPage(static_cast<int>(code));
@@ -141,7 +140,7 @@ BOOL CJobBarOperationDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CJobBarOperationDlg::OnOperationButton(int operation) {
   controller.BindButtons();
-  switch (JobKind()) {
+  switch (wv::CurrentJobKind()) {
     case wv::kJobWaveDisplay:
       switch (g_pWaveGraph ? g_pWaveGraph->kept.editKind : 0) {
         case wv::kEditCurveDetrend: controller.RunCurveDetrendOp(operation); break;

@@ -13,8 +13,8 @@
 
 namespace {
 using wv::bars::kReadoutChannelBoxes;
-constexpr int kHead1 = kReadoutChannelBoxes;
-constexpr int kHead2 = kReadoutChannelBoxes + 1;
+using wv::bars::kReadoutHeading1;
+using wv::bars::kReadoutHeading2;
 constexpr int kSpectrumColumns = 8;  // a top and a bottom box each
 constexpr int kTransferCursors = 4;  // four boxes each
 
@@ -42,8 +42,8 @@ bool FrequencyCursor(int& cursor, int& bin) {
 void CWvDispBarDlg::ShowCalVoltages() {
   if (!g_pRecCondition) return;
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
-  SetBox(kHead1, "CAL電圧");
-  SetBox(kHead2, "");
+  SetBox(kReadoutHeading1, "CAL電圧");
+  SetBox(kReadoutHeading2, "");
   for (int c = 0; c < kReadoutChannelBoxes; ++c)
     SetBox(c, Shown(h, c) ? Printed("%2dCH: %7.3f(V)", c + 1, h.channels[c].x2) : CString());
 }
@@ -57,8 +57,8 @@ void CWvDispBarDlg::ShowSpectrumReadout() {
       k >= kSpectrumColumns)
     return;
   const CWvFreqAnalysisPara& f = g_pAnalysis->m_freq;
-  SetBox(kHead1, "周波数(Hz)");
-  SetBox(kHead2, "Power値");
+  SetBox(kReadoutHeading1, "周波数(Hz)");
+  SetBox(kReadoutHeading2, "Power値");
   SetBox(k, Printed("%1d:%10.4fHz", k + 1, b * f.resolutionHz));
   const int interval = std::clamp(d.firstShown, 0, kWvMaxIntervals - 1);
   const double power = g_pAnalysis->IntervalRow(interval)[std::min(b, std::max(f.binCount - 1, 0))];
@@ -71,8 +71,8 @@ void CWvDispBarDlg::ShowTransferReadout() {
   const CWvFreqAnalysisPara& f = g_pAnalysis->m_freq;
   const CWvTransFuncResult& t = g_pAnalysis->m_transResult;
   const int bin = std::min(b, std::max(f.binCount - 1, 0));
-  SetBox(kHead1, "周波数・利得");
-  SetBox(kHead2, "位相・coherence");
+  SetBox(kReadoutHeading1, "周波数・利得");
+  SetBox(kReadoutHeading2, "位相・coherence");
   char text[64];
   SetBox(4 * k, Printed("%1d:%10.4fHz", k + 1, b * f.resolutionHz));
   std::snprintf(text, sizeof text, "Gain=%7.3fdB", t.gainDb[bin]);

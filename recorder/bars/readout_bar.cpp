@@ -14,8 +14,6 @@
 
 namespace {
 using namespace wv::bars;
-constexpr int kHead1 = kReadoutChannelBoxes;
-constexpr int kHead2 = kReadoutChannelBoxes + 1;
 
 double PeriodMs() { return g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 0.0; }
 
@@ -55,8 +53,8 @@ BOOL CWvDispBarDlg::OnInitDialog() {
 
 void CWvDispBarDlg::BindEdits() {
   for (int i = 0; i < kReadoutChannelBoxes; ++i) boxes[i] = GetDlgItem(IDC_READOUT_CH1 + i);
-  boxes[kHead1] = GetDlgItem(IDC_READOUT_HEAD1);
-  boxes[kHead2] = GetDlgItem(IDC_READOUT_HEAD2);
+  boxes[kReadoutHeading1] = GetDlgItem(IDC_READOUT_HEAD1);
+  boxes[kReadoutHeading2] = GetDlgItem(IDC_READOUT_HEAD2);
 }
 
 void CWvDispBarDlg::OnShowWindow(BOOL show, UINT status) {
@@ -78,16 +76,16 @@ void CWvDispBarDlg::LayoutReadoutBoxes(const CRect& bar) {
   BindEdits();
   const int w = (static_cast<int>(bar.Width()) - 20) / 9;
   int h = 20;
-  if (boxes[kHead1]) {
+  if (boxes[kReadoutHeading1]) {
     CRect client;
-    boxes[kHead1]->GetClientRect(&client);
+    boxes[kReadoutHeading1]->GetClientRect(&client);
     h = std::max(static_cast<int>(client.Height()), 20);
   }
   auto place = [&](CWnd* box, int x, int y) {
     if (box) box->MoveWindow(x, y, w, h, TRUE);
   };
-  place(boxes[kHead1], 4, 2);
-  place(boxes[kHead2], 4, h + 3);
+  place(boxes[kReadoutHeading1], 4, 2);
+  place(boxes[kReadoutHeading2], 4, h + 3);
   for (int i = 0; i < 8; ++i) {
     place(boxes[i], w + 5 + i * (w + 1), 2);
     place(boxes[8 + i], w + 5 + i * (w + 1), h + 3);
@@ -99,15 +97,15 @@ void CWvDispBarDlg::SetBox(int index, const CString& text) {
   if (boxes[index]) boxes[index]->SetWindowText(text);
 }
 
-void CWvDispBarDlg::ClearRecordTime() { SetBox(kHead2, wv::bars::ZeroRecordTimeText()); }
+void CWvDispBarDlg::ClearRecordTime() { SetBox(kReadoutHeading2, wv::bars::ZeroRecordTimeText()); }
 
 void CWvDispBarDlg::ShowRecordTime() {
   CString text;
-  if (wv::bars::ElapsedRecordTimeText(text)) SetBox(kHead2, text);
+  if (wv::bars::ElapsedRecordTimeText(text)) SetBox(kReadoutHeading2, text);
 }
 
 void CWvDispBarDlg::ShowSetTime() {
-  if (g_pADRecord) SetBox(kHead1, wv::bars::SetRecordTimeText());
+  if (g_pADRecord) SetBox(kReadoutHeading1, wv::bars::SetRecordTimeText());
 }
 
 CString wv::bars::ZeroRecordTimeText() {
@@ -136,8 +134,8 @@ void CWvDispBarDlg::ClearReadouts() {
 }
 
 void CWvDispBarDlg::ClearHeadings() {
-  SetBox(kHead1, "");
-  SetBox(kHead2, "");
+  SetBox(kReadoutHeading1, "");
+  SetBox(kReadoutHeading2, "");
 }
 
 void CWvDispBarDlg::ClearChannelBoxes() {
@@ -159,7 +157,7 @@ void CWvDispBarDlg::ShowCursorValues() {
   if (!FileCursors()) return;
   const int current = std::clamp(g_pWaveGraph->cursors->currentCursor, 0, wv::kMaxLineCursors - 1);
   g_pWaveGraph->ReadCursorValues(current, 0);
-  SetBox(kHead1, PositionTimeText(CursorPosition(current)));
+  SetBox(kReadoutHeading1, PositionTimeText(CursorPosition(current)));
   ShowChannelValues(g_pWaveGraph->cursors->readoutRows[0]);
 }
 
@@ -176,14 +174,14 @@ void CWvDispBarDlg::ShowTwoCursorValues() {
 
 void CWvDispBarDlg::ShowCursorTime() {
   if (!FileCursors()) return;
-  SetBox(kHead1, PositionTimeText(CursorPosition(std::clamp(g_pWaveGraph->cursors->currentCursor, 0, 1))));
+  SetBox(kReadoutHeading1, PositionTimeText(CursorPosition(std::clamp(g_pWaveGraph->cursors->currentCursor, 0, 1))));
 }
 
 void CWvDispBarDlg::ShowTwoCursorTime() {
   if (!FileCursors()) return;
   const int p1 = CursorPosition(0), p2 = CursorPosition(1);
-  SetBox(kHead1, PositionTimeText(std::min(p1, p2)));
-  SetBox(kHead2, FormatDeltaTime(std::abs(p1 * PeriodMs() - p2 * PeriodMs()) / 1000.0).c_str());
+  SetBox(kReadoutHeading1, PositionTimeText(std::min(p1, p2)));
+  SetBox(kReadoutHeading2, FormatDeltaTime(std::abs(p1 * PeriodMs() - p2 * PeriodMs()) / 1000.0).c_str());
 }
 
 BOOL CWvDispBarDlg::PreTranslateMessage(MSG* msg) {

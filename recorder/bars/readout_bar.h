@@ -7,6 +7,9 @@
 
 namespace wv::bars {
 inline constexpr int kReadoutChannelBoxes = 16;
+// The two heading boxes behind the channel boxes.
+inline constexpr int kReadoutHeading1 = kReadoutChannelBoxes;
+inline constexpr int kReadoutHeading2 = kReadoutChannelBoxes + 1;
 inline constexpr int kReadoutMinHeight = 48;
 inline constexpr int kReadoutMaxHeight = 50;
 // Readout codes of CWvJobBarFunc::UpdateDispBar.

@@ -28,7 +28,7 @@ constexpr UINT kButtonIds[kMeasureButtonCount] = {
     IDC_MEASURE_STOP,    IDC_MEASURE_SPARE3,  IDC_MEASURE_SPARE4,     IDC_MEASURE_SAVE,
     IDC_MEASURE_EVENT,   IDC_MEASURE_DISPLAY, IDC_MEASURE_CONDITIONS, IDC_MEASURE_END,
 };
-constexpr const char* kCaptions[kMeasureButtonCount] = {
+constexpr const char* kMeasureButtonTexts[kMeasureButtonCount] = {
     "モニター", "開始", "", "", "中止", "", "", "波形保存", "ｲﾍﾞﾝﾄ登録", "表示条件", "収録条件", "終了",
 };
 // Enable patterns in bar order: idle, monitor, recording.
@@ -94,7 +94,7 @@ void CRecordingButtonBar::SetButtonCaptions() {
   for (int i = 0; i < kMeasureButtonCount; ++i) {
     if (!buttonPointers[i]) continue;
     buttonPointers[i]->SetWindowText("");
-    buttonPointers[i]->SetWindowText(kCaptions[i]);
+    buttonPointers[i]->SetWindowText(kMeasureButtonTexts[i]);
   }
   ApplyPattern(kPatternIdle);
 }

@@ -9,8 +9,10 @@
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -34,12 +36,12 @@ constexpr double kDayRecordSeconds = 86400.0;
 constexpr char kPerspirationUnit[] = "mg/min";
 constexpr COLORREF kWhiteXor = 0xFFFFFF;
 
-VkmBarCaption caption;
+VkmBarCaption vkmBarCaption;
 
 void SetCaption(const char* text) {
-  if (!caption.setCaption) return;
-  caption.setCaption("", "", 0);  // the stored text emptied first
-  caption.setCaption(text, "", 0);
+  if (!vkmBarCaption.setCaption) return;
+  vkmBarCaption.setCaption("", "", 0);  // the stored text emptied first
+  vkmBarCaption.setCaption(text, "", 0);
 }
 
 CWvDispVKMBarDlg* ReadoutBar() {
@@ -50,10 +52,6 @@ CWvDispVKMBarDlg* ReadoutBar() {
 CJobBarVKMMeasureDlg* JobBar() {
   auto* bar = g_pJobBar ? static_cast<CJobBarVKMMeasureDlg*>(g_pJobBar->Bar(kVkmMeasureBar)) : nullptr;
   return bar && ::IsWindow(bar->m_hWnd) ? bar : nullptr;
-}
-
-void FocusTheView() {
-  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SetFocus();
 }
 
 // Display flags from the input flags, the selection of the current unit, the order of the
@@ -79,7 +77,7 @@ void RestoreStandardRateTable() {
 
 }  // namespace
 
-void wv::bars::SetVkmBarCaption(const VkmBarCaption& c) { caption = c; }
+void wv::bars::SetVkmBarCaption(const VkmBarCaption& c) { vkmBarCaption = c; }
 
 bool wv::bars::VkmEngineHoldsRecording() {
   if (!g_pADRecord || !g_pRecCondition || g_pADRecord->state != wv::rec::kStateStopped) return false;
@@ -155,7 +153,7 @@ void CJobBarVKMMeasureDlg::SnapSingleAxisRange() {
   g_pWaveGraph->ClampVoltRange();
 }
 
-int CJobBarVKMMeasureDlg::JobKind() const { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
+int CJobBarVKMMeasureDlg::JobKind() const { return wv::CurrentJobKind(); }
 
 void CJobBarVKMMeasureDlg::OnMonitor() {
   if (!g_pADRecord) return;

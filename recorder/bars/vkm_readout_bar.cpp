@@ -8,6 +8,7 @@
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/core/display_channel_order.h"
 #include "recorder/core/job_codes.h"
@@ -32,10 +33,6 @@ constexpr int kDefaultDrawType = 3;
 constexpr int kLayoutHeight = 48;
 constexpr int kKeepStartCommand = 3;
 constexpr int kChannelCheckIds[kVkmValueBoxes] = {IDC_VKM_CHANNEL1, 1792, 1793, 1794, 1795, 1796, 1797, 1798};
-
-void FocusTheView() {
-  if (g_pViewWnd && ::IsWindow(g_pViewWnd->m_hWnd)) g_pViewWnd->SetFocus();
-}
 
 int Mode() { return g_pADRecord ? g_pADRecord->mode : wv::rec::kModeNone; }
 

@@ -10,6 +10,7 @@
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/time_span_picker.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -24,10 +25,10 @@
 
 namespace wv::bars {
 namespace {
-WaveBarCaption caption;
+WaveBarCaption waveBarCaption;
 
-constexpr const char* kCaptions[12] = {"ﾌｧｲﾙ",    "解析",    "演算処理", "波形編集", "ｵﾌﾟｼｮﾝ",   "表示時間幅",
-                                       "ｵｰﾄｽｹｰﾙ", "ｻｰﾁｶｰｿﾙ", "2本ｶｰｿﾙ",  "表示条件", "収録条件", "終了"};
+constexpr const char* kWaveButtonTexts[12] = {"ﾌｧｲﾙ",    "解析",    "演算処理", "波形編集", "ｵﾌﾟｼｮﾝ",   "表示時間幅",
+                                              "ｵｰﾄｽｹｰﾙ", "ｻｰﾁｶｰｿﾙ", "2本ｶｰｿﾙ",  "表示条件", "収録条件", "終了"};
 constexpr const char* kJobTitle = "波形表示";
 constexpr const char* kNoDataText = "波形データがありません。";
 constexpr const char* kOneHertzText = "1Hzｻﾝﾌﾟﾘﾝｸﾞ周期は間引き書き込み出来ません。";
@@ -59,8 +60,6 @@ void ShowCursorReadouts() {
   g_pLineCursors->readoutCode = static_cast<int>(kReadoutCursorValues);
   g_pLineCursors->readoutNotify = 1;
 }
-
-bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded; }
 
 bool WaveEditProhibited() { return g_pRecCondition && g_pRecCondition->LiveHeader().waveEditProhibit != 0; }
 
@@ -157,8 +156,8 @@ int RunFileOperationThroughView(int operation) {
 }
 }  // namespace
 
-void SetWaveBarCaption(const WaveBarCaption& c) { caption = c; }
-const WaveBarCaption& WaveBarCaptionCalls() { return caption; }
+void SetWaveBarCaption(const WaveBarCaption& c) { waveBarCaption = c; }
+const WaveBarCaption& WaveBarCaptionCalls() { return waveBarCaption; }
 
 bool IsWavePopupItemEnabled(int popup, int n, bool withData) {
   switch (popup) {
@@ -198,11 +197,11 @@ bool wv::bars::StepCursorByKey(WPARAM key) {
 }
 
 CJobBarWaveDlg::CJobBarWaveDlg(CWnd* parent) : CDialogEx(kWaveBarDialog, parent) {
-  if (caption.setCaption) caption.setCaption(kJobTitle, "", 1);
+  if (waveBarCaption.setCaption) waveBarCaption.setCaption(kJobTitle, "", 1);
 }
 
 CJobBarWaveDlg::~CJobBarWaveDlg() {
-  if (caption.setCaption) caption.setCaption("", "", 0);
+  if (waveBarCaption.setCaption) waveBarCaption.setCaption("", "", 0);
   popup.Release();
 }
 
@@ -234,7 +233,7 @@ void CJobBarWaveDlg::OnShowWindow(BOOL show, UINT status) {
   PlaceBar();
   for (int i = 0; i < 12; ++i) {
     if (!buttons[i]) continue;
-    buttons[i]->SetWindowText(kCaptions[i]);
+    buttons[i]->SetWindowText(kWaveButtonTexts[i]);
     buttons[i]->EnableWindow(TRUE);
   }
   SetFocus();
@@ -304,7 +303,7 @@ void CJobBarWaveDlg::ShowPopup(int kind, int buttonIndex) {
   button->GetWindowRect(&rect);
   popup.openMenu = std::make_unique<CMenu>();
   popup.openMenu->CreatePopupMenu();
-  const bool data = WithData();
+  const bool data = RecordLoaded();
   int n = 0;
   for (int i = 0; i < popup.count; ++i) {
     const UINT id = kPopupFirstCommand + static_cast<UINT>(i);
@@ -336,7 +335,7 @@ void CJobBarWaveDlg::RunButton(int index) {
       return;
     default: break;
   }
-  if (!WithData()) return;  // the other buttons need a record
+  if (!RecordLoaded()) return;  // the other buttons need a record
   switch (index) {
     case kTimeSpanButton: ChooseTimeSpan(); return;
     case kAutoScaleButton: AutoScale(); return;
@@ -396,7 +395,7 @@ void CJobBarWaveDlg::RunPopupItem(int kind, int n) {
     RunFileItem(n);
     return;
   }
-  if (!IsWavePopupItemEnabled(kind, n, WithData())) return;
+  if (!IsWavePopupItemEnabled(kind, n, RecordLoaded())) return;
   if (kind == kAnalysisPopup && n == kFrequencyItem) {
     // Posted: the switch replaces this bar by the frequency bars.
     if (View()) View()->PostMessage(wv::job::kMsgJobSwitch, wv::job::kSwitchToFrequency, wv::job::kOpenFrequency);
@@ -492,14 +491,14 @@ void CJobBarWaveDlg::RunOptionsEditingItem(int n) {
 }
 
 void CJobBarWaveDlg::RunFileItem(int n) {
-  if (!IsWavePopupItemEnabled(kFilePopup, n, WithData())) return;
+  if (!IsWavePopupItemEnabled(kFilePopup, n, RecordLoaded())) return;
   switch (n) {
     case kReadWaveItem:
     case kReadMeterTextItem:
     case kReadDatasetItem:
     case kReadBinaryItem: ReadWaveFile(n); return;
     case kSaveWaveItem:
-      if (!WithData()) {
+      if (!RecordLoaded()) {
         AfxMessageBox(kNoDataText, MB_OK | MB_ICONWARNING);
         return;
       }
@@ -530,7 +529,7 @@ void CJobBarWaveDlg::ReadWaveFile(int item) {
   if (g_pDataFile && item == kReadMeterTextItem) read = g_pDataFile->ImportMeterTextFile() != 0;
   if (item == kReadDatasetItem) read = RunFileOperationThroughView(wv::files::kOpDatasetImport) != -1;
   if (item == kReadBinaryItem) read = RunFileOperationThroughView(wv::files::kOpBinImport) != -1;
-  if (caption.updateWithFile) caption.updateWithFile();
+  if (waveBarCaption.updateWithFile) waveBarCaption.updateWithFile();
   if (g_pJobState) g_pJobState->fileOperationResult = 0;
   if (!read) return;
   if (item == kReadWaveItem) g_pRecCondition->SaveToSet(2);
@@ -543,7 +542,7 @@ void CJobBarWaveDlg::ReadWaveFile(int item) {
 void CJobBarWaveDlg::SaveThinned() {
   FocusView();
   ClearReadouts();
-  if (!WithData()) {
+  if (!RecordLoaded()) {
     AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
     return;
   }
@@ -568,7 +567,7 @@ void CJobBarWaveDlg::SaveText() {
     return;
   }
   ClearReadouts();
-  if (!WithData()) {
+  if (!RecordLoaded()) {
     AfxMessageBox(kNoDataText, MB_OK | MB_ICONERROR);
     return;
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/window/winuser.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -54,8 +55,6 @@ void Stroke(HDC dc, int rop, COLORREF colour, std::initializer_list<POINT> point
   ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
   ::DeleteObject(pen);
 }
-
-int JobKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
 
 }  // namespace
 
@@ -142,7 +141,7 @@ int CWvWaveGraphFunc::GetArrowY(int i) {
   const CWvDrawSlot& s = slots[g];
   const int position = cursors->cursorPositions[ClampIndex(i)];
   const double v =
-      (JobKind() == wv::kJobFrequencyDisplay && link.analysisValueAt) ? link.analysisValueAt(position) : 0.0;
+      (wv::CurrentJobKind() == wv::kJobFrequencyDisplay && link.analysisValueAt) ? link.analysisValueAt(position) : 0.0;
   const int y = s.deviceBottom - static_cast<int>((v - s.worldYMin) * s.deviceYFactor);
   return std::clamp(y, s.deviceTop, s.deviceBottom);
 }
@@ -435,7 +434,7 @@ void CWvWaveGraphFunc::ClearCursorReadouts() {
 
 void CWvWaveGraphFunc::NotifyCursorReadouts() {
   if (!cursors->readoutNotify) return;
-  switch (JobKind()) {
+  switch (wv::CurrentJobKind()) {
     case wv::kJobAnalogRecording:
     case wv::kJobSerialPerspiration:
     case wv::kJobBoardPerspiration:

@@ -1,5 +1,6 @@
 // Mouse dispatch of the waveform screen: by the edit mouse mode a press, a move or a release
 // drags a cursor, adds or removes one, or hands the click to the ECG wave replacement.
+#include "recorder/core/current_job.h"
 #include "recorder/core/edit_modes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -9,8 +10,7 @@ namespace {
 constexpr int kReplaceOnClick = 0;
 constexpr int kReplaceOnDoubleClick = 1;
 
-int JobKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
-bool EditingJob() { return JobKind() == wv::kJobWaveDisplay || JobKind() == wv::kJobEcgEditing; }
+bool EditingJob() { return wv::CurrentJobKind() == wv::kJobWaveDisplay || wv::CurrentJobKind() == wv::kJobEcgEditing; }
 int ReplacementType() {
   const WvGraphPeerLink& link = GetGraphPeerLink();
   return link.ecgReplacementType ? link.ecgReplacementType() : -1;
@@ -29,17 +29,17 @@ void CWvWaveGraphFunc::HandleEditMouseDown(HDC dc, POINT point) {
     case wv::kSubStoreWave: BeginCursorDrag(dc, point); break;
     default: break;
   }
-  if (JobKind() == wv::kJobEcgEditing && kept.editKind == wv::kEditRPoints &&
+  if (wv::CurrentJobKind() == wv::kJobEcgEditing && kept.editKind == wv::kEditRPoints &&
       (mode == wv::kSubCreate || mode == wv::kSubDelete) && GetGraphPeerLink().showRPointCount)
     GetGraphPeerLink().showRPointCount();
 }
 
 void CWvWaveGraphFunc::HandleEditMouseMove(HDC dc, POINT point, UINT keys) {
-  if (JobKind() == wv::kJobEcgEditing) {
+  if (wv::CurrentJobKind() == wv::kJobEcgEditing) {
     DragCursor(dc, keys, point.x);
     return;
   }
-  if (JobKind() != wv::kJobWaveDisplay) return;
+  if (wv::CurrentJobKind() != wv::kJobWaveDisplay) return;
   const int mode = kept.editMouseMode;
   if (mode == wv::kSubMove) {
     DragCursor(dc, keys, point.x);
@@ -78,6 +78,7 @@ void CWvWaveGraphFunc::SetEditMode(int k) {
 }
 
 void CWvWaveGraphFunc::ClearEditBar() {
-  if (JobKind() == wv::kJobWaveDisplay && kept.editKind == wv::kEditSpline && GetGraphPeerLink().clearEditHeadings)
+  if (wv::CurrentJobKind() == wv::kJobWaveDisplay && kept.editKind == wv::kEditSpline &&
+      GetGraphPeerLink().clearEditHeadings)
     GetGraphPeerLink().clearEditHeadings();
 }

@@ -14,7 +14,7 @@
 #include "recorder/ecg_job/rpoint_pages.h"
 
 namespace {
-constexpr const char* kStoreQuestion = "カーソル表示区間の波形を\n 心電図置換波形として記憶しますか？";
+constexpr const char* kStoreReplacementQuestion = "カーソル表示区間の波形を\n 心電図置換波形として記憶しますか？";
 constexpr const char* kEraseQuestion = "記憶心電図置換波形を\n消去しますか？";
 
 bool Held() { return g_pRPointDetect && g_pRPointDetect->m_replacement.flag == 1; }
@@ -126,7 +126,7 @@ void CWvECGRpEditPPageECGWaveReplace::Store() {
     AfxMessageBox(wv::ecgjob::kBadCaptureCursorsText, MB_OK | MB_ICONERROR);
     return;
   }
-  if (AfxMessageBox(kStoreQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kStoreReplacementQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (controller) controller->StoreReplacementWave();
   ReturnToRPoints();
 }

@@ -22,7 +22,8 @@ using namespace wv::bars;
 namespace {
 
 constexpr int kLastSearchPosition = wv::analysis::kMaxRPoints - 1;
-constexpr const char* kStoreQuestion = "波形を記憶保存しますか？\n\n ※記憶保存波形は、復元用波形として使用されます。";
+constexpr const char* kStoreRestoreWaveQuestion =
+    "波形を記憶保存しますか？\n\n ※記憶保存波形は、復元用波形として使用されます。";
 constexpr int kLampIds[5] = {IDC_RS_CREATE_LAMP, IDC_RS_MOVE_LAMP, IDC_RS_DELETE_LAMP, IDC_RS_REPLACE_LAMP,
                              IDC_RS_RESTORE_LAMP};
 // The sub-mode buttons in operation order 1 to 7 (create, move, delete, replace, restore,
@@ -260,7 +261,7 @@ void CWvECGRpEditPPageRpSearch::Detect() {
 }
 
 void CWvECGRpEditPPageRpSearch::StoreRestoreCopy() {
-  if (AfxMessageBox(kStoreQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kStoreRestoreWaveQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (g_pRecCondition && g_pWaveGraph) g_pRecCondition->CopyChannelToWorkArea(g_pWaveGraph->kept.editChannel);
 }
 

@@ -4,6 +4,7 @@
 
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/bars/job_bar_func.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
@@ -19,12 +20,6 @@ constexpr std::array<bool, 12> kEnabled = [] {
   for (int i = 0; i < 12; ++i) enabled[i] = kFilterBarCaptions[i][0] != '\0';
   return enabled;
 }();
-
-CWnd* View() { return g_pViewWnd; }
-
-void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (View() && ::IsWindow(View()->m_hWnd)) View()->SendMessage(message, wParam, lParam);
-}
 }  // namespace
 
 CWnd* MakeFilterDesignBar(CWnd* view, int stackSlot) {
@@ -86,10 +81,10 @@ void CJobBarMakeFilterDlg::RunButton(int index) {
       popup.ShowUnderButtonGreyed(kFilePopup, buttons[0], this, 1, 1, 0, 0);
       return;
     case 1:  // ﾌｨﾙﾀ作成: the manager opens the parameter panel unless it is open
-      SendToView(wv::job::kMsgJobInvalidate, wv::job::kOpenFilterParameters, wv::job::kNoSubCode);
+      wv::bars::SendToView(wv::job::kMsgJobInvalidate, wv::job::kOpenFilterParameters, wv::job::kNoSubCode);
       return;
     case 11:  // 終了
-      SendToView(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
+      wv::bars::SendToView(wv::job::kMsgJobSwitch, wv::job::kSwitchEndJob, 0);
       return;
     default: return;  // the captionless buttons carry no action
   }
@@ -98,8 +93,8 @@ void CJobBarMakeFilterDlg::RunButton(int index) {
 void CJobBarMakeFilterDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber != kFilePopup) return;
   if (n == 0) {  // 印刷: the manager prints the job at once
-    SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
+    wv::bars::SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
   } else if (n == 1) {  // 画面保存
-    SendToView(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
+    wv::bars::SendToView(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
   }
 }

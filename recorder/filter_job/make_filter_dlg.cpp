@@ -4,6 +4,7 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_keys.h"
+#include "recorder/bars/view_state.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
@@ -13,12 +14,6 @@
 using namespace wv::filterjob;
 
 namespace {
-CWnd* View() { return g_pViewWnd; }
-
-void SendToView(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (View() && ::IsWindow(View()->m_hWnd)) View()->SendMessage(message, wParam, lParam);
-}
-
 void SetLivePeriod(int rateIndex) {
   if (g_pRecCondition) g_pRecCondition->LiveHeader().samplingPeriodMs = wv::RatePeriodMs(std::clamp(rateIndex, 0, 30));
 }
@@ -145,18 +140,18 @@ void CWvMakeFilterInputParaDlg::OnOK() {
     f.designCutoffHz = std::max(cutoffHz, kLowestCutoffHz);
   }
   // The panel stays open; the view draws the characteristic (job code 500).
-  SendToView(wv::job::kMsgJobInvalidate, wv::job::kFilterResponse, wv::job::kRedrawFromStartSubCode);
+  wv::bars::SendToView(wv::job::kMsgJobInvalidate, wv::job::kFilterResponse, wv::job::kRedrawFromStartSubCode);
 }
 
 void CWvMakeFilterInputParaDlg::OnPrint() {
-  SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
-  if (View()) View()->Invalidate(TRUE);
+  wv::bars::SendToView(wv::job::kMsgJobDrawNow, wv::job::kPrint, wv::job::kNoSubCode);
+  if (g_pViewWnd) g_pViewWnd->Invalidate(TRUE);
 }
 
 void CWvMakeFilterInputParaDlg::OnCancel() {
   Apply();
   // The job-bar manager destroys the panel on code 149.
-  SendToView(wv::job::kMsgJobInvalidate, wv::job::kCloseFilterParameters, wv::job::kNoSubCode);
+  wv::bars::SendToView(wv::job::kMsgJobInvalidate, wv::job::kCloseFilterParameters, wv::job::kNoSubCode);
   CDialog::OnCancel();
 }
 

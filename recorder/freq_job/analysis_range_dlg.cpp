@@ -12,10 +12,12 @@
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/dialogs/monitor/operation_monitor_dlg.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+using wv::freqjob::Engine;
+using wv::freqjob::Recorded;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvAnalysisRangeDlg, CDialog)
@@ -35,10 +37,6 @@ BOOL CWvAnalysisRangeDlg::OnInitDialog() {
   LoadFromEngine();
   SetSpins(this);
   return TRUE;
-}
-
-bool CWvAnalysisRangeDlg::Recorded(int channel) {
-  return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[wv::ClampChannel(channel)] != 0;
 }
 
 int CWvAnalysisRangeDlg::FirstRecorded() {

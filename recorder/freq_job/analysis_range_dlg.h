@@ -27,8 +27,6 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   virtual void LoadFromEngine() = 0;
   virtual void StoreToEngine() = 0;
 
-  // The channel holds a recording.
-  static bool Recorded(int channel);
   // The first channel that holds a recording, 0 when none does.
   static int FirstRecorded();
   // `channel` (clamped) when it holds a recording, else the first that does.

@@ -6,13 +6,14 @@
 #include "recorder/bars/dialog_keys.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
+using wv::freqjob::Engine;
 // The seven editable range edits, in the order Up and Down walk them.
 constexpr int kRangeEdits[7] = {IDC_BAND_LOW_FROM, IDC_BAND_LOW_TO, IDC_BAND_MEDIUM_TO, IDC_BAND_HIGH_TO,
                                 IDC_BAND_LF_FROM,  IDC_BAND_LF_TO,  IDC_BAND_HF_TO};
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 }  // namespace
 
 CWvFreqAnalysisHzParaSetDlg::CWvFreqAnalysisHzParaSetDlg(CWnd* parent) : CDialog(IDD_BAND_RANGE, parent) {}

@@ -7,11 +7,13 @@
 #include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/freq_job/analysis_time_fields.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
+using wv::freqjob::Engine;
+using wv::freqjob::Recorded;
 constexpr const char* kUnusableOutput = "設定された出力CHは、使用出来ません。";
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvFFTTransferFunctionDlg, CWvAnalysisRangeDlg)

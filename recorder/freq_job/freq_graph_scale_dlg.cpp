@@ -9,12 +9,13 @@
 #include "recorder/core/published.h"
 #include "recorder/dialogs/display/dialog_placement.h"
 #include "recorder/freq_job/analysis_time_fields.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
-constexpr double kFreqPresets[9] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
+using wv::freqjob::Engine;
+using wv::freqjob::kFreqPresets;
 constexpr double kPowerPresets[10] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1.0, 1.2, 1.5, 2.0};
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 using wv::freqjob::FillComboList;
 }  // namespace
 

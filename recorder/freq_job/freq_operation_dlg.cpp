@@ -7,17 +7,16 @@
 #include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
 #include "recorder/freq_job/analysis_time_fields.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
-
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+using wv::freqjob::Engine;
 
 // The deferred refresh's parameters: this dialog's lists, the points list or the count list.
 constexpr WPARAM kFromFreqDialog = 1;
 constexpr LPARAM kPointsList = 1;
 constexpr LPARAM kCountList = 2;
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWvFreqOperationDlg, CWvAnalysisRangeDlg)

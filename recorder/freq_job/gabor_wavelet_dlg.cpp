@@ -11,13 +11,14 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/monitor/operation_monitor_dlg.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
 namespace {
+using wv::freqjob::Engine;
+using wv::freqjob::Recorded;
 constexpr int kLineCounts[4] = {100, 200, 400, 500};
 constexpr int kMapMargin = 84;  // room for the frequency labels left of the map
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
-bool Recorded(int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; }
 double PeriodSec() {
   const double ms = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
   return ms > 0.0 ? ms / 1000.0 : 1.0;

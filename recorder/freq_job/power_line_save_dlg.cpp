@@ -8,10 +8,11 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/files/data_file_func.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
+using wv::freqjob::Engine;
 int AnalysisType() { return g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone; }
 }  // namespace
 

@@ -7,10 +7,12 @@
 #include "recorder/bars/dialog_keys.h"
 #include "recorder/core/published.h"
 #include "recorder/dialogs/display/dialog_placement.h"
+#include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_graph_dialog_ids.h"
 
 namespace {
-constexpr double kFreqPresets[9] = {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
+using wv::freqjob::Engine;
+using wv::freqjob::kFreqPresets;
 // Controls of the gain, phase and coherence rows: min, max, step, unit, grid.
 constexpr int kRows[3][5] = {
     {IDC_TGS_GAIN_MIN, IDC_TGS_GAIN_MAX, IDC_TGS_GAIN_STEP, IDC_TGS_GAIN_UNIT, IDC_TGS_GAIN_GRID},
@@ -18,7 +20,6 @@ constexpr int kRows[3][5] = {
     {IDC_TGS_COHERENCE_MIN, IDC_TGS_COHERENCE_MAX, IDC_TGS_COHERENCE_STEP, IDC_TGS_COHERENCE_UNIT,
      IDC_TGS_COHERENCE_GRID}};
 constexpr const char* kUnits[3] = {"dB", "deg", ""};
-CWvAnalysisFunc& Engine() { return *g_pAnalysis; }
 CWvAxisRange* EngineAxes(CWvAnalysisFunc& a, int k) {
   CWvAxisRange* axes[3] = {&a.m_transGraph.gain, &a.m_transGraph.phase, &a.m_transGraph.coherence};
   return axes[k];

@@ -19,7 +19,7 @@
 namespace {
 constexpr char kFullText[] = "<< チャンネル合成不可 >> \n収録CH数が、すでに最大の１６ＣＨです。";
 constexpr char kRateText[] = "<< サンプリング周波数エラー >>\nサンプリング周波数の異なるファイルは、CH合成出来ません";
-constexpr char kQuestion[] = "チャンネル合成を実行しますか？";
+constexpr char kSynthesisQuestion[] = "チャンネル合成を実行しますか？";
 constexpr char kNoTickText[] = "<< 合成チャンネルエラー >> \n  合成CHが指定されていません。";
 constexpr char kTooManyText[] = "<< 合成総チャンネル数エラー >> \n１６ＣＨオーバーの為、合成出来ません。";
 constexpr char kLongerText[] = "<追加合成ファイル>の収録時間が長すぎます。\n";
@@ -144,7 +144,7 @@ void CWvFileCHSynthesisDlg::OnReadSynthesisFile() {
 
 void CWvFileCHSynthesisDlg::OnOK() {
   if (!g_pChannelList || !g_pRecCondition || !g_pDataFile || g_pChannelList->secondFileFlag != 1) return;
-  if (AfxMessageBox(kQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kSynthesisQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!UpdateData(TRUE)) return;
   const WvWaveHeader& live = g_pRecCondition->LiveHeader();
   const WvWaveHeader& second = g_pRecCondition->GetSet(1).header;

@@ -12,7 +12,7 @@
 using wv::editing::kTableRows;
 
 namespace {
-constexpr const char* kQuestion = "チャンネル並べ替え実行？";
+constexpr const char* kSortQuestion = "チャンネル並べ替え実行？";
 constexpr int kHighestNumber = 16;
 
 CString NoSourceText(const std::vector<int>& rows) {
@@ -160,7 +160,7 @@ void CWvChannelSortDlg::OnOK() {
     return;
   }
   if (g_pViewWnd) g_pViewWnd->SetFocus();
-  if (AfxMessageBox(kQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kSortQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   {
     CWaitCursor wait;
     wv::editing::PermuteRecordedChannels(sortNumbers, recordedSnapshot);

@@ -15,7 +15,7 @@
 #include "recorder/display/wave_graph.h"
 
 namespace {
-constexpr char kNoChannelText[] = "波形データがありません。";
+constexpr char kNoWaveDataText[] = "波形データがありません。";
 constexpr char kSweepRangeText[] = "スイープ周波数作成範囲エラー";
 // The calibration the generated waves get: 0 V reads 0, 9 V reads the amplitude.
 constexpr double kFullScaleVolts = 9.0;
@@ -99,7 +99,7 @@ void CWvGeneratorPanel::Normalize() {
 
 bool CWvGeneratorPanel::TargetChannel(int& c) const {
   if (channel < 1) {
-    AfxMessageBox(kNoChannelText, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kNoWaveDataText, MB_OK | MB_ICONERROR);
     return false;
   }
   c = channel - 1;

@@ -10,8 +10,8 @@
 #include "recorder/dialogs/editing/waveform_dialog_ids.h"
 
 namespace {
-constexpr char kQuestion[] = "新規波形ﾌｧｲﾙを作成しますか？";
-constexpr char kNoChannelText[] = "作成CHが未設定です。";
+constexpr char kNewFileQuestion[] = "新規波形ﾌｧｲﾙを作成しますか？";
+constexpr char kNoNewChannelText[] = "作成CHが未設定です。";
 constexpr char kMemoryText[] = "新規作成データのメモリ容量オーバー\nチャンネル数を減らしてください。";
 constexpr double kVoltLimit = 100.0;
 constexpr double kValueLimit = 999999999.9;
@@ -171,11 +171,11 @@ BOOL CWvCreateNewFileDlg::PreTranslateMessage(MSG* msg) {
 
 void CWvCreateNewFileDlg::OnOK() {
   if (g_pViewWnd) g_pViewWnd->SetFocus();
-  if (AfxMessageBox(kQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kNewFileQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!UpdateData(TRUE) || !g_pRecCondition) return;
   const int n = static_cast<int>(std::count(std::begin(create), std::end(create), 1));
   if (n == 0) {
-    AfxMessageBox(kNoChannelText, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kNoNewChannelText, MB_OK | MB_ICONERROR);
     return;
   }
   if (!HasMemoryForSamples(n)) {

@@ -12,7 +12,7 @@
 #include "recorder/dialogs/editing/waveform_dialog_ids.h"
 
 namespace {
-constexpr char kQuestion[] = "波形作成を行いますか？";
+constexpr char kResamplingQuestion[] = "波形作成を行いますか？";
 constexpr char kUnknownRate[] = "リサンプリング周波数が正しくありません。\n一覧の周波数を選択してください。";
 
 int CurrentClock() {
@@ -102,7 +102,7 @@ BOOL CWvCreateReSamplingWaveDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CWvCreateReSamplingWaveDlg::OnOK() {
-  if (AfxMessageBox(kQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kResamplingQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!UpdateData(TRUE) || !g_pRecCondition) return;
   // A typed text that names no rate is refused before anything changes.
   if (RateOfName(chosenRate) < 0) {

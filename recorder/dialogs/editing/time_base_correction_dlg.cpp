@@ -13,8 +13,8 @@
 #include "recorder/display/wave_graph.h"
 
 namespace {
-constexpr char kQuestion[] = "時間軸補正を実行しますか？";
-constexpr char kNoChannelText[] = "<時間軸補正チャンネルエラー>\n補正CHが、指定されていません。";
+constexpr char kCorrectionQuestion[] = "時間軸補正を実行しますか？";
+constexpr char kNoCorrectionChannelText[] = "<時間軸補正チャンネルエラー>\n補正CHが、指定されていません。";
 constexpr char kNoTimeText[] = "<時間軸補正時間エラー>\n 補正時間が、設定されていません。";
 constexpr char kTooLongText[] = "<時間軸補正時間エラー>\n 収録時間より大きな補正時間は、実行できません。";
 
@@ -95,7 +95,7 @@ BOOL CWvTimeBaseCorrectionDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CWvTimeBaseCorrectionDlg::OnOK() {
-  if (AfxMessageBox(kQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (AfxMessageBox(kCorrectionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   if (!StoreSettings() || !g_pRecCondition) return;
   const WvWaveHeader& header = g_pRecCondition->LiveHeader();
   // Only recorded channels are shifted: a tick kept from an earlier record on a channel that is
@@ -105,7 +105,7 @@ void CWvTimeBaseCorrectionDlg::OnOK() {
     flagged += g_pChannelList->correctionFlags[c] == 1 && header.inputFlags[c] == 1;
   const double time = g_pChannelList->correctionValue;
   if (flagged == 0) {
-    AfxMessageBox(kNoChannelText, MB_OK | MB_ICONERROR);
+    AfxMessageBox(kNoCorrectionChannelText, MB_OK | MB_ICONERROR);
     return;
   }
   if (time == 0.0) {

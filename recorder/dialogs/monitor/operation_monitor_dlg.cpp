@@ -3,6 +3,7 @@
 #include "platform/base/systime.h"
 #include "platform/controls/commctrl.h"
 #include "recorder/analysis/rpoint_detect_func.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -11,7 +12,6 @@
 
 namespace {
 CWvAnalysisFunc* Engine() { return g_pAnalysis; }
-int JobKind() { return g_pJobState ? g_pJobState->jobKind : wv::kJobNone; }
 int AnalysisType() { return g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone; }
 int OperationCode() { return g_pJobState ? g_pJobState->operationCode : wv::kOperationNone; }
 bool IsInput(UINT m) { return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST); }
@@ -73,7 +73,7 @@ void CWvOperationMonitorDlg::OnShowWindow(BOOL show, UINT status) {
 
 void CWvOperationMonitorDlg::Prepare() {
   CWvAnalysisFunc* a = Engine();
-  switch (JobKind()) {
+  switch (wv::CurrentJobKind()) {
     case wv::kJobWaveDisplay:
       if (!a) return;
       if (OperationCode() == wv::kOperationConstantArithmetic) {
@@ -112,7 +112,7 @@ void CWvOperationMonitorDlg::OnOK() {
 
 bool CWvOperationMonitorDlg::Run() {
   CWvAnalysisFunc* a = Engine();
-  const int kind = JobKind();
+  const int kind = wv::CurrentJobKind();
   if (kind == wv::kJobWaveDisplay) {
     if (!a) return false;
     switch (OperationCode()) {
