@@ -24,11 +24,10 @@ enum AiTransferCapability : USHORT {
 
 constexpr ULONG kAttachedFlags[] = {1u << 0, 1u << 8, 1u << 16, 1u << 24, 1u << 25};
 constexpr ULONG kAttachedEnablesInputs = 1u << 16;
-constexpr ULONG kMaxTransferSize = 16777216;
-constexpr USHORT kStoredBusMaster = 0;  // the board object's mode of bus-master input
+constexpr USHORT kStoredBusMasterInput = 0;  // the board object's mode of bus-master input
 constexpr USHORT kStoredDevice = 1;     // samples kept in device memory
 
-bool HasBusMasterInput(const ECU_BOARD* board) { return board->aiBmAttribute[kStoredBusMaster] == 1; }
+bool HasBusMasterInput(const ECU_BOARD* board) { return board->aiBmAttribute[kStoredBusMasterInput] == 1; }
 
 ULONG AttachedCount(ULONG packed) {
   ULONG n = 0;
@@ -119,16 +118,16 @@ ULONG EcuEventTransferTimes(const AiCall& call, ECU_BOARD* board) {
 ULONG EcuTransferMode(const AiCall& call, ECU_BOARD* board) {
   PAI_PARAM_BLOCK block = call.block;
   if (!call.IsSet()) {
-    if (board->aiTransferMode == kStoredBusMaster) block->TransferMode = 1;
+    if (board->aiTransferMode == kStoredBusMasterInput) block->TransferMode = 1;
     if (board->aiTransferMode == kStoredDevice) block->TransferMode = 0;
     block->TransferOption = board->aiTransferAux;
     return VSA_OK;
   }
   if (block->TransferMode > 1) return AI_ERR_TRANSFER_MODE;
-  USHORT stored = block->TransferMode == 0 ? kStoredDevice : kStoredBusMaster;
+  USHORT stored = block->TransferMode == 0 ? kStoredDevice : kStoredBusMasterInput;
   if (board->aiBmAttribute[stored] == 0) {
     if (block->TransferMode != 0 || !HasBusMasterInput(board)) return AI_ERR_TRANSFER_MODE;
-    stored = kStoredBusMaster;  // device memory is no mode of this board: bus master instead
+    stored = kStoredBusMasterInput;  // device memory is no mode of this board: bus master instead
   }
   if (!EcuSynchronize(call.extension, [stored](ECU_BOARD* b) {
         BrdEcbSetAiTransferMode(b, stored);
@@ -151,7 +150,7 @@ ULONG LegacyTransferMode(const AiCall& call, PLEGACY_BOARD) {
 
 ULONG EcuSetTransferData(const AiCall& call, ECU_BOARD* board) {
   PAI_PARAM_BLOCK block = call.block;
-  if (block->TransferSize > kMaxTransferSize) return AI_ERR_TRANSFER_SIZE;
+  if (block->TransferSize > kBmMaxTransferSize) return AI_ERR_TRANSFER_SIZE;
   if (HasBusMasterInput(board)) {
     const USHORT ring = block->TransferRing == 1 ? 1 : board->aiMemoryType;
     switch (DrvBmStart(&call.extension->BusMaster, block->TransferTag, BM_DIRECTION_INPUT, sizeof(ULONG),
@@ -230,7 +229,7 @@ ULONG Position(const AiCall& call, ECU_BOARD* board, PositionField field, ULONG 
     if (!HasBusMasterInput(board)) return true;  // the fields stay as they came
     const ULONGLONG size = board->aiUserBufferSize;
     ULONGLONG count = 0, lap = 0;
-    if (board->aiTransferMode == kStoredBusMaster && size != 0) {
+    if (board->aiTransferMode == kStoredBusMasterInput && size != 0) {
       if (!DrvBmInUse(bm)) {
         result = readFailure;
         return true;
@@ -342,7 +341,7 @@ NTSTATUS ReqAiAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp) {
 }
 
 ULONG DrvArmBusMasterInput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
-  if (!HasBusMasterInput(board) || (board->aiTransferMode != kStoredBusMaster && board->aiBmInDeviceMode != 1))
+  if (!HasBusMasterInput(board) || (board->aiTransferMode != kStoredBusMasterInput && board->aiBmInDeviceMode != 1))
     return VSA_OK;
   BUS_MASTER* bm = &extension->BusMaster;
   EcuSynchronize(extension, [](ECU_BOARD* b) {
@@ -365,7 +364,7 @@ ULONG DrvArmBusMasterInput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
 }
 
 void EcuAiBusMasterSamplingCount(const AiCall& call, ECU_BOARD* board) {
-  if (!HasBusMasterInput(board) || board->aiTransferMode != kStoredBusMaster) return;
+  if (!HasBusMasterInput(board) || board->aiTransferMode != kStoredBusMasterInput) return;
   const ULONG saved = call.block->TransferCount;
   (void)Position(call, board, PositionField::Count, VSA_OK, VSA_OK);
   call.block->SamplingCount = call.block->TransferCount;

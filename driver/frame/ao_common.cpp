@@ -1,11 +1,10 @@
 // The shared first steps of the analog-output handlers.
 #include "driver/frame/ao_common.h"
 
+#include "driver/board/ecu/ecu_ao.h"
 #include "driver/frame/legacy_interrupt.h"
 
 namespace {
-
-constexpr ULONG kEcuAoRunning = 0x1u;
 
 ULONG ServeEcu(const AoCall& call, const AiChecks& checks, AoEcuHalf ecu) {
   ECU_BOARD* board = call.extension->EcuBoard;

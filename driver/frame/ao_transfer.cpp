@@ -23,15 +23,14 @@ enum AoTransferCapability : USHORT {
   kAoCapTransferLap = 353,
 };
 
-constexpr ULONG kMaxTransferSize = 16777216;
-constexpr USHORT kStoredBusMaster = 0;  // K: output by bus master
+constexpr USHORT kStoredBusMasterOutput = 0;  // K: output by bus master
 constexpr USHORT kStoredDriver = 1;     // K: output through the driver or the board memory
 constexpr ULONG kAttachedDataSetting = 37;
 constexpr int kBmReadyReads = 99999;
 
 constexpr AiChecks Checks(USHORT set) { return {set, static_cast<USHORT>(set + 1), AiBusy::Always}; }
 
-bool HasBusMasterOutput(const ECU_BOARD* board) { return board->aoBmAttribute[kStoredBusMaster] == 1; }
+bool HasBusMasterOutput(const ECU_BOARD* board) { return board->aoBmAttribute[kStoredBusMasterOutput] == 1; }
 ULONG FirstAttachedFlag(const ECU_BOARD* board) { return board->aoAttachedData & 1u; }
 ULONG SamplingWords(const ECU_BOARD* board) { return (board->aoChannels + 1u) / 2 + FirstAttachedFlag(board); }
 
@@ -107,11 +106,11 @@ ULONG EcuEventTransferTimes(const AoCall& call, ECU_BOARD* board) {
 ULONG EcuTransferMode(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
   if (!call.IsSet()) {
-    if (board->aoTransferMode == kStoredBusMaster) block->TransferMode = 1;
+    if (board->aoTransferMode == kStoredBusMasterOutput) block->TransferMode = 1;
     if (board->aoTransferMode == kStoredDriver) block->TransferMode = 0;
     return VSA_OK;
   }
-  const USHORT stored = block->TransferMode == 0 ? kStoredDriver : kStoredBusMaster;
+  const USHORT stored = block->TransferMode == 0 ? kStoredDriver : kStoredBusMasterOutput;
   if (board->aoBmAttribute[stored] == 0) return AO_ERR_TRANSFER_MODE;
   EcuSynchronize(call.extension, [stored](ECU_BOARD* b) {
     BrdEcbSetAoTransferMode(b, stored);
@@ -132,7 +131,7 @@ ULONG LegacyTransferMode(const AoCall& call, PLEGACY_BOARD) {
 
 ULONG EcuSetTransferData(const AoCall& call, ECU_BOARD* board) {
   PAO_PARAM_BLOCK block = call.block;
-  if (block->TransferSize > kMaxTransferSize) return AO_ERR_TRANSFER_SIZE;
+  if (block->TransferSize > kBmMaxTransferSize) return AO_ERR_TRANSFER_SIZE;
   if (HasBusMasterOutput(board)) {
     // A sampling of no size cannot be counted: refused before the bus master takes anything.
     const ULONG words = SamplingWords(board);
@@ -189,7 +188,7 @@ ULONG Position(const AoCall& call, ECU_BOARD* board, bool lap) {
   ULONG result = VSA_OK;
   EcuSynchronize(call.extension, [&](ECU_BOARD* b) {
     ULONG value = 0;
-    if (b->aoTransferMode == kStoredBusMaster) {
+    if (b->aoTransferMode == kStoredBusMasterOutput) {
       if (!HasBusMasterOutput(b)) return true;  // the field stays as it came
       if (!DrvBmInUse(&call.extension->BusMaster)) {
         result = lap ? AO_ERR_TRANSFER_LAP_READ : AO_ERR_TRANSFER_COUNT_READ;
@@ -268,7 +267,7 @@ NTSTATUS ReqAoAttachUserBuffer(PDEVICE_EXTENSION extension, PIRP irp) {
 ULONG DrvArmBusMasterOutput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
   if (!HasBusMasterOutput(board)) return VSA_OK;
   BUS_MASTER* bm = &extension->BusMaster;
-  if (board->aoTransferMode == kStoredBusMaster) {
+  if (board->aoTransferMode == kStoredBusMasterOutput) {
     if (extension->AoUserTransfer) DrvBmResetDirection(bm, BM_DIRECTION_OUTPUT);
     DrvBmSetInterruptMask(bm, kBmRunInterruptMask, FALSE);
     switch (DrvBmResetCounters(bm, BM_DIRECTION_OUTPUT)) {
@@ -295,7 +294,7 @@ ULONG DrvArmBusMasterOutput(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
 }
 
 ULONG EcuAoStopBusMaster(PDEVICE_EXTENSION extension, ECU_BOARD* board) {
-  if (!HasBusMasterOutput(board) || board->aoTransferMode != kStoredBusMaster) return VSA_OK;
+  if (!HasBusMasterOutput(board) || board->aoTransferMode != kStoredBusMasterOutput) return VSA_OK;
   if (ULONG refused = DrvBmStopDirection(&extension->BusMaster, BM_DIRECTION_OUTPUT)) return refused;
   DrvBmSetInterruptMask(&extension->BusMaster, kBmRunInterruptMask, FALSE);
   return VSA_OK;

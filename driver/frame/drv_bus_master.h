@@ -65,6 +65,8 @@ ULONG DrvBmBuildScatterList(BUS_MASTER* bm, BM_DIRECTION* direction, BOOLEAN wri
 ULONG DrvBmBuildPacketList(BM_DIRECTION* direction);
 ULONG DrvBmProgramController(BUS_MASTER* bm, USHORT direction);
 // The controller's interrupt mask while a direction runs.
+// The largest transfer a caller may lend the event-control boards, in bytes.
+constexpr ULONG kBmMaxTransferSize = 16777216;
 constexpr ULONG kBmRunInterruptMask = 4;
 // Interrupt count of both directions after an open or a reset.
 constexpr ULONG kBmDefaultInterruptCount = 500;

@@ -7,8 +7,8 @@
 namespace {
 
 enum TmCapability : USHORT {
-  kCapEvent = 700,
-  kCapCallBack = 702,
+  kCapTmEvent = 700,
+  kCapTmCallBack = 702,
   kCapStartTimer = 703,
   kCapStopTimer = 704,
   kCapStartCount = 705,
@@ -62,7 +62,7 @@ void SynchronizeHeld(PDEVICE_EXTENSION extension, Work&& work) {
 
 NTSTATUS ReqTmEvent(PDEVICE_EXTENSION extension, PTM_PARAM_BLOCK block) {
   const bool set = IsSet(block);
-  return Serve(extension, block, set ? kCapEvent : kCapEvent + 1, set ? 26000 : 26010, kUseAll,
+  return Serve(extension, block, set ? kCapTmEvent : kCapTmEvent + 1, set ? 26000 : 26010, kUseAll,
                [&](PDEVICE_EXTENSION, ECU_BOARD* board, USHORT timer) -> ULONG {
                  if (set)
                    BrdEcbSetTmEventMask(board, timer, block->EventMask);
@@ -73,10 +73,11 @@ NTSTATUS ReqTmEvent(PDEVICE_EXTENSION extension, PTM_PARAM_BLOCK block) {
 }
 
 NTSTATUS ReqTmSetCallBackProc(PDEVICE_EXTENSION extension, PTM_PARAM_BLOCK block) {
-  return Serve(extension, block, kCapCallBack, 26020, kUseAll, [&](PDEVICE_EXTENSION, ECU_BOARD* board, USHORT timer) {
-    BrdEcbSetTmEventMask(board, timer, block->EventMask);
-    return ULONG{VSA_OK};
-  });
+  return Serve(extension, block, kCapTmCallBack, 26020, kUseAll,
+               [&](PDEVICE_EXTENSION, ECU_BOARD* board, USHORT timer) {
+                 BrdEcbSetTmEventMask(board, timer, block->EventMask);
+                 return ULONG{VSA_OK};
+               });
 }
 
 NTSTATUS ReqTmStartTimer(PDEVICE_EXTENSION extension, PTM_PARAM_BLOCK block) {

@@ -112,7 +112,7 @@ LPARAM ClientPoint(HWND hwnd, POINT screen) {
   return MAKELPARAM(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y));
 }
 
-HWND TopLevelOf(HWND hwnd) {
+HWND TopLevelAncestor(HWND hwnd) {
   HWND h = hwnd;
   while (h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD)) h = GetParent(h);
   return h;
@@ -226,11 +226,11 @@ void InjectMouseButton(POINT screen, MouseButton button, bool down) {
   HWND target = MouseTarget(screen, &hit);
   if (!target) return;
   if (!GetCapture() && !EnabledChain(target)) {
-    if (down) AlertModalPopup(TopLevelOf(target));
+    if (down) AlertModalPopup(TopLevelAncestor(target));
     return;
   }
   if (down && !GetCapture()) {
-    HWND top = TopLevelOf(target);
+    HWND top = TopLevelAncestor(target);
     if (top && top != GetActiveWindow()) SetActiveWindow(top);
   }
   WPARAM keys;

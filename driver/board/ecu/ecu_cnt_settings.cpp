@@ -24,7 +24,7 @@ void CntSet(const ECU_BOARD* board, ULONG setting, ULONG value) {
 void CntSetTwo(const ECU_BOARD* board, ULONG setting, USHORT channel, ULONG value) {
   EcbRegUnitSetTwoDwords(board->typeCode, board->ioBase, kEcuUnitCounter, setting, channel, value);
 }
-USHORT Route(USHORT first, USHORT channel) { return static_cast<USHORT>(first + channel); }
+USHORT ChannelRoute(USHORT first, USHORT channel) { return static_cast<USHORT>(first + channel); }
 
 // Divider of one count per microsecond, or per 0.5 ms (the type-30 unit counts 80 MHz).
 ULONG MicrosecondDivider(const ECU_BOARD* board) { return board->typeCode == 30 ? 79 : 39; }
@@ -73,7 +73,8 @@ ULONG BrdEcbUpdateCntStatus(PECU_BOARD board, USHORT channel, ULONG clear, ULONG
 void BrdEcbSetCntComparisonMode(PECU_BOARD board, USHORT channel, ULONG mode) {
   const USHORT n = Channel(channel);
   board->cntComparisonMode[n] = mode;
-  BrdEcbSetEcuSignal(board, Route(kReload, n), (mode & kEcuCntModePresetList) ? Route(kMatchOutput, n) : 0);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kReload, n),
+                     (mode & kEcuCntModePresetList) ? ChannelRoute(kMatchOutput, n) : 0);
 }
 ULONG BrdEcbGetCntComparisonMode(const ECU_BOARD* board, USHORT channel) {
   return board->cntComparisonMode[Channel(channel)];
@@ -199,8 +200,8 @@ USHORT BrdEcbGetTmWaiting(const ECU_BOARD* board, USHORT channel) { return board
 
 void BrdEcbStartTimerUnit(PECU_BOARD board, USHORT channel, ULONG period) {
   const USHORT n = Channel(channel);
-  BrdEcbSetEcuSignal(board, Route(kClockInput, n), Route(kUnitClock, n));
-  BrdEcbSetEcuSignal(board, Route(kReload, n), Route(kMatchOutput, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kClockInput, n), ChannelRoute(kUnitClock, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kReload, n), ChannelRoute(kMatchOutput, n));
   ClearForTiming(board, n);
   if (period >= 500) {
     SetTimeUnit(board, n, 500, HalfMillisecondDivider(board));
@@ -213,16 +214,16 @@ void BrdEcbStartTimerUnit(PECU_BOARD board, USHORT channel, ULONG period) {
 
 void BrdEcbStartTmCountUnit(PECU_BOARD board, USHORT channel) {
   const USHORT n = Channel(channel);
-  BrdEcbSetEcuSignal(board, Route(kClockInput, n), Route(kUnitClock, n));
-  const USHORT savedStart = BrdEcbGetEcuSignal(board, Route(kStartInput, n));
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kEcuSoftwareStart);
-  BrdEcbSetEcuSignal(board, Route(kReload, n), Route(kMatchOutput, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kClockInput, n), ChannelRoute(kUnitClock, n));
+  const USHORT savedStart = BrdEcbGetEcuSignal(board, ChannelRoute(kStartInput, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStartInput, n), kEcuSoftwareStart);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kReload, n), ChannelRoute(kMatchOutput, n));
   ClearForTiming(board, n);
   SetComparison(board, n, kTimeCountLimit);
   SetTimeUnit(board, n, board->typeCode == 30 ? 500 : 1000, 39999);
   BrdEcbStartCntTmUnit(board, n);
   BrdEcbEcuCommand5(board);
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), savedStart);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStartInput, n), savedStart);
 }
 
 ULONG BrdEcbReadTmCount(PECU_BOARD board, USHORT channel) {
@@ -234,12 +235,12 @@ void BrdEcbResetTmCount(PECU_BOARD board, USHORT channel) { CntSetTwo(board, kEc
 
 bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us) {
   const USHORT n = Channel(channel);
-  BrdEcbSetEcuSignal(board, Route(kClockInput, n), Route(kUnitClock, n));
-  const USHORT savedStart = BrdEcbGetEcuSignal(board, Route(kStartInput, n));
-  const USHORT savedStop = BrdEcbGetEcuSignal(board, Route(kStopInput, n));
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), kEcuSoftwareStart);
-  BrdEcbSetEcuSignal(board, Route(kStopInput, n), kEcuSoftwareStop);
-  BrdEcbSetEcuSignal(board, Route(kReload, n), Route(kMatchOutput, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kClockInput, n), ChannelRoute(kUnitClock, n));
+  const USHORT savedStart = BrdEcbGetEcuSignal(board, ChannelRoute(kStartInput, n));
+  const USHORT savedStop = BrdEcbGetEcuSignal(board, ChannelRoute(kStopInput, n));
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStartInput, n), kEcuSoftwareStart);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStopInput, n), kEcuSoftwareStop);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kReload, n), ChannelRoute(kMatchOutput, n));
   ClearForTiming(board, n);
   SetComparison(board, n, board->cntLimit[n]);
   SetTimeUnit(board, n, 1, MicrosecondDivider(board));
@@ -256,8 +257,8 @@ bool BrdEcbTmWait(PECU_BOARD board, USHORT channel, ULONG us) {
     last = count;
   }
   BrdEcbEcuCommand6(board);
-  BrdEcbSetEcuSignal(board, Route(kStartInput, n), savedStart);
-  BrdEcbSetEcuSignal(board, Route(kStopInput, n), savedStop);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStartInput, n), savedStart);
+  BrdEcbSetEcuSignal(board, ChannelRoute(kStopInput, n), savedStop);
   BrdEcbStopCntTmUnit(board, n);
   return reached;
 }
