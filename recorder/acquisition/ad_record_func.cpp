@@ -26,8 +26,6 @@ constexpr SHORT kLibraryRangeOf[5] = {wv::aio::kRangeBipolar2_5V, wv::aio::kRang
                                       wv::aio::kRangeUnipolar5V, wv::aio::kRangeUnipolar10V};
 constexpr std::size_t kTransferAreaBytes = 2304160;
 
-WvWaveHeader* LiveHeader() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
-
 void BuildActiveMap() {
   if (g_pRecCondition) g_pRecCondition->BuildActiveChannelMap();
 }
@@ -68,7 +66,7 @@ void CWvADRecordFunc::SetBoardDefaults() {
 void CWvADRecordFunc::SetChannelDefaults() {
   mode = kModeNone;
   tickReady = 0;
-  if (WvWaveHeader* h = LiveHeader()) {
+  if (WvWaveHeader* h = PublishedLiveHeader()) {
     for (int c = 0; c < kMaxChannels; ++c) h->inputFlags[c] = 1;
     BuildActiveMap();
     if (g_pDisplayOrder) {
@@ -87,7 +85,7 @@ void SetDisplayScaleDefaults() {
 int CWvADRecordFunc::CheckBoard() {
   boardPresent = 0;
   const int detected = DetectBoard();
-  if (WvWaveHeader* h = LiveHeader()) {
+  if (WvWaveHeader* h = PublishedLiveHeader()) {
     for (int c = std::clamp(maxChannels, 0, kMaxChannels); c < kMaxChannels; ++c) h->inputFlags[c] = 0;
     BuildActiveMap();
   }
@@ -192,7 +190,8 @@ int CWvADRecordFunc::ConfigureAi(int kind) {
   SetBoardConversion();
   if (!ok(io.SetAiInputMethod(boardId, 0)) || !ok(io.SetAiMemoryType(boardId, 0))) return 0;
   if (!ok(io.SetAiRangeAll(boardId, kLibraryRangeOf[std::clamp(rangeCode, 0, 4)]))) return 0;
-  const double periodMs = LiveHeader() ? LiveHeader()->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
+  const double periodMs =
+      PublishedLiveHeader() ? PublishedLiveHeader()->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
   if (!ok(io.SetAiClockType(boardId, 0))) return 0;
   if (!ok(io.SetAiSamplingClock(boardId, static_cast<float>(periodMs * 1000.0)))) return 0;
   if (!ok(SetStartTrigger(kind))) return 0;
@@ -200,7 +199,7 @@ int CWvADRecordFunc::ConfigureAi(int kind) {
   BuildActiveMap();
   SHORT boardChannels = 0;
   if (!ok(io.GetAiMaxChannels(boardId, &boardChannels))) return 0;
-  const int active = LiveHeader() ? LiveHeader()->activeChannelCount : 0;
+  const int active = PublishedLiveHeader() ? PublishedLiveHeader()->activeChannelCount : 0;
   if (active > boardChannels) {
     ShowBoardError(kTooManyChannelsError);
     return 0;
@@ -222,7 +221,8 @@ int CWvADRecordFunc::SetStartTrigger(int kind) {
 }
 
 int CWvADRecordFunc::SetStopTimes() {
-  const double periodMs = LiveHeader() ? LiveHeader()->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
+  const double periodMs =
+      PublishedLiveHeader() ? PublishedLiveHeader()->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
   const auto periodUs = static_cast<unsigned long long>(periodMs * 1000.0);
   const auto windowUs = static_cast<unsigned long long>(std::max(periodMs, 100.0) * 1000.0);
   framesPerTick = periodUs == 0 ? 1 : static_cast<int>(std::max<unsigned long long>(windowUs / periodUs, 1));

@@ -26,21 +26,17 @@ using namespace wv::rec;
 
 constexpr int kRawMidScale = 32768;
 
-WvWaveHeader* LiveHeader() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
-
 double LivePeriodMs() {
-  const WvWaveHeader* h = LiveHeader();
+  const WvWaveHeader* h = PublishedLiveHeader();
   return h ? h->samplingPeriodMs : wv::RatePeriodMs(kDefaultClock);
 }
 
 int LiveChannels() {
-  const WvWaveHeader* h = LiveHeader();
+  const WvWaveHeader* h = PublishedLiveHeader();
   return h ? std::clamp(h->activeChannelCount, 1, kMaxChannels) : 1;
 }
 
 long long NowNanoseconds() { return static_cast<long long>(wv::MonotonicNanoseconds()); }
-
-const WvRecordDisplayLink& Display() { return GetRecordDisplayLink(); }
 
 void SetRecordTimer() {
   if (g_pViewWnd && g_pViewWnd->m_hWnd) ::SetTimer(g_pViewWnd->m_hWnd, kRecordTimerId, kRecordTimerMs, nullptr);
@@ -51,10 +47,10 @@ void SetRecordTimer() {
 int CWvADRecordFunc::StartMonitor() {
   mode = kModeMonitor;
   if (!ConfigureAi(0)) return 0;
-  if (Display().resetLiveWindow) Display().resetLiveWindow(1);
+  if (GetRecordDisplayLink().resetLiveWindow) GetRecordDisplayLink().resetLiveWindow(1);
   tickReady = 1;
   ResetStatus();
-  if (WvWaveHeader* h = LiveHeader()) {
+  if (WvWaveHeader* h = PublishedLiveHeader()) {
     h->eventMarkCount = 0;
     std::memset(h->eventMarks, 0, sizeof h->eventMarks);
   }
@@ -65,7 +61,7 @@ int CWvADRecordFunc::StartMonitor() {
 void CWvADRecordFunc::StampRecordStart() {
   recordingSaved = 0;
   saveQuestionAsked = 0;
-  WvWaveHeader* h = LiveHeader();
+  WvWaveHeader* h = PublishedLiveHeader();
   if (!h) return;
   // The record start is what files, prints and exports show as the recording's date and time;
   // the two start fields repeat it (and every later follow-up copies it into them).
@@ -76,7 +72,7 @@ void CWvADRecordFunc::StampRecordStart() {
 }
 
 int CWvADRecordFunc::ConfiguredRecordLength() const {
-  const WvWaveHeader* h = LiveHeader();
+  const WvWaveHeader* h = PublishedLiveHeader();
   if (!h || h->samplingPeriodMs <= 0.0) return 0;
   const double frames = std::floor(h->recordLengthSec * 1000.0 / h->samplingPeriodMs) + 1.0;
   return static_cast<int>(std::clamp(frames, 1.0, 2147483646.0));
@@ -87,9 +83,9 @@ void CWvADRecordFunc::BeginRecording() {
   mode = kModeRecording;
   penPositioned = 0;
   sweepPosition = 0;
-  if (Display().drawFrameAxes && g_pViewWnd && g_pViewWnd->m_hWnd) {
+  if (GetRecordDisplayLink().drawFrameAxes && g_pViewWnd && g_pViewWnd->m_hWnd) {
     HDC dc = ::GetDC(g_pViewWnd->m_hWnd);
-    Display().drawFrameAxes(dc);
+    GetRecordDisplayLink().drawFrameAxes(dc);
     ::ReleaseDC(g_pViewWnd->m_hWnd, dc);
   }
 }
@@ -99,9 +95,9 @@ void CWvADRecordFunc::RestartWithTrigger() {
   tickReady = 0;
   penPositioned = 0;
   sweepPosition = 0;
-  if (Display().drawFrameAxes && window) {
+  if (GetRecordDisplayLink().drawFrameAxes && window) {
     HDC dc = ::GetDC(window);
-    Display().drawFrameAxes(dc);
+    GetRecordDisplayLink().drawFrameAxes(dc);
     ::ReleaseDC(window, dc);
   }
   const WvAnalogIoLibrary& io = AnalogIo();
@@ -179,16 +175,16 @@ void CWvADRecordFunc::StopRecording(HWND window) {
 }
 
 void CWvADRecordFunc::DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels) {
-  if (!Display().drawSweepFrame) return;
+  if (!GetRecordDisplayLink().drawSweepFrame) return;
   int frame[kMaxChannels] = {};
   for (int j = 0; j < channels; ++j) frame[j] = static_cast<int>(firstFrame[j]);
-  if (Display().drawSweepFrame(dc, sweepX, frame, penPositioned)) penPositioned = 1;
+  if (GetRecordDisplayLink().drawSweepFrame(dc, sweepX, frame, penPositioned)) penPositioned = 1;
 }
 
 void CWvADRecordFunc::RestartSweep(HDC dc, bool) {
   penPositioned = 0;
   sweepPosition = 0;
-  if (Display().drawFrameAxes && dc) Display().drawFrameAxes(dc);
+  if (GetRecordDisplayLink().drawFrameAxes && dc) GetRecordDisplayLink().drawFrameAxes(dc);
 }
 
 void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
@@ -200,8 +196,8 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
   LONG* transfer = g_pSampleMem && g_pSampleMem->transferArea ? g_pSampleMem->transferArea.get() : nullptr;
   std::int16_t* samples = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
   const long long bufferFrames = g_pSampleMem ? g_pSampleMem->bufferValues / channels : 0;
-  const int framesPerScreen = Display().samplesPerScreen ? Display().samplesPerScreen() : 0;
-  const int length = store && LiveHeader() ? LiveHeader()->samplesPerChannel : 0;
+  const int framesPerScreen = GetRecordDisplayLink().samplesPerScreen ? GetRecordDisplayLink().samplesPerScreen() : 0;
+  const int length = store && PublishedLiveHeader() ? PublishedLiveHeader()->samplesPerChannel : 0;
 
   int p = sweepPosition;
   int r = recordedCount;
@@ -288,7 +284,7 @@ int CWvADRecordFunc::UpdateElapsedTime(int frames) {
 }
 
 void CWvADRecordFunc::SplitRecordTime() {
-  const double t = LiveHeader() ? LiveHeader()->recordLengthSec : 0.0;
+  const double t = PublishedLiveHeader() ? PublishedLiveHeader()->recordLengthSec : 0.0;
   const long long m = static_cast<long long>(std::floor(t * 1000.0));
   const long long s = m / 1000;
   lengthHours = static_cast<int>(s / 3600);
@@ -308,10 +304,10 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
     const std::int64_t kept = std::clamp<std::int64_t>(bytesToBeRead, 0, g_pSampleMem->bufferBytes);
     g_pSampleMem->ZeroBytes(kept, g_pSampleMem->bufferBytes - kept);
   }
-  if (Display().clearTraces) Display().clearTraces();
+  if (GetRecordDisplayLink().clearTraces) GetRecordDisplayLink().clearTraces();
 }
 
 void CWvADRecordFunc::ClearDisplayCounters() {
   ResetStatus();
-  if (Display().clearTraces) Display().clearTraces();
+  if (GetRecordDisplayLink().clearTraces) GetRecordDisplayLink().clearTraces();
 }

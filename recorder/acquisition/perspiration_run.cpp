@@ -47,7 +47,6 @@ WvLiveRings g_rings;
 int LatestForDisplay(int* x, int values[8]) {
   return g_pThread ? g_pThread->serialPort.GetLatestValuesForDisplay(x, values) : 0;
 }
-const WvRecordDisplayLink& Display() { return GetRecordDisplayLink(); }
 void ConnectGraph(CWvSerialPortFunc& port) {
   g_rings = WvLiveRings{};
   g_rings.pointCount = std::min(port.framesPerScreen + 1, wv::persp::kScreenPoints);
@@ -55,7 +54,7 @@ void ConnectGraph(CWvSerialPortFunc& port) {
   g_rings.decimated = port.compressed;
   g_rings.guard = &port.lock;
   g_rings.writtenPoints = &port.flushedPosition;
-  if (Display().connectLiveRings) Display().connectLiveRings(&g_rings, &LatestForDisplay);
+  if (GetRecordDisplayLink().connectLiveRings) GetRecordDisplayLink().connectLiveRings(&g_rings, &LatestForDisplay);
 }
 
 // The run's inputs from the live set (taken once, so the worker never reads the live set).
@@ -96,14 +95,14 @@ void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
     std::memset(h->eventMarks, 0, sizeof h->eventMarks);
     h->waveEditProhibit = 0;
   }
-  if (Display().buildLiveOrder) Display().buildLiveOrder(byDisplayMode);
+  if (GetRecordDisplayLink().buildLiveOrder) GetRecordDisplayLink().buildLiveOrder(byDisplayMode);
   CWvSerialPortFunc& port = g_pThread->serialPort;
   port.ResetForMeasurement(RunFromLiveSet(LivePeriod(), boardId));
-  if (Display().setDecimation) Display().setDecimation();
+  if (GetRecordDisplayLink().setDecimation) GetRecordDisplayLink().setDecimation();
   ConnectGraph(port);
   SplitRecordTime();
   ShowSetAndZeroTime();
-  if (Display().restartLiveFrame) Display().restartLiveFrame();
+  if (GetRecordDisplayLink().restartLiveFrame) GetRecordDisplayLink().restartLiveFrame();
 }
 
 int CWvADRecordFunc::StartSerialMonitor() {
@@ -168,9 +167,9 @@ void CWvADRecordFunc::BeginSerialRecording() {
   CWvSerialPortFunc& port = g_pThread->serialPort;
   // Averaging, counts and state change in one step under the lock.
   port.BeginRecording(g_pRecCondition ? g_pRecCondition->LiveHeader().samplesPerChannel : 0);
-  if (HWND view = ViewWindow(); view && Display().drawFrameAxes) {
+  if (HWND view = ViewWindow(); view && GetRecordDisplayLink().drawFrameAxes) {
     HDC dc = ::GetDC(view);
-    Display().drawFrameAxes(dc);
+    GetRecordDisplayLink().drawFrameAxes(dc);
     ::ReleaseDC(view, dc);
   }
   port.readoutHandshake = wv::persp::kReadoutArmed;
@@ -246,12 +245,12 @@ void CWvADRecordFunc::OnPerspirationTick(HDC dc, bool board, bool recordTick) {
     return;
   }
   if (port.scrolled == 1) {
-    if (Display().redrawLiveView) Display().redrawLiveView(kNoRedrawScroll);
+    if (GetRecordDisplayLink().redrawLiveView) GetRecordDisplayLink().redrawLiveView(kNoRedrawScroll);
     port.scrolled = 0;
     port.flushPending = 0;
     penPositioned = recordTick ? 0 : 1;
-  } else if (port.HasData() && port.flushPending == 0 && Display().drawLiveSegment) {
-    penPositioned = Display().drawLiveSegment(penPositioned, dc);
+  } else if (port.HasData() && port.flushPending == 0 && GetRecordDisplayLink().drawLiveSegment) {
+    penPositioned = GetRecordDisplayLink().drawLiveSegment(penPositioned, dc);
   }
   if (recordTick) UpdateElapsedTime(port.recorded);
   tickReady = 1;

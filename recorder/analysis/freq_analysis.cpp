@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/range_clamp.h"
 #include "recorder/analysis/spectra/analysis_window.h"
 #include "recorder/analysis/spectra/band_powers.h"
 #include "recorder/analysis/spectra/mem_spectrum.h"
 
+using wv::analysis::ClampInt;
+using wv::analysis::ClampReal;
 using wv::analysis::WvAnalysisMonitor;
-
-namespace {
-int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-double ClampReal(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
-}  // namespace
 
 // ---- counts ----
 

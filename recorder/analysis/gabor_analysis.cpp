@@ -3,17 +3,18 @@
 
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/analysis_func.h"
+#include "recorder/analysis/range_clamp.h"
 #include "recorder/analysis/spectra/gabor_trend.h"
 #include "recorder/analysis/spectra/gabor_wavelet.h"
 #include "recorder/analysis/spectra/sweep_generator.h"
 #include "recorder/core/channel_number.h"
 #include "recorder/core/wave_header.h"
 
+using wv::analysis::ClampInt;
 using wv::analysis::WvAnalysisMonitor;
 
 namespace {
 wv::analysis::WvGaborLayout LayoutOf(const CWvGaborWaveletPara& g) { return {g.baseLength, g.octaves, g.subdivisions}; }
-int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 const char* const kTrendNames[3] = {"LF Power", "HF Power", "LF/HF"};
 }  // namespace

@@ -8,15 +8,17 @@
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/filters/hum_filter.h"
+#include "recorder/analysis_graphs/freq_axis_world.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/wave_graph.h"
 
+using wv::analysis_graphs::kClearSlot;
+using wv::analysis_graphs::kPlotSlot;
+
 namespace {
-constexpr int kPlotSlot = 60;   // the whole plot area, world (0, 0)-(100000, 100000)
-constexpr int kClearSlot = 61;  // the area cleared before a redraw
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
 

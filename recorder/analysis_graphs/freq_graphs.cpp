@@ -15,9 +15,10 @@
 #include "recorder/display/dc_state.h"
 #include "recorder/display/wave_graph.h"
 
+using wv::analysis_graphs::kClearSlot;
+using wv::analysis_graphs::kPlotSlot;
+
 namespace {
-constexpr int kPlotSlot = 60;   // the whole plot area, world (0, 0)-(100000, 100000)
-constexpr int kClearSlot = 61;  // the area cleared before a redraw
 constexpr double kAxisFloor = 1e-8;
 constexpr double kDataFloor = 1e-7;
 

@@ -7,8 +7,6 @@
 #include "recorder/core/channel_number.h"
 #include "recorder/core/rec_condition.h"
 
-namespace {}  // namespace
-
 bool CWvRecConditionFunc::CheckHeaderIdentity() const { return HasAcceptedIdentity(sets_[0].header); }
 
 bool CWvRecConditionFunc::HasAcceptedIdentity(const WvWaveHeader& h) {

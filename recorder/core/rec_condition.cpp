@@ -341,6 +341,8 @@ std::string GetVKMChannelCountText(const WvRecConditionSet& set) {
   return FormatVKMChannelCount(std::max(0, set.vkmChannelCount - 1));
 }
 
+WvWaveHeader* PublishedLiveHeader() { return g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr; }
+
 double GetSamplingFrequency() {
   if (!g_pRecCondition) return wv::GetRateInfo(0).hz;
   const WvRecConditionSet& live = g_pRecCondition->Live();

@@ -209,3 +209,5 @@ int RobustWindowMean(int p, int n, const std::int16_t* values, int count);
 std::string GetVKMChannelCountText(const WvRecConditionSet& set);
 // Frequency in Hz of the live sampling period (the first entry's when none matches).
 double GetSamplingFrequency();
+// The live set's header through the published conditions; null before they exist.
+WvWaveHeader* PublishedLiveHeader();

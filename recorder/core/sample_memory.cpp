@@ -230,6 +230,11 @@ int HasMemoryForSamples(int channelCount) {
   return (channelCount + 8) * frames * 2 <= g_pSampleMem->bufferBytes - wv::kSampleMemReserveBytes ? 1 : 0;
 }
 
+std::int64_t SampleSpaceBytes() {
+  if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
+  return std::max<std::int64_t>(0, g_pSampleMem->bufferBytes - wv::kSampleMemReserveBytes);
+}
+
 void ShowMemorySizeOver() {
   AfxMessageBox("<メモリサイズオーバー>\n 本条件では、使用可能メモリサイズを超えます。", MB_OK | MB_ICONERROR);
 }

@@ -87,6 +87,8 @@ double GetRecordableTime(int clock, int channelCount, int* hours, int* minutes, 
 double UpdateWorkAreaOffsets();
 // 1 when N frames of `channelCount` channels and the eight work areas fit; else 0.
 int HasMemoryForSamples(int channelCount);
+// Bytes of the published block less its reserve; 0 before a block is allocated.
+std::int64_t SampleSpaceBytes();
 void ShowMemorySizeOver();
 
 void BuildRateRatioTable(CWvChannelListFunc& list, int clock);

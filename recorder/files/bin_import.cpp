@@ -40,11 +40,6 @@ bool ReadAt(CFile& file, std::int64_t offset, unsigned char* to, UINT n) {
   return file.Read(to, n) == n;
 }
 
-std::int64_t SampleSpaceBytes() {
-  if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
-  return std::max<std::int64_t>(0, g_pSampleMem->bufferBytes - kSampleMemReserveBytes);
-}
-
 // The live rate table's clock (other than the 1 Hz clock 0) of exactly this frequency; -1 when none.
 int ClockOfRate(double hz) {
   const SamplingRateTable& table = g_pRecCondition->Live().rateTable;

@@ -18,10 +18,6 @@ namespace {
 constexpr std::int64_t kDatasetPieceBytes = 10485760;
 constexpr std::int64_t kDatasetBlockBytes = 1048576;
 
-std::int64_t SampleSpaceBytes() {
-  if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
-  return std::max<std::int64_t>(0, g_pSampleMem->bufferBytes - kSampleMemReserveBytes);
-}
 int KeptChannels(const CWvDatasetHeader& h) { return std::clamp(h.seriesCount, 0, kChannelCount); }
 }  // namespace
 

@@ -16,11 +16,6 @@ namespace wv::files {
 namespace {
 RecordEngineLink engineLink;
 
-std::int64_t SampleSpaceBytes() {
-  if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
-  return std::max<std::int64_t>(0, g_pSampleMem->bufferBytes - kSampleMemReserveBytes);
-}
-
 std::int64_t RecordBytes(const WvWaveHeader& h) {
   return static_cast<std::int64_t>(std::max(0, h.activeChannelCount)) * std::max(0, h.samplesPerChannel) * 2;
 }

@@ -10,11 +10,14 @@
 #include "platform/base/systime.h"
 #include "platform/serial/testing/pseudo_terminal.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/testing/meter_frames.h"
 #include "recorder/acquisition/thread_func.h"
 
 namespace {
 
 using namespace wv::persp;
+using wv::rec_test::MeterFrame;
+using wv::rec_test::Scaled;
 using wv::testing::PseudoTerminal;
 
 // Waits (really: the worker runs on its own) until `done`, at most 5 s.
@@ -22,14 +25,6 @@ bool WaitFor(const std::function<bool()>& done) {
   for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return done();
 }
-
-// A meter frame whose eight channels read `raw` (12-bit) each.
-std::string MeterFrame(int raw0, int raw1) {
-  char text[40];
-  snprintf(text, sizeof text, ":%03X %03X 000 000 000 000 000 000", raw0 & 0xFFF, raw1 & 0xFFF);
-  return std::string(text, 32);
-}
-int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
 
 class MeterWorkerTest : public ::testing::Test {
  protected:
@@ -149,10 +144,10 @@ struct BoardScript {
   std::atomic<long> next = 0;       // the next frame number
   int width = 3;
 };
-BoardScript* board = nullptr;
+BoardScript* backlogBoard = nullptr;
 
 LONG Status(SHORT, LONG* status) {
-  *status = board->status;
+  *status = backlogBoard->status;
   return 0;
 }
 LONG Count(SHORT, LONG* count) {
@@ -161,15 +156,16 @@ LONG Count(SHORT, LONG* count) {
 }
 LONG Data(SHORT, LONG* count, LONG* data) {
   for (LONG f = 0; f < *count; ++f) {
-    const long n = board->next++;
-    for (int k = 0; k < board->width; ++k) data[f * board->width + k] = 32768 + static_cast<LONG>(n * 10 + k);
+    const long n = backlogBoard->next++;
+    for (int k = 0; k < backlogBoard->width; ++k)
+      data[f * backlogBoard->width + k] = 32768 + static_cast<LONG>(n * 10 + k);
   }
   return 0;
 }
 
 TEST(BoardWorker, KeepsFetchingWhileTheBoardReportsABacklog) {
   BoardScript script;
-  board = &script;
+  backlogBoard = &script;
   WvAnalogIoLibrary library = AnalogIo();
   library.GetAiStatus = &Status;
   library.GetAiSamplingCount = &Count;
@@ -199,7 +195,7 @@ TEST(BoardWorker, KeepsFetchingWhileTheBoardReportsABacklog) {
     ASSERT_EQ(samples[2 * f + 1], f * 10 + 1) << f;
   }
   SetAnalogIoLibrary(nullptr);
-  board = nullptr;
+  backlogBoard = nullptr;
 }
 
 }  // namespace

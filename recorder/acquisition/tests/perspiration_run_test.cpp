@@ -13,20 +13,16 @@
 #include "platform/serial/testing/pseudo_terminal.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/testing/meter_frames.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/tests/core_fixture.h"
 
 namespace {
 
+using wv::rec_test::MeterFrame;
+using wv::rec_test::Scaled;
 using wv::testing::PseudoTerminal;
-
-std::string MeterFrame(int raw0, int raw1) {
-  char text[40];
-  snprintf(text, sizeof text, ":%03X %03X 000 000 000 000 000 000", raw0 & 0xFFF, raw1 & 0xFFF);
-  return std::string(text, 32);
-}
-int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
 
 class PerspirationRunTest : public CoreFixture {
  protected:

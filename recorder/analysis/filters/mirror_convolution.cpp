@@ -11,12 +11,6 @@
 namespace wv::analysis {
 namespace {
 
-inline int MirrorIndex(int i, int n) {
-  if (i < 0) return -i;
-  if (i >= n) return 2 * (n - 1) - i;
-  return i;
-}
-
 // Outputs per block: the block's samples and its 2h neighbours are converted to double once.
 constexpr int kBlockOutputs = 8192;
 

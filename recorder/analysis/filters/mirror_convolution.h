@@ -7,6 +7,14 @@
 
 namespace wv::analysis {
 
+// Index of the mirrored run: before the start mirrored about sample 0, past the end about
+// sample n-1 (neither end sample is repeated).
+inline int MirrorIndex(int i, int n) {
+  if (i < 0) return -i;
+  if (i >= n) return 2 * (n - 1) - i;
+  return i;
+}
+
 // y[i] = w[0] x[i] + sum_{k=1..h} w[k] (x[i-k] + x[i+k]) in double precision, truncated
 // toward zero and saturated to 16 bits. `kernel` holds the 2h+1 weights from offset -h
 // upward (kernel[h] is the centre). Refuses (false, y untouched) when n < 2h+1, the length

@@ -4,20 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "recorder/analysis/filters/mirror_convolution.h"
 #include "recorder/analysis/sample_convert.h"
 
 namespace wv::analysis {
-namespace {
-
-// Index of the mirrored run: before the start mirrored about sample 0, past the end about
-// sample n-1 (neither end sample is repeated).
-inline int MirrorIndex(int i, int n) {
-  if (i < 0) return -i;
-  if (i >= n) return 2 * (n - 1) - i;
-  return i;
-}
-
-}  // namespace
 
 int BuildQuadraticWeights(int points, double* weights) {
   const int m = points / 2;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/analysis_core_host.h"
@@ -24,8 +25,6 @@
 #include "recorder/core/view_link.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class CoreBoundEngine : public CoreFixture {
  protected:
@@ -67,8 +66,9 @@ TEST_F(CoreBoundEngine, ResetAfterARecordingChangeComesThroughTheCoresLink) {
 
 TEST_F(CoreBoundEngine, SpectrumOfARecordedSine) {
   const double amplitude = 8000.0;  // counts
-  MakeRecord({1}, 4096,
-             [&](int, int i) { return static_cast<std::int16_t>(amplitude * std::sin(2 * kPi * 64 * i / 1024.0)); });
+  MakeRecord({1}, 4096, [&](int, int i) {
+    return static_cast<std::int16_t>(amplitude * std::sin(2 * std::numbers::pi * 64 * i / 1024.0));
+  });
   engine->m_freq.channel = 1;
   engine->SetupFft(2, 0, 0, 64);
   engine->m_freq.intervalSamples = 4096;
@@ -94,7 +94,7 @@ TEST_F(CoreBoundEngine, SweepIsWrittenIntoTheChannel) {
 TEST_F(CoreBoundEngine, TrendChannelsBecomeRecordedChannels) {
   // 20 s of an RR-like series in channel 0 at 1 kHz, channel 1 beside it.
   MakeRecord({0, 1}, 20000, [](int c, int i) {
-    return static_cast<std::int16_t>(c == 1 ? -(i % 100) : 3000 * std::sin(2 * kPi * 5.0 * i / 1000.0));
+    return static_cast<std::int16_t>(c == 1 ? -(i % 100) : 3000 * std::sin(2 * std::numbers::pi * 5.0 * i / 1000.0));
   });
   engine->m_band.lfStartHz = 2.0;
   engine->m_band.lfhfEdgeHz = 8.0;
@@ -110,7 +110,8 @@ TEST_F(CoreBoundEngine, TrendChannelsBecomeRecordedChannels) {
   for (int c = 0; c <= 4; ++c) EXPECT_EQ(h.inputFlags[c], 1);
   // The recorded channels kept their samples through the re-packing.
   EXPECT_EQ(rc->GetRawSample(1, 1234), -34);
-  EXPECT_EQ(rc->GetRawSample(0, 50), static_cast<int>(static_cast<std::int16_t>(3000 * std::sin(2 * kPi * 0.25))));
+  EXPECT_EQ(rc->GetRawSample(0, 50),
+            static_cast<int>(static_cast<std::int16_t>(3000 * std::sin(2 * std::numbers::pi * 0.25))));
   // The 5 Hz tone lies in the LF band: LF well above HF.
   EXPECT_GT(engine->m_gabor.maxLfSum, 10.0f * engine->m_gabor.maxHfSum);
   EXPECT_NEAR(h.channels[2].y2, 1.2 * engine->m_gabor.maxLfSum, 1e-3 * engine->m_gabor.maxLfSum);

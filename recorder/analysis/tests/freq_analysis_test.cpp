@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -16,8 +17,6 @@ namespace {
 
 using testing::FakeRecording;
 using testing::MakeEngine;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Engine over a recording of `samples` at `periodMs`, analysing 0 .. end with one interval
 // of the whole range.
@@ -132,7 +131,7 @@ TEST(Averages, ZeroSamplingPeriodCountsAsOneSecond) {
 TEST(FftSpectrum, BinCentredSineGivesHalfTheSquaredAmplitude) {
   AnalysisRun r(1024, 1.0, 0, 0, 0);  // 256 points, rectangle, no overlap: 4 segments
   const double a = 3.0;
-  for (int i = 0; i < 1024; ++i) r.rec.Values(0)[i] = 5.0 + a * std::sin(2 * kPi * 20 * i / 256.0);
+  for (int i = 0; i < 1024; ++i) r.rec.Values(0)[i] = 5.0 + a * std::sin(2 * std::numbers::pi * 20 * i / 256.0);
   ASSERT_EQ(r.Go(), 1);
   EXPECT_EQ(r.e->m_freq.averages, 4);
   const float* row = r.e->IntervalRow(0);
@@ -169,7 +168,7 @@ TEST(FftSpectrum, ConstantGivesZeroAndTheNyquistBinIsStoredWith2048Points) {
 TEST(MemSpectrum, PeakAtTheToneAndNormalisedToTheMeanSquare) {
   AnalysisRun r(2048, 1.0, 2, 1, 0);
   for (int i = 0; i < 2048; ++i)
-    r.rec.Values(0)[i] = std::sin(2 * kPi * 50.0 * i / 1000.0) + 0.01 * std::sin(0.37 * i * i);
+    r.rec.Values(0)[i] = std::sin(2 * std::numbers::pi * 50.0 * i / 1000.0) + 0.01 * std::sin(0.37 * i * i);
   r.e->m_freq.calcType = 1;
   r.e->m_freq.memOrder = 16;
   ASSERT_EQ(r.Go(), 1);
@@ -195,8 +194,8 @@ TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
     std::normal_distribution<double> noise(0.0, noiseMs);
     for (int i = 0; i < 1200; ++i) {
       const double t = i * 0.25;
-      r.rec.Values(0)[i] =
-          800.0 + 40.0 * std::sin(2 * kPi * 0.1 * t) + 20.0 * std::sin(2 * kPi * 0.25 * t + 0.7) + noise(random);
+      r.rec.Values(0)[i] = 800.0 + 40.0 * std::sin(2 * std::numbers::pi * 0.1 * t) +
+                           20.0 * std::sin(2 * std::numbers::pi * 0.25 * t + 0.7) + noise(random);
     }
     r.e->m_freq.calcType = calcType;
     r.e->m_freq.memOrder = 64;
@@ -223,7 +222,8 @@ TEST(MemSpectrum, BandPowersAgreeWithTheFft) {
 std::vector<double> TwoTones(int n) {
   std::vector<double> x(n);
   for (int i = 0; i < n; ++i)
-    x[i] = std::round(8000.0 * std::sin(2 * kPi * 0.05 * i) + 4000.0 * std::sin(2 * kPi * 0.12 * i));
+    x[i] = std::round(8000.0 * std::sin(2 * std::numbers::pi * 0.05 * i) +
+                      4000.0 * std::sin(2 * std::numbers::pi * 0.12 * i));
   return x;
 }
 
@@ -433,7 +433,8 @@ TEST(BandPowers, LfHfOfASyntheticRrSeries) {
   AnalysisRun r(256, 250.0, 0, 0, 0);
   const double lf = 40.0, hf = 20.0;
   for (int i = 0; i < 256; ++i)
-    r.rec.Values(0)[i] = 800.0 + lf * std::sin(2 * kPi * 6 * i / 256.0) + hf * std::cos(2 * kPi * 16 * i / 256.0);
+    r.rec.Values(0)[i] = 800.0 + lf * std::sin(2 * std::numbers::pi * 6 * i / 256.0) +
+                         hf * std::cos(2 * std::numbers::pi * 16 * i / 256.0);
   r.e->m_band.lfhfDisplay = 1;
   r.e->m_band.lfStartHz = 0.04;
   r.e->m_band.lfhfEdgeHz = 0.15;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/base/msgbox.h"
 #include "recorder/analysis/spectra/gabor_trend.h"
@@ -13,8 +14,6 @@ namespace {
 
 using testing::FakeRecording;
 using testing::MakeEngine;
-
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(TrendArrays, BlockHoldKeepsEveryHthValue) {
   std::vector<float> v(45);
@@ -78,7 +77,8 @@ class LfHfRun : public ::testing::Test {
     rec.Record(0);
     rec.Record(1);
     for (int i = 0; i < kSamples; ++i) {
-      rec.Values(0)[i] = 800 + 50 * std::sin(2 * kPi * 0.1 * i / 10.0) + 10 * std::sin(2 * kPi * 0.3 * i / 10.0);
+      rec.Values(0)[i] = 800 + 50 * std::sin(2 * std::numbers::pi * 0.1 * i / 10.0) +
+                         10 * std::sin(2 * std::numbers::pi * 0.3 * i / 10.0);
       rec.Values(1)[i] = -i % 100;
     }
     e->m_band.lfStartHz = 0.04;
@@ -106,7 +106,8 @@ TEST_F(LfHfRun, BuildsThreeTrendChannels) {
   for (int c = 0; c <= 4; ++c) EXPECT_TRUE(rec.recorded_[c]) << c;
   EXPECT_EQ(rec.tailMoves_, 1);
   // The frames were re-packed: (x0, x1, 0, 0, 0).
-  EXPECT_EQ(rec.memory_[5 * 7], 800 + static_cast<int>(50 * std::sin(2 * kPi * 0.07) + 10 * std::sin(2 * kPi * 0.21)));
+  EXPECT_EQ(rec.memory_[5 * 7], 800 + static_cast<int>(50 * std::sin(2 * std::numbers::pi * 0.07) +
+                                                       10 * std::sin(2 * std::numbers::pi * 0.21)));
   EXPECT_EQ(rec.memory_[5 * 7 + 1], -7);
   EXPECT_EQ(rec.memory_[5 * 7 + 3], 0);
   // Held in blocks of 20, LF above HF, full scale at 1.2 times the largest value.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "recorder/analysis/spectra/gabor_wavelet.h"
 #include "recorder/analysis/tests/spectral_test_support.h"
@@ -11,8 +12,6 @@ namespace {
 
 using testing::FakeRecording;
 using testing::MakeEngine;
-
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(GaborLevels, CountIsLimitedTo300) {
   struct Case {
@@ -81,7 +80,7 @@ TEST_F(GaborEngine, FrequencyRangeAndLevelOfAFrequency) {
 TEST_F(GaborEngine, PureToneHasItsLargestPowerAtItsLevel) {
   for (int level : {60, 150, 230}) {
     const double fc = 5.5 / ((e->GetGaborKernelLength(level) - 1) * 0.001);
-    for (int i = 0; i < 20000; ++i) rec.Values(0)[i] = 2.0 * std::sin(2 * kPi * fc * i / 1000.0) + 1.0;
+    for (int i = 0; i < 20000; ++i) rec.Values(0)[i] = 2.0 * std::sin(2 * std::numbers::pi * fc * i / 1000.0) + 1.0;
     e->m_gabor.timePitch = 10;
     e->m_gabor.startSec = 3.0;
     testing::RecordingMonitor monitor;

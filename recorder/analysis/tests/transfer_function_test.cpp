@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "recorder/analysis/spectra/sweep_generator.h"
@@ -13,8 +14,6 @@ namespace {
 
 using testing::FakeRecording;
 using testing::MakeEngine;
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct TransferRun {
   FakeRecording rec;
@@ -159,7 +158,8 @@ TEST(SineWave, FollowsPhaseAndFrequencyThroughTheCalibrationAndSaturates) {
     int off = 0;
     bool saturated = false;
     for (int i = 0; i < 3000; ++i) {
-      const double exact = c.amplitude * c.countsFactor * std::sin((c.phase / 360.0 + c.frequency * i * t) * 2 * kPi);
+      const double exact =
+          c.amplitude * c.countsFactor * std::sin((c.phase / 360.0 + c.frequency * i * t) * 2 * std::numbers::pi);
       const double want = std::trunc(std::clamp(exact, -32768.0, 32767.0));
       off += std::fabs(rec.Values(2)[i] - want) > 1.0;
       saturated |= rec.Values(2)[i] == 32767.0;

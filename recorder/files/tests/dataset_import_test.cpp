@@ -9,19 +9,8 @@
 namespace {
 using namespace wv::files;
 
-int loadedCount = 0;
-
-class DatasetImport : public FilesFixture {
+class DatasetImport : public LoadCountingFixture {
  protected:
-  void SetUp() override {
-    FilesFixture::SetUp();
-    loadedCount = 0;
-    SetRecordEngineLink({[] { ++loadedCount; }, nullptr});
-  }
-  void TearDown() override {
-    SetRecordEngineLink({});
-    FilesFixture::TearDown();
-  }
   static std::string Header(int series, int samples) {
     return "DATASET x\r\nSERIES a,b\r\nNUM_SERIES " + std::to_string(series) + "\r\nNUM_SAMPS " +
            std::to_string(samples) +

@@ -9,6 +9,7 @@
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
 #include "recorder/core/published.h"
+#include "recorder/files/wave_file_io.h"
 
 void FilesFixture::SetUp() {
   boxes = std::make_unique<wv::ScriptedMessageBoxes>(
@@ -27,6 +28,19 @@ void FilesFixture::TearDown() {
   g_pIndexData = nullptr;
   Unpublish();
   boxes.reset();
+}
+
+int LoadCountingFixture::loadedCount = 0;
+
+void LoadCountingFixture::SetUp() {
+  FilesFixture::SetUp();
+  loadedCount = 0;
+  wv::files::SetRecordEngineLink({[] { ++loadedCount; }, nullptr});
+}
+
+void LoadCountingFixture::TearDown() {
+  wv::files::SetRecordEngineLink({});
+  FilesFixture::TearDown();
 }
 
 void FilesFixture::WriteFile(const std::string& name, const std::string& bytes) {

@@ -35,3 +35,12 @@ class FilesFixture : public ::testing::Test, public WvPublishedCore {
   CWvIndexDataFunc indexData;
   std::int64_t memoryBytes = 4 * 1024 * 1024;
 };
+
+// The fixture with a record engine that counts the waveforms it is told were loaded.
+class LoadCountingFixture : public FilesFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static int loadedCount;
+};

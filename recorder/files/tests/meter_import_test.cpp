@@ -11,8 +11,6 @@
 namespace {
 using namespace wv::files;
 
-int loadedCount = 0;
-
 // A meter file: its parts as lines, joined with CR LF.
 struct MeterFile {
   std::vector<std::string> head = {"Filetype,Krt-880", "Title,Run 1",  "Name,Tanaka",        "Date,2008-07-01",
@@ -45,18 +43,12 @@ struct MeterFile {
   }
 };
 
-class MeterImport : public FilesFixture {
+class MeterImport : public LoadCountingFixture {
  protected:
   void SetUp() override {
-    FilesFixture::SetUp();
-    loadedCount = 0;
-    SetRecordEngineLink({[] { ++loadedCount; }, nullptr});
+    LoadCountingFixture::SetUp();
     MakeRecord({0, 1}, 100, 15);
     for (int c = 0; c < 8; ++c) rc->SetChannelCalibration(c, 0.0, 0.0, 1.0, 2.0);  // 2 mg/min per volt
-  }
-  void TearDown() override {
-    SetRecordEngineLink({});
-    FilesFixture::TearDown();
   }
   int Import(const std::string& bytes) {
     WriteFile("meter.csv", bytes);
