@@ -40,9 +40,14 @@ function(wv_add_test name)
   if(WV_TSAN)
     set(timeout 3600)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1"
-    TIMEOUT ${timeout})
+  set(environment "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1")
+  if(WV_SANITIZE)
+    # Speed only, every check stays on: a report's allocation and free stacks keep their 10
+    # innermost calls instead of 30, so each of the suites' many small allocations unwinds and
+    # stores a third of the frames.
+    list(APPEND environment "ASAN_OPTIONS=malloc_context_size=10")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout})
 endfunction()
 
 # wv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CI.

@@ -83,6 +83,8 @@ void UnregisterWindowObject(HWND hwnd) {
 std::vector<std::shared_ptr<Window>> AllWindows() {
   std::lock_guard lock(WindowLock());
   std::vector<std::shared_ptr<Window>> all;
+  // Every message fetch walks the windows: one allocation, not one per doubling.
+  all.reserve(TheTable().windows.size());
   for (auto& [id, w] : TheTable().windows)
     if (!w->destroyed) all.push_back(w);
   return all;
