@@ -20,6 +20,7 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/testing/meter_frames.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
@@ -40,15 +41,9 @@
 namespace {
 
 namespace job = wv::job;
+using wv::rec_test::MeterFrame;
+using wv::rec_test::Scaled;
 using wv::testing::PseudoTerminal;
-
-std::string MeterFrame(int raw0, int raw1) {
-  char text[40];
-  snprintf(text, sizeof text, ":%03X %03X 000 000 000 000 000 000", raw0 & 0xFFF, raw1 & 0xFFF);
-  return std::string(text, 32);
-}
-// The meter's 12-bit reading as the pipeline stores it (two's complement, scaled to 16 bits).
-int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
 
 // The threads of this process, by id.
 std::set<std::string> Threads() {
