@@ -383,7 +383,12 @@ TEST_F(SharedKernelTest, RoundTripBesideAPlainSocketPingPong) {
   RecordProperty("round_trip_median_us", std::to_string(tripMedian));
   RecordProperty("paused_ping_pong_median_us", std::to_string(pausedPingMedian));
   RecordProperty("tick_median_us", std::to_string(tickMedian));
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
+  // The driver takes its parameter blocks from the pool for each request; the address checker
+  // keeps freed blocks aside and fills new ones, so each request touches fresh pages: a round
+  // trip measured 40 to 45 ping-pongs there (3 in the plain build).
+  constexpr double kSlowdown = 20.0;
+#elif defined(__SANITIZE_THREAD__)
   constexpr double kSlowdown = 10.0;  // the sanitizers slow the work on both sides, not the sockets
 #else
   constexpr double kSlowdown = 1.0;
