@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # Sets up, builds everything (64-bit, and the 32-bit programs: the timer library and SetUp with
-# the layers under them) and runs every test.
+# the layers under them) and runs every test: the 64-bit suite plain and again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the 32-bit suite, and each fuzzer briefly.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-# CI builds no benchmarks (they are never run there); a developer's run builds them as before.
-bench=ON
-[[ -n "${CI:-}" ]] && bench=OFF
-"$here/scripts/setup.sh" "$here/build" "-DWV_BENCHMARKS=$bench"
+# Every tree is a unity build: the compiler reads the headers shared by a target's sources once per
+# batch of sources instead of once per source, which makes a cold build several times cheaper.
+unity=-DCMAKE_UNITY_BUILD=ON
+# The build type's flags (RelWithDebInfo) with line tables only for debug information: the same
+# code and a file and line in every backtrace, compiled much faster than with full information.
+lines_only() {
+  lines_only_args=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG")
+}
+
+# CI builds no benchmarks (they are never run there) and line tables only; a developer's run
+# builds the benchmarks and full debug information as before, with the same optimisation.
+plain=(-DWV_BENCHMARKS=ON)
+if [[ -n "${CI:-}" ]]; then
+  lines_only -O2
+  plain=(-DWV_BENCHMARKS=OFF "${lines_only_args[@]}")
+fi
+"$here/scripts/setup.sh" "$here/build" "$unity" "${plain[@]}"
 
 # Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
-m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32)
+m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 "$unity")
+[[ -n "${CI:-}" ]] && m32_args+=("${lines_only_args[@]}")
 probe="$(mktemp -d)"
 echo 'int main(void){return 0;}' > "$probe/p.c"
 if gcc -m32 "$probe/p.c" -o "$probe/p" && ! "$probe/p" 2>/dev/null; then
@@ -22,15 +38,41 @@ rm -rf "$probe"
 # The package folder the installer copies from (<build>/package) gets the 32-bit SetUp.
 "$here/scripts/setup.sh" "$here/build" "-DWV_SETUP_PROGRAM=$here/build-m32/tools/setup/SetUp" --target setup_package
 
+# The whole 64-bit suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a tree of its
+# own at -O1 (the sanitizers' usual level: it compiles in half the time of -O2 and keeps the
+# reports' stacks whole).
+lines_only -O1
+"$here/scripts/setup.sh" "$here/build-asan" -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF "$unity" "${lines_only_args[@]}"
+
 # The fuzzers, instrumented and under the sanitizers; CI runs each briefly (see README to run longer).
-"$here/scripts/setup.sh" "$here/build-fuzz" -DWV_FUZZ=ON -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF \
-  "-DWV_FUZZ_SECONDS=${WV_FUZZ_SECONDS:-10}" --target wv_fuzz_all
+fuzz_args=(-DWV_FUZZ=ON -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF "$unity" "-DWV_FUZZ_SECONDS=${WV_FUZZ_SECONDS:-10}")
+if [[ -n "${CI:-}" ]]; then
+  lines_only -O2
+  fuzz_args+=("${lines_only_args[@]}")
+fi
+"$here/scripts/setup.sh" "$here/build-fuzz" "${fuzz_args[@]}" --target wv_fuzz_all
 
 status=0
 echo "== 64-bit tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" || status=1
 echo "== 32-bit tests"
 ctest --test-dir "$here/build-m32" --output-on-failure -j "$jobs" || status=1
+echo "== 64-bit tests under the sanitizers"
+# A report fails its test (the behaviour sanitizer stops at its first finding, the build makes it
+# so). The reports also go to files, so that one in a program no test waits for (the kernel host,
+# a program a test starts and leaves) fails the run as well.
+reports="$here/build-asan/sanitizer-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
+  ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs" || status=1
+if compgen -G "$reports/*" > /dev/null; then
+  echo "sanitizer reports:"
+  for report in "$reports"/*; do
+    echo "--- $report"
+    cat "$report"
+  done
+  status=1
+fi
 echo "== fuzzing"
 ctest --test-dir "$here/build-fuzz" --output-on-failure -L fuzz -j "$jobs" || status=1
 exit $status
