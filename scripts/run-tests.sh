@@ -5,6 +5,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+# Each stage says when it starts, so a slow run shows where its time went.
+stage() { echo "== $1 (at ${SECONDS} s)"; }
 
 # Every tree is a unity build: the compiler reads the headers shared by a target's sources once per
 # batch of sources instead of once per source, which makes a cold build several times cheaper.
@@ -23,6 +25,7 @@ if [[ -n "${CI:-}" ]]; then
   lines_only -O2
   plain=(-DWV_BENCHMARKS=OFF "${lines_only_args[@]}")
 fi
+stage "64-bit build"
 "$here/scripts/setup.sh" "$here/build" "$unity" "${plain[@]}"
 
 # Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
@@ -34,6 +37,7 @@ if gcc -m32 "$probe/p.c" -o "$probe/p" && ! "$probe/p" 2>/dev/null; then
   m32_args+=("-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/qemu-i386;-L;/")
 fi
 rm -rf "$probe"
+stage "32-bit build"
 "$here/scripts/setup.sh" "$here/build-m32" "${m32_args[@]}"
 # The package folder the installer copies from (<build>/package) gets the 32-bit SetUp.
 "$here/scripts/setup.sh" "$here/build" "-DWV_SETUP_PROGRAM=$here/build-m32/tools/setup/SetUp" --target setup_package
@@ -42,22 +46,25 @@ rm -rf "$probe"
 # own at -O1 (the sanitizers' usual level: it compiles in half the time of -O2 and keeps the
 # reports' stacks whole).
 lines_only -O1
+stage "64-bit build under the sanitizers"
 "$here/scripts/setup.sh" "$here/build-asan" -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF "$unity" "${lines_only_args[@]}"
 
 # The fuzzers, instrumented and under the sanitizers; CI runs each briefly (see README to run longer).
 fuzz_args=(-DWV_FUZZ=ON -DWV_SANITIZE=ON -DWV_BENCHMARKS=OFF "$unity" "-DWV_FUZZ_SECONDS=${WV_FUZZ_SECONDS:-10}")
 if [[ -n "${CI:-}" ]]; then
-  lines_only -O2
+  # CI fuzzes each target for seconds only: -O1 halves the tree's compile time for that.
+  lines_only -O1
   fuzz_args+=("${lines_only_args[@]}")
 fi
+stage "fuzzers build"
 "$here/scripts/setup.sh" "$here/build-fuzz" "${fuzz_args[@]}" --target wv_fuzz_all
 
 status=0
-echo "== 64-bit tests"
+stage "64-bit tests"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" || status=1
-echo "== 32-bit tests"
+stage "32-bit tests"
 ctest --test-dir "$here/build-m32" --output-on-failure -j "$jobs" || status=1
-echo "== 64-bit tests under the sanitizers"
+stage "64-bit tests under the sanitizers"
 # A report fails its test (the behaviour sanitizer stops at its first finding, the build makes it
 # so). The reports also go to files, so that one in a program no test waits for (the kernel host,
 # a program a test starts and leaves) fails the run as well.
@@ -73,6 +80,7 @@ if compgen -G "$reports/*" > /dev/null; then
   done
   status=1
 fi
-echo "== fuzzing"
+stage "fuzzing"
 ctest --test-dir "$here/build-fuzz" --output-on-failure -L fuzz -j "$jobs" || status=1
+stage "end"
 exit $status
