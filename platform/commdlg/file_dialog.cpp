@@ -22,15 +22,15 @@ res::DialogTemplate FileDialogTemplate(const std::string& caption, bool save) {
   using namespace layout;
   res::DialogTemplate t = Frame(caption, 290, 186);
   t.items = {
-      Label("ファイルの場所(&I):", 7, 9, 62),
-      DropList(kLocation, 72, 7, 160, 120),
+      Label("ファイルの場所(&I):", 7, 9, 66),
+      DropList(kLocation, 76, 7, 156, 120),
       Button("上へ", kUp, 238, 6, 45),
       Item(WC_LISTBOX, "", kList, 7, 25, 276, 112,
            WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT),
-      Label("ファイル名(&N):", 7, 146, 62),
-      Edit(kName, 72, 144, 160),
-      Label("ファイルの種類(&T):", 7, 165, 62),
-      DropList(kType, 72, 163, 160, 80),
+      Label("ファイル名(&N):", 7, 146, 66),
+      Edit(kName, 76, 144, 156),
+      Label("ファイルの種類(&T):", 7, 165, 66),
+      DropList(kType, 76, 163, 156, 80),
       Button(save ? "保存(&S)" : "開く(&O)", IDOK, 238, 143, 45, true),
       Button("キャンセル", IDCANCEL, 238, 162, 45),
   };

@@ -17,7 +17,7 @@
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
-#include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/pending_jobs.h"
@@ -85,36 +85,33 @@ class AnalogRecording : public ::testing::Test {
                                                     {IDC_ITEMS_HOURS, "0"},
                                                     {IDC_ITEMS_MINUTES, "0"},
                                                     {IDC_ITEMS_SECONDS, recordSeconds}};
-      for (const auto& [id, text] : fields) TypeOver(::GetDlgItem(page, id), text);
+      for (const auto& [id, text] : fields) TypeOver(wv::apptest::Item(page, id), text);
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, run.Shot("rec_sheet_items_filled"));
-      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
+      wv::apptest::Shot(run.Driver(), sheet, run.Shot("rec_sheet_items_filled"));
 
       ShowPage(sheet, 1);
       HWND cal = ::GetParent(UiDriver::FindControl(sheet, IDC_CAL_SET_VOLT));
-      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_TARGET_P2));
-      TypeOver(::GetDlgItem(cal, IDC_CAL_FROM), "1");
-      TypeOver(::GetDlgItem(cal, IDC_CAL_TO), std::to_string(channels));
-      TypeOver(::GetDlgItem(cal, IDC_CAL_VOLT_VALUE), "10");
-      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_VOLT));
-      TypeOver(::GetDlgItem(cal, IDC_CAL_SCALE_VALUE), "5");
-      run.Driver().ClickControl(::GetDlgItem(cal, IDC_CAL_SET_SCALE));
+      run.Driver().ClickControl(wv::apptest::Item(cal, IDC_CAL_TARGET_P2));
+      TypeOver(wv::apptest::Item(cal, IDC_CAL_FROM), "1");
+      TypeOver(wv::apptest::Item(cal, IDC_CAL_TO), std::to_string(channels));
+      TypeOver(wv::apptest::Item(cal, IDC_CAL_VOLT_VALUE), "10");
+      run.Driver().ClickControl(wv::apptest::Item(cal, IDC_CAL_SET_VOLT));
+      TypeOver(wv::apptest::Item(cal, IDC_CAL_SCALE_VALUE), "5");
+      run.Driver().ClickControl(wv::apptest::Item(cal, IDC_CAL_SET_SCALE));
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_calibration"));
-      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
+      wv::apptest::Shot(run.Driver(), sheet, wv::uitest::ScreenshotPath("e2e_sheet_calibration"));
 
       ShowPage(sheet, 2);
       HWND comment = ::GetParent(UiDriver::FindControl(sheet, IDC_COMMENT_NUMBER));
-      TypeOver(::GetDlgItem(comment, IDC_COMMENT_NUMBER), "42");
-      run.Driver().ClickControl(::GetDlgItem(comment, IDC_COMMENT_DATE));
+      TypeOver(wv::apptest::Item(comment, IDC_COMMENT_NUMBER), "42");
+      run.Driver().ClickControl(wv::apptest::Item(comment, IDC_COMMENT_DATE));
       run.Driver().PressKey(VK_LEFT);
       run.Driver().PressKey(VK_LEFT);
       run.Driver().TypeText("20240229");
-      TypeOver(::GetDlgItem(comment, IDC_COMMENT_EXPERIMENTER), "山田");
-      TypeOver(::GetDlgItem(comment, IDC_COMMENT_TEXT), "デモボード収録");
+      TypeOver(wv::apptest::Item(comment, IDC_COMMENT_EXPERIMENTER), "山田");
+      TypeOver(wv::apptest::Item(comment, IDC_COMMENT_TEXT), "デモボード収録");
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("e2e_sheet_comment"));
-      EXPECT_EQ(wv::apptest::ClippedCaptions(sheet), std::vector<int>{});
+      wv::apptest::Shot(run.Driver(), sheet, wv::uitest::ScreenshotPath("e2e_sheet_comment"));
       run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
       done = true;
       return true;
@@ -132,7 +129,7 @@ class AnalogRecording : public ::testing::Test {
       HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_MONITOR_WIDTH));
       for (const auto& [id, text] :
            {std::pair<int, std::string>{IDC_ITEMS_HOURS, "0"}, {IDC_ITEMS_MINUTES, "0"}, {IDC_ITEMS_SECONDS, seconds}})
-        TypeOver(::GetDlgItem(page, id), text);
+        TypeOver(wv::apptest::Item(page, id), text);
       run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
       return true;
     });

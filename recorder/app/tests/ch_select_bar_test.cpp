@@ -30,7 +30,7 @@ class ChannelSelectBar : public WaveSideBars {
     bar = Bar(bars::kChannelSelectBar);
     ASSERT_NE(bar, nullptr);
   }
-  HWND Item(int id) const { return ::GetDlgItem(bar, id); }
+  HWND Item(int id) const { return wv::apptest::Item(bar, id); }
   HWND Box(int channel) const { return Item(bars::kChannelBoxIds[channel]); }
   bool Checked(int channel) const { return ::SendMessage(Box(channel), BM_GETCHECK, 0, 0) == BST_CHECKED; }
   bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }

@@ -21,6 +21,7 @@
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -94,10 +95,7 @@ class CloseWithRecording : public ::testing::Test {
     const int slot = Analog() ? wv::bars::kMeasureBar : wv::bars::kVkmMeasureBar;
     return ::GetDlgItem(g_pJobBar->Bar(slot)->m_hWnd, id);
   }
-  void Click(int id) {
-    run->Driver().ClickControl(Button(id));
-    run->Driver().PumpUntilIdle();
-  }
+  void Click(int id) { wv::apptest::Click(run->Driver(), Button(id)); }
   int Recorded() const { return Analog() ? g_pADRecord->recordedCount : g_pThread->serialPort.recorded.load(); }
   // The view's timer runs on the program's clock; the worker on real time.
   bool RunUntil(const std::function<bool()>& done, int realMs = 5000) {

@@ -65,7 +65,7 @@ class IndexHeaderDialog : public ::testing::Test {
     EXPECT_TRUE(shown);
     return result;
   }
-  void Click(HWND dialog, int id) { run.Driver().ClickControl(::GetDlgItem(dialog, id)); }
+  void Click(HWND dialog, int id) { run.Driver().ClickControl(wv::apptest::Item(dialog, id)); }
 
   RecorderRun run;
   std::int32_t stored = 0;
@@ -92,7 +92,7 @@ TEST_F(IndexHeaderDialog, ItShowsTheStoredHeaderAndFinishStoresTheFields) {
     EXPECT_EQ(time.wHour, 14);
     EXPECT_EQ(time.wMinute, 25);
     EXPECT_EQ(time.wSecond, 36);
-    run.Driver().ScreenshotWindow(dialog, wv::uitest::ScreenshotPath("index_header_dialog"));
+    wv::apptest::Shot(run.Driver(), dialog, wv::uitest::ScreenshotPath("index_header_dialog"));
 
     ::SetDlgItemText(dialog, IDC_INDEX_NUMBER, "4711");
     SYSTEMTIME newDate = date;

@@ -24,7 +24,7 @@
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
-#include "recorder/app/tests/text_fit.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -79,10 +79,7 @@ class PerspirationRecording : public ::testing::Test {
     ::GetWindowText(ReadoutControl(id), text, sizeof text);
     return text;
   }
-  void Click(int id) {
-    run.Driver().ClickControl(Button(id));
-    run.Driver().PumpUntilIdle();
-  }
+  void Click(int id) { wv::apptest::Click(run.Driver(), Button(id)); }
   // The view's timer runs on the program's clock; the worker and the meter on real time.
   bool RunUntil(const std::function<bool()>& done, int realMs = 5000) {
     for (int waited = 0; waited < realMs * 2 && !done(); ++waited) {
@@ -92,11 +89,7 @@ class PerspirationRecording : public ::testing::Test {
     return done();
   }
   // A picture of the screen; no caption of the two bars is cut off.
-  void Shot(const char* name) {
-    EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name)));
-    for (int slot : {wv::bars::kVkmMeasureBar, wv::bars::kVkmDispBar})
-      EXPECT_EQ(wv::apptest::ClippedCaptions(Bar(slot)->m_hWnd), std::vector<int>{}) << name << " " << slot;
-  }
+  void Shot(const char* name) { wv::apptest::ScreenShot(run.Driver(), wv::uitest::ScreenshotPath(name)); }
   // The perspiration job through the menu ("収録" popup, item n).
   void OpenJob(int item, int kind) {
     ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, item}));
@@ -118,7 +111,7 @@ class PerspirationRecording : public ::testing::Test {
         run.Driver().TypeText(text);
       }
       run.Driver().PumpUntilIdle();
-      run.Driver().ScreenshotWindow(sheet, wv::uitest::ScreenshotPath("vkm_sheet_chosen"));
+      wv::apptest::Shot(run.Driver(), sheet, wv::uitest::ScreenshotPath("vkm_sheet_chosen"));
       run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(sheet, IDOK));
       shown = true;
       return true;

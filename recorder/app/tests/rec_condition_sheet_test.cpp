@@ -30,13 +30,9 @@ using Page = CRItemPPageRecItemDlg;
 
 constexpr int k20kHz = 24;  // allows 8 channels
 
-class RecConditionSheet : public wv::apptest::RecSheetTest {
+class RecConditionSheet : public wv::apptest::RecSheetPageTest<IDC_ITEMS_MONITOR_WIDTH> {
  protected:
-  static HWND Page() { return PageWith(IDC_ITEMS_MONITOR_WIDTH); }
-  static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static bool Checked(int k) { return ::IsDlgButtonChecked(Page(), Page::InputId(k)) == BST_CHECKED; }
-  void Click(int id) { run.Driver().ClickControl(Item(id)); }
   void TypeInto(int id, const std::string& text) { TypeOver(Item(id), text); }
 };
 
@@ -84,7 +80,7 @@ TEST_F(RecConditionSheet, TwoClicksOnTheRateListChooseOneKilohertz) {
               EXPECT_EQ(HighlightedItem(list), ::SendMessage(rate, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                                              reinterpret_cast<LPARAM>("1KHz")))
                   << "lit under the pointer";
-              EXPECT_TRUE(driver.Screenshot(wv::uitest::ScreenshotPath("rec_sheet_rate_list_open")));
+              wv::apptest::ScreenShot(driver, wv::uitest::ScreenshotPath("rec_sheet_rate_list_open"));
               driver.ButtonDown(list, oneK);
               driver.ButtonUp(list, oneK);
               EXPECT_EQ(UiDriver::FindByClass(WC_COMBOLBOX), nullptr);

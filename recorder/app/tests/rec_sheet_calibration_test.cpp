@@ -21,13 +21,9 @@ namespace {
 using wv::uitest::Do;
 using Cal = CRItemPPageCALDlg;
 
-class RecSheetCalibrationPage : public wv::apptest::RecSheetTest {
+class RecSheetCalibrationPage : public wv::apptest::RecSheetPageTest<IDC_CAL_SET_VOLT> {
  protected:
-  static HWND Page() { return PageWith(IDC_CAL_SET_VOLT); }
-  static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static std::string Value(int channel, Cal::Column column) { return Text(Cal::ValueId(channel - 1, column)); }
-  void Click(int id) { run.Driver().ClickControl(Item(id)); }
   void TypeValue(int channel, Cal::Column column, const std::string& text) {
     TypeOver(Item(Cal::ValueId(channel - 1, column)), text);
   }

@@ -15,17 +15,13 @@ namespace {
 
 using wv::uitest::Do;
 
-class RecSheetCommentPage : public wv::apptest::RecSheetTest {
+class RecSheetCommentPage : public wv::apptest::RecSheetPageTest<IDC_COMMENT_NUMBER> {
  protected:
-  static HWND Page() { return PageWith(IDC_COMMENT_NUMBER); }
-  static HWND Item(int id) { return ::GetDlgItem(Page(), id); }
-  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   static SYSTEMTIME Picked(int id) {
     SYSTEMTIME t{};
     ::SendMessage(Item(id), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t));
     return t;
   }
-  void Click(int id) { run.Driver().ClickControl(Item(id)); }
   // Types a whole date or time into a picker, field by field from the first.
   void TypePicker(int id, const std::string& digits) {
     Click(id);
@@ -107,7 +103,7 @@ TEST_F(RecSheetCommentPage, TheDateIsPickedInItsCalendarWithTwoClicks) {
                     const std::optional<POINT> day = wv::uitest::UiDriver::CalendarDayPoint(calendar, 5, 20);
                     ASSERT_TRUE(day);
                     driver.MoveMouse(calendar, *day);
-                    EXPECT_TRUE(driver.Screenshot(wv::uitest::ScreenshotPath("rec_sheet_comment_calendar_open")));
+                    wv::apptest::ScreenShot(driver, wv::uitest::ScreenshotPath("rec_sheet_comment_calendar_open"));
                     driver.ButtonDown(calendar, *day);
                     driver.ButtonUp(calendar, *day);
                     EXPECT_EQ(wv::uitest::UiDriver::FindByClass(MONTHCAL_CLASS), nullptr);

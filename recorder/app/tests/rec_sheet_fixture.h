@@ -78,4 +78,15 @@ class RecSheetTest : public ::testing::Test {
   RecorderRun run;
 };
 
+// A page of the sheet, found by a control only it has, and its controls by their ids. A click
+// is only queued: the sheet's own loop runs what it causes.
+template <int kUniqueId>
+class RecSheetPageTest : public RecSheetTest {
+ protected:
+  static HWND Page() { return PageWith(kUniqueId); }
+  static HWND Item(int id) { return wv::apptest::Item(Page(), id); }
+  static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
+  void Click(int id) { run.Driver().ClickControl(Item(id)); }
+};
+
 }  // namespace wv::apptest

@@ -14,6 +14,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/core/published.h"
 
 namespace {
@@ -87,7 +88,7 @@ std::string RecorderRun::Shot(const std::string& name) {
   const std::string folder = chosen && *chosen ? chosen : WV_RECORDER_SHOTS;
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/" + name + ".png";
-  EXPECT_TRUE(driver->Screenshot(path));
+  wv::apptest::ScreenShot(*driver, path);
   return path;
 }
 

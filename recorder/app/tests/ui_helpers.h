@@ -30,11 +30,20 @@ inline void Click(wv::uitest::UiDriver& driver, HWND control) {
   driver.ClickControl(control);
   driver.PumpUntilIdle();
 }
+inline void Click(wv::uitest::UiDriver& driver, HWND dialog, int id) { Click(driver, Item(dialog, id)); }
 
 // A picture of `window` into `path` (a PNG), and no caption of it cut off.
 inline void Shot(const wv::uitest::UiDriver& driver, HWND window, const std::string& path) {
   EXPECT_TRUE(driver.ScreenshotWindow(window, path)) << path;
   EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path;
+}
+
+// A picture of the whole screen into `path`, and no caption of any window shown cut off.
+inline void ScreenShot(const wv::uitest::UiDriver& driver, const std::string& path) {
+  EXPECT_TRUE(driver.Screenshot(path)) << path;
+  for (HWND window : wv::uitest::UiDriver::TopLevelWindows())
+    if (::IsWindowVisible(window))
+      EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path << " " << Text(window);
 }
 
 }  // namespace wv::apptest

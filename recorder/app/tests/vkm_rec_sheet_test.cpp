@@ -56,7 +56,7 @@ class VkmRecConditionSheet : public ::testing::Test {
   }
   static HWND Sheet() { return UiDriver::FindByCaption("発汗収録条件"); }
   static HWND PageWith(int uniqueId) { return ::GetParent(UiDriver::FindControl(Sheet(), uniqueId)); }
-  static HWND Item(int id) { return ::GetDlgItem(PageWith(IDC_VKM_ITEMS_COUNT), id); }
+  static HWND Item(int id) { return wv::apptest::Item(PageWith(IDC_VKM_ITEMS_COUNT), id); }
   static std::string Text(int id) { return wv::apptest::Text(Item(id)); }
   // Chooses list item `index` of a drop-down list as the mouse would.
   static void Choose(int id, int index) {

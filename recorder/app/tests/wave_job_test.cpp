@@ -16,6 +16,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
@@ -490,7 +491,7 @@ TEST_F(TimeSpanPicker, ASpanIsRaisedToTheRatesShortestALongOneIsTheWholeRecordAn
     EXPECT_EQ(box.left, button.left);
     EXPECT_EQ(box.top, button.bottom);
     EXPECT_EQ(::IsDlgButtonChecked(picker, IDC_SPAN_PAGE_START), BST_CHECKED);
-    run.Driver().ScreenshotWindow(picker, wv::uitest::ScreenshotPath("time_span_picker"));
+    wv::apptest::Shot(run.Driver(), picker, wv::uitest::ScreenshotPath("time_span_picker"));
     run.Driver().ClickControl(::GetDlgItem(picker, IDC_SPAN_PAGE_CENTRE));
     run.Driver().ClickControl(::GetDlgItem(picker, CWvDispWaveAxisTimeDlg::kSpanButtonIds[0]));  // 5m秒
   });
@@ -577,7 +578,7 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   run.Driver().WhenIdle([this] {
     HWND menu = wv::win::OpenPopupMenuWindow();
     if (!menu) return false;
-    run.Driver().ScreenshotWindow(menu, wv::uitest::ScreenshotPath("wave_file_popup"));
+    wv::apptest::Shot(run.Driver(), menu, wv::uitest::ScreenshotPath("wave_file_popup"));
     wv::win::InjectKey(VK_ESCAPE, true);
     wv::win::InjectKey(VK_ESCAPE, false);
     return true;

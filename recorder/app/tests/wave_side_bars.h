@@ -70,7 +70,7 @@ class WaveSideBars : public ::testing::Test {
   void Shot(HWND window, const std::string& name) {
     wv::apptest::Shot(run.Driver(), window, wv::uitest::ScreenshotPath(name));
   }
-  void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(wv::uitest::ScreenshotPath(name))); }
+  void ScreenShot(const std::string& name) { wv::apptest::ScreenShot(run.Driver(), wv::uitest::ScreenshotPath(name)); }
 
   // The operation bar's button of operation 1 to 8, its click, the eight captions, and the
   // enabled operations (bit i - 1 for operation i).

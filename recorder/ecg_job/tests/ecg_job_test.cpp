@@ -156,7 +156,7 @@ class EcgJob : public ::testing::Test {
   void Shot(HWND window, const std::string& name) {
     wv::apptest::Shot(run.Driver(), window, ShotDir() + "/" + name + ".png");
   }
-  void ScreenShot(const std::string& name) { EXPECT_TRUE(run.Driver().Screenshot(ShotDir() + "/" + name + ".png")); }
+  void ScreenShot(const std::string& name) { wv::apptest::ScreenShot(run.Driver(), ShotDir() + "/" + name + ".png"); }
 
   // R点検出 on the bar: `inDialog` acts in the detection dialog (it returns false while the
   // dialog is not up), then 検出実行 and 開始 in the operation monitor.

@@ -126,10 +126,7 @@ class FilterJob : public ::testing::Test {
     run.Driver().PumpUntilIdle();
   }
 
-  void Click(int id) {
-    run.Driver().ClickControl(Field(id));
-    run.Driver().PumpUntilIdle();
-  }
+  void Click(int id) { wv::apptest::Click(run.Driver(), Field(id)); }
 
   // Picks a rate in the combo as with the keys: F4 drops the list, Down moves, F4 takes it.
   void ChooseRate(int steps) {
@@ -197,7 +194,7 @@ TEST_F(FilterJob, TheAnalysisPopupEntersTheJobWithoutARecordAndTheBarEndsIt) {
   ::GetWindowRect(FilterBar(), &bar);
   ::GetWindowRect(run.View()->m_hWnd, &view);
   EXPECT_EQ(bar.top, view.top + 2);  // stack slot 0 at the top of the view
-  run.Driver().ScreenshotWindow(FilterBar(), Shots() + "/filter-job-bar.png");
+  wv::apptest::Shot(run.Driver(), FilterBar(), Shots() + "/filter-job-bar.png");
 
   // Keys other than Tab and Enter do nothing on the bar.
   ::SetFocus(FilterBar());
@@ -244,7 +241,7 @@ TEST_F(FilterJob, TheParameterPanelAppliesItsFieldsAsTheyAreLeft) {
   EXPECT_EQ(::SendMessage(Field(IDC_MF_LOW_PASS), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_DOUBLE_EQ(std::stod(Text(Field(IDC_MF_CUTOFF))), 100.0);
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, 1.0);
-  run.Driver().ScreenshotWindow(panel, Shots() + "/filter-parameter-panel.png");
+  wv::apptest::Shot(run.Driver(), panel, Shots() + "/filter-parameter-panel.png");
 
   // ﾌｨﾙﾀ作成 on the bar again keeps the one panel.
   run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1114));
@@ -364,7 +361,7 @@ TEST_F(FilterJob, FirCharacteristicsFollowTheDesignedTaps) {
     }
     // The dashed -3 dB line crosses the amplitude graph.
     EXPECT_FALSE(RowsOfColour(amplitude, std::log10(c.start) + 0.01, kBlue).empty());
-    run.Driver().Screenshot(Shots() + "/" + c.shot + ".png");
+    wv::apptest::ScreenShot(run.Driver(), Shots() + "/" + c.shot + ".png");
   }
 }
 
@@ -404,7 +401,7 @@ TEST_F(FilterJob, NotchCharacteristicFollowsTheCombResponse) {
   EXPECT_LT(NotchAmplitude(w07 / 2 - step, 1000.0, 200, 20, 10), 0.7);
   EXPECT_GE(NotchAmplitude(w09 / 2, 1000.0, 200, 20, 10), 0.9);
   EXPECT_DOUBLE_EQ(a.m_filter.humDelayMs, 180.0);  // N - P points of 1 ms
-  run.Driver().Screenshot(Shots() + "/filter-notch-50hz.png");
+  wv::apptest::ScreenShot(run.Driver(), Shots() + "/filter-notch-50hz.png");
 }
 
 TEST_F(FilterJob, PrintedPagesCarryTheCharacteristics) {

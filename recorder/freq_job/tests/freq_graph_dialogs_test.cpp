@@ -72,7 +72,7 @@ class FreqGraphDialogs : public FreqJob {
     run.Driver().WhenIdle([this, shot] {
       HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
       if (!d || ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + chosen) != BST_CHECKED) return false;
-      if (shot) run.Driver().ScreenshotWindow(d, ShotPath(shot));
+      if (shot) wv::apptest::Shot(run.Driver(), d, ShotPath(shot));
       InjectClick(UiDriver::FindControl(d, IDOK));
       return true;
     });
@@ -161,7 +161,7 @@ TEST_F(FreqGraphDialogs, TheTransferFunctionOfAKnownPairIsDrawnAtItsGainPhaseAnd
   run.Driver().WhenIdle([this] {
     HWND d = WindowWithControl(IDC_TGS_GAIN_PRESET);
     if (!d) return false;
-    run.Driver().ScreenshotWindow(d, ShotPath("freq-transfer-scale-dialog"));
+    wv::apptest::Shot(run.Driver(), d, ShotPath("freq-transfer-scale-dialog"));
     ::SetWindowText(UiDriver::FindControl(d, IDC_TGS_PHASE_MIN), "-90");
     ::SetWindowText(UiDriver::FindControl(d, IDC_TGS_PHASE_MAX), "90");
     ::SetWindowText(UiDriver::FindControl(d, IDC_TGS_GAIN_MIN), "-20");
@@ -371,7 +371,7 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
     if (!d || ::IsDlgButtonChecked(d, IDC_FGS_TYPE_BIRDS_EYE) != BST_CHECKED) return false;
     powerScale = Text(UiDriver::FindControl(d, IDC_FGS_POWER_SCALE));
     freqMax = Text(UiDriver::FindControl(d, IDC_FGS_FREQ_MAX));
-    run.Driver().ScreenshotWindow(d, ShotPath("freq-graph-scale-dialog"));
+    wv::apptest::Shot(run.Driver(), d, ShotPath("freq-graph-scale-dialog"));
     InjectClick(UiDriver::FindControl(d, IDOK));
     return true;
   });
@@ -610,7 +610,7 @@ TEST_F(FreqGraphDialogs, BandRangeRulesOnTheKeysAndTheBandsInTheReport) {
     ::SetWindowText(UiDriver::FindControl(d, IDC_BAND_MEDIUM_TO), "200");
     ::SetWindowText(UiDriver::FindControl(d, IDC_BAND_HIGH_TO), "400");
     ::CheckDlgButton(d, IDC_BAND_MPF_SHOW, BST_CHECKED);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(d, ShotPath("freq-band-range-dialog")));
+    wv::apptest::Shot(run.Driver(), d, ShotPath("freq-band-range-dialog"));
     InjectClick(UiDriver::FindControl(d, IDOK));
     return true;
   });
@@ -663,7 +663,7 @@ TEST_F(FreqGraphDialogs, TheLineExportTakesTheChosenLinesWithinTheAnalysis) {
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_FIRST), "0");
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_LAST), "275");
     ::SetWindowText(UiDriver::FindControl(d, IDC_LINES_THINNING), "150");
-    run.Driver().ScreenshotWindow(d, ShotPath("freq-line-export-dialog"));
+    wv::apptest::Shot(run.Driver(), d, ShotPath("freq-line-export-dialog"));
     InjectClick(UiDriver::FindControl(d, IDOK));
     return true;
   });
@@ -705,7 +705,7 @@ TEST_F(FreqGraphDialogs, NoCaptionOfTheJobIsCutOff) {
       if (!dialog) return false;
       looked.push_back(shot);
       EXPECT_EQ(wv::apptest::ClippedCaptions(dialog), std::vector<int>{}) << shot;
-      EXPECT_TRUE(run.Driver().ScreenshotWindow(dialog, ShotPath(shot)));
+      wv::apptest::Shot(run.Driver(), dialog, ShotPath(shot));
       if (then) then(dialog);
       return true;
     });
@@ -713,7 +713,7 @@ TEST_F(FreqGraphDialogs, NoCaptionOfTheJobIsCutOff) {
   const auto click = [](int id) { return [id](HWND dialog) { InjectClick(UiDriver::FindControl(dialog, id)); }; };
   const auto barsFit = [this](const std::string& shot) {
     for (HWND bar : {FreqBar(), GraphBar()}) EXPECT_EQ(wv::apptest::ClippedCaptions(bar), std::vector<int>{}) << shot;
-    EXPECT_TRUE(run.Driver().Screenshot(ShotPath(shot)));
+    wv::apptest::ScreenShot(run.Driver(), ShotPath(shot));
   };
 
   // 解析 > ガボールウェーブレット周波数解析 on the wave bar: the conditions, the monitor, the map.

@@ -22,6 +22,7 @@
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/analysis_monitor.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -157,7 +158,7 @@ class FreqJob : public ::testing::Test {
     run.Driver().WhenIdle([=, this] {
       HWND dialog = WindowWithControl(IDC_FREQ_N);
       if (!dialog || ::IsDlgButtonChecked(dialog, IDC_FREQ_CHANNEL_FIRST + channel) != BST_CHECKED) return false;
-      if (shot) run.Driver().ScreenshotWindow(dialog, ShotPath(shot));
+      if (shot) wv::apptest::Shot(run.Driver(), dialog, ShotPath(shot));
       InjectClick(UiDriver::FindControl(dialog, IDOK));
       return true;
     });

@@ -178,7 +178,7 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePrev
     if (stopPressed) ++afterStop;
     if (!stopPressed && percent >= 30) {
       HWND monitor = ::GetParent(bar);
-      current->Driver().ScreenshotWindow(monitor, std::string(WV_RECORDER_SHOTS) + "/freq-monitor-running.png");
+      wv::apptest::Shot(current->Driver(), monitor, std::string(WV_RECORDER_SHOTS) + "/freq-monitor-running.png");
       InjectClick(UiDriver::FindControl(monitor, IDCANCEL));
       stopPressed = true;
     }
@@ -449,7 +449,7 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
     run.Driver().WhenIdle([this] {
       HWND dialog = WindowWithControl(IDC_GABOR_OCTAVES);
       if (!dialog) return false;
-      run.Driver().ScreenshotWindow(dialog, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-conditions.png");
+      wv::apptest::Shot(run.Driver(), dialog, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-conditions.png");
       ::SendMessage(UiDriver::FindControl(dialog, IDC_GABOR_LINES), CB_SETCURSEL, 0, 0);
       ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_PITCH), "10");
       ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_OCTAVES), "4");
@@ -464,7 +464,7 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
       HWND map = UiDriver::FindByCaption("ガボールウェーブレット解析結果");
       if (!map || !::IsWindowVisible(map)) return false;
       mapWindow = map;
-      run.Driver().ScreenshotWindow(map, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-map.png");
+      wv::apptest::Shot(run.Driver(), map, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-map.png");
       // The level of the strongest power over the map's time lines is the 50 Hz level, and its
       // cells are painted in the ramp colour of their power.
       CWvAnalysisFunc& a = *g_pAnalysis;

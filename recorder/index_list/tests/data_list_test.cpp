@@ -66,7 +66,7 @@ class DataList : public ::testing::Test {
 
   HWND WaveBar() const { return g_pJobBar->Bar(bars::kWaveBar)->m_hWnd; }
   CWvDataListViewDlg* Dialog() const { return dynamic_cast<CWvDataListViewDlg*>(g_pJobBar->Bar(bars::kIndexList)); }
-  HWND Item(int id) const { return ::GetDlgItem(Dialog()->m_hWnd, id); }
+  HWND Item(int id) const { return wv::apptest::Item(Dialog()->m_hWnd, id); }
   void Open() {
     ChooseFromBarPopup(run.Driver(), WaveBar(), bars::kWaveBarButtonIds[bars::kCalculationButton],
                        bars::kIndexComputationItem);
@@ -137,8 +137,8 @@ TEST_F(DataList, IntervalsBetweenTheCursorsAreListedWithTheEnginesValuesAndSaved
     EXPECT_NEAR(row.channels[0].mean, Mean(0, sections[r][0], sections[r][1]), 1e-6);
     EXPECT_NEAR(row.channels[1].maximum, g_pRecCondition->SampleToValue(1, sections[r][1]), 1e-6);
   }
-  EXPECT_TRUE(run.Driver().ScreenshotWindow(d.m_hWnd, ShotDir() + "/data-list-three-rows.png"));
-  EXPECT_TRUE(run.Driver().Screenshot(ShotDir() + "/data-list-marks.png"));
+  wv::apptest::Shot(run.Driver(), d.m_hWnd, ShotDir() + "/data-list-three-rows.png");
+  wv::apptest::ScreenShot(run.Driver(), ShotDir() + "/data-list-marks.png");
 
   // Row 2 selected and deleted: rows 1 and 3 remain, numbered 1 and 2.
   const double thirdStart = g_pIndexData->block.rows[2].startTime;
@@ -209,7 +209,7 @@ TEST_F(DataList, TheColourAndThePlaceAreKeptInTheRegistryAndTheRowsOutliveTheWin
   Dialog()->GetWindowRect(&window);
   const RECT upperRight = Dialog()->layout.presets[3];
   EXPECT_EQ(window, CRect(upperRight));
-  EXPECT_TRUE(run.Driver().ScreenshotWindow(Dialog()->m_hWnd, ShotDir() + "/data-list-red.png"));
+  wv::apptest::Shot(run.Driver(), Dialog()->m_hWnd, ShotDir() + "/data-list-red.png");
   // The close box: the dialog asks the view, which has the manager destroy it.
   Dialog()->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   run.Driver().PumpUntilIdle();

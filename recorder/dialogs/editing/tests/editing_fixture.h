@@ -123,10 +123,10 @@ class EditingDialogs : public WaveSideBars {
 
   void EditShot(HWND window, const std::string& name) {
     std::filesystem::create_directories(WV_EDITING_SHOTS);
-    EXPECT_TRUE(run.Driver().ScreenshotWindow(window, std::string(WV_EDITING_SHOTS) + "/" + name + ".png"));
+    wv::apptest::Shot(run.Driver(), window, std::string(WV_EDITING_SHOTS) + "/" + name + ".png");
   }
   void EditScreenShot(const std::string& name) {
     std::filesystem::create_directories(WV_EDITING_SHOTS);
-    EXPECT_TRUE(run.Driver().Screenshot(std::string(WV_EDITING_SHOTS) + "/" + name + ".png"));
+    wv::apptest::ScreenShot(run.Driver(), std::string(WV_EDITING_SHOTS) + "/" + name + ".png");
   }
 };
