@@ -14,7 +14,8 @@ inline std::string MeterFrame(int raw0, int raw1) {
   return std::string(text, 32);
 }
 
-// The meter's 12-bit reading as the pipeline stores it (two's complement, scaled to 16 bits).
+// The meter's 12-bit reading as the pipeline stores it (two's complement, scaled to 16 bits); the
+// test MeterScaled.KnownReadings holds it to values worked out by hand.
 inline int Scaled(int raw) { return static_cast<int>((raw >= 2048 ? raw - 4096 : raw) * 6.55395302); }
 
 }  // namespace wv::rec_test

@@ -91,8 +91,8 @@ TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
   }
   EXPECT_EQ(samples[0], sum0 / 5);
   EXPECT_EQ(samples[1], sum1 / 5);
-  EXPECT_EQ(samples[2], Scaled(20));
-  EXPECT_EQ(samples[3], Scaled(0xFFF));
+  EXPECT_EQ(samples[2], 131);  // reading 20: 131.08
+  EXPECT_EQ(samples[3], -6);   // reading FFF is -1: -6.55
   EXPECT_EQ(samples[4], -1);
   EXPECT_EQ(worker.meterLost.load(), 0);
 }
@@ -110,7 +110,7 @@ TEST_F(MeterWorkerTest, AnUnpluggedMeterStopsTheRunAndKeepsWhatWasRecorded) {
   EXPECT_EQ(Pipe().stopRequest.load(), 1);
   worker.StopThread();
   EXPECT_EQ(Pipe().recorded.load(), 2);
-  EXPECT_EQ(samples[2], Scaled(100));
+  EXPECT_EQ(samples[2], 655);  // reading 100: 655.40
   EXPECT_FALSE(worker.HasWorker());
 }
 

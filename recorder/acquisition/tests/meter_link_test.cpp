@@ -11,6 +11,7 @@
 #include "platform/serial/testing/pseudo_terminal.h"
 #include "recorder/acquisition/meter_frame.h"
 #include "recorder/acquisition/serial_port_func.h"
+#include "recorder/acquisition/testing/meter_frames.h"
 
 namespace {
 
@@ -32,6 +33,25 @@ TEST(MeterFrame, DecodesTwelveBitReadingsScaled) {
   int values[kMeterChannels] = {1, 1, 1, 1, 1, 1, 1, 1};
   EXPECT_EQ(ParseMeterFrame("X7FF 800 FFF 001 000 ABC 0G0 7FE", values), 0);
   EXPECT_EQ(std::vector<int>(values, values + 8), std::vector<int>(8, 0));
+}
+
+// The tests' count of a reading against counts worked out by hand: the reading as 12-bit two's
+// complement times 6.55395302, multiplied out in exact decimals and cut toward zero.
+TEST(MeterScaled, KnownReadings) {
+  struct Case {
+    int reading, count;
+  };
+  for (const Case& c : {Case{0x000, 0}, Case{0x001, 6},  // 6.55395302
+                        Case{0x007, 45},                 // 45.87767114
+                        Case{0x014, 131},                // 131.0790604
+                        Case{0x064, 655},                // 655.395302
+                        Case{0x100, 1677},               // 1677.81197312
+                        Case{0x7FE, 13409},              // 13409.38787892
+                        Case{0x7FF, 13415},              // 13415.94183194
+                        Case{0x800, -13422},             // -2048: -13422.49578496
+                        Case{0xABC, -8834},              // -1348: -8834.72867096
+                        Case{0xFFF, -6}})                // -1: -6.55395302
+    EXPECT_EQ(wv::rec_test::Scaled(c.reading), c.count) << std::hex << c.reading;
 }
 
 TEST(MeterFrame, BaudTable) {

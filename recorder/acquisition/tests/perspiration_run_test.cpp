@@ -115,7 +115,7 @@ TEST_F(PerspirationRunTest, AnUnpluggedMeterIsReportedAndTheRecordingKept) {
   ASSERT_TRUE(TickUntil([&] { return engine.mode == wv::rec::kModeNone; }));
   EXPECT_EQ(engine.recordedCount, 22);
   EXPECT_EQ(engine.endCount, 22);  // 2 x 11 + 1 is more than was recorded: 11 s kept
-  EXPECT_EQ(mem->buffer[42], Scaled(7));
+  EXPECT_EQ(mem->buffer[42], 45);  // reading 7: 7 x 6.55395302 = 45.88
   EXPECT_FALSE(thread.HasWorker());
 }
 

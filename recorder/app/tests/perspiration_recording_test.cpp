@@ -153,7 +153,7 @@ TEST_F(PerspirationRecording, MeterMonitorRecordStopSaveAndReadBack) {
   // Line noise first; the live values come with the first whole frames.
   meter.Send("\r\n\x01zz" + MeterFrame(0x100, 0x200) + MeterFrame(0x100, 0x200));
   ASSERT_TRUE(RunUntil([&] { return ReadoutText(IDC_VKM_VALUE1).rfind("1:", 0) == 0; }));
-  const double expected = g_pRecCondition->RawCountToValue(0, Scaled(0x100));
+  const double expected = g_pRecCondition->RawCountToValue(0, 1677);  // reading 100 (hex): 1677.81
   char text[32];
   snprintf(text, sizeof text, "%01d: %8.3f", 1, expected);
   EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), text);
@@ -238,7 +238,8 @@ TEST_F(PerspirationRecording, TheLinkCheckFrameIsNotAveragedIntoTheMonitor) {
   ASSERT_TRUE(RunUntil([&] { return ReadoutText(IDC_VKM_VALUE1).rfind("1:", 0) == 0; }));
   run.Driver().AdvanceClock(200, 5);  // a few more timer ticks: nothing else is to come
   char text[32];
-  snprintf(text, sizeof text, "%01d: %8.3f", 1, g_pRecCondition->RawCountToValue(0, Scaled(0x100)));
+  // Reading 100 (hex) again: 256 x 6.55395302 = 1677.81.
+  snprintf(text, sizeof text, "%01d: %8.3f", 1, g_pRecCondition->RawCountToValue(0, 1677));
   EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), text);
 }
 
