@@ -82,12 +82,22 @@ TEST_F(CoreBoundEngine, SpectrumOfARecordedSine) {
 
 TEST_F(CoreBoundEngine, SweepIsWrittenIntoTheChannel) {
   MakeRecord({0, 2}, 2000, [](int c, int) { return static_cast<std::int16_t>(c == 0 ? 123 : 0); });
-  engine->GenerateSweepSine(2, 0.0, 100.0, 1.0);
-  const WvChannelRecord& r = rc->LiveHeader().channels[2];
-  for (int i : {1, 250, 1999}) {
-    const double v = std::sin((100.0 / 2000 * i) * 3.141592654 * i / 1000.0);
-    EXPECT_EQ(rc->GetRawSample(2, i), static_cast<int>((v * r.inverseSlope + r.inverseOffset) * r.countsPerVolt)) << i;
-  }
+  WvChannelRecord& r = rc->LiveHeader().channels[2];
+  r.inverseSlope = 2.0;
+  r.inverseOffset = 0.5;
+  r.countsPerVolt = 1000.0;
+  engine->GenerateSweepSine(2, 0.0, 100.0, 2.5);
+  // Worked out apart from the engine (python): v = sin(pi (f2 / n) i^2 / fs) with n = 2000 and
+  // fs = 1 kHz, the sample trunc((2.5 v x 2 + 0.5) x 1000).
+  struct Case {
+    int sample, raw;
+  };
+  for (const Case& c : {Case{0, 500},        // v = 0
+                        Case{1, 500},        // v = 0.000157: 500.79
+                        Case{250, -1413},    // v = -0.382683: -1413.42
+                        Case{1234, 2597},    // v = 0.419515: 2597.58
+                        Case{1999, -2438}})  // v = -0.587658: -2438.29
+    EXPECT_EQ(rc->GetRawSample(2, c.sample), c.raw) << c.sample;
   EXPECT_EQ(rc->GetRawSample(0, 1000), 123);
 }
 

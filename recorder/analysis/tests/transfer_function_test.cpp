@@ -121,9 +121,18 @@ TEST(SweepSine, LinearSweepFromF1ToF2) {
   };
   EXPECT_NEAR(localHz(200), 20.0 + 100.0 * 200 / n, 3.0);
   EXPECT_NEAR(localHz(9800), 20.0 + 100.0 * 9800 / n, 3.0);
-  // With f1 = 0 the sweep is the old formula sin(pi (f1 + r i) i / fs).
-  for (int i : {0, 17, 5000, 9999})
-    EXPECT_DOUBLE_EQ(SweepValue(i, n, fs, 0.0, 100.0), std::sin((100.0 / n * i) * 3.141592654 * i / fs));
+  // Values worked out apart from the code (python) from the phase 2 pi f1 t + pi (f2 - f1) t^2 / T,
+  // t = i / fs, T = n / fs; the code's pi of ten digits keeps within 1e-6 of them.
+  struct Case {
+    int i, n;
+    double fs, f1, f2, value;
+  };
+  for (const Case& c :
+       {Case{0, 10000, 1000.0, 0.0, 100.0, 0.0}, Case{17, 10000, 1000.0, 0.0, 100.0, 0.009079078033},
+        Case{5000, 10000, 1000.0, 0.0, 100.0, 0.0}, Case{9999, 10000, 1000.0, 0.0, 100.0, -0.587759836},
+        Case{200, 10000, 1000.0, 20.0, 120.0, 0.951056516}, Case{9800, 10000, 1000.0, 20.0, 120.0, 0.951056516},
+        Case{333, 1000, 500.0, 5.0, 45.0, -0.995224675}})
+    EXPECT_NEAR(SweepValue(c.i, c.n, c.fs, c.f1, c.f2), c.value, 1e-6) << c.i << " of " << c.n;
 }
 
 TEST(SweepSine, WrittenIntoTheChannelAndSaturated) {
@@ -138,7 +147,10 @@ TEST(SweepSine, WrittenIntoTheChannelAndSaturated) {
   EXPECT_EQ(ValueToSample(1e9, 1.0, 0.0, 1.0), 32767);
   EXPECT_EQ(ValueToSample(-1e9, 1.0, 0.0, 1.0), -32768);
   e->GenerateSweepSine(40, 0.0, 50.0, 1000.0);  // channel clamped to 15
-  EXPECT_EQ(rec.Values(15)[100], std::trunc(1000.0 * SweepValue(100, 1000, 1000.0, 0.0, 50.0)));
+  // trunc(1000 sin(pi (50 / 1000) i^2 / 1000)), worked out apart from the code (python).
+  EXPECT_EQ(rec.Values(15)[37], 213.0);    // 213.39
+  EXPECT_EQ(rec.Values(15)[250], -382.0);  // -382.68
+  EXPECT_EQ(rec.Values(15)[999], -308.0);  // -308.87
 }
 
 // The sine: amplitude x sin(phase + 2 pi f t) through the channel's inverse calibration, a full

@@ -232,19 +232,20 @@ TEST_F(ChannelSelectBar, ThePerPaneAutoScaleChannelsAreChosenInTheirDialog) {
   auto dialogOf = [] { return wv::uitest::UiDriver::FindByCaption("オートスケール実行CH設定"); };
   RECT shown{};
   bool pressedWhileOpen = false;
-  wv::uitest::RunSteps(run.Driver(),
-                       {[&] { return dialogOf() != nullptr; }, Do([&] {
-                          HWND dialog = dialogOf();
-                          ::GetWindowRect(dialog, &shown);
-                          pressedWhileOpen = (::SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-                          EXPECT_EQ(::SendMessage(::GetDlgItem(dialog, 1807), BM_GETCHECK, 0, 0), BST_CHECKED);
-                          EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog, 1810)));  // channel 2: not recorded
-                          Shot(dialog, "auto_scale_channels");
-                          run.Driver().ClickControl(::GetDlgItem(dialog, 1807));  // channel 1 off: stored at once
-                          EXPECT_EQ(Graph().graphScale.inputEnabled[0], 0);
-                          run.Driver().ClickControl(::GetDlgItem(dialog, IDC_AUTOCH_ALL));
-                          Inject(VK_ESCAPE);  // to the dialog's own loop
-                        })});
+  wv::uitest::RunSteps(
+      run.Driver(),
+      {[&] { return dialogOf() != nullptr; }, Do([&] {
+         HWND dialog = dialogOf();
+         ::GetWindowRect(dialog, &shown);
+         pressedWhileOpen = (::SendMessage(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+         EXPECT_EQ(::SendMessage(wv::apptest::Item(dialog, IDC_AUTOCH_BOX1), BM_GETCHECK, 0, 0), BST_CHECKED);
+         EXPECT_FALSE(::IsWindowEnabled(wv::apptest::Item(dialog, IDC_AUTOCH_BOX2)));  // channel 2: not recorded
+         Shot(dialog, "auto_scale_channels");
+         run.Driver().ClickControl(wv::apptest::Item(dialog, IDC_AUTOCH_BOX1));  // channel 1 off: stored at once
+         EXPECT_EQ(Graph().graphScale.inputEnabled[0], 0);
+         run.Driver().ClickControl(::GetDlgItem(dialog, IDC_AUTOCH_ALL));
+         Inject(VK_ESCAPE);  // to the dialog's own loop
+       })});
   Click(button);
   EXPECT_EQ(dialogOf(), nullptr);
   EXPECT_TRUE(pressedWhileOpen);

@@ -16,6 +16,7 @@
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/dialogs/display/display_dialog_ids.h"
@@ -86,6 +87,10 @@ class DisplayDialogs : public ::testing::Test {
   CWvRecConditionFunc* rc = nullptr;
 };
 
+// The edit of unit n (1..20) and of event comment n (1..20).
+constexpr int Unit(int n) { return n <= 10 ? IDC_UNIT_FIRST + n - 1 : IDC_UNIT_ELEVENTH + n - 11; }
+constexpr int Comment(int n) { return IDC_EVENT_COMMENT_FIRST + n - 1; }
+
 // ---- Single-axis units ----------------------------------------------------------------------
 
 TEST_F(DisplayDialogs, UnitsAreTypedStoredAsTypedAndKeptAcrossARestart) {
@@ -94,16 +99,16 @@ TEST_F(DisplayDialogs, UnitsAreTypedStoredAsTypedAndKeptAcrossARestart) {
   const INT_PTR result =
       Open(wv::bars::kSingleAxisUnitDialog, {[&] { return (dialog = Dialog(kCaption)) != nullptr; }, Do([&] {
                                                Shot(dialog, "single_axis_units");
-                                               EXPECT_EQ(Text(dialog, 2657), "mg/min");
-                                               EXPECT_EQ(Text(dialog, 2660), "μV");
-                                               EXPECT_EQ(Text(dialog, 2688), "V");
-                                               for (int id : {2657, 2658, 2659, 2660})
+                                               EXPECT_EQ(Text(dialog, Unit(1)), "mg/min");
+                                               EXPECT_EQ(Text(dialog, Unit(4)), "μV");
+                                               EXPECT_EQ(Text(dialog, Unit(20)), "V");
+                                               for (int id : {Unit(1), Unit(2), Unit(3), Unit(4)})
                                                  EXPECT_FALSE(::IsWindowEnabled(Item(dialog, id)));
-                                               EXPECT_TRUE(::IsWindowEnabled(Item(dialog, 2661)));
-                                               TypeInto(dialog, 2661, "kPa");
-                                               TypeInto(dialog, 2688, "");           // an entry may be left empty
-                                               TypeInto(dialog, 2687, "mmHg/sec2");  // longer than eight characters
-                                               Key(VK_ESCAPE);                       // swallowed: the dialog stays
+                                               EXPECT_TRUE(::IsWindowEnabled(Item(dialog, Unit(5))));
+                                               TypeInto(dialog, Unit(5), "kPa");
+                                               TypeInto(dialog, Unit(20), "");           // an entry may be left empty
+                                               TypeInto(dialog, Unit(19), "mmHg/sec2");  // longer than eight characters
+                                               Key(VK_ESCAPE);                           // swallowed: the dialog stays
                                              }),
                                              Do([&] {
                                                EXPECT_TRUE(::IsWindow(dialog));
@@ -131,19 +136,19 @@ TEST_F(DisplayDialogs, DefaultUnitsComeBackOnYesAtOnceAndNoKeepsTheList) {
   HWND dialog = nullptr;
   run.Driver().ExpectMessageBox(kQuestion, IDNO);
   run.Driver().ExpectMessageBox(kQuestion, IDYES);
-  Open(wv::bars::kSingleAxisUnitDialog,
-       {[&] { return (dialog = Dialog("シングル座標単位登録")) != nullptr; }, Do([&] { Click(dialog, 1759); }), Do([&] {
-          EXPECT_EQ(rc->GetUnitText(5), "kg/h");
-          EXPECT_EQ(Text(dialog, 2662), "kg/h");
-          Click(dialog, 1759);
-        }),
-        Do([&] {
-          // In the conditions before the dialog closes, and in the fields.
-          EXPECT_EQ(rc->GetUnitText(5), "g");
-          EXPECT_EQ(rc->Live().unitIndex, 0);
-          EXPECT_EQ(Text(dialog, 2662), "g");
-          Click(dialog, IDOK);
-        })});
+  Open(wv::bars::kSingleAxisUnitDialog, {[&] { return (dialog = Dialog("シングル座標単位登録")) != nullptr; },
+                                         Do([&] { Click(dialog, IDC_UNIT_DEFAULTS); }), Do([&] {
+                                           EXPECT_EQ(rc->GetUnitText(5), "kg/h");
+                                           EXPECT_EQ(Text(dialog, Unit(6)), "kg/h");
+                                           Click(dialog, IDC_UNIT_DEFAULTS);
+                                         }),
+                                         Do([&] {
+                                           // In the conditions before the dialog closes, and in the fields.
+                                           EXPECT_EQ(rc->GetUnitText(5), "g");
+                                           EXPECT_EQ(rc->Live().unitIndex, 0);
+                                           EXPECT_EQ(Text(dialog, Unit(6)), "g");
+                                           Click(dialog, IDOK);
+                                         })});
   run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_EQ(rc->GetCurrentUnitText(), "mg/min");
   EXPECT_EQ(rc->GetUnitText(5), "g");
@@ -158,29 +163,29 @@ TEST_F(DisplayDialogs, CommentsDrawTypeAndKeysAsTheUserTypesThem) {
   const INT_PTR result = Open(wv::bars::kEventCommentDialog,
                               {[&] { return (dialog = Dialog(kCaption)) != nullptr; }, Do([&] {
                                  Shot(dialog, "event_comments");
-                                 EXPECT_EQ(Text(dialog, 2393), "負荷");
+                                 EXPECT_EQ(Text(dialog, Comment(3)), "負荷");
                                  // Eight kanji fill a comment; the ninth is refused by the field.
-                                 TypeInto(dialog, 2391, "安静開始負荷終了再");
-                                 EXPECT_EQ(Text(dialog, 2391), "安静開始負荷終了");
+                                 TypeInto(dialog, Comment(1), "安静開始負荷終了再");
+                                 EXPECT_EQ(Text(dialog, Comment(1)), "安静開始負荷終了");
                                  Key(VK_RETURN);  // stores, reloads and moves on
                                  // The conditions keep a comment as their cut gives it: a last byte of a double-byte
                                  // character at the 16th byte goes with its character.
                                  EXPECT_EQ(rc->GetEventComment(0, 0), "安静開始負荷終");
-                                 EXPECT_EQ(Text(dialog, 2391), "安静開始負荷終");
+                                 EXPECT_EQ(Text(dialog, Comment(1)), "安静開始負荷終");
                                  // Arrows move between the comment fields.
-                                 Click(dialog, 2400);  // comment 10
+                                 Click(dialog, Comment(10));
                                  Key(VK_DOWN);
-                                 EXPECT_EQ(FocusId(), 2391);
+                                 EXPECT_EQ(FocusId(), Comment(1));
                                  Key(VK_UP);
-                                 EXPECT_EQ(FocusId(), 2400);
-                                 Click(dialog, 2393);  // comment 3
+                                 EXPECT_EQ(FocusId(), Comment(10));
+                                 Click(dialog, Comment(3));
                                  Key(VK_RIGHT);
-                                 EXPECT_EQ(FocusId(), 2403);
+                                 EXPECT_EQ(FocusId(), Comment(13));
                                  Key(VK_LEFT);
-                                 EXPECT_EQ(FocusId(), 2393);
-                                 TypeInto(dialog, 2410, "ABCDEFGHIJKLMNOPQ");  // 17 characters: the 17th refused
-                                 Click(dialog, 2383);                          // "未表示"
-                                 Key(VK_ESCAPE);                               // swallowed
+                                 EXPECT_EQ(FocusId(), Comment(3));
+                                 TypeInto(dialog, Comment(20), "ABCDEFGHIJKLMNOPQ");  // 17 characters: the 17th refused
+                                 Click(dialog, IDC_EVENT_DRAW_TYPE_FIRST);            // "未表示"
+                                 Key(VK_ESCAPE);                                      // swallowed
                                }),
                                Do([&] {
                                  EXPECT_TRUE(::IsWindow(dialog));
@@ -202,22 +207,23 @@ TEST_F(DisplayDialogs, ChangingTheColourTakesItAndDropsTheUnstoredTyping) {
   HWND dialog = nullptr;
   wv::commdlg::ExpectColor(RGB(0, 128, 255));
   wv::commdlg::ExpectColor(std::nullopt);  // the second pick is cancelled
-  Open(wv::bars::kEventCommentDialog, {[&] { return (dialog = Dialog("イベントコメント登録")) != nullptr; }, Do([&] {
-                                         TypeInto(dialog, 2391, "ABC");
-                                         Click(dialog, 2386);  // "コメント・ライン", not stored
-                                         Click(dialog, IDC_EVENT_LINE_COLOUR);
-                                       }),
-                                       Do([&] {
-                                         EXPECT_EQ(g_pGraphSettings->eventLineColour, RGB(0, 128, 255));
-                                         EXPECT_EQ(Text(dialog, 2391), "安静");
-                                         EXPECT_EQ(::IsDlgButtonChecked(dialog, 2385), BST_CHECKED);
-                                         Click(dialog, IDC_EVENT_LINE_COLOUR);
-                                       }),
-                                       Do([&] {
-                                         EXPECT_EQ(g_pGraphSettings->eventLineColour, RGB(0, 128, 255));
-                                         Shot(dialog, "event_comments_colour");
-                                         Click(dialog, IDOK);
-                                       })});
+  Open(wv::bars::kEventCommentDialog,
+       {[&] { return (dialog = Dialog("イベントコメント登録")) != nullptr; }, Do([&] {
+          TypeInto(dialog, Comment(1), "ABC");
+          Click(dialog, IDC_EVENT_DRAW_TYPE_FIRST + 3);  // "コメント・ライン", not stored
+          Click(dialog, IDC_EVENT_LINE_COLOUR);
+        }),
+        Do([&] {
+          EXPECT_EQ(g_pGraphSettings->eventLineColour, RGB(0, 128, 255));
+          EXPECT_EQ(Text(dialog, Comment(1)), "安静");
+          EXPECT_EQ(::IsDlgButtonChecked(dialog, IDC_EVENT_DRAW_TYPE_FIRST + 2), BST_CHECKED);
+          Click(dialog, IDC_EVENT_LINE_COLOUR);
+        }),
+        Do([&] {
+          EXPECT_EQ(g_pGraphSettings->eventLineColour, RGB(0, 128, 255));
+          Shot(dialog, "event_comments_colour");
+          Click(dialog, IDOK);
+        })});
   EXPECT_EQ(rc->GetEventComment(0, 0), "安静");
   EXPECT_EQ(g_pGraphSettings->eventDrawType, 2);
   // The box shows the chosen colour.
@@ -500,7 +506,8 @@ TEST_F(DisplayDialogs, TheWaveBarsOptionsPopupOpensTheCommentAndUnitDialogs) {
   ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
   run.Driver().PumpUntilIdle();
   ASSERT_TRUE(g_pJobBar->Has(wv::bars::kWaveBar));
-  HWND options = ::GetDlgItem(g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd, 1117);
+  HWND options = wv::apptest::Item(g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd,
+                                   wv::bars::kWaveBarButtonIds[wv::bars::kOptionsButton]);
   struct Case {
     int item;
     const char* caption;
@@ -574,15 +581,15 @@ TEST_F(DisplayDialogs, EventCommentFileSaveAndRead) {
   wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
   wv::commdlg::ExpectFile(std::string("C:\\comments.txt"));
   Open(wv::bars::kEventCommentDialog, {[&] { return (dialog = Dialog("イベントコメント登録")) != nullptr; }, Do([&] {
-                                         TypeInto(dialog, 2391, "安静");
-                                         TypeInto(dialog, 2410, "End");
+                                         TypeInto(dialog, Comment(1), "安静");
+                                         TypeInto(dialog, Comment(20), "End");
                                          Click(dialog, IDC_EVENT_SAVE);
                                          EXPECT_EQ(rc->GetEventComment(19, 0), "End");
                                          rc->SetEventComment(0, "");
                                          rc->SetEventComment(19, "x");
                                          Click(dialog, IDC_EVENT_READ);
-                                         EXPECT_EQ(Text(dialog, 2391), "安静");
-                                         EXPECT_EQ(Text(dialog, 2410), "End");
+                                         EXPECT_EQ(Text(dialog, Comment(1)), "安静");
+                                         EXPECT_EQ(Text(dialog, Comment(20)), "End");
                                          Click(dialog, IDOK);
                                        })});
   EXPECT_EQ(rc->GetEventComment(0, 0), "安静");

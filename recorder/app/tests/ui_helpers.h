@@ -41,9 +41,9 @@ inline void Shot(const wv::uitest::UiDriver& driver, HWND window, const std::str
 // A picture of the whole screen into `path`, and no caption of any window shown cut off.
 inline void ScreenShot(const wv::uitest::UiDriver& driver, const std::string& path) {
   EXPECT_TRUE(driver.Screenshot(path)) << path;
-  for (HWND window : wv::uitest::UiDriver::TopLevelWindows())
-    if (::IsWindowVisible(window))
-      EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path << " " << Text(window);
+  for (HWND window : wv::uitest::UiDriver::TopLevelWindows()) {  // the visible ones
+    EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path << " " << Text(window);
+  }
 }
 
 }  // namespace wv::apptest

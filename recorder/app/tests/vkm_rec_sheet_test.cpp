@@ -154,13 +154,14 @@ TEST_F(VkmRecConditionSheet, ChannelsRateWidthTimeAndNamesGoIntoTheLiveSetAndThe
   EXPECT_EQ(wv::ReadTextField(live.header.channels[2].name), "額");
   // The readout bar follows the count: boxes 4..8 disabled and cleared, the set time shown.
   CWnd* readout = g_pJobBar->Bar(wv::bars::kVkmDispBar);
-  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(readout->m_hWnd, 1793)));
-  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(readout->m_hWnd, 1794)));
-  EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, 1794), BST_UNCHECKED);
+  constexpr int kChannel3 = IDC_VKM_CHANNEL2 + 1, kChannel4 = IDC_VKM_CHANNEL2 + 2;
+  EXPECT_TRUE(::IsWindowEnabled(wv::apptest::Item(readout->m_hWnd, kChannel3)));
+  EXPECT_FALSE(::IsWindowEnabled(wv::apptest::Item(readout->m_hWnd, kChannel4)));
+  EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, kChannel4), BST_UNCHECKED);
   EXPECT_EQ(wv::apptest::Text(::GetDlgItem(readout->m_hWnd, IDC_VKM_SET_TIME)), "設定:  0H: 2M:30S");
   // "ALL" selects channels 1 to 3 only.
   run.Driver().ClickControl(::GetDlgItem(readout->m_hWnd, IDC_VKM_RESET));
-  EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, 1793), BST_UNCHECKED);
+  EXPECT_EQ(::IsDlgButtonChecked(readout->m_hWnd, kChannel3), BST_UNCHECKED);
   run.Driver().ClickControl(::GetDlgItem(readout->m_hWnd, IDC_VKM_ALL));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(g_pWaveGraph->displayOrder.liveTrace[i], i < 3 ? 1 : 0) << i;
 }

@@ -43,6 +43,9 @@ constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
 
 std::string Shots() { return wv::uitest::ScreenshotFolder("filt"); }
+// The bar's "ﾌｨﾙﾀ作成" and "終了" buttons.
+constexpr int kMakeFilterButton = wv::filterjob::kFilterBarButtonIds[1];
+constexpr int kEndButton = wv::filterjob::kFilterBarButtonIds[11];
 
 std::string Bare(std::string t) {
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
@@ -111,7 +114,7 @@ class FilterJob : public ::testing::Test {
   }
 
   void OpenPanel() {
-    run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1114));  // ﾌｨﾙﾀ作成
+    run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), kMakeFilterButton));
     run.Driver().PumpUntilIdle();
     ASSERT_NE(Panel(), nullptr);
   }
@@ -204,7 +207,7 @@ TEST_F(FilterJob, TheAnalysisPopupEntersTheJobWithoutARecordAndTheBarEndsIt) {
   EXPECT_EQ(run.Doc()->jobState.jobKind, wv::kJobFilterDesign);
 
   // 終了 ends the job; the main menu leads to the waveform display again.
-  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1125));
+  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), kEndButton));
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(FilterBar(), nullptr);
   ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));
@@ -244,7 +247,7 @@ TEST_F(FilterJob, TheParameterPanelAppliesItsFieldsAsTheyAreLeft) {
   wv::apptest::Shot(run.Driver(), panel, Shots() + "/filter-parameter-panel.png");
 
   // ﾌｨﾙﾀ作成 on the bar again keeps the one panel.
-  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1114));
+  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), kMakeFilterButton));
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(Panel(), panel);
   int panels = 0;
@@ -465,7 +468,7 @@ TEST_F(FilterJob, EndingTheJobClosesThePanelSoThatItLeavesALaterRecordsPeriodAlo
   OpenPanel();
   ChooseRate(2);  // 2KHz: the live period 0.5 ms while the job runs
   ASSERT_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, 0.5);
-  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), 1125));  // 終了
+  run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), kEndButton));
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(FilterBar(), nullptr);
   EXPECT_EQ(Panel(), nullptr);
