@@ -81,6 +81,25 @@ double FirSearchStep(double fcHz) {
   return 10.0;
 }
 
+namespace {
+
+enum class Search { kUpwards, kDownwards };
+
+// The design frequency whose filter of `halfLength` taps passes fcHz at -3 dB or more: tried from
+// fcHz in steps of FirSearchStep towards `limit` (upwards or downwards); `limit` when none does.
+double FindHalfPowerDesign(int (*taps)(int, double, double, double*, double*), int halfLength, double fcHz, double fsHz,
+                           double limit, Search direction, double* coeffs, double* impulse) {
+  const bool upwards = direction == Search::kUpwards;
+  const double step = FirSearchStep(fcHz);
+  for (double c = fcHz; upwards ? limit > c : limit <= c; c += upwards ? step : -step) {
+    taps(halfLength, c, fsHz, coeffs, impulse);
+    if (GainAt(impulse, halfLength, fcHz, fsHz) >= -3.0) return c;
+  }
+  return limit;
+}
+
+}  // namespace
+
 WvPlotDesign DesignLowPassForPlot(double fcHz, double fsHz, double* coeffs, double* impulse) {
   ClearDesign(coeffs, impulse);
   WvPlotDesign result;
@@ -94,18 +113,7 @@ WvPlotDesign DesignLowPassForPlot(double fcHz, double fsHz, double* coeffs, doub
     if (GainAt(impulse, m, fcHz, fsHz) <= -6.0) break;
   }
   const double upper = std::min(1.5 * fcHz, 10.0 * result.nominalHz);
-  const double step = FirSearchStep(fcHz);
-  double c = fcHz;
-  bool found = false;
-  while (upper > c) {
-    DesignLowPassTaps(m, c, fsHz, coeffs, impulse);
-    if (GainAt(impulse, m, fcHz, fsHz) >= -3.0) {
-      found = true;
-      break;
-    }
-    c += step;
-  }
-  if (!found) c = upper;
+  const double c = FindHalfPowerDesign(&DesignLowPassTaps, m, fcHz, fsHz, upper, Search::kUpwards, coeffs, impulse);
   result.halfLength = m;
   result.designHz = ClampToNyquist(c, fsHz);
   return result;
@@ -123,18 +131,7 @@ WvPlotDesign DesignHighPassForPlot(double fcHz, double fsHz, double* coeffs, dou
     if (GainAt(impulse, m, fcHz, fsHz) >= -6.0) break;
   }
   const double lower = std::max(0.5 * fcHz, probe);
-  const double step = FirSearchStep(fcHz);
-  double c = fcHz;
-  bool found = false;
-  while (lower <= c) {
-    DesignHighPassTaps(m, c, fsHz, coeffs, impulse);
-    if (GainAt(impulse, m, fcHz, fsHz) >= -3.0) {
-      found = true;
-      break;
-    }
-    c -= step;
-  }
-  if (!found) c = lower;
+  const double c = FindHalfPowerDesign(&DesignHighPassTaps, m, fcHz, fsHz, lower, Search::kDownwards, coeffs, impulse);
   result.halfLength = m;
   result.designHz = ClampToNyquist(c, fsHz);
   return result;
