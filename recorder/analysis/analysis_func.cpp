@@ -104,7 +104,7 @@ void CWvAnalysisFunc::SetFreqAnalysisDefaults() {
 
 void CWvAnalysisFunc::SetPowerAxisDefaults() {
   m_disp.powerPrecisionClass = 4;
-  m_disp.powerScaleType = 0;
+  m_disp.powerScaleType = kWvScaleLinear;
   m_disp.powerMin = 0.0;
   m_disp.powerMax = 100.0;
   m_disp.powerStep = 20.0;
@@ -116,7 +116,7 @@ void CWvAnalysisFunc::SetPowerAxisDefaults() {
 void CWvAnalysisFunc::SetFreqAxisDefaults() {
   const double nyq = m_freq.nyquistHz;
   m_disp.valuePrecisionClass = 0;
-  m_disp.freqScaleType = 0;
+  m_disp.freqScaleType = kWvScaleLinear;
   m_disp.freqMin = 0.0;
   m_disp.freqMax = nyq;
   m_disp.freqStep = nyq / 5.0;

@@ -34,6 +34,13 @@ inline constexpr int kWvDisplaySpectrumGraphs = 0;
 inline constexpr int kWvDisplayBirdsEye = 1;
 inline constexpr int kWvDisplayNone = 9;  // neither chosen yet
 
+// Scale of the frequency and power axes (freqScaleType, powerScaleType).
+enum WvAxisScale { kWvScaleLinear = 0, kWvScaleLog = 1 };
+// What the FIR filter dialog designs (CWvFilterPara::kind) and the notch's base frequency
+// (humBaseType): a quarter of the sampling frequency, 50 Hz or 60 Hz.
+enum WvFilterKind { kWvLowPass = 0, kWvHighPass = 1, kWvNotch = 2 };
+enum WvHumBase { kWvHumQuarterFs = 0, kWvHum50Hz = 1, kWvHum60Hz = 2 };
+
 // Spectrum estimate of the frequency analysis (calculation type).
 enum WvCalcType { kWvCalcFft = 0, kWvCalcMem = 1 };
 // Segment overlap: a fixed percentage, or worked out from the interval (AUTO).
@@ -98,10 +105,10 @@ struct CWvFreqDisplayPara {
   int baseSlot = 20;
   int firstShown = 0, lastShown = 0;
   int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
-  int freqScaleType = 0;  // 0 linear, 1 logarithmic (shared with the transfer graphs)
+  int freqScaleType = kWvScaleLinear;  // shared with the transfer graphs
   double freqMin = 0.0, freqMax = 500.0, freqStep = 100.0;
   int freqTickStyle = 1, freqDecimals = 0, freqGrid = 1;
-  int powerScaleType = 0;  // 0 power, 1 logarithmic
+  int powerScaleType = kWvScaleLinear;
   double powerMin = 0.0, powerMax = 100.0, powerStep = 20.0;
   int powerTickStyle = 1, powerDecimals = 0, powerGrid = 1;
   int powerPrecisionClass = 4, valuePrecisionClass = 0;
@@ -595,7 +602,7 @@ class CWvAnalysisFunc {
     double designHz;
   };
   struct CWvFilterPara {
-    int kind = 0;                        // 0 low-pass, 1 high-pass, 2 notch
+    int kind = kWvLowPass;
     int halfLength = 3;                  // M
     double coeffs[kCoeffAreaSize] = {};  // h_0..h_M
     double lowNominalHz = 0.0, highNominalHz = 0.0;
@@ -605,7 +612,7 @@ class CWvAnalysisFunc {
     int highCount[31] = {};
     CWvFirListEntry highLists[31][15] = {};
     int lowIndex = 0, highIndex = 0;
-    int humBaseType = 2;  // 0 fs/4, 1 50 Hz, 2 60 Hz
+    int humBaseType = kWvHum60Hz;
     int humWindow = 64, humPeriod = 2, humPeriods = 32, humDelay = 62;
     int humDesignCount = 1;  // pages of the printed hum response
     double humDelayMs = 0.0, humWidth07 = 0.0, humWidth09 = 0.0;

@@ -43,7 +43,7 @@ int CWvAnalysisFunc::GetAxisLabelFormat(int precisionClass, double value) {
 double CWvAnalysisFunc::ClampFreqAxisMax(double value) const {
   const double nyq = m_freq.nyquistHz;
   double lo, hi;
-  if (m_disp.freqScaleType == 1) {
+  if (m_disp.freqScaleType == kWvScaleLog) {
     lo = RoundToDecade(nyq / 10.0, 1);
     hi = RoundToDecade(10.0 * nyq, 1);
   } else {
@@ -80,7 +80,7 @@ void CWvAnalysisFunc::NormalizeFreqAxis() {
   auto& d = m_disp;
   const double nyq = m_freq.nyquistHz;
   d.freqScaleType = d.freqScaleType < 0 ? 0 : (d.freqScaleType > 1 ? 1 : d.freqScaleType);
-  if (d.freqScaleType == 1) {
+  if (d.freqScaleType == kWvScaleLog) {
     d.freqMax = RoundToDecade(d.freqMax, 1);
     d.freqMin = RoundToDecade(m_freq.resolutionHz, 0);
   } else {
@@ -98,7 +98,7 @@ void CWvAnalysisFunc::NormalizeFreqAxis() {
 
 void CWvAnalysisFunc::ApplyFreqAxisRange(int scaleType, double& min, double& max, double& step) {
   m_disp.freqScaleType = scaleType < 0 ? 0 : (scaleType > 1 ? 1 : scaleType);
-  if (m_disp.freqScaleType == 1) {
+  if (m_disp.freqScaleType == kWvScaleLog) {
     max = RoundToDecade(max, 1);
     min = RoundToDecade(m_freq.resolutionHz, 0);
   } else {

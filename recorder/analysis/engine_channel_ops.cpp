@@ -36,7 +36,7 @@ void CWvAnalysisFunc::SetOperationConstructDefaults() {
   m_integrationType = 3;
   m_integTimeConstIndex = 3;
   m_diffSpanIndex = 0;
-  m_filter.humBaseType = 2;
+  m_filter.humBaseType = kWvHum60Hz;
   m_filter.humWindow = 64;
   m_filter.humPeriod = 2;
   m_filter.humPeriods = 32;
@@ -271,7 +271,7 @@ bool CWvAnalysisFunc::FitLine(int first, int last, const double* x, const double
 }
 
 bool CWvAnalysisFunc::IsSlopeComputed() const {
-  return m_disp.graphCountIndex == 0 && m_disp.freqScaleType == 1 && m_disp.powerScaleType == 1 &&
+  return m_disp.graphCountIndex == 0 && m_disp.freqScaleType == kWvScaleLog && m_disp.powerScaleType == kWvScaleLog &&
          m_disp.slopeCompute != 0;
 }
 

@@ -70,7 +70,7 @@ void CWvAnalysisFunc::LoadHighPassTables() {
 }
 
 void CWvAnalysisFunc::InitFilterCutoffTables() {
-  m_filter.kind = 0;
+  m_filter.kind = kWvLowPass;
   LoadLowPassTables();
   LoadHighPassTables();
   const int clock = ClockIndex();
@@ -129,24 +129,24 @@ void CWvAnalysisFunc::ParseHighPassCutoffText(const CString& text) {
 // ---- designs ----
 
 void CWvAnalysisFunc::DesignLowPass(int halfLength, double cutoffHz) {
-  m_filter.kind = 0;
+  m_filter.kind = kWvLowPass;
   m_filter.halfLength = an::DesignLowPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
 }
 
 void CWvAnalysisFunc::DesignHighPass(int halfLength, double cutoffHz) {
-  m_filter.kind = 1;
+  m_filter.kind = kWvHighPass;
   m_filter.halfLength = an::DesignHighPassTaps(halfLength, cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
 }
 
 void CWvAnalysisFunc::PrepareFirFilter() {
   const int clock = ClockIndex();
   const double nyquist = SamplingHz() / 2.0;
-  if (m_filter.kind == 0) {
+  if (m_filter.kind == kWvLowPass) {
     const CWvFirListEntry e = m_filter.lowLists[clock][ClampLowPassCutoffIndex()];
     m_filter.lowNominalHz = std::clamp(e.nominalHz, 0.0, nyquist);
     m_filter.lowDesignHz = std::clamp(e.designHz, 0.0, nyquist);
     DesignLowPass(e.halfLength, e.designHz);
-  } else if (m_filter.kind == 1) {
+  } else if (m_filter.kind == kWvHighPass) {
     const CWvFirListEntry e = m_filter.highLists[clock][ClampHighPassCutoffIndex()];
     m_filter.highNominalHz = std::clamp(e.nominalHz, 0.0, nyquist);
     m_filter.highDesignHz = std::clamp(e.designHz, 0.0, nyquist);
@@ -156,7 +156,7 @@ void CWvAnalysisFunc::PrepareFirFilter() {
 
 double CWvAnalysisFunc::DesignLowPassForPlot(double cutoffHz) {
   const an::WvPlotDesign d = an::DesignLowPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
-  m_filter.kind = 0;
+  m_filter.kind = kWvLowPass;
   m_filter.halfLength = d.halfLength;
   m_filter.lowNominalHz = d.nominalHz;
   m_filter.lowDesignHz = d.designHz;
@@ -165,7 +165,7 @@ double CWvAnalysisFunc::DesignLowPassForPlot(double cutoffHz) {
 
 double CWvAnalysisFunc::DesignHighPassForPlot(double cutoffHz) {
   const an::WvPlotDesign d = an::DesignHighPassForPlot(cutoffHz, SamplingHz(), m_filter.coeffs, m_coeffArea);
-  m_filter.kind = 1;
+  m_filter.kind = kWvHighPass;
   m_filter.halfLength = d.halfLength;
   m_filter.highNominalHz = d.nominalHz;
   m_filter.highDesignHz = d.designHz;
@@ -285,7 +285,7 @@ double CWvAnalysisFunc::FindNotchWidth(double level) const {
 }
 
 void CWvAnalysisFunc::GetFirPlotRange(double& start, double& end) const {
-  if (m_filter.kind == 1) {
+  if (m_filter.kind == kWvHighPass) {
     start = m_filter.highNominalHz / 10.0;
     end = 20.0 * m_filter.highNominalHz;
   } else {

@@ -116,7 +116,7 @@ int CWvAnalysisFunc::ParseLineCountText(const CString& text) {
 
 CString CWvAnalysisFunc::GetXScaleTypeText(int index) {
   if (index < 0 || index > 1) {
-    m_disp.freqScaleType = 0;
+    m_disp.freqScaleType = kWvScaleLinear;
     return kXScales[0];
   }
   return kXScales[index];
@@ -125,7 +125,7 @@ CString CWvAnalysisFunc::GetXScaleTypeText(int index) {
 int CWvAnalysisFunc::ParseXScaleTypeText(const CString& text) {
   const int i = FindText(kXScales, text);
   if (i < 0) {
-    m_disp.freqScaleType = 0;
+    m_disp.freqScaleType = kWvScaleLinear;
     return 0;
   }
   return i;
@@ -133,7 +133,7 @@ int CWvAnalysisFunc::ParseXScaleTypeText(const CString& text) {
 
 CString CWvAnalysisFunc::GetYScaleTypeText(int index) {
   if (index < 0 || index > 1) {
-    m_disp.powerScaleType = 0;
+    m_disp.powerScaleType = kWvScaleLinear;
     return kYScales[0];
   }
   return kYScales[index];
@@ -142,7 +142,7 @@ CString CWvAnalysisFunc::GetYScaleTypeText(int index) {
 int CWvAnalysisFunc::ParseYScaleTypeText(const CString& text) {
   const int i = FindText(kYScales, text);
   if (i < 0) {
-    m_disp.powerScaleType = 0;
+    m_disp.powerScaleType = kWvScaleLinear;
     return 0;
   }
   return i;

@@ -90,7 +90,7 @@ double AxisEnd(double hz) {
 }
 
 double FirPlotCutoff(const CWvAnalysisFunc& a) {
-  return a.m_filter.kind == 1 ? a.m_filter.highNominalHz : a.m_filter.lowNominalHz;
+  return a.m_filter.kind == kWvHighPass ? a.m_filter.highNominalHz : a.m_filter.lowNominalHz;
 }
 
 // The graph area inside the plot area: slots 60 and 61 hold the plot area, the text pen and
@@ -126,7 +126,7 @@ void CWvAnalysisFunc::DrawFilterResponse(HDC dc) {
     case 0: DrawLowPassResponse(dc, m_filter.designRateIndex, m_filter.designCutoffHz); break;
     case 1: DrawHighPassResponse(dc, m_filter.designRateIndex, m_filter.designCutoffHz); break;
     case 2:
-      m_filter.kind = 2;
+      m_filter.kind = kWvNotch;
       SetLiveRate(m_filter.designRateIndex);
       DrawHumResponse(dc);
       break;
@@ -136,7 +136,7 @@ void CWvAnalysisFunc::DrawFilterResponse(HDC dc) {
 
 void CWvAnalysisFunc::DrawLowPassResponse(HDC dc, int rateIndex, double cutoffHz) {
   if (!g_pWaveGraph) return;
-  m_filter.kind = 0;
+  m_filter.kind = kWvLowPass;
   SetLiveRate(rateIndex);
   DesignLowPassForPlot(cutoffHz);
   DrawFirResponseFrame(dc);
@@ -146,7 +146,7 @@ void CWvAnalysisFunc::DrawLowPassResponse(HDC dc, int rateIndex, double cutoffHz
 
 void CWvAnalysisFunc::DrawHighPassResponse(HDC dc, int rateIndex, double cutoffHz) {
   if (!g_pWaveGraph) return;
-  m_filter.kind = 1;
+  m_filter.kind = kWvHighPass;
   SetLiveRate(rateIndex);
   DesignHighPassForPlot(cutoffHz);
   DrawFirResponseFrame(dc);
@@ -179,7 +179,7 @@ void CWvAnalysisFunc::DrawFirResponseFrame(HDC dc) {
   g.DrawSlotFrame(dc, 0, phaseSlot);
   g.DrawChannelValueText(dc, phaseSlot, 1, 1, "Phase(deg)", 0, 0, 0, g.textBase.colour);
 
-  const bool high = m_filter.kind == 1;
+  const bool high = m_filter.kind == kWvHighPass;
   const int taps = 2 * m_filter.halfLength + 1;
   const double cutoff = FirPlotCutoff(*this);
   double db = 0.0, phase = 0.0;

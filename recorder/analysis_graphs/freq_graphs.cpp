@@ -104,7 +104,7 @@ wv::analysis_graphs::FreqAxisWorld wv::analysis_graphs::FreqAxisWorldRange(CWvAn
   const int bins = std::max(1, std::min(a.m_freq.binCount, kWvMaxBins));
   const double res = a.m_freq.resolutionHz > 0.0 ? a.m_freq.resolutionHz : 1.0;
   FreqAxisWorld w;
-  if (a.m_disp.freqScaleType == 1) {
+  if (a.m_disp.freqScaleType == kWvScaleLog) {
     w.x0 = LogOrFloor(a.m_disp.freqMin, kAxisFloor);
     w.x1 = LogOrFloor(a.m_disp.freqMax, kAxisFloor);
     a.FindLogStartBin(w.first, w.last);
@@ -123,7 +123,7 @@ void CWvAnalysisFunc::SetFreqGraphWorldRanges() {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
   const wv::analysis_graphs::FreqAxisWorld x = wv::analysis_graphs::FreqAxisWorldRange(*this);
   double y0 = m_disp.powerMin, y1 = m_disp.powerMax;
-  if (m_disp.powerScaleType == 1) {
+  if (m_disp.powerScaleType == kWvScaleLog) {
     y0 = LogOrFloor(m_disp.powerMin, kAxisFloor);
     y1 = LogOrFloor(m_disp.powerMax, kAxisFloor);
   }
@@ -147,12 +147,12 @@ void CWvAnalysisFunc::DrawFreqGraphAxes(HDC dc) {
     GraphCell(index, k, c, r);
     const int freqLabels = index <= 2 || r == rows - 1 ? 1 : 0;
     const int powerLabels = index <= 2 || c == 0 ? 1 : 0;
-    if (m_disp.freqScaleType == 1)
+    if (m_disp.freqScaleType == kWvScaleLog)
       g.DrawLogAxisTicks(dc, slot, m_disp.freqMin, m_disp.freqMax, freqLabels, m_disp.freqGrid);
     else
       g.DrawYAxisTicksA(dc, slot, m_disp.freqMin, m_disp.freqMax, m_disp.freqStep, m_disp.freqTickStyle,
                         m_disp.freqDecimals, freqLabels, m_disp.freqGrid, 100);
-    if (m_disp.powerScaleType == 1)
+    if (m_disp.powerScaleType == kWvScaleLog)
       g.DrawLogAxisTicks2(dc, slot, m_disp.powerMin, m_disp.powerMax, powerLabels, m_disp.powerGrid);
     else
       g.DrawYAxisTicksB(dc, slot, m_disp.powerMin, m_disp.powerMax, m_disp.powerStep, m_disp.powerTickStyle,
@@ -201,9 +201,9 @@ void CWvAnalysisFunc::DrawFreqSpectra(HDC dc) {
     const double* source = GetIntervalSpectrum(i);
     std::copy(source, source + bins + 1, row.begin());
     if (onePage) ComputeBandPowers(row.data());
-    if (m_disp.powerScaleType == 1)
+    if (m_disp.powerScaleType == kWvScaleLog)
       for (int k = 0; k < bins; ++k) row[k] = LogOrFloor(row[k], kDataFloor);
-    if (m_disp.freqScaleType == 1)
+    if (m_disp.freqScaleType == kWvScaleLog)
       PlotCurveLogX(dc, slot, m_firstDrawnBin, m_lastDrawnBin, row.data());
     else
       PlotCurveLinearX(dc, slot, m_firstDrawnBin, m_lastDrawnBin, row.data());
@@ -247,7 +247,8 @@ void CWvAnalysisFunc::PlotCurveLinearX(HDC dc, int slot, int first, int last, co
 }
 
 void CWvAnalysisFunc::DrawSlopeLine(HDC dc, int slot, int first, int last, double* values) {
-  if (m_disp.graphsPerPage != 1 || m_disp.freqScaleType != 1 || m_disp.powerScaleType != 1 || !m_disp.slopeCompute)
+  if (m_disp.graphsPerPage != 1 || m_disp.freqScaleType != kWvScaleLog || m_disp.powerScaleType != kWvScaleLog ||
+      !m_disp.slopeCompute)
     return;
   const double f = m_freq.nyquistHz;
   double lo = std::clamp(m_disp.slopeLowHz, 0.0, f), hi = std::clamp(m_disp.slopeHighHz, 0.0, f);

@@ -107,7 +107,8 @@ void CWvAnalysisFunc::DrawFreqBaseCondition(int mode, HDC dc, int slot, int x, i
 }
 
 int CWvAnalysisFunc::DrawSlopeResult(int mode, HDC dc, int slot, int x, int y, int extra, int s) {
-  if (m_disp.graphsPerPage != 1 || m_disp.freqScaleType != 1 || m_disp.powerScaleType != 1 || !m_disp.slopeCompute)
+  if (m_disp.graphsPerPage != 1 || m_disp.freqScaleType != kWvScaleLog || m_disp.powerScaleType != kWvScaleLog ||
+      !m_disp.slopeCompute)
     return 0;
   Put(mode, dc, slot, x, y, extra, "<Slope算出>");
   Put(mode, dc, slot, x, y + s, extra,

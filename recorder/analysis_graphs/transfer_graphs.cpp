@@ -68,7 +68,7 @@ void CWvAnalysisFunc::DrawTransferAxis(HDC dc, int slot, int freqCaption, int fr
                                        double step, int tickStyle, int decimals, int grid, const char* caption,
                                        const char* unit) {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
-  if (m_disp.freqScaleType == 1)
+  if (m_disp.freqScaleType == kWvScaleLog)
     g.DrawLogAxisTicks(dc, slot, m_disp.freqMin, m_disp.freqMax, 1, freqGrid);
   else
     g.DrawYAxisTicksA(dc, slot, m_disp.freqMin, m_disp.freqMax, m_disp.freqStep, m_disp.freqTickStyle,
@@ -84,7 +84,7 @@ void CWvAnalysisFunc::DrawTransferCurves(HDC dc) {
   if (!m_freq.resultFlag) return;
   const double* curves[3] = {m_transResult.gainDb, m_transResult.phaseDeg, m_transResult.coherence};
   for (int k = 0; k < 3; ++k) {
-    if (m_disp.freqScaleType == 1)
+    if (m_disp.freqScaleType == kWvScaleLog)
       PlotCurveLogX(dc, m_disp.baseSlot + k, m_firstDrawnBin, m_lastDrawnBin, curves[k]);
     else
       PlotCurveLinearX(dc, m_disp.baseSlot + k, m_firstDrawnBin, m_lastDrawnBin, curves[k]);

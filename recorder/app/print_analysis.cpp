@@ -151,9 +151,9 @@ void CWvPrintFunc::PrintNotchParams(HDC dc) {
   const int step = height + height / 5;
   const double fs = GetSamplingFrequency();
   double base = 1.0;
-  if (f.humBaseType == 0) base = std::trunc(fs) * 0.25;
-  if (f.humBaseType == 1) base = 50.0;
-  if (f.humBaseType == 2) base = 60.0;
+  if (f.humBaseType == kWvHumQuarterFs) base = std::trunc(fs) * 0.25;
+  if (f.humBaseType == kWvHum50Hz) base = 50.0;
+  if (f.humBaseType == kWvHum60Hz) base = 60.0;
   char line[256];
   auto put = [&](const char* format, auto... values) {
     std::snprintf(line, sizeof line, format, values...);

@@ -30,7 +30,8 @@ CString Printed(const char* format, int number, double value) {
 
 // A valid result drawn on a linear frequency axis; the cursor and its frequency bin.
 bool FrequencyCursor(int& cursor, int& bin) {
-  if (!g_pAnalysis || g_pAnalysis->m_freq.resultFlag == 0 || g_pAnalysis->m_disp.freqScaleType != 0) return false;
+  if (!g_pAnalysis || g_pAnalysis->m_freq.resultFlag == 0 || g_pAnalysis->m_disp.freqScaleType != kWvScaleLinear)
+    return false;
   if (!g_pWaveGraph || !g_pWaveGraph->cursors) return false;
   cursor = g_pWaveGraph->cursors->currentCursor;
   if (cursor < 0 || cursor >= wv::kMaxLineCursors) return false;
@@ -53,7 +54,7 @@ void CWvDispBarDlg::ShowSpectrumReadout() {
   if (!FrequencyCursor(k, b)) return;
   // Only one spectrum graph a page with a linear power axis has columns for its cursors.
   const CWvFreqDisplayPara& d = g_pAnalysis->m_disp;
-  if (d.displayType != kWvDisplaySpectrumGraphs || d.graphCountIndex != 0 || d.powerScaleType != 0 ||
+  if (d.displayType != kWvDisplaySpectrumGraphs || d.graphCountIndex != 0 || d.powerScaleType != kWvScaleLinear ||
       k >= kSpectrumColumns)
     return;
   const CWvFreqAnalysisPara& f = g_pAnalysis->m_freq;

@@ -111,7 +111,7 @@ void CWvFreqGraphScaleDlg::LoadSettings() {
   a.m_freq.segmentSec = n * dt / 1000.0;
   nyquistHz = a.m_freq.nyquistHz;
   freqMax = d.freqMax, freqStep = d.freqStep;
-  freqMin = d.freqScaleType == 1 ? CWvAnalysisFunc::RoundToDecade(a.m_freq.resolutionHz, 0) : 0.0;
+  freqMin = d.freqScaleType == kWvScaleLog ? CWvAnalysisFunc::RoundToDecade(a.m_freq.resolutionHz, 0) : 0.0;
   powerMin = d.powerMin, powerMax = d.powerMax, powerStep = d.powerStep;
   freqGrid = d.freqGrid ? 1 : 0, powerGrid = d.powerGrid ? 1 : 0;
   slopeCompute = d.slopeCompute ? 1 : 0, slopeShow = d.slopeShow ? 1 : 0;

@@ -74,7 +74,7 @@ void CWvTransFuncGraphScaleDlg::LoadSettings() {
   freqUnit = a.GetFreqUnitLabel();
   freqScaleText = a.GetXScaleTypeText(a.m_disp.freqScaleType);
   freqMax = a.m_disp.freqMax, freqStep = a.m_disp.freqStep;
-  freqMin = a.m_disp.freqScaleType == 1 ? CWvAnalysisFunc::RoundToDecade(a.m_freq.resolutionHz, 0) : 0.0;
+  freqMin = a.m_disp.freqScaleType == kWvScaleLog ? CWvAnalysisFunc::RoundToDecade(a.m_freq.resolutionHz, 0) : 0.0;
   nyquistHz = a.m_freq.nyquistHz;
   freqGrid = a.m_disp.freqGrid ? 1 : 0;
   for (int k = 0; k < 3; ++k) axes[k] = *EngineAxes(a, k);

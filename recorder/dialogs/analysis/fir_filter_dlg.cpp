@@ -81,9 +81,9 @@ void CWvFIRDigitalFilterDlg::SetUpNotchOnce() {
   if (usable >= 0) {
     a.m_filter.humBaseType = std::min(usable, 2);
     notchBase = a.m_filter.humBaseType;
-  } else if (filterType == 2) {
-    filterType = 0;  // no notch at this clock
-    a.m_filter.kind = 0;
+  } else if (filterType == kWvNotch) {
+    filterType = kWvLowPass;  // no notch at this clock
+    a.m_filter.kind = kWvLowPass;
   }
   wv::analysisdlg::NotchDesign(a.m_filter.humBaseType, notchWidth);
   notchHalfWidth = notchWidth * 0.5;
@@ -153,5 +153,5 @@ void CWvFIRDigitalFilterDlg::OnBaseClicked(UINT id) {
 }
 
 int CWvFIRDigitalFilterDlg::OperationCode() const {
-  return filterType == 2 ? wv::kOperationHumFilter : wv::kOperationFirFilter;
+  return filterType == kWvNotch ? wv::kOperationHumFilter : wv::kOperationFirFilter;
 }

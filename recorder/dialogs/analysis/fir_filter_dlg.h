@@ -4,6 +4,7 @@
 // engine and the filtering runs in the channel operation runner.
 #pragma once
 
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/dialogs/editing/channel_run_dlg.h"
 
 class CWvFIRDigitalFilterDlg : public CWvChannelRunDlg {
@@ -18,8 +19,8 @@ class CWvFIRDigitalFilterDlg : public CWvChannelRunDlg {
   void Store() override;
 
   CString lowCutoffText, highCutoffText;
-  int filterType = 0;  // 0 low-pass, 1 high-pass, 2 notch
-  int notchBase = 0;   // 0 fs/4, 1 50 Hz, 2 60 Hz
+  int filterType = kWvLowPass;      // a WvFilterKind
+  int notchBase = kWvHumQuarterFs;  // a WvHumBase
   double notchWidth = 0.0;
   double notchHalfWidth = 0.0;
 
