@@ -12,6 +12,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/data_file_func.h"
 
 namespace wv::bars {
 const char kSaveQuestion[] = "波形収録が完了しました。\n\n収録波形を保存しますか？";
@@ -140,7 +141,7 @@ int SaveLiveRecording() {
   h->slotCount = std::clamp(g_pADRecord->maxChannels, 0, wv::rec::kMaxChannels);
   h->recordLengthSec = std::max(seconds, 0.0);
   h->samplesPerChannel = g_pADRecord->endCount;
-  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, 1);
+  if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, wv::files::kOpSaveWave);
   int result = 0;
   if (g_pJobState) {
     result = g_pJobState->fileOperationResult;

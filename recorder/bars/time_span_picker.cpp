@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/time_span_ids.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
 #include "recorder/core/published.h"
@@ -20,6 +22,14 @@ const int CWvDispWaveAxisTimeDlg::kSpanButtonIds[kSpanButtons] = {
 INT_PTR wv::bars::RunTimeSpanPicker(CWnd* view, CWnd* ownerButton) {
   CWvDispWaveAxisTimeDlg picker(view, ownerButton);
   return picker.DoModal();
+}
+
+void wv::bars::ChooseTimeSpan(CWnd* view, CWnd* ownerButton) {
+  if (RunTimeSpanPicker(view, ownerButton) == IDCANCEL || !g_pWaveGraph) return;
+  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
+  const bool searchCursor = cursors.requestedCount == 1;
+  cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;
+  RedrawView(wv::job::kRedraw, searchCursor ? wv::job::kCentredSubCode : wv::job::kNewSpanSubCode);
 }
 
 BEGIN_MESSAGE_MAP(CWvDispWaveAxisTimeDlg, CDialog)

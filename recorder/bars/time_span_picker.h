@@ -33,4 +33,7 @@ class CWvDispWaveAxisTimeDlg : public CDialog {
 namespace wv::bars {
 // Runs the picker under `ownerButton` (may be null); IDOK when a span was chosen.
 INT_PTR RunTimeSpanPicker(CWnd* view, CWnd* ownerButton);
+// The picker, then the view redrawn with the chosen span: with the search cursor alone the window
+// is centred on it, otherwise it keeps its start.
+void ChooseTimeSpan(CWnd* view, CWnd* ownerButton);
 }  // namespace wv::bars

@@ -337,7 +337,7 @@ void CJobBarWaveDlg::RunButton(int index) {
   }
   if (!RecordLoaded()) return;  // the other buttons need a record
   switch (index) {
-    case kTimeSpanButton: ChooseTimeSpan(); return;
+    case kTimeSpanButton: ChooseTimeSpan(View(), buttons[index]); return;
     case kAutoScaleButton: AutoScale(); return;
     case kSearchCursorButton:
     case kTwoCursorsButton:
@@ -377,15 +377,6 @@ void CJobBarWaveDlg::AutoScale() {
     }
   }
   RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
-}
-
-// A new span: with the search cursor alone the window is centred on it, otherwise it keeps its start.
-void CJobBarWaveDlg::ChooseTimeSpan() {
-  if (RunTimeSpanPicker(View(), buttons[kTimeSpanButton]) == IDCANCEL || !g_pWaveGraph) return;
-  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
-  const bool searchCursor = cursors.requestedCount == 1;
-  cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;
-  RedrawView(wv::job::kRedraw, searchCursor ? 20 : 4);
 }
 
 void CJobBarWaveDlg::RunPopupItem(int kind, int n) {

@@ -127,7 +127,6 @@ class CJobBarWaveDlg : public CDialogEx {
   void RunFileItem(int n);
   void RunOptionsEditingItem(int n);
   void RunButton(int index);
-  void ChooseTimeSpan();
   void AutoScale();
   void ReadWaveFile(int item);
   void SaveThinned();

@@ -52,8 +52,10 @@ inline constexpr std::int64_t kNoSubCode = 0;
 inline constexpr std::int64_t kRecordedStartSubCode = 1;    // window at the start of what is recorded so far
 inline constexpr std::int64_t kRedrawFromStartSubCode = 2;  // window at the record start
 inline constexpr std::int64_t kIdleSubCode = 3;             // window kept
+inline constexpr std::int64_t kNewSpanSubCode = 4;          // window kept at its start, with a new span
 inline constexpr std::int64_t kRereadSubCode = 6;           // trace cache cleared, window read again
 inline constexpr std::int64_t kOperationSubCode = 7;
+inline constexpr std::int64_t kCentredSubCode = 20;  // window centred on the line cursors' centre sample
 inline constexpr std::int64_t kStartSubCode = 21;
 
 // User messages of the view (WM_USER = 1024).

@@ -39,8 +39,6 @@ constexpr const char* kOptionTexts[] = {"クリップボード保存 (貼り付�
                                         "<心電図波形編集>の置換方法選択"};
 constexpr const char* kNoRPointsText = "検出心電図R点データがありません。";
 constexpr int kWaveReadoutCode = 256;
-constexpr int kRRTextOperation = 14;
-constexpr int kSaveWaveOperation = 1;
 
 CWnd* View() { return g_pViewWnd; }
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded == 1; }
@@ -177,7 +175,7 @@ void CJobBarECGRRDlg::RunButton(int index) {
       return;
     }
     case kOptionButton: ShowPopup(kOptionPopup, index); return;
-    case kTimeSpanButton: ChooseTimeSpan(); return;
+    case kTimeSpanButton: wv::bars::ChooseTimeSpan(View(), buttons[index]); return;
     case kAutoScaleButton:
       if (g_pWaveGraph) {
         CWaitCursor wait;
@@ -233,29 +231,21 @@ void CJobBarECGRRDlg::BeginRPointEdit() {
   if (g_pRecCondition && g_pWaveGraph) g_pRecCondition->CopyChannelToWorkArea(g_pWaveGraph->kept.editChannel);
 }
 
-void CJobBarECGRRDlg::ChooseTimeSpan() {
-  if (wv::bars::RunTimeSpanPicker(View(), buttons[kTimeSpanButton]) == IDCANCEL || !g_pWaveGraph) return;
-  CWvLineCursorSet& cursors = *g_pWaveGraph->cursors;
-  const bool searchCursor = cursors.requestedCount == 1;
-  cursors.centreSample = searchCursor ? std::max(cursors.cursorPositions[0], 0) : 0;
-  wv::bars::RedrawView(wv::job::kRedraw, searchCursor ? 20 : 4);
-}
-
 void CJobBarECGRRDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber == kFilePopup) {
-    if (n != 0 && !WithData()) return;
+    if (n != kEcgReadWaveItem && !WithData()) return;
     switch (n) {
-      case 0: ReadWaveFile(); return;
-      case 1:
-        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, kSaveWaveOperation);
+      case kEcgReadWaveItem: ReadWaveFile(); return;
+      case kEcgSaveWaveItem:
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, wv::files::kOpSaveWave);
         wv::bars::RedrawView(wv::job::kRedraw, wv::job::kIdleSubCode);
         return;
-      case 2:
+      case kEcgRRTextItem:
         if (!g_pRPointDetect || g_pRPointDetect->m_list.count <= 0) {
           AfxMessageBox(kNoRPointsText, MB_OK | MB_ICONERROR);
           return;
         }
-        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, kRRTextOperation);
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, wv::files::kOpRRIntervalText);
         if (g_pJobState) g_pJobState->fileOperationResult = 0;
         return;
       default: return;
@@ -263,15 +253,15 @@ void CJobBarECGRRDlg::OnPopupItem(int menuNumber, int n) {
   }
   if (menuNumber != kOptionPopup || !WithData()) return;
   switch (n) {
-    case 0:
+    case kEcgClipboardItem:
       if (g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
       return;
-    case 1:
+    case kEcgHeartRateItem:
       if (g_pAnalysis) g_pAnalysis->MakeHeartRateChannel();
       if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
       wv::bars::RedrawView(wv::job::kRedraw, wv::job::kOperationSubCode);
       return;
-    case 2: {
+    case kEcgReplaceTypeItem: {
       CWvECGReplaceTypeSelectDlg dialog(View());
       dialog.DoModal();
       return;

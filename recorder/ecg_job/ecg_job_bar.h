@@ -11,6 +11,9 @@
 namespace wv::ecgjob {
 inline constexpr const auto& kEcgBarButtonIds = wv::bars::kJobBarButtonIds;
 enum EcgPopup : int { kNoPopup = 0, kFilePopup = 1, kOptionPopup = 5 };
+// The file popup's items and the option popup's.
+enum EcgFileItem : int { kEcgReadWaveItem = 0, kEcgSaveWaveItem = 1, kEcgRRTextItem = 2 };
+enum EcgOptionItem : int { kEcgClipboardItem = 0, kEcgHeartRateItem = 1, kEcgReplaceTypeItem = 2 };
 // The bar's buttons by their place in the row (kEcgBarButtonIds); 7 and 8 do nothing.
 enum EcgBarButton : int {
   kFileButton = 0,
@@ -64,5 +67,4 @@ class CJobBarECGRRDlg : public CWvButtonRowJobBar {
   void ShowPopup(int menuNumber, int buttonIndex);
   void ReadWaveFile();
   void BeginRPointEdit();
-  void ChooseTimeSpan();
 };

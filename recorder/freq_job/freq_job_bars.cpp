@@ -220,8 +220,8 @@ int CJobBarFrequencyDlg::GetCursorMenuMode() const {
   switch (AnalysisType()) {
     case wv::kAnalysisTransferFunction: return 3;
     case wv::kAnalysisPowerSpectrum:
-      return d.displayType == kWvDisplaySpectrumGraphs && d.graphCountIndex == 0 && d.freqScaleType == 0 &&
-                     d.powerScaleType == 0
+      return d.displayType == kWvDisplaySpectrumGraphs && d.graphCountIndex == 0 && d.freqScaleType == kWvScaleLinear &&
+                     d.powerScaleType == kWvScaleLinear
                  ? 1
                  : 0;
     default: return 0;
@@ -293,22 +293,22 @@ void CJobBarFrequencyDlg::RunButton(int index) {
 
 void CJobBarFrequencyDlg::OnPopupItem(int menuNumber, int n) {
   if (menuNumber == kFilePopup) {
-    if (n != 0 && !WithData()) return;
+    if (n != kFreqReadWaveItem && !WithData()) return;
     switch (n) {
-      case 0: ReadWaveFile(); return;
-      case 1:
-        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, 10);
+      case kFreqReadWaveItem: ReadWaveFile(); return;
+      case kFreqPowerTextItem:
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, wv::files::kOpPowerSpectrumText);
         return;
-      case 2:
+      case kFreqPowerLineTextItem:
         if (View()) View()->SetFocus();
         ClearReadouts();
         CWvPowerLineTextSaveDlg(View(), g_pJobState ? g_pJobState->jobKind : wv::kJobFrequencyDisplay).DoModal();
         if (g_pJobState) g_pJobState->fileOperationResult = 0;
         return;
-      case 3:
+      case kFreqSaveScreenItem:
         if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpBitmapSave, 0);
         return;
-      case 4: wv::bars::RedrawView(wv::job::kPrint, 40); return;
+      case kFreqPrintItem: wv::bars::RedrawView(wv::job::kPrint, 40); return;
       default: return;
     }
   }
@@ -321,8 +321,8 @@ void CJobBarFrequencyDlg::OnPopupItem(int menuNumber, int n) {
     return;
   }
   if (menuNumber == kOptionPopup && WithData()) {
-    if (n == 0 && g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
-    if (n == 1) {
+    if (n == kFreqClipboardItem && g_pClipboardBitmap) g_pClipboardBitmap->CopyGraphToClipboard();
+    if (n == kFreqBandRangeItem) {
       if (View()) View()->SetFocus();
       CWvFreqAnalysisHzParaSetDlg(View()).DoModal();
     }

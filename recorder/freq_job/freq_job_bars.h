@@ -14,6 +14,16 @@
 namespace wv::freqjob {
 inline constexpr const auto& kFreqBarButtonIds = wv::bars::kJobBarButtonIds;
 enum FreqPopup : int { kNoPopup = 0, kFilePopup = 1, kCursorPopup = 3, kOptionPopup = 4 };
+// The file popup's items: the waveform read, the two power texts, the screen save and the print.
+enum FreqFileItem : int {
+  kFreqReadWaveItem = 0,
+  kFreqPowerTextItem = 1,
+  kFreqPowerLineTextItem = 2,
+  kFreqSaveScreenItem = 3,
+  kFreqPrintItem = 4,
+};
+// The option popup's items.
+enum FreqOptionItem : int { kFreqClipboardItem = 0, kFreqBandRangeItem = 1 };
 // The frequency bar's buttons by their place in the row (kFreqBarButtonIds); 1, 4 and 5 do nothing.
 enum FreqBarButton : int {
   kFileButton = 0,
