@@ -503,13 +503,15 @@ TEST_F(TimeSpanPicker, ASpanIsRaisedToTheRatesShortestALongOneIsTheWholeRecordAn
   // "60分" is the table's "1時間" (index 60; "55分" is not offered) and longer than the record.
   Choose([&](HWND picker) {
     EXPECT_EQ(::IsDlgButtonChecked(picker, IDC_SPAN_PAGE_CENTRE), BST_CHECKED) << "the choice lives on";
-    run.Driver().ClickControl(::GetDlgItem(picker, 1338));
+    run.Driver().ClickControl(::GetDlgItem(picker, CWvDispWaveAxisTimeDlg::kSpanButtonIds[59]));
   });
   EXPECT_EQ(Index(), wv::kWholeRecordAxis);
   EXPECT_DOUBLE_EQ(GetTimeAxisTable().entries[wv::kWholeRecordAxis].spanSec,
                    g_pRecCondition->LiveHeader().recordLengthSec);
 
-  Choose([&](HWND picker) { run.Driver().ClickControl(::GetDlgItem(picker, 1286)); });  // 10秒
+  Choose([&](HWND picker) {
+    run.Driver().ClickControl(::GetDlgItem(picker, CWvDispWaveAxisTimeDlg::kSpanButtonIds[32]));  // 10秒
+  });
   EXPECT_EQ(Index(), 32);
   Choose([&](HWND picker) { run.Driver().ClickControl(::GetDlgItem(picker, IDCANCEL)); });  // 中止
   EXPECT_EQ(Index(), 32);
