@@ -241,7 +241,7 @@ void CWvAnalysisFunc::ApplyTrendChannelNames() {
 }
 
 int CWvAnalysisFunc::RepackTrendChannels() {
-  bool oldRecorded[16], newRecorded[16], isTrend[16];
+  bool oldRecorded[wv::kChannelCount], newRecorded[wv::kChannelCount], isTrend[wv::kChannelCount];
   for (int c = 0; c < wv::kChannelCount; ++c) {
     oldRecorded[c] = m_host->IsRecordedInSet(2, c);
     newRecorded[c] = m_host->IsRecorded(c);

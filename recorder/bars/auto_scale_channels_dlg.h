@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/core/wave_header.h"
 
 namespace wv::bars {
-inline constexpr int kAutoScaleBoxIds[16] = {1807, 1810, 1811, 1812, 1813, 1814, 1815, 1816,
-                                             1817, 1818, 1819, 1820, 1821, 1822, 1823, 1824};
+inline constexpr int kAutoScaleBoxIds[wv::kChannelCount] = {1807, 1810, 1811, 1812, 1813, 1814, 1815, 1816,
+                                                            1817, 1818, 1819, 1820, 1821, 1822, 1823, 1824};
 }  // namespace wv::bars
 
 class CJobBarSetAutoScaleDlg : public CDialog {
@@ -15,7 +16,7 @@ class CJobBarSetAutoScaleDlg : public CDialog {
 
   BOOL OnInitDialog() override;
 
-  int checks[16] = {};
+  int checks[wv::kChannelCount] = {};
   CWnd* ownerButton = nullptr;
 
  protected:

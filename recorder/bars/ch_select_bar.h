@@ -8,10 +8,11 @@
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
 #include "recorder/core/graph_view_settings.h"
+#include "recorder/core/wave_header.h"
 
 namespace wv::bars {
-inline constexpr int kChannelBoxIds[16] = {1776, 1792, 1793, 1794, 1795, 1796, 1797, 1798,
-                                           1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806};
+inline constexpr int kChannelBoxIds[wv::kChannelCount] = {1776, 1792, 1793, 1794, 1795, 1796, 1797, 1798,
+                                                          1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806};
 inline constexpr int kSpinCentre = 1000;
 inline constexpr int kWholeRecordTimeAxis = 81;
 CWnd* MakeChannelSelectBar(CWnd* view, int stackSlot);
@@ -39,8 +40,8 @@ class CJobBarCHSelectAutoScaleDlg : public CDialog {
   int displayMode = wv::graph::kSeparatePanes;
   CString widenText;
   CString unitText;
-  int checks[16] = {};
-  int savedChecks[16] = {};
+  int checks[wv::kChannelCount] = {};
+  int savedChecks[wv::kChannelCount] = {};
   int stackSlot = 1;
 
  protected:

@@ -7,9 +7,9 @@
 #include "recorder/core/wave_header.h"
 
 namespace {
-constexpr std::uint32_t kChannelColours[16] = {0xFF0000, 0x0000FF, 0x00D200, 0x008080, 0xAA0000, 0x0000D2,
-                                               0x008200, 0x0000AA, 0x820000, 0xFF00FF, 0x005454, 0xFF8484,
-                                               0x8484FF, 0x00AA00, 0x808080, 0x800080};
+constexpr std::uint32_t kChannelColours[wv::kChannelCount] = {
+    0xFF0000, 0x0000FF, 0x00D200, 0x008080, 0xAA0000, 0x0000D2, 0x008200, 0x0000AA,
+    0x820000, 0xFF00FF, 0x005454, 0xFF8484, 0x8484FF, 0x00AA00, 0x808080, 0x800080};
 constexpr std::uint32_t kStockColours[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFF8080,
                                             0x0000FF, 0xFF00FF, 0x40C640, 0x8080FF};
 }  // namespace
@@ -47,12 +47,12 @@ WvGraphViewSettings::WvGraphViewSettings() {
   for (int i = 0; i < wv::kChannelCount; ++i) channelPenColours[i] = kChannelColours[i];
 }
 
-void CWvDisplayChannelOrder::LoadDisplayFlags(const int inputFlags[16]) {
+void CWvDisplayChannelOrder::LoadDisplayFlags(const int inputFlags[wv::kChannelCount]) {
   for (int c = 0; c < wv::kChannelCount; ++c) displayOn[c] = inputFlags[c] == 1 ? 1 : 0;
 }
 
 namespace {
-int BuildOrder(CWvDisplayChannelOrder& t, const int inputFlags[16], bool selectedOnly) {
+int BuildOrder(CWvDisplayChannelOrder& t, const int inputFlags[wv::kChannelCount], bool selectedOnly) {
   for (int c = 0; c < wv::kChannelCount; ++c) {
     t.order[c] = 0;
     t.position[c] = 0;
@@ -72,10 +72,10 @@ int BuildOrder(CWvDisplayChannelOrder& t, const int inputFlags[16], bool selecte
 }
 }  // namespace
 
-int CWvDisplayChannelOrder::BuildOrderAllChannels(const int inputFlags[16]) {
+int CWvDisplayChannelOrder::BuildOrderAllChannels(const int inputFlags[wv::kChannelCount]) {
   return BuildOrder(*this, inputFlags, false);
 }
 
-int CWvDisplayChannelOrder::BuildOrderSelectedChannels(const int inputFlags[16]) {
+int CWvDisplayChannelOrder::BuildOrderSelectedChannels(const int inputFlags[wv::kChannelCount]) {
   return BuildOrder(*this, inputFlags, true);
 }

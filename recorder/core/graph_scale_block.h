@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "recorder/core/wave_header.h"
+
 #pragma pack(push, 1)
 
 // Y range of one channel pane, 48 bytes.
@@ -22,12 +24,12 @@ struct WvYRangeRecord {
 };
 
 struct WvGraphScaleBlock {
-  std::int32_t gridFlags[16];      // "CH%02d YGridFlag"
-  std::int32_t inputEnabled[16];   // copy of the recorded flags
-  std::int32_t frameStyle;         // "AxisBoxDrawFalg": 1 closed box
-  std::int32_t paneClipping;       // "YRangeCheckFlag": 1 clip traces to their pane
-  std::uint32_t stockColours[16];  // COLORREF; the registry keeps the first 8
-  WvYRangeRecord ranges[16];
+  std::int32_t gridFlags[wv::kChannelCount];      // "CH%02d YGridFlag"
+  std::int32_t inputEnabled[wv::kChannelCount];   // copy of the recorded flags
+  std::int32_t frameStyle;                        // "AxisBoxDrawFalg": 1 closed box
+  std::int32_t paneClipping;                      // "YRangeCheckFlag": 1 clip traces to their pane
+  std::uint32_t stockColours[wv::kChannelCount];  // COLORREF; the registry keeps the first 8
+  WvYRangeRecord ranges[wv::kChannelCount];
 };
 
 #pragma pack(pop)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "recorder/core/wave_header.h"
+
 namespace wv::graph {
 // Display modes (WvGraphViewSettings::displayMode).
 inline constexpr int kSeparatePanes = 0;
@@ -11,10 +13,10 @@ inline constexpr int kOverlay = 1;
 }  // namespace wv::graph
 
 struct WvGraphViewSettings {
-  std::uint32_t channelPenColours[16] = {};  // pens of drawing slots 0..15 (COLORREF)
-  int timeGridFlag = 0;                      // "XGrigFlag"
-  int displayMode = wv::graph::kSeparatePanes;  // "GraphAxisType"
-  std::uint32_t eventLineColour = 0x0000FF;  // red (COLORREF 0x00BBGGRR)
+  std::uint32_t channelPenColours[wv::kChannelCount] = {};  // pens of drawing slots 0..15 (COLORREF)
+  int timeGridFlag = 0;                                     // "XGrigFlag"
+  int displayMode = wv::graph::kSeparatePanes;              // "GraphAxisType"
+  std::uint32_t eventLineColour = 0x0000FF;                 // red (COLORREF 0x00BBGGRR)
   int eventDrawType = 3;
 
   WvGraphViewSettings();

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "recorder/core/wave_header.h"
+
 #pragma pack(push, 1)
 struct WvIndexChannelEntry {
   std::int32_t used;
@@ -18,7 +20,7 @@ struct WvIndexChannelEntry {
 struct WvIndexRow {
   double startTime;  // s from the record start
   double endTime;
-  WvIndexChannelEntry channels[16];
+  WvIndexChannelEntry channels[wv::kChannelCount];
 };
 #pragma pack(pop)
 

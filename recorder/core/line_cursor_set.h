@@ -1,6 +1,8 @@
 // The graph engine's line-cursor state: plain data read by the cursor readouts.
 #pragma once
 
+#include "recorder/core/wave_header.h"
+
 namespace wv {
 inline constexpr int kMaxLineCursors = 144000;
 }
@@ -25,5 +27,5 @@ struct CWvLineCursorSet {
   int centreSample = 0;
   int cursorPositions[wv::kMaxLineCursors] = {};
   void* dragPointer = nullptr;
-  double readoutRows[10][16] = {};
+  double readoutRows[10][wv::kChannelCount] = {};
 };

@@ -8,6 +8,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 
 namespace {
 std::int64_t FramesOf(const WvWaveHeader& h) { return std::max(0, h.samplesPerChannel); }
@@ -25,13 +26,13 @@ std::int16_t* CWvRecConditionFunc::MoveDataToTail() {
   return tail;
 }
 
-void SetInputFlags(const int flags[16]) {
+void SetInputFlags(const int flags[wv::kChannelCount]) {
   if (!g_pRecCondition) return;
   for (int i = 0; i < wv::kChannelCount; ++i) g_pRecCondition->LiveHeader().inputFlags[i] = flags[i] == 1 ? 1 : 0;
   g_pRecCondition->ApplyAfterChange();
 }
 
-int CWvRecConditionFunc::ApplyChannelSelection(const int selection[16]) {
+int CWvRecConditionFunc::ApplyChannelSelection(const int selection[wv::kChannelCount]) {
   if (!g_pSampleMem || !g_pSampleMem->buffer) return 0;
   const std::int64_t frames = FramesOf(sets_[0].header);
   int newWidth = 0;

@@ -10,6 +10,7 @@
 #include "recorder/core/index_row.h"
 #include "recorder/core/rec_condition_set.h"
 #include "recorder/core/settings_blocks.h"
+#include "recorder/core/wave_header.h"
 
 class CWvRecConditionFunc {
  public:
@@ -152,7 +153,7 @@ class CWvRecConditionFunc {
 
   // ---- Channel and sampling-rate rebuilds -------------------------------------------------
   std::int16_t* MoveDataToTail();
-  int ApplyChannelSelection(const int selection[16]);
+  int ApplyChannelSelection(const int selection[wv::kChannelCount]);
   int AddEmptyChannels(int n);
   int DecimateSamplingRate(int targetClock);
   int ExpandSamplingRate(int targetClock);
@@ -202,7 +203,7 @@ void CheckScaleInput(int kind, double& volts, double& scale);
 // Copies n frames from buffer position p, advancing A x max(k,1) per frame; returns the end.
 std::int64_t CopyFrames(std::int64_t p, std::int64_t n, int k, std::int16_t* dest);
 // Input flags := the values that are exactly 1, then the follow-up.
-void SetInputFlags(const int flags[16]);
+void SetInputFlags(const int flags[wv::kChannelCount]);
 int CopyInterleavedChannel(int firstSlot, int channelCount, int sourceStride, int frameCount, int destStride,
                            int frameLimit, const int* sourceOffsets, int firstFrame, const std::int16_t* source);
 int RobustWindowMean(int p, int n, const std::int16_t* values, int count);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/base/zeroed_memory.h"
+#include "recorder/core/wave_header.h"
 
 namespace wv {
 inline constexpr std::int64_t kSampleMemReserveBytes = 0x18000;  // 98,304 bytes never used
@@ -71,11 +72,11 @@ class CWvChannelListFunc {
 
   std::int32_t secondFileFlag = 0;
   std::int32_t previousChannelCount = 0;
-  std::int32_t channelList[16] = {};
-  std::int32_t selectionFlags[16] = {};
+  std::int32_t channelList[wv::kChannelCount] = {};
+  std::int32_t selectionFlags[wv::kChannelCount] = {};
   std::int32_t correctionSwitch = 0;
   double correctionValue = 0.0;
-  std::int32_t correctionFlags[16] = {};
+  std::int32_t correctionFlags[wv::kChannelCount] = {};
   std::int32_t rateRatio[31] = {};  // 1 decimate, 2 expand, 0 not reachable
 };
 

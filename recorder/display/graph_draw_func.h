@@ -8,6 +8,7 @@
 
 #include "recorder/core/channel_number.h"
 #include "recorder/core/graph_scale_block.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/draw_slot.h"
 
 namespace wv::graph {
@@ -58,7 +59,7 @@ class CWvGraphDrawFunc {
   HFONT fonts_[4] = {};
   std::unique_ptr<int[]> cursorPositions_;
   int cursorCapacity_ = 0;
-  WvPlotChannel channels_[16];
+  WvPlotChannel channels_[wv::kChannelCount];
   int analysisChannel_ = -1;
   std::int16_t* workArea_ = nullptr;
   int windowStart_ = 0;

@@ -20,6 +20,7 @@
 #include "recorder/core/graph_scale_block.h"
 #include "recorder/core/graph_view_settings.h"
 #include "recorder/core/line_cursor_set.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/draw_slot.h"
 #include "recorder/display/graph_peers.h"
 
@@ -138,9 +139,9 @@ struct WvTraceCache {
   int pointCount = 0;
   int samplesPerPoint = 0;
   int centring = 1;  // scroll command 20 centres the window on its target
-  int valid[16] = {};
-  int windowStart[16] = {};
-  int windowEnd[16] = {};
+  int valid[wv::kChannelCount] = {};
+  int windowStart[wv::kChannelCount] = {};
+  int windowEnd[wv::kChannelCount] = {};
 };
 
 // Result of a scroll command: the window's first frame in the interleaved memory and its samples.
@@ -466,12 +467,12 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   int freqWindowStart = 0;
   int freqWindowEnd = 0;
   WvTraceCache traceCache;
-  std::int16_t traceBuffers[16][wv::graph::kTraceBufferPoints] = {};
+  std::int16_t traceBuffers[wv::kChannelCount][wv::graph::kTraceBufferPoints] = {};
   HPEN xorPen = nullptr;
   COLORREF xorPenColour = 0xFF0000;
   // Aligned so that the doubles of the packed block lie on their natural boundaries.
   alignas(8) WvGraphScaleBlock graphScale{};
-  alignas(8) WvYRangeRecord savedRanges[16] = {};
+  alignas(8) WvYRangeRecord savedRanges[wv::kChannelCount] = {};
   WvSingleAxisRange singleAxis;
   WvGraphViewSettings viewSettings;
   std::unique_ptr<CWvLineCursorSet> cursors;

@@ -10,6 +10,7 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/display/dc_state.h"
 #include "recorder/display/wave_graph.h"
 
@@ -421,8 +422,8 @@ void CWvWaveGraphFunc::ReadCursorValues(int i, int row) {
   const int p = cursors->cursorPositions[ClampIndex(i)];
   const int n = RecordLength();
   if (n == 0 || p >= n || !g_pRecCondition) return;
-  double volts[16] = {};
-  double read[16] = {};
+  double volts[wv::kChannelCount] = {};
+  double read[wv::kChannelCount] = {};
   const int count = decimationFlag ? g_pRecCondition->ReadLiveColumnValues(ClampIndex(i), volts, read)
                                    : g_pRecCondition->ReadFrameValues(p, volts, read);
   for (int k = 0; k < std::clamp(count, 0, 16); ++k) values[k] = read[k];

@@ -159,7 +159,7 @@ void CWvWaveGraphFunc::BindClientArea(HWND viewWindow) {
   for (int s = 0; s < kSlotCount; ++s) {
     SetSlotDevice(s, client.left, client.top, client.right, client.bottom);
     SetSlotWorld(s, client.left, client.top, client.right, client.bottom);
-    const COLORREF colour = s < 16 ? viewSettings.channelPenColours[s] : kBlack;
+    const COLORREF colour = s < wv::kChannelCount ? viewSettings.channelPenColours[s] : kBlack;
     CreateSlotPen(s, PS_SOLID, 1, colour);
   }
   viewSettings.timeGridFlag = 0;
@@ -322,7 +322,7 @@ void CWvWaveGraphFunc::CopyAxisSlots(int slot) {
 
 namespace {
 const int* LiveInputFlags() {
-  static const int kNone[16] = {};
+  static const int kNone[wv::kChannelCount] = {};
   return g_pRecCondition ? g_pRecCondition->LiveHeader().inputFlags : kNone;
 }
 

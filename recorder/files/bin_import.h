@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recorder/core/wave_header.h"
+
 class CFile;
 
 namespace wv::files {
@@ -31,7 +33,7 @@ struct BinHead {
   std::int64_t samplesAt = 0;  // L + 4
   std::int64_t frames = 0;     // S
   int clock = 0;               // index in the live sampling-rate table
-  float scales[16] = {};
+  float scales[wv::kChannelCount] = {};
 };
 
 // Reads and checks the head; changes nothing of the live record. kNone when accepted.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/wave_job_panel.h"
 
@@ -20,10 +21,10 @@ class CWvFileCHSynthesisDlg : public CWvWaveJobPanel {
   CString fileName;
   wv::editing::ChannelTable left;
   // The second file's channels, row c: tick, whether it recorded c, name and unit.
-  int ticks[16] = {};
-  int secondInput[16] = {};
-  CString secondName[16];
-  CString secondUnit[16];
+  int ticks[wv::kChannelCount] = {};
+  int secondInput[wv::kChannelCount] = {};
+  CString secondName[wv::kChannelCount];
+  CString secondUnit[wv::kChannelCount];
 
  protected:
   BOOL OnInitDialog() override;

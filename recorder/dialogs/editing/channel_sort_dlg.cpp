@@ -7,6 +7,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/editing_ids.h"
 
 using wv::editing::kTableRows;
@@ -32,7 +33,8 @@ int wv::editing::SortEditId(int c) {
   return c == 0 ? IDC_SORT_FIRST : IDC_SORT_FIRST + 1 + c;
 }
 
-std::vector<int> wv::editing::RowsWithoutSource(const int sortNumbers[16], const int recorded[16]) {
+std::vector<int> wv::editing::RowsWithoutSource(const int sortNumbers[wv::kChannelCount],
+                                                const int recorded[wv::kChannelCount]) {
   std::vector<int> rows;
   for (int c = 0; c < kTableRows; ++c) {
     if (recorded[c] != 1 || sortNumbers[c] == 0) continue;
@@ -42,7 +44,8 @@ std::vector<int> wv::editing::RowsWithoutSource(const int sortNumbers[16], const
   return rows;
 }
 
-bool wv::editing::PermuteRecordedChannels(const int sortNumbers[16], const int recorded[16]) {
+bool wv::editing::PermuteRecordedChannels(const int sortNumbers[wv::kChannelCount],
+                                          const int recorded[wv::kChannelCount]) {
   if (!g_pRecCondition || !g_pSampleMem || !g_pSampleMem->buffer) return false;
   CWvRecConditionFunc& rc = *g_pRecCondition;
   rc.SaveToSet(2);
@@ -52,7 +55,7 @@ bool wv::editing::PermuteRecordedChannels(const int sortNumbers[16], const int r
   const std::int16_t* src = rc.MoveDataToTail();
   if (!src || width <= 0) return false;
   // The column of each recorded channel inside a frame, and the column each row takes from.
-  int slot[16] = {};
+  int slot[wv::kChannelCount] = {};
   int k = 0;
   for (int j = 0; j < kTableRows; ++j)
     if (recorded[j] == 1) slot[j] = k++;

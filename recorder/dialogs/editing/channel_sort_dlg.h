@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/channel_table.h"
 
 class CWvChannelSortDlg : public CDialog {
@@ -22,10 +23,10 @@ class CWvChannelSortDlg : public CDialog {
   // Clamps every sort number to 0..16 and shows the result.
   void ClampSortNumbers();
 
-  int sortNumbers[16] = {};
-  int recordedSnapshot[16] = {};
+  int sortNumbers[wv::kChannelCount] = {};
+  int recordedSnapshot[wv::kChannelCount] = {};
   wv::editing::ChannelTable table;
-  CWnd* sortEdits[16] = {};
+  CWnd* sortEdits[wv::kChannelCount] = {};
 
  protected:
   void OnShowWindow(BOOL show, UINT status);
@@ -43,12 +44,12 @@ int SortEditId(int c);
 // The rows whose number names no channel to take: a number above 16 or one of a channel that
 // is not recorded. Number 0 names none on purpose (the row keeps what it has). Empty when the
 // numbers can be applied.
-std::vector<int> RowsWithoutSource(const int sortNumbers[16], const int recorded[16]);
+std::vector<int> RowsWithoutSource(const int sortNumbers[wv::kChannelCount], const int recorded[wv::kChannelCount]);
 
 // Rearranges the recorded channels: row c takes samples, name, unit and calibration of channel
 // sortNumbers[c] - 1; a row numbered 0 keeps its own. The numbers must have passed
 // RowsWithoutSource. Returns false when the frames could not be moved (nothing changed).
-bool PermuteRecordedChannels(const int sortNumbers[16], const int recorded[16]);
+bool PermuteRecordedChannels(const int sortNumbers[wv::kChannelCount], const int recorded[wv::kChannelCount]);
 
 INT_PTR RunChannelSortDialog(CWnd* parent);
 }  // namespace wv::editing

@@ -207,7 +207,7 @@ void CWvMakeSinWaveDlg::OnOK() {
 // the ones "波形元表示" brings back.
 void CWvMakeSinWaveDlg::OnOverlay() {
   if (g_pWaveGraph) {
-    WvYRangeRecord shown[16];
+    WvYRangeRecord shown[wv::kChannelCount];
     std::memcpy(shown, g_pWaveGraph->graphScale.ranges, sizeof shown);
     g_pWaveGraph->AutoScaleChannels2();
     std::memcpy(g_pWaveGraph->savedRanges, shown, sizeof shown);

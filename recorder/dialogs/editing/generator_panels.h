@@ -4,6 +4,7 @@
 // units up to the amplitude. Their settings stay in the graph engine while they are closed.
 #pragma once
 
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/wave_job_panel.h"
 
 // What the two panels share: the channel stepping, the key filter, the placement and the close.
@@ -19,7 +20,7 @@ class CWvGeneratorPanel : public CWvWaveJobPanel {
   int channel = 0;  // 1-based; 0 while no channel is recorded
   CString name;
   CString unit;
-  int recorded[16] = {};
+  int recorded[wv::kChannelCount] = {};
   int recordedCount = 0;
   double upperLimit = 0.0;  // a tenth of the sampling rate
   double amplitude = 1.0;

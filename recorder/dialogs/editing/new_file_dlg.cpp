@@ -183,7 +183,7 @@ void CWvCreateNewFileDlg::OnOK() {
     return;
   }
   StoreTable();
-  int selection[16];
+  int selection[wv::kChannelCount];
   for (int c = 0; c < wv::kChannelCount; ++c) selection[c] = create[c] == 1 ? 1 : 0;
   {
     CWaitCursor wait;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/channel_table.h"
 
 class CWvCreateNewFileDlg : public CDialog {
@@ -16,8 +17,8 @@ class CWvCreateNewFileDlg : public CDialog {
 
   // The columns of the table, one entry per channel.
   wv::editing::ChannelTable table;  // "入力CH" (a snapshot of the input flags), name, unit
-  int create[16] = {};
-  double x2[16] = {}, y2[16] = {}, x1[16] = {}, y1[16] = {};
+  int create[wv::kChannelCount] = {};
+  double x2[wv::kChannelCount] = {}, y2[wv::kChannelCount] = {}, x1[wv::kChannelCount] = {}, y1[wv::kChannelCount] = {};
 
  protected:
   BOOL OnInitDialog() override;

@@ -3,6 +3,7 @@
 // the channel list object while it is closed; its ticks are cleared each time it is created.
 #pragma once
 
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/editing/channel_table.h"
 #include "recorder/dialogs/editing/wave_job_panel.h"
 
@@ -14,7 +15,7 @@ class CWvTimeBaseCorrectionDlg : public CWvWaveJobPanel {
   // The panel's values into the channel list object; false when a typed value is no number.
   bool StoreSettings();
 
-  int ticks[16] = {};
+  int ticks[wv::kChannelCount] = {};
   double seconds = 0.0;
   int direction = 0;  // 0 遅れ (moved earlier), 1 進み (moved later)
   wv::editing::ChannelTable table;
