@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/cpu_features.h"
+
 namespace wv::gdi {
 
 namespace {
@@ -53,11 +55,9 @@ void FillColumn(Raster& raster, int x, int top, int bottom, std::uint32_t pixel)
 // Rows [top, bottom) of the columns from `left` on, each pixel set to `pixel` where
 // `first[i] <= y < end[i]`: a select over eight pixels at a time, in one register where the
 // processor has 256-bit integer vectors.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::vector<int>& first,
-                    const std::vector<int>& end, std::uint32_t pixel) {
+__attribute__((always_inline)) inline void FillMaskedRowsBody(Raster& raster, int left, int top, int bottom,
+                                                              const std::vector<int>& first,
+                                                              const std::vector<int>& end, std::uint32_t pixel) {
   using Lanes = std::int32_t __attribute__((vector_size(32)));
   constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::int32_t);
   const std::size_t n = first.size(), whole = n / kLanes * kLanes;
@@ -79,6 +79,25 @@ void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::ve
     for (std::size_t i = whole; i < n; ++i)
       if (f[i] <= y && y < e[i]) row[i] = pixel;
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void FillMaskedRowsAvx2(Raster& raster, int left, int top, int bottom,
+                                                        const std::vector<int>& first, const std::vector<int>& end,
+                                                        std::uint32_t pixel) {
+  FillMaskedRowsBody(raster, left, top, bottom, first, end, pixel);
+}
+#endif
+
+void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::vector<int>& first,
+                    const std::vector<int>& end, std::uint32_t pixel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasAvx2()) {
+    FillMaskedRowsAvx2(raster, left, top, bottom, first, end, pixel);
+    return;
+  }
+#endif
+  FillMaskedRowsBody(raster, left, top, bottom, first, end, pixel);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "recorder/analysis/cpu_features.h"
+#include "platform/base/cpu_features.h"
 #include "recorder/analysis/sample_convert.h"
 
 namespace wv::analysis {

@@ -1,6 +1,6 @@
 #include "recorder/analysis/spectra/fft.h"
 
-#include "recorder/analysis/cpu_features.h"
+#include "platform/base/cpu_features.h"
 
 #include <cmath>
 #include <utility>

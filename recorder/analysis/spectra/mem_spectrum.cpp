@@ -1,6 +1,6 @@
 #include "recorder/analysis/spectra/mem_spectrum.h"
 
-#include "recorder/analysis/cpu_features.h"
+#include "platform/base/cpu_features.h"
 #include "recorder/analysis/spectra/model_poles.h"
 
 #include <algorithm>
