@@ -8,13 +8,36 @@
 // polyline for smooth signals.
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/wintypes.h"
 
+// Makes room without zeroing it: the strokes are written in place over room made for the most a
+// trace can need, which would otherwise be cleared first for every trace.
+template <class T>
+struct WvRoomAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = WvRoomAllocator<U>;
+  };
+  WvRoomAllocator() = default;
+  template <class U>
+  WvRoomAllocator(const WvRoomAllocator<U>&) {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+};
+
 struct WvTraceStrokes {
-  std::vector<POINT> points;
-  std::vector<DWORD> counts;  // points of each figure, for PolyPolyline
+  std::vector<POINT, WvRoomAllocator<POINT>> points;
+  std::vector<DWORD, WvRoomAllocator<DWORD>> counts;  // points of each figure, for PolyPolyline
   void Clear() {
     points.clear();
     counts.clear();
