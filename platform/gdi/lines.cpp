@@ -213,8 +213,12 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
   const RECT cb = dc.clipBounds;
   Raster& raster = *dc.raster;
-  thread_local std::vector<VerticalSpan> vertical;
-  vertical.resize(figures);  // room for every figure, cut to those kept at the end
+  // Room for every figure, cut to those kept at the end; the thread's buffer is looked up once,
+  // not at every figure.
+  thread_local std::vector<VerticalSpan> room;
+  std::vector<VerticalSpan>& vertical = room;
+  if (vertical.size() < figures) vertical.resize(figures);
+  VerticalSpan* const spans = vertical.data();
   std::size_t kept = 0;
   StyleFor(dc, true);
   for (DWORD f = 0; f < figures; ++f) {
@@ -223,7 +227,7 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
     pts += count;
     if (count < 2) continue;
     if (count == 2 && figure[0].x == figure[1].x) {
-      kept += ClipVerticalFigure(figure[0].x + ox, figure[0].y + oy, figure[1].y + oy, cb, vertical[kept]) ? 1 : 0;
+      kept += ClipVerticalFigure(figure[0].x + ox, figure[0].y + oy, figure[1].y + oy, cb, spans[kept]) ? 1 : 0;
       continue;
     }
     bool inside = true;
@@ -239,8 +243,7 @@ bool DrawSolidFigures(DeviceContext& dc, const POINT* pts, const DWORD* counts, 
       WalkLine(figure[i - 1].x + ox, figure[i - 1].y + oy, figure[i].x + ox, figure[i].y + oy,
                [&](int x, int y) { raster.At(x, y) = pen; });
   }
-  vertical.resize(kept);
-  FillVerticalSpans(raster, vertical, pen);
+  FillVerticalSpans(raster, std::span<const VerticalSpan>(spans, kept), pen);
   return true;
 }
 
@@ -263,7 +266,8 @@ bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD*
   for (std::size_t i = 0; i < pattern.size(); ++i)
     on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0 ? 1 : 0);
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
-  thread_local std::vector<VerticalSpan> spans;
+  thread_local std::vector<VerticalSpan> room;
+  std::vector<VerticalSpan>& spans = room;
   spans.clear();
   int lastLength = 0;  // the style position each figure leaves behind is its own length
   for (DWORD f = 0; f < figures; pts += counts[f], ++f) {

@@ -22,7 +22,7 @@ struct Box {
   long pixels = 0;
 };
 
-Box BoxOf(const std::vector<VerticalSpan>& spans) {
+Box BoxOf(std::span<const VerticalSpan> spans) {
   Box b;
   for (const VerticalSpan& s : spans) {
     b.left = std::min(b.left, s.x);
@@ -36,7 +36,7 @@ Box BoxOf(const std::vector<VerticalSpan>& spans) {
 
 // Calls visit(span, first row, end row) for each span's part in each band, band by band.
 template <class Visit>
-void ByBands(const std::vector<VerticalSpan>& spans, const Box& box, Visit&& visit) {
+void ByBands(std::span<const VerticalSpan> spans, const Box& box, Visit&& visit) {
   for (int band = box.top; band < box.bottom; band += kBandRows) {
     const int bandEnd = std::min(band + kBandRows, box.bottom);
     for (const VerticalSpan& s : spans) {
@@ -102,7 +102,7 @@ void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::ve
 
 }  // namespace
 
-void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, std::uint32_t pixel) {
+void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel) {
   if (spans.empty()) return;
   const Box box = BoxOf(spans);
   const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
@@ -112,21 +112,26 @@ void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, s
     return;
   }
   // One range per column; a second range of a column that does not touch the first is drawn
-  // on its own.
-  thread_local std::vector<int> first, end;
-  thread_local std::vector<VerticalSpan> apart;
+  // on its own. The thread's buffers are looked up once, not at every span.
+  thread_local std::vector<int> firstRoom, endRoom;
+  thread_local std::vector<VerticalSpan> apartRoom;
+  std::vector<int>& first = firstRoom;
+  std::vector<int>& end = endRoom;
+  std::vector<VerticalSpan>& apart = apartRoom;
   const std::size_t n = static_cast<std::size_t>(box.right - box.left);
   first.assign(n, INT_MAX);
   end.assign(n, INT_MIN);
   apart.clear();
+  int* const f = first.data();
+  int* const e = end.data();
   for (const VerticalSpan& s : spans) {
     const std::size_t i = static_cast<std::size_t>(s.x - box.left);
-    if (first[i] == INT_MAX) {
-      first[i] = s.top;
-      end[i] = s.bottom;
-    } else if (s.top <= end[i] && s.bottom >= first[i]) {
-      first[i] = std::min(first[i], s.top);
-      end[i] = std::max(end[i], s.bottom);
+    if (f[i] == INT_MAX) {
+      f[i] = s.top;
+      e[i] = s.bottom;
+    } else if (s.top <= e[i] && s.bottom >= f[i]) {
+      f[i] = std::min(f[i], s.top);
+      e[i] = std::max(e[i], s.bottom);
     } else {
       apart.push_back(s);
     }
@@ -135,12 +140,14 @@ void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, s
   for (const VerticalSpan& s : apart) FillColumn(raster, s.x, s.top, s.bottom, pixel);
 }
 
-void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, const std::vector<std::uint8_t>& on,
+void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const std::vector<std::uint8_t>& on,
                         std::uint32_t pen, const std::uint32_t* gap) {
   if (spans.empty() || on.empty()) return;
   const int length = static_cast<int>(on.size());
   // From each place of the pattern, how many places on (down) or back (up) keep its flag.
-  thread_local std::vector<int> runOn, runBack;
+  thread_local std::vector<int> runOnRoom, runBackRoom;
+  std::vector<int>& runOn = runOnRoom;
+  std::vector<int>& runBack = runBackRoom;
   runOn.resize(on.size());
   runBack.resize(on.size());
   for (int i = length - 1; i >= 0; --i) runOn[i] = i + 1 < length && on[i + 1] == on[i] ? runOn[i + 1] + 1 : 1;

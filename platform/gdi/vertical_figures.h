@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -40,11 +41,11 @@ inline bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, Vertical
 }
 
 // Every pixel of the spans set to `pixel` (the order does not matter for one colour).
-void FillVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, std::uint32_t pixel);
+void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel);
 
 // The spans drawn in their order with a style pattern of one flag per pixel (`on`, not empty):
 // the dashes in `pen`, the gaps in `*gap`, or left alone when `gap` is null.
-void StyleVerticalSpans(Raster& raster, const std::vector<VerticalSpan>& spans, const std::vector<std::uint8_t>& on,
+void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const std::vector<std::uint8_t>& on,
                         std::uint32_t pen, const std::uint32_t* gap);
 
 }  // namespace wv::gdi
