@@ -6,7 +6,9 @@
 // The live display's run draws the sweep into a 1920 x 1080 view through the graph engine, as
 // the program does, and reports how far the newest frame drawn lies behind real time; beside
 // it a bare loop makes the same requests of the board every millisecond, and the run prints
-// its processor time over the bare loop's (`x_bare`).
+// its processor time over the bare loop's (`x_bare`). The live display runs twice: on 1 ms ticks,
+// where most ticks come before the demo board's next 10 ms block and spend their idle polling
+// waiting for it, and on the 10 ms ticks the window system's timer gives the program.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -256,6 +258,16 @@ void RealTime100kHz4ChannelsLiveDisplay(benchmark::State& state) {
   }
 }
 BENCHMARK(RealTime100kHz4ChannelsLiveDisplay)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same live display at the timer interval the program gets (the window system's shortest).
+void RealTime100kHz4ChannelsLiveDisplayTimerOf10ms(benchmark::State& state) {
+  for (auto _ : state) {
+    const Outcome out = Record(4, k100kHz, true, 10, true);
+    Report(state, out);
+    if (g_bareCpuSeconds > 0) state.counters["x_bare"] = out.cpuSeconds / g_bareCpuSeconds;
+  }
+}
+BENCHMARK(RealTime100kHz4ChannelsLiveDisplayTimerOf10ms)->Unit(benchmark::kSecond)->Iterations(1);
 
 void RealTime100kHz4ChannelsTimerOf10ms(benchmark::State& state) {
   for (auto _ : state) Report(state, Record(4, k100kHz, true, 10));
