@@ -122,7 +122,7 @@ struct DeviceCaps {
   int physicalWidth = 0, physicalHeight = 0, physicalOffsetX = 0, physicalOffsetY = 0;
 };
 
-struct DeviceContext : GdiObject {
+struct DeviceContext final : GdiObject {
   UINT Type() const override { return kind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC; }
   DcKind kind = DcKind::Memory;
   std::shared_ptr<Raster> raster;        // where pixels go
@@ -169,7 +169,12 @@ template <class T>
 std::shared_ptr<T> Lookup(HGDIOBJ handle) {
   return std::dynamic_pointer_cast<T>(LookupObject(handle));
 }
-inline std::shared_ptr<DeviceContext> LookupDC(HDC dc) { return Lookup<DeviceContext>(dc); }
+// Every drawing call looks its DC up: by the object's type, without a run-time cast.
+inline std::shared_ptr<DeviceContext> LookupDC(HDC dc) {
+  std::shared_ptr<GdiObject> o = LookupObject(dc);
+  if (!o || (o->Type() != OBJ_DC && o->Type() != OBJ_MEMDC)) return nullptr;
+  return std::static_pointer_cast<DeviceContext>(std::move(o));
+}
 bool UnregisterObject(HGDIOBJ handle);
 // Writes every DIB section's pending drawing back to its memory (GdiFlush).
 void FlushDirtyDibs();

@@ -30,12 +30,12 @@ const std::vector<int>& StylePattern(const PenObject& pen) {
 
 namespace {
 
-// The pattern unrolled to one flag per pixel.
-std::vector<bool> UnrollPattern(const std::vector<int>& pattern) {
-  std::vector<bool> on;
+// The pattern unrolled to one flag per pixel (1 on, 0 off) into `on`, which keeps its room:
+// grids and marks draw many short styled lines.
+void UnrollPattern(const std::vector<int>& pattern, std::vector<std::uint8_t>& on) {
+  on.clear();
   for (std::size_t i = 0; i < pattern.size(); ++i)
-    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0);
-  return on;
+    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0 ? 1 : 0);
 }
 
 struct RasterPoint {
@@ -81,47 +81,59 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
     }
     return;
   }
-  const std::vector<bool> on = UnrollPattern(pattern);
+  thread_local std::vector<std::uint8_t> onRoom;
+  std::vector<std::uint8_t>& on = onRoom;
+  UnrollPattern(pattern, on);
   const std::uint32_t bk = ToPixel(dc.state.bkColor);
   const bool opaqueGaps = dc.state.bkMode == OPAQUE;
   std::size_t index = on.empty() ? 0 : static_cast<std::size_t>(stylePos) % on.size();
   if (!on.empty() && rop == R2_COPYPEN && inside) {
-    // Dashed and dotted lines (grids, marks): the pattern as bytes; the gaps are left alone on
-    // a transparent background and take the background colour on an opaque one.
-    const std::vector<std::uint8_t> flags(on.begin(), on.end());
+    // Dashed and dotted lines (grids, marks): the gaps are left alone on a transparent
+    // background and take the background colour on an opaque one.
+    thread_local std::vector<int> aheadRoom;
+    std::vector<int>& ahead = aheadRoom;
+    RunsAhead(on, ahead);
+    const std::uint8_t* const flags = on.data();
+    const int* const runs = ahead.data();
+    const std::size_t period = on.size();
+    std::uint32_t* const pixels = raster.Row(0);
+    const std::ptrdiff_t stride = raster.Stride();
     int steps = 0;
     for (std::size_t i = 1; i < pts.size(); ++i) {
-      if (pts[i - 1].x == pts[i].x || pts[i - 1].y == pts[i].y) {
+      const RasterPoint a = pts[i - 1], b = pts[i];
+      if (a.x == b.x || a.y == b.y) {
         // A vertical or horizontal dashed line (a mark over a whole frame, a grid line): run by
-        // run of the pattern.
-        const bool vertical = pts[i - 1].x == pts[i].x;
-        const int length = vertical ? std::abs(pts[i].y - pts[i - 1].y) : std::abs(pts[i].x - pts[i - 1].x);
-        const std::ptrdiff_t along = vertical ? raster.Stride() : 1;
-        const std::ptrdiff_t step = (vertical ? pts[i].y > pts[i - 1].y : pts[i].x > pts[i - 1].x) ? along : -along;
-        std::uint32_t* p = &raster.At(pts[i - 1].x, pts[i - 1].y);
+        // run of the pattern, a run across in one fill.
+        const bool vertical = a.x == b.x;
+        const int length = vertical ? std::abs(b.y - a.y) : std::abs(b.x - a.x);
+        const bool forward = vertical ? b.y > a.y : b.x > a.x;
+        const std::ptrdiff_t step = (vertical ? stride : 1) * (forward ? 1 : -1);
+        std::ptrdiff_t at = a.y * stride + a.x;
         for (int done = 0; done < length;) {
           const std::uint8_t draw = flags[index];
-          std::size_t run = 1;
-          while (index + run < flags.size() && flags[index + run] == draw) ++run;
-          const int n = static_cast<int>(std::min<std::size_t>(run, static_cast<std::size_t>(length - done)));
+          const int n = std::min(runs[index], length - done);
           if (draw || opaqueGaps) {
             const std::uint32_t colour = draw ? pen : bk;
-            for (int k = 0; k < n; ++k, p += step) *p = colour;
-          } else {
-            p += n * step;
+            if (!vertical) {
+              std::fill_n(pixels + (forward ? at : at - (n - 1)), n, colour);
+            } else {
+              for (int k = 0; k < n; ++k) pixels[at + k * step] = colour;
+            }
           }
-          index = (index + static_cast<std::size_t>(n)) % flags.size();
+          at += n * step;
+          index += static_cast<std::size_t>(n);
+          if (index == period) index = 0;
           done += n;
         }
         steps += length;
         continue;
       }
-      WalkLine(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, [&](int x, int y) {
+      WalkLine(a.x, a.y, b.x, b.y, [&](int x, int y) {
         if (flags[index])
           raster.At(x, y) = pen;
         else if (opaqueGaps)
           raster.At(x, y) = bk;
-        if (++index == flags.size()) index = 0;
+        if (++index == period) index = 0;
         ++steps;
       });
     }
@@ -261,10 +273,9 @@ bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD*
     if (counts[f] >= 2 && (counts[f] != 2 || p[0].x != p[1].x)) return false;
   // One flag per pixel, in a buffer that keeps its room: a run of marks draws each line's top
   // on its own.
-  thread_local std::vector<std::uint8_t> on;
-  on.clear();
-  for (std::size_t i = 0; i < pattern.size(); ++i)
-    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0 ? 1 : 0);
+  thread_local std::vector<std::uint8_t> onRoom;
+  std::vector<std::uint8_t>& on = onRoom;
+  UnrollPattern(pattern, on);
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
   thread_local std::vector<VerticalSpan> room;
   std::vector<VerticalSpan>& spans = room;

@@ -102,6 +102,12 @@ void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::ve
 
 }  // namespace
 
+void RunsAhead(const std::vector<std::uint8_t>& on, std::vector<int>& runs) {
+  const int length = static_cast<int>(on.size());
+  runs.resize(on.size());
+  for (int i = length - 1; i >= 0; --i) runs[i] = i + 1 < length && on[i + 1] == on[i] ? runs[i + 1] + 1 : 1;
+}
+
 void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel) {
   if (spans.empty()) return;
   const Box box = BoxOf(spans);
@@ -148,9 +154,8 @@ void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, con
   thread_local std::vector<int> runOnRoom, runBackRoom;
   std::vector<int>& runOn = runOnRoom;
   std::vector<int>& runBack = runBackRoom;
-  runOn.resize(on.size());
+  RunsAhead(on, runOn);
   runBack.resize(on.size());
-  for (int i = length - 1; i >= 0; --i) runOn[i] = i + 1 < length && on[i + 1] == on[i] ? runOn[i + 1] + 1 : 1;
   for (int i = 0; i < length; ++i) runBack[i] = i > 0 && on[i - 1] == on[i] ? runBack[i - 1] + 1 : 1;
   const int* const forward = runOn.data();
   const int* const backward = runBack.data();

@@ -40,6 +40,10 @@ inline bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, Vertical
   return out.top < out.bottom;
 }
 
+// From each place of a style pattern of one flag per pixel, how many places on keep its flag
+// (up to the pattern's end), into `runs`.
+void RunsAhead(const std::vector<std::uint8_t>& on, std::vector<int>& runs);
+
 // Every pixel of the spans set to `pixel` (the order does not matter for one colour).
 void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel);
 
