@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 void CWvDrawSlot::SetDevice(int left, int top, int right, int bottom, const Mapping& m) {
@@ -63,4 +64,33 @@ void CWvDrawSlot::SetPen(int style, int width, COLORREF colour) {
 void CWvDrawSlot::DeletePen() {
   if (pen) ::DeleteObject(pen);
   pen = nullptr;
+}
+
+void CWvDrawSlot::DeviceTrace(const std::int16_t* values, int count, int perPoint, int top, int bottom,
+                              POINT* out) const {
+  // The same operations in the same order as DeviceX and DeviceY, on four lanes: the same
+  // truncated results.
+  using Doubles = double __attribute__((vector_size(32)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  constexpr int kLanes = 4;
+  const int whole = count / kLanes * kLanes;
+  const Doubles xMin = Doubles{} + worldXMin, xFactor = Doubles{} + deviceXFactor;
+  const Doubles yMin = Doubles{} + worldYMin, yFactor = Doubles{} + deviceYFactor;
+  const Doubles step = Doubles{} + static_cast<double>(perPoint);
+  const Ints left = Ints{} + deviceLeft, base = Ints{} + deviceBottom, low = Ints{} + top, high = Ints{} + bottom;
+  Doubles k{0.0, 1.0, 2.0, 3.0};
+  for (int i = 0; i < whole; i += kLanes, k += kLanes) {
+    const Ints x = left + __builtin_convertvector((k * step - xMin) * xFactor, Ints);
+    const Ints v{values[i], values[i + 1], values[i + 2], values[i + 3]};
+    const Ints y = base - __builtin_convertvector((__builtin_convertvector(v, Doubles) - yMin) * yFactor, Ints);
+    // std::clamp's order: below the lower bound, else above the upper one.
+    const Ints capped = high < y ? high : y;
+    const Ints kept = y < low ? low : capped;
+    const Ints first = __builtin_shufflevector(x, kept, 0, 4, 1, 5);
+    const Ints second = __builtin_shufflevector(x, kept, 2, 6, 3, 7);
+    std::memcpy(out + i, &first, sizeof first);
+    std::memcpy(out + i + 2, &second, sizeof second);
+  }
+  for (int i = whole; i < count; ++i)
+    out[i] = POINT{DeviceX(static_cast<double>(i) * perPoint), std::clamp(DeviceY(values[i]), top, bottom)};
 }

@@ -3,6 +3,8 @@
 // World y grows upward: the world minimum lies on the slot's bottom edge.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gdi/wingdi.h"
 
 struct CWvDrawSlot {
@@ -39,6 +41,9 @@ struct CWvDrawSlot {
   // Device x and y of a world point (truncation toward zero, as the drawing has always done).
   int DeviceX(double x) const { return deviceLeft + static_cast<int>((x - worldXMin) * deviceXFactor); }
   int DeviceY(double y) const { return deviceBottom - static_cast<int>((y - worldYMin) * deviceYFactor); }
+  // The device points of a trace: sample k at world x = k * perPoint and y = values[k], y kept
+  // within [top, bottom]. The points DeviceX and DeviceY give, four at a time.
+  void DeviceTrace(const std::int16_t* values, int count, int perPoint, int top, int bottom, POINT* out) const;
   RECT LogicalRect() const { return RECT{logicalLeft, logicalTop, logicalRight, logicalBottom}; }
   RECT DeviceRect() const { return RECT{deviceLeft, deviceTop, deviceRight, deviceBottom}; }
 

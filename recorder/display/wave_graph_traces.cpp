@@ -133,11 +133,7 @@ void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool cl
     const int top = clipToPane ? s.deviceTop : frame.deviceTop;
     const int bottom = clipToPane ? s.deviceBottom : frame.deviceBottom;
     polyline.resize(static_cast<std::size_t>(points));
-    const std::int16_t* values = traceBuffers[c];
-    for (int k = 0; k < points; ++k) {
-      polyline[k].x = s.DeviceX(static_cast<double>(k) * perPoint);
-      polyline[k].y = std::clamp(s.DeviceY(values[k]), top, bottom);
-    }
+    s.DeviceTrace(traceBuffers[c], points, perPoint, top, bottom, polyline.data());
     s.lastX = polyline.back().x;
     s.lastY = polyline.back().y;
     strokes.Clear();

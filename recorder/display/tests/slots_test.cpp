@@ -1,6 +1,10 @@
 // Drawing slots, the display-channel order and the default colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/window/winuser.h"
 #include "recorder/display/tests/graph_fixture.h"
 
@@ -86,4 +90,42 @@ TEST_F(Slots, UnitSelectionStripsBlanksOfTheChannelsUnitOnly) {
   rc->Live().units[2] = " mV";
   graph->LoadChannelSelection();
   EXPECT_EQ(graph->displayOrder.selection[0], 0);
+}
+
+TEST(DrawSlot, DeviceTraceGivesThePointsOfDeviceXAndDeviceY) {
+  // A trace's points are made four at a time; each must be the point the one-by-one mapping
+  // gives, across scales that truncate, worlds below zero, values clamped at either bound and
+  // counts that leave one to three points over.
+  struct Case {
+    const char* name;
+    RECT device;
+    double worldX0, worldX1, worldY0, worldY1;
+    int perPoint;
+    int top, bottom;  // the clamp
+  } cases[] = {
+      {"full-HD pane, whole 16-bit range", {40, 100, 1900, 160}, 0, 4798, -32768, 32767, 1, 100, 160},
+      {"shifted world, three samples a point", {7, 13, 611, 377}, -250.5, 1000.25, -1000, 2500, 3, 13, 377},
+      {"zoomed in: values beyond both bounds", {0, 200, 1000, 260}, 0, 999, -3000, 3000, 1, 200, 260},
+      {"clamped inside the slot", {0, 0, 800, 600}, 0, 300, -20000, 20000, 2, 150, 420},
+      {"narrow world, wide device", {10, 10, 1910, 1070}, 3, 17, -7, 9, 1, 10, 1070},
+  };
+  std::vector<std::int16_t> values;
+  for (int k = 0; k < 64; ++k) values.push_back(static_cast<std::int16_t>((k * 7919) % 65536 - 32768));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWvDrawSlot s;
+    s.SetDevice(c.device.left, c.device.top, c.device.right, c.device.bottom,
+                CWvDrawSlot::Mapping{1920, 1080, 1.0, 1.0, 0, 0});
+    s.SetWorld(c.worldX0, c.worldY0, c.worldX1, c.worldY1);
+    for (int count : {0, 1, 3, 4, 5, 7, 8, 13, 64}) {
+      std::vector<POINT> out(static_cast<std::size_t>(count) + 1, POINT{-1, -1});
+      s.DeviceTrace(values.data(), count, c.perPoint, c.top, c.bottom, out.data());
+      for (int k = 0; k < count; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(out[k].x, s.DeviceX(static_cast<double>(k) * c.perPoint));
+        EXPECT_EQ(out[k].y, std::clamp(s.DeviceY(values[k]), c.top, c.bottom));
+      }
+      EXPECT_EQ(out[count].x, -1);  // nothing written past the points
+    }
+  }
 }
