@@ -43,6 +43,16 @@ bool WvFftTables::Build(int n) {
   };
   layOut(n, 1, m_stageCosine, m_stageSine);
   layOut(n / 2, 2, m_halfStageCosine, m_halfStageSine);
+  const auto listSwaps = [this](int points, int stride, SwapPair* swaps) {
+    int count = 0;
+    for (int i = 0; i < points; ++i) {
+      const int r = m_bitReverse[i * stride];
+      if (r > i) swaps[count++] = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(r)};
+    }
+    return count;
+  };
+  m_swapCount = listSwaps(n, 1, m_swaps);
+  m_halfSwapCount = listSwaps(n / 2, 2, m_halfSwaps);
   return true;
 }
 
@@ -58,18 +68,31 @@ __attribute__((always_inline)) inline V4 Load4(const double* p) {
 
 __attribute__((always_inline)) inline void Store4(double* p, V4 v) { __builtin_memcpy(p, &v, sizeof v); }
 
+using V4Index = long long __attribute__((vector_size(32)));
+
+// Rows a..d become columns: afterwards a holds the first value of each row, b the second, and so
+// on.
+__attribute__((always_inline)) inline void Transpose4(V4& a, V4& b, V4& c, V4& d) {
+  const V4 ab0 = __builtin_shuffle(a, b, V4Index{0, 4, 2, 6}), ab1 = __builtin_shuffle(a, b, V4Index{1, 5, 3, 7});
+  const V4 cd0 = __builtin_shuffle(c, d, V4Index{0, 4, 2, 6}), cd1 = __builtin_shuffle(c, d, V4Index{1, 5, 3, 7});
+  a = __builtin_shuffle(ab0, cd0, V4Index{0, 1, 4, 5});
+  b = __builtin_shuffle(ab1, cd1, V4Index{0, 1, 4, 5});
+  c = __builtin_shuffle(ab0, cd0, V4Index{2, 3, 6, 7});
+  d = __builtin_shuffle(ab1, cd1, V4Index{2, 3, 6, 7});
+}
+
 // The radix-2 transform of n points in place. Stages of half-size 4 and more take four
 // butterflies at a time with the stage's twiddles read in order (stageCosine/stageSine, the
 // stage of half-size h from index h-1); the two last stages use twiddle k of the n-point
 // transform at cosine[k * stride] and sine[k * stride]; bit reversal i <-> bitReverse[i * stride]
-// (tables built for n * stride points serve every n that divides them). Every butterfly does
-// the same arithmetic whichever way it is taken.
+// (tables built for n * stride points serve every n that divides them); the reordering swaps the
+// listed pairs. Every butterfly does the same arithmetic whichever way it is taken.
 __attribute__((always_inline)) inline void TransformBody(double* __restrict re, double* __restrict im, int n,
                                                          int stride, const double* __restrict cosine,
                                                          const double* __restrict sine,
                                                          const double* __restrict stageCosine,
                                                          const double* __restrict stageSine,
-                                                         const int* __restrict bitReverse) {
+                                                         const WvFftTables::SwapPair* __restrict swaps, int swapCount) {
   // One butterfly, of one value or four lanes: x, y become x + y and (x - y) times the twiddle
   // (c, sn).
   const auto butterfly = [](auto& xr, auto& xi, auto& yr, auto& yi, auto c, auto sn) {
@@ -128,7 +151,30 @@ __attribute__((always_inline)) inline void TransformBody(double* __restrict re, 
   if (h == 2) {
     const int twiddleStep = (1 << s) * stride;
     const double c0 = cosine[0], s0 = sine[0], c1 = cosine[twiddleStep], s1 = sine[twiddleStep];
-    for (int g = 0; g < n; g += 4) {
+    int g = 0;
+    // Four groups at a time: transposed, lane m holds group m's value, so each butterfly below
+    // is the scalar one of the loop after it in four lanes.
+    for (; g + 16 <= n; g += 16) {
+      V4 r0 = Load4(re + g), r1 = Load4(re + g + 4), r2 = Load4(re + g + 8), r3 = Load4(re + g + 12);
+      V4 i0 = Load4(im + g), i1 = Load4(im + g + 4), i2 = Load4(im + g + 8), i3 = Load4(im + g + 12);
+      Transpose4(r0, r1, r2, r3);
+      Transpose4(i0, i1, i2, i3);
+      butterfly(r0, i0, r2, i2, c0, s0);
+      butterfly(r1, i1, r3, i3, c1, s1);
+      butterfly(r0, i0, r1, i1, c0, s0);
+      butterfly(r2, i2, r3, i3, c0, s0);
+      Transpose4(r0, r1, r2, r3);
+      Transpose4(i0, i1, i2, i3);
+      Store4(re + g, r0);
+      Store4(re + g + 4, r1);
+      Store4(re + g + 8, r2);
+      Store4(re + g + 12, r3);
+      Store4(im + g, i0);
+      Store4(im + g + 4, i1);
+      Store4(im + g + 8, i2);
+      Store4(im + g + 12, i3);
+    }
+    for (; g < n; g += 4) {
       double r0 = re[g], r1 = re[g + 1], r2 = re[g + 2], r3 = re[g + 3];
       double i0 = im[g], i1 = im[g + 1], i2 = im[g + 2], i3 = im[g + 3];
       butterfly(r0, i0, r2, i2, c0, s0);
@@ -148,12 +194,10 @@ __attribute__((always_inline)) inline void TransformBody(double* __restrict re, 
   } else if (h == 1) {  // a two-point transform
     butterfly(re[0], im[0], re[1], im[1], cosine[0], sine[0]);
   }
-  for (int i = 0; i < n; ++i) {
-    const int r = bitReverse[i * stride];
-    if (r > i) {
-      std::swap(re[i], re[r]);
-      std::swap(im[i], im[r]);
-    }
+  for (int p = 0; p < swapCount; ++p) {
+    const int a = swaps[p].a, b = swaps[p].b;
+    std::swap(re[a], re[b]);
+    std::swap(im[a], im[b]);
   }
 }
 
@@ -163,15 +207,16 @@ struct WvTransformTables {
   const double* sine;
   const double* stageCosine;
   const double* stageSine;
-  const int* bitReverse;
+  const WvFftTables::SwapPair* swaps;
+  int swapCount;
 };
 
 __attribute__((target("avx2"))) void TransformAvx2(double* re, double* im, int n, const WvTransformTables& t) {
-  TransformBody(re, im, n, t.stride, t.cosine, t.sine, t.stageCosine, t.stageSine, t.bitReverse);
+  TransformBody(re, im, n, t.stride, t.cosine, t.sine, t.stageCosine, t.stageSine, t.swaps, t.swapCount);
 }
 
 void TransformPlain(double* re, double* im, int n, const WvTransformTables& t) {
-  TransformBody(re, im, n, t.stride, t.cosine, t.sine, t.stageCosine, t.stageSine, t.bitReverse);
+  TransformBody(re, im, n, t.stride, t.cosine, t.sine, t.stageCosine, t.stageSine, t.swaps, t.swapCount);
 }
 
 void Transform(double* re, double* im, int n, const WvTransformTables& t) {
@@ -204,7 +249,7 @@ __attribute__((always_inline)) inline void RealTransformBody(const double* x, do
     re[m] = even;
     im[m] = odd;
   }
-  TransformBody(re, im, h, t.stride, cosine, sine, t.stageCosine, t.stageSine, t.bitReverse);
+  TransformBody(re, im, h, t.stride, cosine, sine, t.stageCosine, t.stageSine, t.swaps, t.swapCount);
   // Split: with Z the h-point transform, X_k = E_k + W^k O_k where E_k = (Z_k + conj Z_(h-k)) / 2
   // and O_k = (Z_k - conj Z_(h-k)) / 2i; bins k and h-k come from the same pair.
   const double z0r = re[0], z0i = im[0];
@@ -266,11 +311,12 @@ void RealTransform(const double* x, double* re, double* im, int n, const WvTrans
 }  // namespace
 
 void WvFftTables::Forward(double* re, double* im) const {
-  Transform(re, im, m_points, {1, m_cosine, m_sine, m_stageCosine, m_stageSine, m_bitReverse});
+  Transform(re, im, m_points, {1, m_cosine, m_sine, m_stageCosine, m_stageSine, m_swaps, m_swapCount});
 }
 
 void WvFftTables::RealForward(const double* x, double* re, double* im) const {
-  RealTransform(x, re, im, m_points, {2, m_cosine, m_sine, m_halfStageCosine, m_halfStageSine, m_bitReverse});
+  RealTransform(x, re, im, m_points,
+                {2, m_cosine, m_sine, m_halfStageCosine, m_halfStageSine, m_halfSwaps, m_halfSwapCount});
 }
 
 }  // namespace wv::analysis

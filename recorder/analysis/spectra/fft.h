@@ -3,6 +3,8 @@
 // transform differs from an exact one by a relative error of about 1e-10.
 #pragma once
 
+#include <cstdint>
+
 namespace wv::analysis {
 
 inline constexpr double kWvPi = 3.141592654;
@@ -12,6 +14,10 @@ inline constexpr double kWvFourPi = 12.566370616;
 class WvFftTables {
  public:
   static constexpr int kMaxPoints = 2048;
+  // Two places that trade values when the transform's output is put in natural order.
+  struct SwapPair {
+    std::uint16_t a, b;
+  };
 
   // Builds the tables for n points (a power of two, 2..kMaxPoints); other sizes are refused
   // and leave the tables as they were. Returns true when built.
@@ -40,6 +46,12 @@ class WvFftTables {
   double m_stageSine[kMaxPoints] = {};
   double m_halfStageCosine[kMaxPoints / 2] = {};
   double m_halfStageSine[kMaxPoints / 2] = {};
+  // The bit-reversal swaps of the n-point and of the n/2-point transform, so that reordering is a
+  // straight walk through a list.
+  SwapPair m_swaps[kMaxPoints / 2] = {};
+  SwapPair m_halfSwaps[kMaxPoints / 2] = {};
+  int m_swapCount = 0;
+  int m_halfSwapCount = 0;
 };
 
 }  // namespace wv::analysis
