@@ -46,6 +46,35 @@ void ByBands(std::span<const VerticalSpan> spans, const Box& box, Visit&& visit)
   }
 }
 
+// True when every span covers the same rows from the same origin in the same direction (the
+// lower parts of a run of marks' lines).
+bool SameRows(std::span<const VerticalSpan> spans) {
+  const VerticalSpan& f = spans.front();
+  for (const VerticalSpan& s : spans)
+    if (s.top != f.top || s.bottom != f.bottom || s.origin != f.origin || s.step != f.step) return false;
+  return true;
+}
+
+// Spans over the same rows drawn row by row: the stores go along each row in turn (two lines a
+// pixel apart share their cache line) instead of down the columns. `colourOf(y)` gives the
+// row's colour, or null to leave the row alone; within a row the spans are drawn in their order.
+template <class RowColour>
+void ByRows(Raster& raster, std::span<const VerticalSpan> spans, RowColour&& colourOf) {
+  thread_local std::vector<int> columnsRoom;
+  std::vector<int>& columns = columnsRoom;
+  columns.clear();
+  for (const VerticalSpan& s : spans) columns.push_back(s.x);
+  const int* const xs = columns.data();
+  const std::size_t n = columns.size();
+  for (int y = spans.front().top; y < spans.front().bottom; ++y) {
+    const std::uint32_t* colour = colourOf(y);
+    if (!colour) continue;
+    const std::uint32_t pixel = *colour;
+    std::uint32_t* const row = raster.Row(y);
+    for (std::size_t i = 0; i < n; ++i) row[xs[i]] = pixel;
+  }
+}
+
 void FillColumn(Raster& raster, int x, int top, int bottom, std::uint32_t pixel) {
   std::uint32_t* p = &raster.At(x, top);
   const std::ptrdiff_t stride = raster.Stride();
@@ -113,6 +142,10 @@ void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std:
   const Box box = BoxOf(spans);
   const long area = static_cast<long>(box.right - box.left) * (box.bottom - box.top);
   if (area > kDenseBox * box.pixels) {
+    if (SameRows(spans)) {
+      ByRows(raster, spans, [&](int) { return &pixel; });
+      return;
+    }
     ByBands(spans, box,
             [&](const VerticalSpan& s, int top, int bottom) { FillColumn(raster, s.x, top, bottom, pixel); });
     return;
@@ -160,6 +193,19 @@ void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, con
   const int* const forward = runOn.data();
   const int* const backward = runBack.data();
   const std::uint8_t* const flags = on.data();
+  if (SameRows(spans)) {
+    // One place of the pattern for the whole row: one on (down) or back (up) per row.
+    const VerticalSpan& f = spans.front();
+    int index = ((f.top - f.origin) * f.step) % length;
+    ByRows(raster, spans, [&](int) {
+      const std::uint32_t* colour = flags[index] ? &pen : gap;
+      index += f.step;
+      if (index == length) index = 0;
+      if (index < 0) index = length - 1;
+      return colour;
+    });
+    return;
+  }
   const std::ptrdiff_t stride = raster.Stride();
   ByBands(spans, BoxOf(spans), [&](const VerticalSpan& s, int top, int bottom) {
     // The pattern's place at `top`, then one place on (down) or back (up) per row, a run of

@@ -146,8 +146,10 @@ TEST(Lines, PolyPolylineDrawsEachFigureOnItsOwn) {
 TEST(Lines, PolyPolylineOfVerticalFiguresDrawsWhatEachLineDraws) {
   // A trace's column strokes and a run of mark lines: many vertical figures in one call, up
   // and down, crossing the clip, one column drawn twice (overlapping, touching and apart), over
-  // more rows than fit a cache band; dense (every column) and sparse. Each pixel is the one
-  // that drawing the figures one by one with MoveToEx and LineTo leaves.
+  // more rows than fit a cache band; dense (every column) and sparse. Mark lines all run over
+  // the same rows, in pairs a pixel apart, down or up. Each pixel is the one that drawing the
+  // figures one by one with MoveToEx and LineTo leaves.
+  enum Lines { kMixed, kSameRowsDown, kSameRowsUp };
   struct Case {
     const char* name;
     int style;
@@ -155,14 +157,20 @@ TEST(Lines, PolyPolylineOfVerticalFiguresDrawsWhatEachLineDraws) {
     bool clip;
     bool dense;
     bool slanted;  // one figure that is not vertical among them
+    Lines lines;
   } cases[] = {
-      {"solid, dense", PS_SOLID, OPAQUE, false, true, false},
-      {"solid, dense, clipped, with a slanted figure", PS_SOLID, OPAQUE, true, true, true},
-      {"solid, sparse, clipped", PS_SOLID, OPAQUE, true, false, false},
-      {"dashed, opaque gaps", PS_DASH, OPAQUE, false, false, false},
-      {"dashed, opaque gaps, clipped", PS_DASH, OPAQUE, true, false, false},
-      {"dotted, transparent gaps, clipped", PS_DOT, TRANSPARENT, true, true, false},
-      {"dash-dot, with a slanted figure", PS_DASHDOT, OPAQUE, false, false, true},
+      {"solid, dense", PS_SOLID, OPAQUE, false, true, false, kMixed},
+      {"solid, dense, clipped, with a slanted figure", PS_SOLID, OPAQUE, true, true, true, kMixed},
+      {"solid, sparse, clipped", PS_SOLID, OPAQUE, true, false, false, kMixed},
+      {"dashed, opaque gaps", PS_DASH, OPAQUE, false, false, false, kMixed},
+      {"dashed, opaque gaps, clipped", PS_DASH, OPAQUE, true, false, false, kMixed},
+      {"dotted, transparent gaps, clipped", PS_DOT, TRANSPARENT, true, true, false, kMixed},
+      {"dash-dot, with a slanted figure", PS_DASHDOT, OPAQUE, false, false, true, kMixed},
+      {"solid mark lines, clipped", PS_SOLID, OPAQUE, true, false, false, kSameRowsDown},
+      {"dashed mark lines, transparent gaps, clipped", PS_DASH, TRANSPARENT, true, false, false, kSameRowsDown},
+      {"dashed mark lines upwards, opaque gaps", PS_DASH, OPAQUE, false, false, false, kSameRowsUp},
+      {"dash-dot mark lines upwards, opaque gaps, clipped", PS_DASHDOT, OPAQUE, true, false, false, kSameRowsUp},
+      {"dotted mark lines, transparent gaps", PS_DOT, TRANSPARENT, false, false, false, kSameRowsDown},
   };
   constexpr int kW = 120, kH = 300;
   for (const Case& c : cases) {
@@ -173,17 +181,26 @@ TEST(Lines, PolyPolylineOfVerticalFiguresDrawsWhatEachLineDraws) {
       pts.insert(pts.end(), f.begin(), f.end());
       counts.push_back(static_cast<DWORD>(f.size()));
     };
-    for (int x = 3; x < kW - 3; x += c.dense ? 1 : 7) {
-      const int a = (x * 37) % 280 + 4, b = (x * 91) % 290 + 2;
-      figure({{x, a}, {x, b}});
+    if (c.lines == kMixed) {
+      for (int x = 3; x < kW - 3; x += c.dense ? 1 : 7) {
+        const int a = (x * 37) % 280 + 4, b = (x * 91) % 290 + 2;
+        figure({{x, a}, {x, b}});
+      }
+      figure({{10, 5}, {10, 290}});  // over the column's first figure
+      figure({{10, 150}, {10, 160}});
+      figure({{24, 20}, {24, 40}});
+      figure({{24, 40}, {24, 60}});    // touching
+      figure({{24, 200}, {24, 180}});  // apart, upwards
+      figure({{31, 7}, {31, 7}});      // no pixel
+      figure({{40, 3}});               // one point: nothing
+    } else {
+      const int from = c.lines == kSameRowsDown ? 7 : 293, to = c.lines == kSameRowsDown ? 293 : 7;
+      for (int x = 3; x < kW - 4; x += 9) {
+        figure({{x, from}, {x, to}});
+        figure({{x + 1, from}, {x + 1, to}});
+      }
+      figure({{30, from}, {30, to}});  // a column drawn twice
     }
-    figure({{10, 5}, {10, 290}});  // over the column's first figure
-    figure({{10, 150}, {10, 160}});
-    figure({{24, 20}, {24, 40}});
-    figure({{24, 40}, {24, 60}});    // touching
-    figure({{24, 200}, {24, 180}});  // apart, upwards
-    figure({{31, 7}, {31, 7}});      // no pixel
-    figure({{40, 3}});               // one point: nothing
     if (c.slanted) figure({{5, 5}, {100, 250}});
     Canvas a(kW, kH), b(kW, kH);
     for (Canvas* cv : {&a, &b}) {
