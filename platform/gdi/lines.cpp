@@ -7,6 +7,7 @@
 #include "platform/gdi/line_engine.h"
 #include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
+#include "platform/gdi/styled_row.h"
 #include "platform/gdi/user_drawing.h"
 #include "platform/gdi/vertical_figures.h"
 
@@ -107,6 +108,13 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
         const bool vertical = a.x == b.x;
         const int length = vertical ? std::abs(b.y - a.y) : std::abs(b.x - a.x);
         const bool forward = vertical ? b.y > a.y : b.x > a.x;
+        if (!vertical && forward) {
+          // Left to right (a grid line): eight pixels at a time.
+          StyleRow(raster.Row(a.y) + a.x, length, on, index, pen, opaqueGaps ? &bk : nullptr);
+          index = (index + static_cast<std::size_t>(length)) % period;
+          steps += length;
+          continue;
+        }
         const std::ptrdiff_t step = (vertical ? stride : 1) * (forward ? 1 : -1);
         std::ptrdiff_t at = a.y * stride + a.x;
         for (int done = 0; done < length;) {

@@ -333,23 +333,58 @@ TEST(Lines, MixModesTable) {
 TEST(Lines, StyledLinesInsideASimpleClipDrawWhatTheGeneralPathDraws) {
   // Grid lines and marks run straight across or down a simple clip and take the quick way; the
   // same polyline under a clip that is not one rectangle (a pixel far off left out) takes the
-  // pixel-by-pixel way. The pattern carries on from segment to segment either way.
-  const POINT pts[] = {{3, 4}, {50, 4}, {50, 40}, {10, 40}, {10, 12}, {30, 25}, {30, 26}, {4, 26}};
+  // pixel-by-pixel way. The pattern carries on from segment to segment either way. A staircase
+  // of runs to the right (drawn eight pixels at a time) starts each run at another place of the
+  // pattern, with runs shorter and longer than eight, over a striped picture whose pixels the
+  // transparent gaps must keep.
+  const std::vector<POINT> figures[] = {
+      {{3, 4}, {50, 4}, {50, 40}, {10, 40}, {10, 12}, {30, 25}, {30, 26}, {4, 26}},
+      {{1, 30},
+       {2, 30},
+       {2, 31},
+       {7, 31},
+       {7, 33},
+       {15, 33},
+       {15, 34},
+       {24, 34},
+       {24, 37},
+       {41, 37},
+       {41, 38},
+       {59, 38},
+       {59, 41},
+       {0, 41},
+       {0, 43},
+       {58, 43}},
+  };
+  const DWORD userDashes[] = {5, 2, 1, 9};
   struct Case {
     int style;
     int bkMode;
-  } cases[] = {{PS_DASH, OPAQUE}, {PS_DOT, TRANSPARENT}, {PS_DASHDOT, OPAQUE}, {PS_DASHDOTDOT, TRANSPARENT}};
+  } cases[] = {{PS_DASH, OPAQUE},           {PS_DOT, TRANSPARENT},  {PS_DASHDOT, OPAQUE}, {PS_DASHDOTDOT, TRANSPARENT},
+               {PS_ALTERNATE, TRANSPARENT}, {PS_ALTERNATE, OPAQUE}, {PS_DOT, OPAQUE},     {PS_USERSTYLE, TRANSPARENT},
+               {PS_USERSTYLE, OPAQUE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
+    SCOPED_TRACE(c.bkMode);
     Canvas quick(60, 50), general(60, 50);
     for (Canvas* cv : {&quick, &general}) {
-      SelectObject(cv->dc, CreatePen(c.style, 1, RGB(0, 0, 160)));
+      for (int x = 0; x < 60; x += 3) {
+        const RECT stripe{x, 0, x + 1, 50};
+        HBRUSH brush = CreateSolidBrush(RGB(x * 4, 90, 255 - x * 4));
+        FillRect(cv->dc, &stripe, brush);
+        DeleteObject(brush);
+      }
+      const LOGBRUSH lb{BS_SOLID, RGB(0, 0, 160), 0};
+      SelectObject(cv->dc, c.style == PS_USERSTYLE ? ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 4, userDashes)
+                                                   : CreatePen(c.style, 1, RGB(0, 0, 160)));
       SetBkColor(cv->dc, RGB(240, 200, 0));
       SetBkMode(cv->dc, c.bkMode);
     }
     ExcludeClipRect(general.dc, 58, 48, 59, 49);
-    Polyline(quick.dc, pts, 8);
-    Polyline(general.dc, pts, 8);
+    for (const std::vector<POINT>& f : figures) {
+      Polyline(quick.dc, f.data(), static_cast<int>(f.size()));
+      Polyline(general.dc, f.data(), static_cast<int>(f.size()));
+    }
     SelectClipRgn(general.dc, nullptr);  // the left-out pixel reads back like the others
     EXPECT_EQ(quick.Snapshot(), general.Snapshot());
     for (Canvas* cv : {&quick, &general}) DeleteObject(SelectObject(cv->dc, GetStockObject(BLACK_PEN)));
