@@ -198,4 +198,59 @@ TEST_F(RecordingTest, AStartWhileRunningIsRefusedByTheDriver) {
   EXPECT_EQ(VsaExit(id), 0);
 }
 
+// A status fetches what waits along with it; whatever the program asks next, in whatever
+// order, the frames come whole and in order, none twice, none lost, and a memory reset drops
+// what was fetched ahead with what the driver held.
+TEST_F(RecordingTest, FramesComeWholeAndInOrderHoweverTheCallsAreMixed) {
+  SHORT id = OpenFirstBoard();
+  Configure(id);
+  Start(id);
+  std::vector<LONG> frames;
+  const auto fetch = [&](LONG asked, LONG expectedResult) {
+    std::vector<LONG> data(static_cast<size_t>(asked) * kChannels + 1, -7);
+    LONG got = asked;
+    EXPECT_EQ(VsaGetAiSamplingData(id, &got, data.data()), expectedResult) << asked;
+    EXPECT_EQ(data[static_cast<size_t>(got) * kChannels], -7) << "nothing written past the frames";
+    for (LONG f = 0; f < got * kChannels; ++f) frames.push_back(data[static_cast<size_t>(f)] - 32768);
+    return got;
+  };
+  const auto count = [&] {
+    LONG n = -1;
+    EXPECT_EQ(VsaGetAiSamplingCount(id, &n), 0);
+    return n;
+  };
+  LONG status = 0;
+  // Two statuses without a fetch between them: the count right after the second says all.
+  for (int i = 0; i < 2; ++i) {
+    VsaStandInAdvanceClock(10);
+    ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+  }
+  EXPECT_EQ(count(), 20);
+  EXPECT_EQ(fetch(7, 0), 7);
+  EXPECT_EQ(count(), 13) << "a count on its own adds what is held to what the driver holds";
+  VsaStandInAdvanceClock(10);
+  EXPECT_EQ(count(), 23);
+  EXPECT_EQ(fetch(30, 21580), 23) << "held, then the driver's, and fewer than asked";
+  ExpectWaveforms(frames, 0);
+  // Fetched ahead, then dropped by the memory reset after the stop, as the driver's are.
+  VsaStandInAdvanceClock(10);
+  ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+  ASSERT_EQ(VsaStopAi(id), 0);
+  ASSERT_EQ(VsaResetAiMemory(id), 0);
+  EXPECT_EQ(count(), 0);
+
+  // A ring run's fetch takes the newest frames: its statuses fetch nothing ahead.
+  Configure(id);
+  ASSERT_EQ(VsaSetAiMemoryType(id, 1), 0);
+  Start(id);
+  VsaStandInAdvanceClock(10);
+  ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+  VsaStandInAdvanceClock(10);
+  frames.clear();
+  EXPECT_EQ(fetch(5, 0), 5);
+  ExpectWaveforms(frames, 55);  // the run's frames 40..59, the newest five
+  ASSERT_EQ(VsaStopAi(id), 0);
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
 }  // namespace
