@@ -28,6 +28,18 @@ inline std::uint32_t MixRop2(int rop2, std::uint32_t p, std::uint32_t d) {
   }
 }
 
+// A glyph's coverage a (1 to 255) over pixel d: each channel moved toward the text colour c to
+// the nearest, (c * a + d * (255 - a) + 127) / 255. Red and blue share one 32-bit product, and
+// x / 255 for x up to 255 * 255 + 127 is (x + 1 + (x >> 8)) >> 8 exactly.
+inline std::uint32_t BlendCoverage(std::uint32_t d, std::uint32_t c, unsigned a) {
+  const unsigned na = 255 - a;
+  std::uint32_t rb = (c & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na + 0x007F007Fu;
+  std::uint32_t g = ((c >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * na + 127u;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  g = (g + 1u + (g >> 8)) >> 8;
+  return rb | (g << 8);
+}
+
 // The 256 ternary raster operations: bit (P<<2 | S<<1 | D) of the operation's index byte.
 inline std::uint32_t MixRop3(std::uint32_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
   const unsigned code = (rop >> 16) & 0xFF;

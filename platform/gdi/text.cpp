@@ -66,15 +66,6 @@ inline void MapPoint(int q, int rx, int ry, int u, int v, int& x, int& y) {
   }
 }
 
-inline std::uint32_t Blend(std::uint32_t d, std::uint32_t c, unsigned a) {
-  if (a >= 255) return c;
-  const unsigned na = 255 - a;
-  const unsigned r = (((c >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * na + 127) / 255;
-  const unsigned g = (((c >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * na + 127) / 255;
-  const unsigned b = ((c & 0xFF) * a + (d & 0xFF) * na + 127) / 255;
-  return (r << 16) | (g << 8) | b;
-}
-
 // Fills a rectangle of the text frame [u0,u1) x [v0,v1) with a colour.
 void FillTextFrameRect(DeviceContext& dc, int q, int rx, int ry, int u0, int v0, int u1, int v1, std::uint32_t pixel,
                        const RECT* extraClip) {
@@ -180,7 +171,7 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
         const std::uint8_t* row = g.alpha.data() + static_cast<std::size_t>(gy) * g.width;
         std::uint32_t* out = dc.raster->Row(gy0 + gy) + gx0;
         for (int gx = 0; gx < g.width; ++gx)
-          if (row[gx]) out[gx] = Blend(out[gx], color, row[gx]);
+          if (row[gx]) out[gx] = BlendCoverage(out[gx], color, row[gx]);
       }
       pen += dx ? dx[i] : g.advance + dc.state.charExtra;
       continue;
@@ -195,7 +186,7 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
         if (!dc.Visible(px, py)) continue;
         if (extraClip && !PtInRect(extraClip, POINT{px, py})) continue;
         std::uint32_t& d = dc.raster->At(px, py);
-        d = Blend(d, color, a);
+        d = BlendCoverage(d, color, a);
       }
     }
     pen += dx ? dx[i] : g.advance + dc.state.charExtra;

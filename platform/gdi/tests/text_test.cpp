@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
@@ -281,3 +282,20 @@ TEST(Text, DecodeHandlesKanaAndDoubleByte) {
 }
 
 }  // namespace
+
+TEST(Text, CoverageBlendRoundsEachChannelToTheNearest) {
+  // Every coverage over every pair of channel values, each channel of a pixel against a
+  // different one of the other so that the channels sharing one product cannot spill into
+  // each other unseen: the rounded mix of the plain formula.
+  auto plain = [](unsigned c, unsigned d, unsigned a) { return (c * a + d * (255 - a) + 127) / 255; };
+  int wrong = 0;
+  for (unsigned a = 1; a <= 255; ++a)
+    for (unsigned c = 0; c < 256; ++c)
+      for (unsigned d = 0; d < 256; ++d) {
+        const std::uint32_t colour = (c << 16) | ((255 - c) << 8) | (c ^ 0x5A);
+        const std::uint32_t pixel = ((255 - d) << 16) | (d << 8) | d;
+        const std::uint32_t want = (plain(c, 255 - d, a) << 16) | (plain(255 - c, d, a) << 8) | plain(c ^ 0x5A, d, a);
+        wrong += wv::gdi::BlendCoverage(pixel, colour, a) != want ? 1 : 0;
+      }
+  EXPECT_EQ(wrong, 0);
+}
