@@ -55,23 +55,38 @@ bool SameRows(std::span<const VerticalSpan> spans) {
   return true;
 }
 
-// Spans over the same rows drawn row by row: the stores go along each row in turn (two lines a
-// pixel apart share their cache line) instead of down the columns. `colourOf(y)` gives the
-// row's colour, or null to leave the row alone; within a row the spans are drawn in their order.
+// Spans over the same rows drawn row by row: the stores go along each row in turn instead of
+// down the columns. `colourOf(y)` gives the row's colour, or null to leave the row alone. Every
+// span takes the row's colour, so their order does not matter: the columns are sorted, repeats
+// dropped, and two neighbours (the two-pixel lines of index marks) stored together.
 template <class RowColour>
 void ByRows(Raster& raster, std::span<const VerticalSpan> spans, RowColour&& colourOf) {
-  thread_local std::vector<int> columnsRoom;
+  thread_local std::vector<int> columnsRoom, pairsRoom, singlesRoom;
   std::vector<int>& columns = columnsRoom;
+  std::vector<int>& pairs = pairsRoom;
+  std::vector<int>& singles = singlesRoom;
   columns.clear();
   for (const VerticalSpan& s : spans) columns.push_back(s.x);
-  const int* const xs = columns.data();
-  const std::size_t n = columns.size();
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  pairs.clear();
+  singles.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i + 1 < columns.size() && columns[i + 1] == columns[i] + 1) {
+      pairs.push_back(columns[i]);
+      ++i;
+    } else {
+      singles.push_back(columns[i]);
+    }
+  }
   for (int y = spans.front().top; y < spans.front().bottom; ++y) {
     const std::uint32_t* colour = colourOf(y);
     if (!colour) continue;
     const std::uint32_t pixel = *colour;
+    const std::uint32_t two[2] = {pixel, pixel};
     std::uint32_t* const row = raster.Row(y);
-    for (std::size_t i = 0; i < n; ++i) row[xs[i]] = pixel;
+    for (const int x : pairs) std::memcpy(row + x, two, sizeof two);
+    for (const int x : singles) row[x] = pixel;
   }
 }
 

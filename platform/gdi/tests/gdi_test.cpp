@@ -200,6 +200,7 @@ TEST(Lines, PolyPolylineOfVerticalFiguresDrawsWhatEachLineDraws) {
         figure({{x + 1, from}, {x + 1, to}});
       }
       figure({{30, from}, {30, to}});  // a column drawn twice
+      figure({{5, from}, {5, to}});    // three neighbours
     }
     if (c.slanted) figure({{5, 5}, {100, 250}});
     Canvas a(kW, kH), b(kW, kH);
