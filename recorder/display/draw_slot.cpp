@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/base/cpu_features.h"
+
 void CWvDrawSlot::SetDevice(int left, int top, int right, int bottom, const Mapping& m) {
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -66,18 +68,19 @@ void CWvDrawSlot::DeletePen() {
   pen = nullptr;
 }
 
-void CWvDrawSlot::DeviceTrace(const std::int16_t* values, int count, int perPoint, int top, int bottom,
-                              POINT* out) const {
-  // The same operations in the same order as DeviceX and DeviceY, on four lanes: the same
-  // truncated results.
+namespace {
+
+// The same operations in the same order as DeviceX and DeviceY, on four lanes: the same
+// truncated results. Points [0, whole) of the trace, `whole` a multiple of four.
+__attribute__((always_inline)) inline void DeviceTraceLanes(const CWvDrawSlot& s, const std::int16_t* values, int whole,
+                                                            int perPoint, int top, int bottom, POINT* out) {
   using Doubles = double __attribute__((vector_size(32)));
   using Ints = std::int32_t __attribute__((vector_size(16)));
   constexpr int kLanes = 4;
-  const int whole = count / kLanes * kLanes;
-  const Doubles xMin = Doubles{} + worldXMin, xFactor = Doubles{} + deviceXFactor;
-  const Doubles yMin = Doubles{} + worldYMin, yFactor = Doubles{} + deviceYFactor;
+  const Doubles xMin = Doubles{} + s.worldXMin, xFactor = Doubles{} + s.deviceXFactor;
+  const Doubles yMin = Doubles{} + s.worldYMin, yFactor = Doubles{} + s.deviceYFactor;
   const Doubles step = Doubles{} + static_cast<double>(perPoint);
-  const Ints left = Ints{} + deviceLeft, base = Ints{} + deviceBottom, low = Ints{} + top, high = Ints{} + bottom;
+  const Ints left = Ints{} + s.deviceLeft, base = Ints{} + s.deviceBottom, low = Ints{} + top, high = Ints{} + bottom;
   Doubles k{0.0, 1.0, 2.0, 3.0};
   for (int i = 0; i < whole; i += kLanes, k += kLanes) {
     const Ints x = left + __builtin_convertvector((k * step - xMin) * xFactor, Ints);
@@ -91,6 +94,27 @@ void CWvDrawSlot::DeviceTrace(const std::int16_t* values, int count, int perPoin
     std::memcpy(out + i, &first, sizeof first);
     std::memcpy(out + i + 2, &second, sizeof second);
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four doubles in one register (no fused multiply-add: the products round as above).
+__attribute__((target("avx2"))) void DeviceTraceAvx2(const CWvDrawSlot& s, const std::int16_t* values, int whole,
+                                                     int perPoint, int top, int bottom, POINT* out) {
+  DeviceTraceLanes(s, values, whole, perPoint, top, bottom, out);
+}
+#endif
+
+}  // namespace
+
+void CWvDrawSlot::DeviceTrace(const std::int16_t* values, int count, int perPoint, int top, int bottom,
+                              POINT* out) const {
+  const int whole = count / 4 * 4;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wv::HasAvx2())
+    DeviceTraceAvx2(*this, values, whole, perPoint, top, bottom, out);
+  else
+#endif
+    DeviceTraceLanes(*this, values, whole, perPoint, top, bottom, out);
   for (int i = whole; i < count; ++i)
     out[i] = POINT{DeviceX(static_cast<double>(i) * perPoint), std::clamp(DeviceY(values[i]), top, bottom)};
 }
