@@ -31,14 +31,6 @@ const std::vector<int>& StylePattern(const PenObject& pen) {
 
 namespace {
 
-// The pattern unrolled to one flag per pixel (1 on, 0 off) into `on`, which keeps its room:
-// grids and marks draw many short styled lines.
-void UnrollPattern(const std::vector<int>& pattern, std::vector<std::uint8_t>& on) {
-  on.clear();
-  for (std::size_t i = 0; i < pattern.size(); ++i)
-    on.insert(on.end(), static_cast<std::size_t>(pattern[i]), i % 2 == 0 ? 1 : 0);
-}
-
 struct RasterPoint {
   int x, y;
 };
@@ -82,20 +74,16 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
     }
     return;
   }
-  thread_local std::vector<std::uint8_t> onRoom;
-  std::vector<std::uint8_t>& on = onRoom;
-  UnrollPattern(pattern, on);
+  const StyleTables& style = StyleTablesFor(pattern);
+  const std::vector<std::uint8_t>& on = style.on;
   const std::uint32_t bk = ToPixel(dc.state.bkColor);
   const bool opaqueGaps = dc.state.bkMode == OPAQUE;
   std::size_t index = on.empty() ? 0 : static_cast<std::size_t>(stylePos) % on.size();
   if (!on.empty() && rop == R2_COPYPEN && inside) {
     // Dashed and dotted lines (grids, marks): the gaps are left alone on a transparent
     // background and take the background colour on an opaque one.
-    thread_local std::vector<int> aheadRoom;
-    std::vector<int>& ahead = aheadRoom;
-    RunsAhead(on, ahead);
     const std::uint8_t* const flags = on.data();
-    const int* const runs = ahead.data();
+    const int* const runs = style.ahead.data();
     const std::size_t period = on.size();
     std::uint32_t* const pixels = raster.Row(0);
     const std::ptrdiff_t stride = raster.Stride();
@@ -110,7 +98,7 @@ void DrawThin(DeviceContext& dc, const std::vector<RasterPoint>& pts, std::uint3
         const bool forward = vertical ? b.y > a.y : b.x > a.x;
         if (!vertical && forward) {
           // Left to right (a grid line): eight pixels at a time.
-          StyleRow(raster.Row(a.y) + a.x, length, on, index, pen, opaqueGaps ? &bk : nullptr);
+          StyleRow(raster.Row(a.y) + a.x, length, style, index, pen, opaqueGaps ? &bk : nullptr);
           index = (index + static_cast<std::size_t>(length)) % period;
           steps += length;
           continue;
@@ -279,11 +267,6 @@ bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD*
   const POINT* p = pts;
   for (DWORD f = 0; f < figures; p += counts[f], ++f)
     if (counts[f] >= 2 && (counts[f] != 2 || p[0].x != p[1].x)) return false;
-  // One flag per pixel, in a buffer that keeps its room: a run of marks draws each line's top
-  // on its own.
-  thread_local std::vector<std::uint8_t> onRoom;
-  std::vector<std::uint8_t>& on = onRoom;
-  UnrollPattern(pattern, on);
   const int ox = dc.OffsetX(), oy = dc.OffsetY();
   thread_local std::vector<VerticalSpan> room;
   std::vector<VerticalSpan>& spans = room;
@@ -297,7 +280,8 @@ bool DrawStyledVerticalFigures(DeviceContext& dc, const POINT* pts, const DWORD*
     if (ClipVerticalFigure(pts[0].x + ox, pts[0].y + oy, pts[1].y + oy, dc.clipBounds, span)) spans.push_back(span);
   }
   const std::uint32_t gap = ToPixel(dc.state.bkColor);
-  StyleVerticalSpans(*dc.raster, spans, on, ToPixel(dc.PenColor()), dc.state.bkMode == OPAQUE ? &gap : nullptr);
+  StyleVerticalSpans(*dc.raster, spans, StyleTablesFor(pattern), ToPixel(dc.PenColor()),
+                     dc.state.bkMode == OPAQUE ? &gap : nullptr);
   StyleFor(dc, true) = lastLength;
   return true;
 }

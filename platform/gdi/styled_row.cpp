@@ -8,10 +8,9 @@ namespace wv::gdi {
 
 namespace {
 
-constexpr std::size_t kLanes = 8;
+constexpr std::size_t kLanes = StyleTables::kLanes;
 
-// `tile` holds the pattern as lane masks, repeated to its length and eight more, so that the
-// masks of any eight pixels from any place are one load.
+// The masks of any eight pixels from any place of the pattern are one load from `tile`.
 __attribute__((always_inline)) inline void StyleRowBody(std::uint32_t* row, int n, const std::uint8_t* on,
                                                         std::size_t period, const std::uint32_t* tile,
                                                         std::size_t index, std::uint32_t pen,
@@ -52,21 +51,17 @@ __attribute__((target("avx2"))) void StyleRowAvx2(std::uint32_t* row, int n, con
 
 }  // namespace
 
-void StyleRow(std::uint32_t* row, int n, const std::vector<std::uint8_t>& on, std::size_t index, std::uint32_t pen,
+void StyleRow(std::uint32_t* row, int n, const StyleTables& style, std::size_t index, std::uint32_t pen,
               const std::uint32_t* gap) {
-  if (n <= 0 || on.empty()) return;
-  const std::size_t period = on.size();
-  thread_local std::vector<std::uint32_t> tileRoom;
-  std::vector<std::uint32_t>& tile = tileRoom;
-  tile.resize(period + kLanes);
-  for (std::size_t i = 0; i < tile.size(); ++i) tile[i] = on[i % period] ? ~0u : 0u;
+  if (n <= 0 || style.on.empty()) return;
+  const std::size_t period = style.on.size();
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HasAvx2()) {
-    StyleRowAvx2(row, n, on.data(), period, tile.data(), index, pen, gap);
+    StyleRowAvx2(row, n, style.on.data(), period, style.tile.data(), index, pen, gap);
     return;
   }
 #endif
-  StyleRowBody(row, n, on.data(), period, tile.data(), index, pen, gap);
+  StyleRowBody(row, n, style.on.data(), period, style.tile.data(), index, pen, gap);
 }
 
 }  // namespace wv::gdi

@@ -5,13 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "platform/gdi/style_tables.h"
 
 namespace wv::gdi {
 
-// Pixels row[0 .. n) from left to right, the first at place `index` of `on` (one flag per pixel,
-// not empty): the dashes in `pen`, the gaps in `*gap`, or left alone when `gap` is null.
-void StyleRow(std::uint32_t* row, int n, const std::vector<std::uint8_t>& on, std::size_t index, std::uint32_t pen,
+// Pixels row[0 .. n) from left to right, the first at place `index` of the pattern (not
+// empty): the dashes in `pen`, the gaps in `*gap`, or left alone when `gap` is null.
+void StyleRow(std::uint32_t* row, int n, const StyleTables& style, std::size_t index, std::uint32_t pen,
               const std::uint32_t* gap);
 
 }  // namespace wv::gdi

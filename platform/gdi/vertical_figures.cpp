@@ -146,12 +146,6 @@ void FillMaskedRows(Raster& raster, int left, int top, int bottom, const std::ve
 
 }  // namespace
 
-void RunsAhead(const std::vector<std::uint8_t>& on, std::vector<int>& runs) {
-  const int length = static_cast<int>(on.size());
-  runs.resize(on.size());
-  for (int i = length - 1; i >= 0; --i) runs[i] = i + 1 < length && on[i + 1] == on[i] ? runs[i + 1] + 1 : 1;
-}
-
 void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel) {
   if (spans.empty()) return;
   const Box box = BoxOf(spans);
@@ -194,20 +188,14 @@ void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std:
   for (const VerticalSpan& s : apart) FillColumn(raster, s.x, s.top, s.bottom, pixel);
 }
 
-void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const std::vector<std::uint8_t>& on,
+void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const StyleTables& style,
                         std::uint32_t pen, const std::uint32_t* gap) {
-  if (spans.empty() || on.empty()) return;
-  const int length = static_cast<int>(on.size());
+  if (spans.empty() || style.on.empty()) return;
+  const int length = static_cast<int>(style.on.size());
   // From each place of the pattern, how many places on (down) or back (up) keep its flag.
-  thread_local std::vector<int> runOnRoom, runBackRoom;
-  std::vector<int>& runOn = runOnRoom;
-  std::vector<int>& runBack = runBackRoom;
-  RunsAhead(on, runOn);
-  runBack.resize(on.size());
-  for (int i = 0; i < length; ++i) runBack[i] = i > 0 && on[i - 1] == on[i] ? runBack[i - 1] + 1 : 1;
-  const int* const forward = runOn.data();
-  const int* const backward = runBack.data();
-  const std::uint8_t* const flags = on.data();
+  const int* const forward = style.ahead.data();
+  const int* const backward = style.back.data();
+  const std::uint8_t* const flags = style.on.data();
   if (SameRows(spans)) {
     // One place of the pattern for the whole row: one on (down) or back (up) per row.
     const VerticalSpan& f = spans.front();

@@ -14,6 +14,7 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/style_tables.h"
 
 namespace wv::gdi {
 
@@ -40,16 +41,12 @@ inline bool ClipVerticalFigure(int x, int y0, int y1, const RECT& clip, Vertical
   return out.top < out.bottom;
 }
 
-// From each place of a style pattern of one flag per pixel, how many places on keep its flag
-// (up to the pattern's end), into `runs`.
-void RunsAhead(const std::vector<std::uint8_t>& on, std::vector<int>& runs);
-
 // Every pixel of the spans set to `pixel` (the order does not matter for one colour).
 void FillVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, std::uint32_t pixel);
 
-// The spans drawn in their order with a style pattern of one flag per pixel (`on`, not empty):
-// the dashes in `pen`, the gaps in `*gap`, or left alone when `gap` is null.
-void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const std::vector<std::uint8_t>& on,
+// The spans drawn in their order with a style pattern (not empty): the dashes in `pen`, the gaps
+// in `*gap`, or left alone when `gap` is null.
+void StyleVerticalSpans(Raster& raster, std::span<const VerticalSpan> spans, const StyleTables& style,
                         std::uint32_t pen, const std::uint32_t* gap);
 
 }  // namespace wv::gdi

@@ -392,6 +392,47 @@ TEST(Lines, StyledLinesInsideASimpleClipDrawWhatTheGeneralPathDraws) {
   }
 }
 
+TEST(Lines, EachPenKeepsItsOwnDashesWhenPensTakeTurns) {
+  // Grid lines and marks with pens of different styles one after another: every line across
+  // (LineTo) and down (a figure of PolyPolyline) shows its own pen's dashes from its first pixel.
+  const DWORD user[] = {4, 2};
+  struct Case {
+    int style;
+    std::vector<int> dashes;  // on, off, ... in pixels
+  } cases[] = {{PS_DOT, {3, 3}},
+               {PS_DASH, {18, 6}},
+               {PS_DOT, {3, 3}},
+               {PS_USERSTYLE, {4, 2}},
+               {PS_DASHDOT, {9, 6, 3, 6}},
+               {PS_DASH, {18, 6}},
+               {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+  constexpr int kLength = 50;
+  Canvas cv(80, 80);
+  SetBkMode(cv.dc, TRANSPARENT);
+  int row = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    HPEN pen = c.style == PS_USERSTYLE ? ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, user)
+                                       : CreatePen(c.style, 1, kBlack);
+    HGDIOBJ old = SelectObject(cv.dc, pen);
+    MoveToEx(cv.dc, 0, row, nullptr);
+    LineTo(cv.dc, kLength, row);
+    const POINT down[] = {{row, 20}, {row, 20 + kLength}};
+    const DWORD two = 2;
+    PolyPolyline(cv.dc, down, &two, 1);
+    std::vector<bool> on;
+    while (on.size() < kLength)
+      for (std::size_t i = 0; i < c.dashes.size(); ++i) on.insert(on.end(), c.dashes[i], i % 2 == 0);
+    for (int k = 0; k < kLength; ++k) {
+      EXPECT_EQ(cv.At(k, row) == kBlack, on[k]) << "across, pixel " << k;
+      EXPECT_EQ(cv.At(row, 20 + k) == kBlack, on[k]) << "down, pixel " << k;
+    }
+    DeleteObject(SelectObject(cv.dc, old));
+    row += 2;
+  }
+}
+
 TEST(Lines, DottedPenLeavesGapsInBackgroundColourOrTransparent) {
   Canvas cv(40, 4);
   SetPixel(cv.dc, 4, 1, RGB(0, 255, 0));
