@@ -3,6 +3,7 @@
 // styled lines with one pen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
