@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/format.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/filters/hum_filter.h"
 #include "recorder/analysis_graphs/freq_axis_world.h"
@@ -27,11 +28,7 @@ void SetLiveRate(int rateIndex) {
   if (g_pRecCondition) g_pRecCondition->LiveHeader().samplingPeriodMs = wv::RatePeriodMs(std::clamp(rateIndex, 0, 30));
 }
 
-std::string Format(const char* format, auto... values) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
+using wv::fmt::Format;
 
 // Draws one polyline on a slot with its own pen, each device y kept inside the slot.
 class SlotPolyline {

@@ -2,10 +2,10 @@
 // blocks (slope, LF/HF, band powers, MPF/MdPF), beside a one-graph page on the screen or at
 // page coordinates on the printed frequency page.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include "platform/base/format.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/core/channel_number.h"
 #include "recorder/core/published.h"
@@ -24,15 +24,7 @@ SplitTime Split(double t) {
   return {whole / 3600, (whole - 3600 * (whole / 3600)) / 60, whole % 60, (t - whole) * 1000.0};
 }
 
-CString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString Format(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return CString(text);
-}
+using wv::fmt::Format;
 
 CString TimeLine(const char* head, double t) {
   const SplitTime s = Split(t);

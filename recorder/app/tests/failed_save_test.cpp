@@ -12,6 +12,7 @@
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/file_bytes.h"
 #include "recorder/app/tests/file_size_limit.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 using namespace wv::files;
 
 const char* const kFolder = "C:\\data";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Files of the data folder, by name.
 std::vector<std::string> FolderNames() {
@@ -102,7 +96,7 @@ TEST(RecorderFailedSave, AFullDiskLeavesTheEarlierFileAsItWasAndSaysSo) {
     wv::commdlg::ExpectFile(file);
     c.save(run, bar);
     run.Driver().PumpUntilIdle();
-    const std::string good = ReadBytes(onDisk);
+    const std::string good = wv::testing::ReadFileBytes(onDisk);
     ASSERT_GT(good.size(), 2u) << "the first save wrote the file";
     const auto namesBefore = FolderNames();
 
@@ -115,7 +109,7 @@ TEST(RecorderFailedSave, AFullDiskLeavesTheEarlierFileAsItWasAndSaysSo) {
       run.Driver().PumpUntilIdle();
     }
     run.Driver().MessageBoxes().VerifyAllShown();
-    EXPECT_TRUE(ReadBytes(onDisk) == good) << "the earlier file is whole";
+    EXPECT_TRUE(wv::testing::ReadFileBytes(onDisk) == good) << "the earlier file is whole";
     EXPECT_EQ(FolderNames(), namesBefore) << "no piece of the failed save is left";
   }
   run.Shot("failed_save_after");

@@ -11,6 +11,7 @@
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/file_bytes.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
@@ -26,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace wv::files;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteBytes(const std::string& windowsPath, const std::string& bytes) {
   fs::create_directories(*wv::ToLinuxPath("C:\\data"));
@@ -60,7 +54,7 @@ TEST_F(SettingsFileRead, AStoredInputFlagOfTwoIsReadAsAnInput) {
   fs::create_directories(*wv::ToLinuxPath("C:\\data"));
   wv::commdlg::ExpectFile(file);
   ThroughView(kOpSaveRecordItems);
-  std::string bytes = ReadBytes(*wv::ToLinuxPath(file));
+  std::string bytes = wv::testing::ReadFileBytes(*wv::ToLinuxPath(file));
   ASSERT_GE(bytes.size(), sizeof(WvRecordItemsBlock));
   const std::int32_t flags[wv::kChannelCount] = {1, 2, 0, 2};
   std::memcpy(bytes.data() + offsetof(WvRecordItemsBlock, inputFlags), flags, sizeof flags);
@@ -118,7 +112,7 @@ TEST_F(SettingsFileRead, ACalibrationFileWhosePointsGiveNoFiniteSlopeIsRefused) 
   fs::create_directories(*wv::ToLinuxPath("C:\\data"));
   wv::commdlg::ExpectFile(file);
   ThroughView(kOpSaveCalibrations);
-  const std::string saved = ReadBytes(*wv::ToLinuxPath(file));
+  const std::string saved = wv::testing::ReadFileBytes(*wv::ToLinuxPath(file));
   ASSERT_EQ(saved.size(), sizeof(WvCalibrationBlock));
   for (const Points& p : kNoFiniteSlope) {
     SCOPED_TRACE(p.what);

@@ -13,6 +13,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/registry.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/test_steps.h"
 #include "platform/window/window_system.h"
 #include "recorder/app/settings_guard.h"
@@ -20,13 +21,6 @@
 #include "recorder/app/tests/recorder_run.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -57,7 +51,7 @@ TEST(RecorderStoreSave, AStoreThatCannotBeWrittenAtTheEndIsNamedOnceAndLeftAsItW
     }
     const std::string file = SettingsStoreFile();
     c.before(file);
-    const std::string stored = ReadBytes(file);
+    const std::string stored = wv::testing::ReadFileBytes(file);
     const mode_t mode = ModeOf(file);
     ASSERT_GT(stored.size(), c.fileLimit);
     wv::Registry::Instance().Reload();
@@ -75,7 +69,7 @@ TEST(RecorderStoreSave, AStoreThatCannotBeWrittenAtTheEndIsNamedOnceAndLeftAsItW
     ASSERT_EQ(shown.size(), 1u) << "told once";
     EXPECT_NE(shown[0].text.find(wv::mbcs::Utf8ToCp932(file)), std::string::npos) << shown[0].text;
     EXPECT_NE(shown[0].text.find(c.reason), std::string::npos) << shown[0].text;
-    EXPECT_TRUE(ReadBytes(file) == stored);
+    EXPECT_TRUE(wv::testing::ReadFileBytes(file) == stored);
     EXPECT_EQ(ModeOf(file), mode);
     chmod(file.c_str(), 0644);
   }
