@@ -30,13 +30,13 @@ typedef NTSTATUS (*PVSA_MODULE_WAIT_HANDLER)(PDEVICE_EXTENSION, PVOID systemBuff
 // struct, not a union: the dispatch asks whether the kind's member is there, and reading a
 // member other than the one written is not defined for a union.)
 typedef struct _VSA_HANDLER {
-  PVSA_DEVICE_HANDLER Device;  // device, digital and module requests
-  PVSA_AI_HANDLER Ai;
-  PVSA_AO_HANDLER Ao;
-  PVSA_CNT_HANDLER Cnt;
-  PVSA_TM_HANDLER Tm;
-  PVSA_DIRECT_HANDLER Direct;
-  PVSA_MODULE_WAIT_HANDLER ModuleWait;
+  PVSA_DEVICE_HANDLER Device = nullptr;  // device, digital and module requests
+  PVSA_AI_HANDLER Ai = nullptr;
+  PVSA_AO_HANDLER Ao = nullptr;
+  PVSA_CNT_HANDLER Cnt = nullptr;
+  PVSA_TM_HANDLER Tm = nullptr;
+  PVSA_DIRECT_HANDLER Direct = nullptr;
+  PVSA_MODULE_WAIT_HANDLER ModuleWait = nullptr;
 } VSA_HANDLER;
 
 typedef struct _VSA_IOCTL_ENTRY {

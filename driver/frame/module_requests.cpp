@@ -259,7 +259,7 @@ LONG Start(PDEVICE_EXTENSION extension, const Block& block) {
     run = static_cast<USHORT>(run | (1u << channels[i]));
     if (ch.SettleLevel > settle) settle = ch.SettleLevel;
   }
-  volatile ULONG spin = 0;
+  [[maybe_unused]] volatile ULONG spin = 0;
   for (ULONG round = 0; round < BrdModuleSettleRounds(settle); ++round) spin = round;
   BrdModuleRegWrite(control, kModuleRegEvent26Detail, 0xFFFFFFFFu);
   BrdPortOut32(port + kModuleIntStatus, kModuleIntSource26);

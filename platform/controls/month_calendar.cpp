@@ -88,7 +88,7 @@ void PaintMonthCalendar(HWND hwnd, HDC dc) {
           d.wYear == s->selected.wYear && d.wMonth == s->selected.wMonth && d.wDay == s->selected.wDay;
       if (selected) FillRectColor(dc, cell, GetSysColor(COLOR_HIGHLIGHT));
       SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : inMonth ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-      char text[4];
+      char text[8];  // room for any WORD
       std::snprintf(text, sizeof text, "%u", d.wDay);
       DrawText(dc, text, -1, &cell, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }

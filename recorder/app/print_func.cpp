@@ -81,7 +81,8 @@ void CWvPrintFunc::SetDefaults() {
 
 void CWvPrintFunc::ReadPrinterSettings(const DEVMODE& mode) {
   deviceName = wv::mbcs::CopyFromField(mode.dmDeviceName);
-  paperCode = (mode.dmPaperSize == kA3 || mode.dmPaperSize == kA4 || mode.dmPaperSize == kB5) ? mode.dmPaperSize : kA4;
+  paperCode =
+      (mode.dmPaperSize == kA3 || mode.dmPaperSize == kA4 || mode.dmPaperSize == kB5) ? mode.dmPaperSize : short{kA4};
   orientation = mode.dmOrientation == kLandscape ? kLandscape : kPortrait;
   scale = mode.dmScale == 0 ? 100 : mode.dmScale;
   resolution = ResolutionOfQuality(mode.dmPrintQuality);

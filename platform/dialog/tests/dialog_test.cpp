@@ -437,7 +437,9 @@ TEST_F(AllDialogTest, AGroupBoxInsideAnotherShowsItsFrame) {
     EXPECT_EQ(at(2002, innerRect.right - 2, innerRect.bottom / 2), GetSysColor(COLOR_BTNSHADOW));
     // The button's dark outer line at its bottom right, not covered by the frames' faces.
     EXPECT_NE(at(2003, buttonRect.right - 1, buttonRect.bottom - 1), GetSysColor(COLOR_BTNFACE));
-    if (outerFirst) EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, ShotPath("nested_group_boxes")));
+    if (outerFirst) {
+      EXPECT_TRUE(screen::SaveWindowScreenshot(dlg.m_hWnd, ShotPath("nested_group_boxes")));
+    }
     dlg.DestroyWindow();
   }
 }

@@ -202,7 +202,9 @@ TEST_F(CloseWithRecording, TheCloseAsksTheSaveQuestionAndKeepsWhatTheAnswerSays)
     // Each case goes on to its end when one fails, so that every way of closing shows its fault.
     const auto shown = run->Driver().MessageBoxesShown();
     EXPECT_FALSE(shown.empty()) << "the close asks";
-    if (!shown.empty()) EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    if (!shown.empty()) {
+      EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+    }
     const bool written = std::filesystem::exists(*wv::ToLinuxPath(wad));
     EXPECT_EQ(written, c.answer == IDYES);
     if (c.answer == IDCANCEL) {

@@ -120,7 +120,9 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
     // The cursors are whole lines like the rest of the page, not pieces of pictures mixed
     // with what lay under them.
     const std::string images = CommandOutput("pdfimages -list '" + pdf + "' 2>/dev/null");
-    if (!images.empty()) EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    if (!images.empty()) {
+      EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
+    }
 
     const std::string text =
         CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null | iconv -f UTF-8 -t CP932 2>/dev/null");
@@ -139,7 +141,9 @@ TEST_F(PrintPage, TheHeaderShowsTheRecordsLengthAndThePdfIsWhereTheUserSaid) {
       // of the box's bottom line it stands.
       const double middle = (w.yMin + w.yMax) / 2;
       EXPECT_FALSE(middle > boxBottom && middle < tableTop) << "\"" << w.text << "\" below the header box";
-      if (middle < boxBottom) EXPECT_LE(w.xMax, boxRight) << "\"" << w.text << "\" right of the header box";
+      if (middle < boxBottom) {
+        EXPECT_LE(w.xMax, boxRight) << "\"" << w.text << "\" right of the header box";
+      }
       if (w.text.rfind("：", 0) != 0 || w.yMin > tableTop) continue;
       colonOfLine.emplace(std::lround(w.yMin), w.xMin);
       const bool labelled = std::any_of(words.begin(), words.end(), [&](const Word& label) {

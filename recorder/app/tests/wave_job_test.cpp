@@ -523,7 +523,9 @@ TEST_F(TimeSpanPicker, TheButtonsSelectTheTableEntriesOfTheirTexts) {
   for (int n = 0; n < CWvDispWaveAxisTimeDlg::kSpanButtons; ++n) {
     const int index = CWvDispWaveAxisTimeDlg::IndexOfButton(n);
     EXPECT_NE(index, 59) << "55分 is not offered";
-    if (n == 59) EXPECT_EQ(GetTimeAxisName(index), "1時間") << "the button says 60分";
+    if (n == 59) {
+      EXPECT_EQ(GetTimeAxisName(index), "1時間") << "the button says 60分";
+    }
   }
   EXPECT_EQ(CWvDispWaveAxisTimeDlg::IndexOfButton(79), 80);
 }

@@ -70,7 +70,9 @@ class WaveScreen : public WaveSideBars {
     const int p = Position(0), q = count == 2 ? Position(1) : Position(0);
     SCOPED_TRACE(testing::Message() << "cursors at " << p << " and " << q);
     EXPECT_EQ(Box(IDC_READOUT_HEAD1), TimeText(std::min(p, q)));
-    if (count == 2) EXPECT_EQ(Box(IDC_READOUT_HEAD2), FormatDeltaTime(std::abs(p - q) / 1000.0));
+    if (count == 2) {
+      EXPECT_EQ(Box(IDC_READOUT_HEAD2), FormatDeltaTime(std::abs(p - q) / 1000.0));
+    }
     const double sine = count == 1 ? Value(0, SineCount(p)) : std::abs(Value(0, SineCount(p)) - Value(0, SineCount(q)));
     const double ramp = count == 1 ? Value(3, RampCount(p)) : std::abs(Value(3, RampCount(p)) - Value(3, RampCount(q)));
     EXPECT_EQ(Box(IDC_READOUT_CH1), ValueText(0, sine));

@@ -80,9 +80,10 @@ TEST_F(Cursors, ExclusiveOrDrawingErasesToThePictureExactly) {
     EXPECT_EQ(c().cursorPositions[0], 358);
     // The marker is black above the frame; style 0 inverts the column of the frame.
     EXPECT_EQ(Pixel(x, s.deviceTop - 5), 0x000000u);
-    if (style == 0)
+    if (style == 0) {
       EXPECT_NE(Pixel(x, (s.deviceTop + s.deviceBottom) / 2),
                 before[(s.deviceTop + s.deviceBottom) / 2 * viewWidth + x]);
+    }
     if (style == 0) SaveShot("cursors-two-on-the-picture");
     EXPECT_EQ(graph->EraseLineCursors(memDc), 1);
     EXPECT_EQ(c().cursorCount, 0);

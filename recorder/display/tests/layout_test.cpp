@@ -83,7 +83,9 @@ TEST_F(Layout, PanesStackWithoutOverlapForOneToSixteenChannels) {
       EXPECT_EQ(Pixel(pane.deviceLeft + 3, pane.deviceTop), 0u);
       EXPECT_EQ(Pixel(pane.deviceRight - 3, pane.deviceBottom), 0u);
       EXPECT_EQ(Pixel(pane.deviceLeft, (pane.deviceTop + pane.deviceBottom) / 2), 0u);
-      if (i > 0 && gaps[n] > 1) EXPECT_TRUE(IsWhite(f.left + 20, pane.deviceTop - 1));
+      if (i > 0 && gaps[n] > 1) {
+        EXPECT_TRUE(IsWhite(f.left + 20, pane.deviceTop - 1));
+      }
     }
     EXPECT_EQ(graph->Slot(n - 1).deviceBottom, f.bottom);
     EXPECT_LE(f.bottom, 784 - 36);

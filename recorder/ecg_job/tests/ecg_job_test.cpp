@@ -413,7 +413,9 @@ TEST_F(EcgJob, NavigationShowsTheChosenRPointInTheMiddleOfTheWindow) {
     Click(SearchItem(c.id));
     EXPECT_EQ(g_pRPointDetect->m_rr.searchPos, c.shown) << c.id << " " << (c.typed ? c.typed : "");
     const int middle = (g_pWaveGraph->windowStart + g_pWaveGraph->windowEnd) / 2;
-    if (c.shown > 2 && c.shown < n - 3) EXPECT_NEAR(middle, beats[static_cast<size_t>(c.shown)], 2);
+    if (c.shown > 2 && c.shown < n - 3) {
+      EXPECT_NEAR(middle, beats[static_cast<size_t>(c.shown)], 2);
+    }
     EXPECT_EQ(Text(SearchItem(IDC_RS_NUMBER)), std::to_string(c.shown + 1));
   }
   // Enter in the number box shows that R point too.

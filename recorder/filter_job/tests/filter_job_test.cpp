@@ -353,8 +353,9 @@ TEST_F(FilterJob, FirCharacteristicsFollowTheDesignedTaps) {
       const double db = gain == 0.0 ? -200.0 : 20.0 * std::log10(std::fabs(gain));
       EXPECT_TRUE(CurvePasses(amplitude, std::log10(f), db, kRed)) << f << " Hz, " << db << " dB";
       const double degrees = PlottedPhase(a, f, c.fs);
-      if (std::fabs(degrees) < 150.0)  // away from the folds, where the curve jumps across
+      if (std::fabs(degrees) < 150.0) {  // away from the folds, where the curve jumps across
         EXPECT_TRUE(CurvePasses(phase, std::log10(f), degrees, kBlue)) << f << " Hz, " << degrees << " deg";
+      }
     }
     // Each decade's dotted grid line lies in the column of its frequency on the curve's scale.
     for (double decade = 0.1; decade <= c.end; decade *= 10.0) {
@@ -419,7 +420,7 @@ TEST_F(FilterJob, PrintedPagesCarryTheCharacteristics) {
   if (!firText.empty()) {
     char fs[64];
     std::snprintf(fs, sizeof fs, "Fs(Hz)=%6.1f  ﾌｨﾙﾀ点数=%3d", 1000.0, 2 * a.m_filter.halfLength + 1);
-    for (const std::string expected : {std::string("Low Pass Filter"), std::string("Frequency(Hz)"), std::string(fs)})
+    for (const std::string& expected : {std::string("Low Pass Filter"), std::string("Frequency(Hz)"), std::string(fs)})
       EXPECT_NE(Bare(firText).find(Bare(expected)), std::string::npos) << expected << "\n" << firText;
     EXPECT_EQ(PdfPages(fir), 1);
     CommandOutput("pdftoppm -r 50 -png -singlefile '" + fir + "' '" + Shots() + "/filter-printed-fir'");

@@ -193,14 +193,17 @@ TEST_F(FreqGraphDialogs, TheTransferFunctionOfAKnownPairIsDrawnAtItsGainPhaseAnd
   EXPECT_NEAR(a.m_disp.freqMax, 0.4 * a.m_freq.nyquistHz, 1e-9);
   EXPECT_NEAR(g_pWaveGraph->Slot(base).worldXMin, std::log10(0.9), 1e-12);
   for (int k : bins)
-    if (k * res <= a.m_disp.freqMax) EXPECT_TRUE(CurveAt(base, std::log10(k * res), a.m_transResult.gainDb[k])) << k;
+    if (k * res <= a.m_disp.freqMax) {
+      EXPECT_TRUE(CurveAt(base, std::log10(k * res), a.m_transResult.gainDb[k])) << k;
+    }
   run.Shot("freq-transfer-log");
 
   // The printed page carries the three graphs and the report.
   const std::string words = PrintPage("freq-transfer-printed");
-  if (!words.empty())
+  if (!words.empty()) {
     for (const char* expected : {"coherence", "Frequency(Hz)"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
+  }
 }
 
 TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecording) {
@@ -432,9 +435,10 @@ TEST_F(FreqGraphDialogs, TheScaleDialogTurnsThePageIntoTheBirdsEyeViewWhichIsDra
     run.Driver().PumpUntilIdle();
   }
   const std::string words = PrintPage("freq-birds-eye-printed");
-  if (!words.empty())
+  if (!words.empty()) {
     for (const char* expected : {"Frequency(Hz)", "Power"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
+  }
 }
 
 TEST_F(FreqGraphDialogs, ColoursChosenInTheScaleDialogFillTheirBoxesAndDrawTheCurve) {
@@ -500,7 +504,9 @@ TEST_F(FreqGraphDialogs, TheScaleDialogCorrectsFieldsOnTheKeysAndItsCancelStores
   for (const Case& c : cases) {
     ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.id), c.typed);
     const BOOL handled = KeyToDialog(dialog, c.id, c.key);
-    if (c.key == VK_RETURN) EXPECT_TRUE(handled) << c.typed;  // Enter never closes the dialog
+    if (c.key == VK_RETURN) {
+      EXPECT_TRUE(handled) << c.typed;
+    }  // Enter never closes the dialog
     EXPECT_EQ(dialog.firstInterval, c.wantFirst) << c.typed;
     EXPECT_DOUBLE_EQ(dialog.slopeLowHz, c.wantLow) << c.typed;
     EXPECT_DOUBLE_EQ(dialog.slopeHighHz, c.wantHigh) << c.typed;
@@ -583,7 +589,9 @@ TEST_F(FreqGraphDialogs, BandRangeRulesOnTheKeysAndTheBandsInTheReport) {
   for (const Case& c : cases) {
     ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, c.field), c.typed);
     const BOOL handled = KeyToDialog(dialog, c.field, c.key);
-    if (c.key == VK_RETURN) EXPECT_TRUE(handled);  // swallowed: Enter never closes the dialog
+    if (c.key == VK_RETURN) {
+      EXPECT_TRUE(handled);
+    }  // swallowed: Enter never closes the dialog
     EXPECT_EQ(dialog.lowFrom, c.wantLowFrom) << c.field << " " << c.typed;
     EXPECT_EQ(dialog.lowTo, c.wantLowTo) << c.field << " " << c.typed;
     EXPECT_EQ(dialog.mediumTo, c.wantMediumTo) << c.field << " " << c.typed;

@@ -55,7 +55,7 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 }
 
 // The text without blanks: the PDF text tool joins runs of blanks and drops trailing ones.
-std::string Bare(std::string t) {
+inline std::string Bare(std::string t) {
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
   return t;
 }

@@ -90,7 +90,7 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
     char ratio[64], total[64];
     std::snprintf(ratio, sizeof ratio, "LF/HF       :%-7.4f", a.m_band.lfhfRatio);
     std::snprintf(total, sizeof total, "Total Power :%-f", a.m_band.totalPower);
-    for (const std::string expected : {std::string(ratio), std::string(total), std::string("Frequency(Hz)")})
+    for (const std::string& expected : {std::string(ratio), std::string(total), std::string("Frequency(Hz)")})
       EXPECT_NE(Bare(words).find(Bare(expected)), std::string::npos) << expected << "\n" << words;
     CommandOutput("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(WV_RECORDER_SHOTS) +
                   "/freq-printed-page'");
@@ -292,7 +292,7 @@ TEST_F(FreqJob, TheDialogClampsTimesWidthsAndTheModelOrderAsTheUserTypesThem) {
   EXPECT_NEAR(dialog.widthSec, 0.256, 1e-12);
   // Enter in an edit validates the fields and does not start the analysis.
   ::SetWindowText(UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_START_S), "99");
-  MSG enter{UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_START_S), WM_KEYDOWN, VK_RETURN, 0};
+  MSG enter{UiDriver::FindControl(dialog.m_hWnd, IDC_FREQ_START_S), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(dialog.PreTranslateMessage(&enter));
   EXPECT_DOUBLE_EQ(dialog.startSec, 60.0);
   EXPECT_EQ(a.m_freq.resultFlag, 0);
@@ -309,7 +309,7 @@ TEST_F(FreqJob, TheMonitorTakesNoKeysAndItsProgressNeverGoesBack) {
   CWvOperationMonitorDlg monitor(run.View());
   ASSERT_TRUE(monitor.Create(IDD_OPERATION_MONITOR, run.View()));
   for (UINT key : {VK_RETURN, VK_ESCAPE, VK_SPACE}) {
-    MSG m{monitor.m_hWnd, WM_KEYDOWN, key, 0};
+    MSG m{monitor.m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     EXPECT_TRUE(monitor.PreTranslateMessage(&m));
   }
   monitor.SetCounters(3, 4, 0);  // no steps: every percentage is 0 and nothing is sent
@@ -370,7 +370,7 @@ TEST_F(FreqJob, CursorsArrowsAndAutoScaleFollowTheBarsRules) {
   EXPECT_EQ(a.m_disp.powerScaleType, 0);
   a.m_disp.displayType = kWvDisplaySpectrumGraphs;
   // Keys on the bar: anything but Tab, Enter and the right arrow is swallowed.
-  MSG key{FreqBar(), WM_KEYDOWN, 'A', 0};
+  MSG key{FreqBar(), WM_KEYDOWN, 'A', 0, 0, {}};
   EXPECT_TRUE(bar->PreTranslateMessage(&key));
 }
 

@@ -392,7 +392,9 @@ TEST_F(EcuAcquisitionTest, AConversionThatTimesOutPutsTheSettingsBackAndDoesNotF
     EXPECT_EQ(model->ChannelsInUse(), 3);
     EXPECT_EQ(Board()->aiChannels, 3u);
     EXPECT_EQ(Board()->aiClockUs, 100u);
-    if (attempt == 0) EXPECT_EQ(model->Setting(kAi, 12), std::vector<std::uint32_t>{1});
+    if (attempt == 0) {
+      EXPECT_EQ(model->Setting(kAi, 12), std::vector<std::uint32_t>{1});
+    }
     EXPECT_FALSE(model->Converting());
   }
   EXPECT_EQ(value, 0xDEADBEEFu);  // nothing written to the caller

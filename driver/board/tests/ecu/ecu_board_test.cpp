@@ -50,7 +50,9 @@ TEST_F(EcuBoardTest, CapabilityTableByBoardGroup) {
     EXPECT_EQ(BrdEcbGetCapability(board, 12), routes ? 1u : 0u) << type;
     EXPECT_EQ(BrdEcbGetCapability(board, 13), routes ? 1u : 0u) << type;
     EXPECT_EQ(BrdEcbGetCapability(board, 2), 0u) << type;
-    if (type != 38) EXPECT_TRUE(OfferedIn(board, 800, 839).empty()) << type;
+    if (type != 38) {
+      EXPECT_TRUE(OfferedIn(board, 800, 839).empty()) << type;
+    }
   }
 }
 
@@ -373,7 +375,9 @@ TEST_F(EcuBoardTest, TypeThirtyConvertsThroughItsChannelEnableWords) {
     };
     EXPECT_EQ(board->immediateTimeout, c.stuck ? 1u : 0u);
     for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(values[i], c.expected[i]) << i;
-    if (c.stuck) EXPECT_EQ(values[0], 0u);
+    if (c.stuck) {
+      EXPECT_EQ(values[0], 0u);
+    }
     // Control command 0, then transfer mode 2; afterwards the mode kept before.
     ASSERT_FALSE(ports.Steps().empty());
     EXPECT_EQ(ports.Steps()[0], (PortStep{'W', 0x30, 4, kControl << 28}));

@@ -66,7 +66,9 @@ TEST_F(EcuStreamedOutputTest, RingOutputRepeatsTheBufferAndEndsAfterItsRepetitio
       AO_PARAM_BLOCK info = Get(kAoEventInfo);
       for (ULONG i = 0; i < info.EventDataCount; ++i) events.push_back(info.EventData[i]);
       CollectWait();
-      if (model->OutputRunning()) EXPECT_TRUE(BeginWait());
+      if (model->OutputRunning()) {
+        EXPECT_TRUE(BeginWait());
+      }
     }
   }
   EXPECT_FALSE(model->OutputRunning());
@@ -98,7 +100,9 @@ class EcuBoardMemoryOutputTest : public EcuStreamedOutputTest {
         for (ULONG i = 0; i < info.EventDataCount; ++i) events.push_back(info.EventData[i]);
         lastStopFlag = info.EventStopFlag;
         CollectWait();
-        if (model->OutputRunning()) EXPECT_TRUE(BeginWait());
+        if (model->OutputRunning()) {
+          EXPECT_TRUE(BeginWait());
+        }
       }
     }
     return events;

@@ -161,7 +161,9 @@ TEST_F(OptionDialogs, TheTextTypeShowsTheRangeAndClampsTheThinningCount) {
     EXPECT_EQ(g_pDataFile->thinningNumber, c.storedCount);
     EXPECT_EQ(g_pDataFile->exportMode, wv::files::kExportAllSamples);
     EXPECT_EQ(fileOperations, before + (c.button == IDOK ? 1 : 0));
-    if (c.button == IDOK) EXPECT_EQ(lastOperation, wv::files::kOpWaveText);
+    if (c.button == IDOK) {
+      EXPECT_EQ(lastOperation, wv::files::kOpWaveText);
+    }
   }
 }
 
