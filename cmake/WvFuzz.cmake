@@ -58,6 +58,9 @@ function(wv_add_fuzz_target name)
   set(env "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1")
 
   add_executable(${name}_replay ${F_SOURCES} ${WV_FUZZ_SUPPORT}/replay_main.cpp)
+  # The replayer asks at run time whether the target has an initialiser: compiled beside the
+  # target's source, the compiler would see the answer and warn that the question is moot.
+  set_source_files_properties(${WV_FUZZ_SUPPORT}/replay_main.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
   set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
