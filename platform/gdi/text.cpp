@@ -6,6 +6,7 @@
 
 #include "platform/base/mbcs.h"
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/glyph_blend.h"
 #include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
 
@@ -162,17 +163,13 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
   int pen = u0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = crisp ? font.GetCrispGlyph(text[i]) : font.GetGlyph(text[i]);
-    // Upright glyphs wholly inside a simple clip are blended row by row.
+    // Upright glyphs wholly inside a simple clip are blended at once.
     const int gx0 = rx + pen + g.left, gy0 = ry + baseline - g.top;
     const RECT& cb = dc.clipBounds;
     if (q == 0 && !extraClip && dc.clipIsRect && gx0 >= cb.left && gy0 >= cb.top && gx0 + g.width <= cb.right &&
         gy0 + g.height <= cb.bottom) {
-      for (int gy = 0; gy < g.height; ++gy) {
-        const std::uint8_t* row = g.alpha.data() + static_cast<std::size_t>(gy) * g.width;
-        std::uint32_t* out = dc.raster->Row(gy0 + gy) + gx0;
-        for (int gx = 0; gx < g.width; ++gx)
-          if (row[gx]) out[gx] = BlendCoverage(out[gx], color, row[gx]);
-      }
+      if (g.width > 0 && g.height > 0)
+        BlendGlyph(dc.raster->Row(gy0) + gx0, dc.raster->Stride(), g.alpha.data(), g.width, g.height, color);
       pen += dx ? dx[i] : g.advance + dc.state.charExtra;
       continue;
     }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/glyph_blend.h"
 #include "platform/gdi/pixel_ops.h"
 #include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
@@ -298,4 +300,89 @@ TEST(Text, CoverageBlendRoundsEachChannelToTheNearest) {
         wrong += wv::gdi::BlendCoverage(pixel, colour, a) != want ? 1 : 0;
       }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST(Text, GlyphsBlendAtOnceAsEachPixelBlends) {
+  // Glyphs narrower and wider than the eight pixels blended at once, with rows of no coverage
+  // and of full coverage, over pixels whose top byte is set (a pixel of no coverage keeps all of
+  // it): each pixel as the one-by-one blend leaves it, and nothing around the glyph touched.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<unsigned> anyByte(0, 255), anyPixel(0, 0xFFFFFFFFu), pick(0, 3);
+  for (int width = 1; width <= 20; ++width)
+    for (int height : {1, 3}) {
+      SCOPED_TRACE(width);
+      constexpr int kMargin = 9;
+      const int stride = width + 2 * kMargin;
+      std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width * height));
+      for (std::uint8_t& a : coverage) {
+        const unsigned kind = pick(random);
+        a = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : anyByte(random));
+      }
+      if (height == 3)
+        for (int x = 0; x < width; ++x) coverage[static_cast<std::size_t>(width + x)] = 0;  // a row of none
+      std::vector<std::uint32_t> picture(static_cast<std::size_t>(stride * (height + 2)));
+      for (std::uint32_t& p : picture) p = anyPixel(random);
+      std::vector<std::uint32_t> want = picture;
+      const std::uint32_t colour = anyPixel(random) & 0x00FFFFFFu;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const unsigned a = coverage[static_cast<std::size_t>(y * width + x)];
+          std::uint32_t& d = want[static_cast<std::size_t>((y + 1) * stride + kMargin + x)];
+          if (a) d = wv::gdi::BlendCoverage(d, colour, a);
+        }
+      wv::gdi::BlendGlyph(picture.data() + stride + kMargin, stride, coverage.data(), width, height, colour);
+      EXPECT_EQ(picture, want);
+    }
+}
+
+TEST(Text, TextInsideASimpleClipDrawsWhatTheGeneralPathDraws) {
+  // Glyphs wholly inside a simple clip are blended at once; under a clip that is not one
+  // rectangle (a pixel far off left out) every pixel is blended on its own. Texts in several
+  // colours, on transparent and opaque backgrounds, inside the clip and cut by each of its
+  // edges, over a striped picture: the same pixels either way.
+  struct Case {
+    const char* text;
+    int x, y;
+    COLORREF colour;
+    int bkMode;
+  } cases[] = {
+      {"刺激12 Index 34", 30, 30, RGB(200, 0, 40), TRANSPARENT}, {"-58.59 mV", 40, 60, RGB(0, 0, 0), OPAQUE},
+      {"Time[SEC] 0.5", 2, 90, RGB(20, 160, 255), TRANSPARENT},  // cut by the left edge
+      {"心電図 abc", 60, 3, RGB(0, 128, 0), TRANSPARENT},        // cut by the top edge
+      {"筋電図 WWWWWW", 130, 110, RGB(255, 255, 255), OPAQUE},   // cut by the right edge
+      {"発汗量 gjpqy", 70, 137, RGB(90, 90, 250), TRANSPARENT},  // cut by the bottom edge
+  };
+  const RECT clip{10, 10, 190, 145};
+  TextCanvas quick(200, 160), general(200, 160);
+  HFONT font = MakeFont("ＭＳ ゴシック", 14);
+  for (TextCanvas* c : {&quick, &general}) {
+    for (int x = 0; x < 200; x += 2) {
+      const RECT stripe{x, 0, x + 1, 160};
+      HBRUSH brush = CreateSolidBrush(RGB(x, 255 - x, (x * 7) % 256));
+      FillRect(c->dc, &stripe, brush);
+      DeleteObject(brush);
+    }
+    SelectObject(c->dc, font);
+    SetBkColor(c->dc, RGB(250, 240, 100));
+    IntersectClipRect(c->dc, clip.left, clip.top, clip.right, clip.bottom);
+  }
+  ExcludeClipRect(general.dc, 186, 14, 187, 15);  // inside the clip, away from the texts
+  for (const Case& t : cases) {
+    for (TextCanvas* c : {&quick, &general}) {
+      SetTextColor(c->dc, t.colour);
+      SetBkMode(c->dc, t.bkMode);
+      TextOut(c->dc, t.x, t.y, t.text, static_cast<int>(std::strlen(t.text)));
+    }
+  }
+  // The pixels read back whole, the left-out one too.
+  for (TextCanvas* c : {&quick, &general}) SelectClipRgn(c->dc, nullptr);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) {
+      differing += GetPixel(quick.dc, x, y) != GetPixel(general.dc, x, y) ? 1 : 0;
+      inked += GetPixel(quick.dc, x, y) == RGB(200, 0, 40) ? 1 : 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 20);  // the texts were drawn
+  DeleteObject(font);
 }
