@@ -10,9 +10,6 @@ using namespace kvsa;
 
 namespace {
 
-// The driver's answer to a fetch of more samplings than were stored: those stored came.
-constexpr LONG kFewerSamplings = 21580;
-
 // Sends one request on an open board: fill sets the block's fields, read takes the answer
 // when the request succeeded. A completed event wait is collected first.
 template <typename Fill, typename Read>
@@ -32,15 +29,6 @@ LONG AiSet(SHORT id, ULONG code, Fill fill) {
   return AiCall(
       id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = VSA_DIRECTION_SET, fill(block); },
       [](const AI_PARAM_BLOCK&, OpenBoard&) {});
-}
-
-// A setting that changes how the samplings are laid out or fetched: the statuses read no
-// further ahead until the next start (what is held still goes first).
-template <typename Fill>
-LONG AiSetForNextRun(SHORT id, ULONG code, Fill fill) {
-  return AiCall(
-      id, code, [&](AI_PARAM_BLOCK& block) { block.Direction = VSA_DIRECTION_SET, fill(block); },
-      [](const AI_PARAM_BLOCK&, OpenBoard& board) { board.held.StopReadingAhead(); });
 }
 
 template <typename Out, typename Read>
@@ -76,8 +64,7 @@ LONG VsaGetAiInputMethod(SHORT id, SHORT* method) {
 }
 LONG VsaSetAiChannels(SHORT id, SHORT channels) {
   if (channels <= 0) return KVSA_ERR_INVALID_PARAMETER;  // the driver divides by the count
-  return AiSetForNextRun(id, IOCTL_VSA_AI_CHANNELS,
-                         [&](AI_PARAM_BLOCK& b) { b.Channels = static_cast<USHORT>(channels); });
+  return AiSet(id, IOCTL_VSA_AI_CHANNELS, [&](AI_PARAM_BLOCK& b) { b.Channels = static_cast<USHORT>(channels); });
 }
 LONG VsaGetAiChannels(SHORT id, SHORT* channels) {
   return AiGet(id, IOCTL_VSA_AI_CHANNELS, channels, [](const AI_PARAM_BLOCK& b) { return b.Channels; });
@@ -107,8 +94,7 @@ LONG VsaGetAiChannelRanges(SHORT id, SHORT channels, SHORT* ranges) {
       [&](const AI_PARAM_BLOCK& b, OpenBoard&) { std::copy_n(b.Ranges, channels, reinterpret_cast<USHORT*>(ranges)); });
 }
 LONG VsaSetAiMemoryType(SHORT id, SHORT type) {
-  return AiSetForNextRun(id, IOCTL_VSA_AI_MEMORY_TYPE,
-                         [&](AI_PARAM_BLOCK& b) { b.MemoryType = static_cast<USHORT>(type); });
+  return AiSet(id, IOCTL_VSA_AI_MEMORY_TYPE, [&](AI_PARAM_BLOCK& b) { b.MemoryType = static_cast<USHORT>(type); });
 }
 LONG VsaGetAiMemoryType(SHORT id, SHORT* type) {
   return AiGet(id, IOCTL_VSA_AI_MEMORY_TYPE, type, [](const AI_PARAM_BLOCK& b) { return b.MemoryType; });
@@ -254,35 +240,22 @@ LONG VsaStopAi(SHORT id) {
   return WithBoard(id, [](OpenBoard& board) { return StopAiRun(board); });
 }
 
-// A program polls the status, then the count, then fetches: the status brings the count and,
-// on a run that reads ahead, the samplings then waiting (see held_samplings.h), so that the
-// count and the fetch straight after need no round trip of their own. The count waits for the
-// call straight after the status (no older than this) to take it.
+// A program polls the status, then the count: both are read with one round trip, and the
+// count waits for the call straight after (no older than this) to take it.
 constexpr auto kCountWithStatusFreshness = std::chrono::milliseconds(2);
 
 LONG VsaGetAiStatus(SHORT id, LONG* status) {
   if (status == nullptr) return KVSA_ERR_INVALID_PARAMETER;
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
-    AI_PARAM_BLOCK state{}, count{}, ahead{};
+    AI_PARAM_BLOCK state{}, count{};
     state.Direction = count.Direction = VSA_DIRECTION_READ;
-    LONG* room = nullptr;
-    ahead.SamplingTimes = board.held.Room(&room);
-    ahead.DataBuffer = room;
-    AiPart parts[] = {{IOCTL_VSA_AI_STATUS, &state},
-                      {IOCTL_VSA_AI_GET_SAMPLING_COUNT, &count},
-                      {IOCTL_VSA_AI_GET_SAMPLING_DATA, &ahead}};
-    const std::size_t heldBefore = board.held.Frames();
-    AiRequests(board, std::span(parts, ahead.SamplingTimes > 0 ? 3 : 2));
-    if (ahead.SamplingTimes > 0 && (parts[2].result == KVSA_OK || parts[2].result == kFewerSamplings))
-      board.held.Added(ahead.SamplingTimes);
+    AiPart parts[] = {{IOCTL_VSA_AI_STATUS, &state}, {IOCTL_VSA_AI_GET_SAMPLING_COUNT, &count}};
+    AiRequests(board, parts);
     board.statusCall = board.calls;
     board.statusTime = std::chrono::steady_clock::now();
     board.countResult = parts[1].result;
-    // The count was read before the fetch took its samplings, which may have been joined by
-    // more in between.
-    board.countWithStatus =
-        static_cast<ULONG>(std::max<std::size_t>(heldBefore + count.SamplingCount, board.held.Frames()));
+    board.countWithStatus = count.SamplingCount;
     if (parts[0].result == KVSA_OK) *status = static_cast<LONG>(state.Status);
     return parts[0].result;
   });
@@ -291,14 +264,7 @@ LONG VsaResetAiStatus(SHORT id) {
   return AiSet(id, IOCTL_VSA_AI_RESET_STATUS, [](AI_PARAM_BLOCK&) {});
 }
 LONG VsaResetAiMemory(SHORT id) {
-  return WithBoard(id, [](OpenBoard& board) {
-    ServiceAiWait(board);
-    AI_PARAM_BLOCK block{};
-    block.Direction = VSA_DIRECTION_SET;
-    const LONG result = AiRequest(board, IOCTL_VSA_AI_RESET_MEMORY, block);
-    if (result == KVSA_OK) board.held.Reset(board.held.Channels(), board.held.ReadingAhead());
-    return result;
-  });
+  return AiSet(id, IOCTL_VSA_AI_RESET_MEMORY, [](AI_PARAM_BLOCK&) {});
 }
 LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
   if (count == nullptr) return KVSA_ERR_INVALID_PARAMETER;
@@ -313,7 +279,7 @@ LONG VsaGetAiSamplingCount(SHORT id, LONG* count) {
     AI_PARAM_BLOCK block{};
     block.Direction = VSA_DIRECTION_READ;
     const LONG result = AiRequest(board, IOCTL_VSA_AI_GET_SAMPLING_COUNT, block);
-    if (result == KVSA_OK) *count = static_cast<LONG>(board.held.Frames() + block.SamplingCount);
+    if (result == KVSA_OK) *count = static_cast<LONG>(block.SamplingCount);
     return result;
   });
 }
@@ -331,38 +297,27 @@ LONG VsaGetAiResolution(SHORT id, SHORT* bits) {
   return AiGet(id, IOCTL_VSA_AI_GET_RESOLUTION, bits, [](const AI_PARAM_BLOCK& b) { return b.Resolution; });
 }
 
-// The samplings come frame after frame in sequence order, re-centred to 32768: first those
-// fetched ahead with a status, then what the driver still has.
+// The samplings come frame after frame in sequence order, re-centred to 32768.
 LONG VsaGetAiSamplingData(SHORT id, LONG* count, LONG* data) {
   if (count == nullptr || data == nullptr || *count < 0) return KVSA_ERR_INVALID_PARAMETER;
   return WithBoard(id, [&](OpenBoard& board) {
     ServiceAiWait(board);
-    const std::size_t wanted = static_cast<std::size_t>(*count);
-    const USHORT heldChannels = board.held.Channels();
-    const std::size_t fromHeld = board.held.Take(data, wanted);
-    if (fromHeld > 0 && fromHeld == wanted) {
-      RecentreSamples(data, fromHeld * heldChannels, board.resolution);
-      return KVSA_OK;
-    }
-    LONG* rest = data + fromHeld * heldChannels;
     // The channel count (for re-centring) and the samplings travel together.
     AI_PARAM_BLOCK channels{};
     channels.Direction = VSA_DIRECTION_READ;
     AI_PARAM_BLOCK block{};
-    block.SamplingTimes = static_cast<ULONG>(wanted - fromHeld);
-    block.DataBuffer = rest;
+    block.SamplingTimes = static_cast<ULONG>(*count);
+    block.DataBuffer = data;
     AiPart parts[] = {{IOCTL_VSA_AI_CHANNELS, &channels}, {IOCTL_VSA_AI_GET_SAMPLING_DATA, &block}};
     AiRequests(board, parts);
-    RecentreSamples(data, fromHeld * heldChannels, board.resolution);
-    LONG result = parts[0].result != KVSA_OK ? parts[0].result : parts[1].result;
-    if (result == KVSA_OK || result == kFewerSamplings) {
-      *count = static_cast<LONG>(fromHeld + block.SamplingTimes);
-      RecentreSamples(rest, static_cast<size_t>(block.SamplingTimes) * channels.Channels, board.resolution);
+    if (parts[0].result != KVSA_OK) return parts[0].result;
+    LONG result = parts[1].result;
+    if (result == KVSA_OK || result == 21580) {  // 21580: fewer were stored; those came
+      *count = static_cast<LONG>(block.SamplingTimes);
+      RecentreSamples(data, static_cast<size_t>(block.SamplingTimes) * channels.Channels, board.resolution);
     } else {
-      *count = static_cast<LONG>(fromHeld);
+      *count = 0;
     }
-    // Samplings handed out from those held came, though fewer than asked.
-    if (result != KVSA_OK && fromHeld > 0) result = kFewerSamplings;
     return result;
   });
 }

@@ -8,9 +8,6 @@
 namespace kvsa {
 namespace {
 
-// The memory type whose fetches take the oldest samplings and consume them.
-constexpr USHORT kMemoryTypeFirstInFirstOut = 0;
-
 // A run whose every wait completes at once without an end gives up after this many tries
 // rather than spin.
 constexpr int kImmediateCompletionLimit = 4;
@@ -67,17 +64,8 @@ void ServiceAiWait(OpenBoard& board) {
 
 LONG StartAiRun(OpenBoard& board) {
   ServiceAiWait(board);
-  // The run's memory type and channels travel with the start (read before it, while the
-  // settings can still be read): they decide whether the statuses of this run may fetch ahead
-  // (see held_samplings.h).
-  AI_PARAM_BLOCK memory{}, channels{}, start{};
-  memory.Direction = channels.Direction = VSA_DIRECTION_READ;
-  AiPart parts[] = {
-      {IOCTL_VSA_AI_MEMORY_TYPE, &memory}, {IOCTL_VSA_AI_CHANNELS, &channels}, {IOCTL_VSA_AI_START, &start}};
-  AiRequests(board, parts);
-  if (parts[2].result != KVSA_OK) return parts[2].result;
-  const bool consuming = parts[0].result == KVSA_OK && memory.MemoryType == kMemoryTypeFirstInFirstOut;
-  board.held.Reset(parts[1].result == KVSA_OK ? channels.Channels : 0, consuming);
+  AI_PARAM_BLOCK start{};
+  if (LONG result = AiRequest(board, IOCTL_VSA_AI_START, start); result != KVSA_OK) return result;
   ReadEventInfo(board);
   board.eventFlags = 0;
   board.ended = false;

@@ -8,7 +8,6 @@
 #include <thread>  // the steady clock
 
 #include "driver/kvsa_types.h"
-#include "outside/kvsa/held_samplings.h"
 #include "outside/kvsa/kvsa.h"
 #include "platform/kernel/user_io.h"
 
@@ -41,9 +40,6 @@ struct OpenBoard {
   std::chrono::steady_clock::time_point statusTime;
   ULONG countWithStatus = 0;
   LONG countResult = -1;
-
-  // Samplings fetched with the statuses of this run and not yet handed out.
-  HeldSamplings held;
 };
 
 constexpr SHORT kFirstBoardId = 1;

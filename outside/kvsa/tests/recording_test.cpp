@@ -198,9 +198,10 @@ TEST_F(RecordingTest, AStartWhileRunningIsRefusedByTheDriver) {
   EXPECT_EQ(VsaExit(id), 0);
 }
 
-// A status fetches what waits along with it; whatever the program asks next, in whatever
-// order, the frames come whole and in order, none twice, none lost, and a memory reset drops
-// what was fetched ahead with what the driver held.
+// Whatever the program asks, in whatever order (statuses without a fetch, part fetches, counts
+// on their own, a fetch of more than waits), the frames come whole and in order, none twice,
+// none lost; a memory reset drops what waited; the backlog bit of a run with an event sampling
+// count stays while the frames wait; a ring run's fetch takes the newest frames.
 TEST_F(RecordingTest, FramesComeWholeAndInOrderHoweverTheCallsAreMixed) {
   SHORT id = OpenFirstBoard();
   Configure(id);
@@ -227,19 +228,33 @@ TEST_F(RecordingTest, FramesComeWholeAndInOrderHoweverTheCallsAreMixed) {
   }
   EXPECT_EQ(count(), 20);
   EXPECT_EQ(fetch(7, 0), 7);
-  EXPECT_EQ(count(), 13) << "a count on its own adds what is held to what the driver holds";
+  EXPECT_EQ(count(), 13);
   VsaStandInAdvanceClock(10);
   EXPECT_EQ(count(), 23);
-  EXPECT_EQ(fetch(30, 21580), 23) << "held, then the driver's, and fewer than asked";
+  EXPECT_EQ(fetch(30, 21580), 23) << "fewer than asked";
   ExpectWaveforms(frames, 0);
-  // Fetched ahead, then dropped by the memory reset after the stop, as the driver's are.
+  // A status, the stop, then the memory reset: nothing is left to fetch.
   VsaStandInAdvanceClock(10);
   ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
   ASSERT_EQ(VsaStopAi(id), 0);
   ASSERT_EQ(VsaResetAiMemory(id), 0);
   EXPECT_EQ(count(), 0);
 
-  // A ring run's fetch takes the newest frames: its statuses fetch nothing ahead.
+  // With an event sampling count the backlog bit follows the frames waiting: it stays from one
+  // status to the next while they wait.
+  Configure(id);
+  ASSERT_EQ(VsaSetAiEventSamplingTimes(id, 20), 0);
+  Start(id);
+  VsaStandInAdvanceClock(30);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(VsaGetAiStatus(id, &status), 0);
+    EXPECT_EQ(status & 0x10, 0x10) << "status " << i;
+  }
+  ASSERT_EQ(VsaStopAi(id), 0);
+  ASSERT_EQ(VsaResetAiMemory(id), 0);
+  ASSERT_EQ(VsaSetAiEventSamplingTimes(id, 0), 0);
+
+  // A ring run's fetch takes the newest frames, whatever statuses came before it.
   Configure(id);
   ASSERT_EQ(VsaSetAiMemoryType(id, 1), 0);
   Start(id);
@@ -248,7 +263,7 @@ TEST_F(RecordingTest, FramesComeWholeAndInOrderHoweverTheCallsAreMixed) {
   VsaStandInAdvanceClock(10);
   frames.clear();
   EXPECT_EQ(fetch(5, 0), 5);
-  ExpectWaveforms(frames, 55);  // the run's frames 40..59, the newest five
+  ExpectWaveforms(frames, 85);  // the run's frames 70..89, the newest five
   ASSERT_EQ(VsaStopAi(id), 0);
   EXPECT_EQ(VsaExit(id), 0);
 }

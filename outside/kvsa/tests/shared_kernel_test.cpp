@@ -250,20 +250,28 @@ TEST_F(SharedKernelTest, WhenTheHostDiesCallsFailClearlyAndANewHostServesTheNext
   EXPECT_EQ(VsaExit(reopened), 0);
 }
 
-// A recorder tick (status, count, the frames) costs one round trip to the host: the status
-// brings the count and the frames then waiting, so the count and the fetch after it stay in
-// the program.
-TEST_F(SharedKernelTest, ARecorderTickIsOneRoundTripToTheHost) {
+// A recorder tick (status, count, the frames) costs two round trips to the host: the count
+// comes with the status, the channel count with the frames. Each was one before.
+TEST_F(SharedKernelTest, ARecorderTickIsTwoRoundTripsToTheHost) {
   SHORT id = OpenFirstBoard();
   StartRecording(id);
   std::vector<LONG> frames;
   int ticksWithFrames = 0;
-  // On a busy machine the board's first frames can come later than the first tick.
-  for (int tick = 0; tick < 50 && ticksWithFrames < 5; ++tick) {
+  // On a busy machine the board's first frames can come later than the first tick; a tick
+  // that finds none asks no frames and so makes one round trip. A tick held up for longer than
+  // the library keeps a status's count (2 ms) reads the count afresh: one more.
+  for (int tick = 0; tick < 100 && ticksWithFrames < 5; ++tick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const unsigned long long before = VsaStandInHostCalls();
-    ticksWithFrames += Tick(id, &frames) ? 1 : 0;
-    EXPECT_EQ(VsaStandInHostCalls() - before, 1u) << "tick " << tick;
+    const auto start = std::chrono::steady_clock::now();
+    const bool fetched = Tick(id, &frames);
+    const unsigned long long trips = fetched ? 2u : 1u;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(2)) {
+      EXPECT_LE(VsaStandInHostCalls() - before, trips + 1) << "tick " << tick;
+      continue;
+    }
+    ticksWithFrames += fetched ? 1 : 0;
+    EXPECT_EQ(VsaStandInHostCalls() - before, trips) << "tick " << tick;
   }
   EXPECT_EQ(ticksWithFrames, 5);
   // A count asked for on its own, or too long after the status, is read afresh.
