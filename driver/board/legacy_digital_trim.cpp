@@ -43,7 +43,8 @@ void BrdWriteDoPort(PLEGACY_BOARD board, USHORT, USHORT value) {
 }
 
 ULONG BrdGetAiTrim(const LEGACY_BOARD* board, USHORT range, USHORT selector, USHORT* value) {
-  *value = (selector == 0 ? board->TrimSel0 : board->TrimSel1)[range % LEGACY_CHANNEL_SLOTS];
+  const USHORT* trims = selector == 0 ? board->TrimSel0 : board->TrimSel1;
+  *value = trims[range % LEGACY_CHANNEL_SLOTS];
   return 0;
 }
 

@@ -235,7 +235,7 @@ TEST_F(ControlsTest, ListViewReportRowsAndNotifications) {
   list.InsertColumn(0, "CH", LVCFMT_LEFT, 80);
   list.InsertColumn(1, "値", LVCFMT_RIGHT, 80);
   for (int i = 0; i < 3; ++i) {
-    char t[8];
+    char t[16];
     std::snprintf(t, sizeof t, "CH%d", i + 1);
     list.InsertItem(i, t);
     list.SetItemText(i, 1, "1.0");
