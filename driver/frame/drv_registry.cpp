@@ -248,9 +248,9 @@ void DrvWriteDeviceEntry(PDEVICE_OBJECT physicalDeviceObject, PDEVICE_OBJECT dev
     if (!ReadText(driverKey, u"DeviceName", name, sizeof name, kDeviceNameRecordLimit)) {
       name[0] = 0;
       for (int n = 0; n < 256; ++n) {
-        char narrow[8];
+        char narrow[16];  // room for any int, though n stays below 256
         std::snprintf(narrow, sizeof narrow, "VSA%03d", n);
-        WCHAR candidate[8] = {0};
+        WCHAR candidate[16] = {0};
         for (int i = 0; narrow[i]; ++i) candidate[i] = static_cast<WCHAR>(narrow[i]);
         if (DrvPruneDeviceList(candidate)) {
           Append(name, 256, candidate);
