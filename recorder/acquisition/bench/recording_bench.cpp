@@ -248,25 +248,22 @@ void BarePolling100kHz4Channels(benchmark::State& state) {
 }
 BENCHMARK(BarePolling100kHz4Channels)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The goal: the display never more than 100 ms behind real time, and processor time within
-// twice the bare loop's.
-void RealTime100kHz4ChannelsLiveDisplay(benchmark::State& state) {
+// The live display on ticks `tickMs` apart, its processor time beside the bare loop's.
+void LiveDisplayBesideTheBareLoop(benchmark::State& state, int tickMs) {
   for (auto _ : state) {
-    const Outcome out = Record(4, k100kHz, true, 1, true);
+    const Outcome out = Record(4, k100kHz, true, tickMs, true);
     Report(state, out);
     if (g_bareCpuSeconds > 0) state.counters["x_bare"] = out.cpuSeconds / g_bareCpuSeconds;
   }
 }
+
+// The goal: the display never more than 100 ms behind real time, and processor time within
+// twice the bare loop's.
+void RealTime100kHz4ChannelsLiveDisplay(benchmark::State& state) { LiveDisplayBesideTheBareLoop(state, 1); }
 BENCHMARK(RealTime100kHz4ChannelsLiveDisplay)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same live display at the timer interval the program gets (the window system's shortest).
-void RealTime100kHz4ChannelsLiveDisplayTimerOf10ms(benchmark::State& state) {
-  for (auto _ : state) {
-    const Outcome out = Record(4, k100kHz, true, 10, true);
-    Report(state, out);
-    if (g_bareCpuSeconds > 0) state.counters["x_bare"] = out.cpuSeconds / g_bareCpuSeconds;
-  }
-}
+void RealTime100kHz4ChannelsLiveDisplayTimerOf10ms(benchmark::State& state) { LiveDisplayBesideTheBareLoop(state, 10); }
 BENCHMARK(RealTime100kHz4ChannelsLiveDisplayTimerOf10ms)->Unit(benchmark::kSecond)->Iterations(1);
 
 void RealTime100kHz4ChannelsTimerOf10ms(benchmark::State& state) {
