@@ -165,8 +165,8 @@ int CWvDataFileFunc::ReadMergeFileHeader() {
     if (!taken && g_pRecCondition) g_pRecCondition->GetSet(1).Reset();
     return 0;
   }
+  // The merge source is remembered for the merge; the record keeps its own name.
   fileTypes.Remember(kMergeWaveFile, chosen->path, chosen->title);
-  fileTypes.currentType = kMergeWaveFile;
   return 1;
 }
 

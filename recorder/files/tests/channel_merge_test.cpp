@@ -49,7 +49,7 @@ TEST_F(ChannelMerge, TheSelectedChannelsOfTheSecondFileFillTheNewChannelsAsFarAs
     ASSERT_EQ(dataFile.ReadMergeFileHeader(), 1);
     EXPECT_EQ(channelList.secondFileFlag, 1);
     EXPECT_EQ(dataFile.GetMergeFileName(), "second");
-    EXPECT_EQ(dataFile.fileTypes.currentType, kMergeWaveFile);
+    EXPECT_EQ(dataFile.fileTypes.currentType, kWaveFile) << "the loaded record keeps its name";
     EXPECT_EQ(rc->GetSet(1).header.activeChannelCount, 2);
     EXPECT_EQ(rc->GetSet(1).header.samplesPerChannel, secondFrames);
 
@@ -70,7 +70,7 @@ TEST_F(ChannelMerge, TheSelectedChannelsOfTheSecondFileFillTheNewChannelsAsFarAs
     EXPECT_EQ(merged.reservedCalib, 0.0);
     EXPECT_DOUBLE_EQ(merged.slope, 50.0);  // (100 - -50) / (2 - -1), recomputed from the points
     EXPECT_EQ(wv::ReadTextField(rc->LiveHeader().channels[1].name), "CH1");
-    EXPECT_EQ(dataFile.GetCurrentFileName(), "second");  // the merge's file type was read last
+    EXPECT_EQ(dataFile.GetCurrentFileName(), "rec1");  // not the name of the file merged in
   }
 }
 

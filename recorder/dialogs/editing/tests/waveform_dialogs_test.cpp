@@ -297,6 +297,33 @@ TEST_F(ChannelSynthesis, TheTickedChannelsOfTheSecondFileAreAppendedAsTheMergeDo
   EXPECT_TRUE(SameRecord(Keep(), direct));
 }
 
+// The merged record keeps its own name: the caption and 波形保存 name the open record, not the
+// second file its new channels came from.
+TEST_F(ChannelSynthesis, TheRecordKeepsItsOwnNameThroughTheMerge) {
+  OpenFile(NoisyRecord(), "EDIT4.WAD");
+  WriteData(SecondFile(kFrames), "TWO.WAD");
+  HWND panel = OpenPanel();
+  ASSERT_NE(panel, nullptr);
+  ReadSecond(panel, "TWO.WAD");
+  Click(Item(panel, wv::editing::SynthesisRowId(kFourth, 0)));
+  run.Driver().ExpectMessageBox("チャンネル合成を実行しますか？", IDYES);
+  ClickIn(panel, IDOK);
+  ASSERT_EQ(Live().activeChannelCount, 3);
+  ClickIn(panel, IDCANCEL);
+  // A cancelled 波形読込 writes the caption afresh.
+  wv::commdlg::ExpectFile(std::nullopt);
+  ChooseFromPopup(kFileButton, 0);
+  const std::string caption = wv::apptest::Text(run.FrameHwnd());
+  EXPECT_NE(caption.find("file = EDIT4"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("TWO"), std::string::npos) << caption;
+  EditScreenShot("channel_synthesis_own_name");
+  wv::commdlg::ExpectFile(std::nullopt);
+  ChooseFromPopup(kFileButton, 3);  // 波形保存
+  ASSERT_FALSE(wv::commdlg::FileDialogsShown().empty());
+  EXPECT_TRUE(wv::commdlg::FileDialogsShown().back().save);
+  EXPECT_EQ(wv::commdlg::FileDialogsShown().back().initialName, "EDIT4");
+}
+
 // Second files that cannot be merged are refused when they are read, with the reader's checks
 // (a channel count of 0 would size the transfer block by a division by 0); the ticks and the
 // lengths are checked when the synthesis runs. Nothing changes in any of these.
