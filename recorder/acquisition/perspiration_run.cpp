@@ -107,7 +107,8 @@ void CWvADRecordFunc::PreparePerspirationRun(bool byDisplayMode) {
 
 int CWvADRecordFunc::StartSerialMonitor() {
   if (!g_pThread) return 0;
-  if (g_pRecCondition) g_pRecCondition->SetBoardConversion();
+  // The meter sends 16-bit counts, whichever board is installed.
+  if (g_pRecCondition) g_pRecCondition->SetSixteenBitConversion();
   PreparePerspirationRun(true);
   tickReady = 1;
   mode = kModeMonitor;

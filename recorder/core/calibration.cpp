@@ -111,14 +111,18 @@ void CWvRecConditionFunc::SetChannelCalibration(int channel, double x1, double y
   RecalcChannelCalibration(channel, 0);
 }
 
-void CWvRecConditionFunc::SetBoardConversion() {
-  WvAnalogInputRange range;
-  if (g_pAnalogRange) range = *g_pAnalogRange;
+void CWvRecConditionFunc::SetConversion(const WvAnalogInputRange& range) {
   for (WvChannelRecord& r : sets_[0].header.channels) {
     r.voltsPerCount = range.voltageSpan / range.countRange;
     r.countsPerVolt = range.countRange / range.voltageSpan;
   }
 }
+
+void CWvRecConditionFunc::SetBoardConversion() {
+  SetConversion(g_pAnalogRange ? *g_pAnalogRange : WvAnalogInputRange{});
+}
+
+void CWvRecConditionFunc::SetSixteenBitConversion() { SetConversion(kSixteenBitInput); }
 
 double CWvRecConditionFunc::RawToValue(int channel, double raw) const {
   const WvChannelRecord& r = sets_[0].header.channels[wv::ClampChannel(channel)];

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/core/analog_input_range.h"
 #include "recorder/core/index_row.h"
 #include "recorder/core/rec_condition_set.h"
 #include "recorder/core/settings_blocks.h"
@@ -94,7 +95,12 @@ class CWvRecConditionFunc {
   void SetChannelCalibration(int channel, double x1, double y1, double x2, double y2);
   // Voltages to -100..100, values to +-999,999,999.9, an x2 or y2 of 0 becomes 1 (set 0).
   void CheckCalibrationPoints();
+  // Every channel's volts per count and counts per volt from the analog board's count range and
+  // span: for what is recorded through the board.
   void SetBoardConversion();
+  // The same from the 16-bit input of 20 V span (20 V / 65536 a count), whatever board is
+  // installed: for the meter's readings and the imported layouts, whose counts are 16-bit ones.
+  void SetSixteenBitConversion();
   double RawToValue(int channel, double raw) const;
   double RawCountToValue(int channel, double raw) const;
   double ValueToRaw(int channel, double value) const;
@@ -180,6 +186,7 @@ class CWvRecConditionFunc {
   void MoveFrames(std::int64_t from, std::int64_t to, std::int64_t count);
   void FinishLengthChange(int newFrames);
   int AskEdit(const char* question);
+  void SetConversion(const WvAnalogInputRange& range);
   // The graph engine's display order by its display mode (all channels, or the selected unit's).
   void RebuildDisplayOrderByMode();
 

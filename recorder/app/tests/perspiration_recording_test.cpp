@@ -31,6 +31,7 @@
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/core/analog_input_range.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -119,6 +120,24 @@ class PerspirationRecording : public ::testing::Test {
     Click(IDC_MEASURE_CONDITIONS);
     EXPECT_TRUE(shown) << "the sheet was shown";
     EXPECT_EQ(wv::uitest::UiDriver::FindByCaption("発汗収録条件"), nullptr) << "the sheet closed";
+  }
+  // 中止 with the save question answered 保存 and the file dialog `wad`, until the worker has
+  // ended.
+  void StopAndSave(const std::string& wad) {
+    std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+    std::filesystem::remove(*wv::ToLinuxPath(wad));
+    run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+    wv::commdlg::ExpectFile(wad);
+    Click(IDC_MEASURE_STOP);
+    ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+    run.Driver().PumpUntilIdle();
+    run.Driver().MessageBoxes().VerifyAllShown();
+  }
+  // Reads `wad` back through the view's file operation.
+  void ReadBack(const std::string& wad) {
+    wv::commdlg::ExpectFile(wad);
+    run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+    run.Driver().PumpUntilIdle();
   }
   RecorderRun run;
 };
@@ -243,6 +262,46 @@ TEST_F(PerspirationRecording, TheLinkCheckFrameIsNotAveragedIntoTheMonitor) {
   EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), text);
 }
 
+// The meter's readings are 16-bit counts (20 V / 65536 a count) whatever converter the installed
+// board has (the demo board's is a 12-bit one): its largest reading, 7FF (hex), reads 4.094 and
+// its smallest, 800, -4.096, on the readout bar and in the saved record.
+TEST_F(PerspirationRecording, MeterReadingsKeepTheSixteenBitConversionWhateverTheBoard) {
+  ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+  ASSERT_EQ(g_pAnalogRange->countRange, 4096.0) << "the demo board's converter is a 12-bit one";
+  PseudoTerminal meter;
+  ASSERT_TRUE(meter.ok());
+  meter.LinkAsComPort(3);
+  g_pRecCondition->Live().vkmChannelCount = 2;
+  g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz: one frame a value
+  OpenJob(2, wv::kJobSerialPerspiration);
+  Click(IDC_MEASURE_MONITOR);
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+  meter.Send(MeterFrame(0x7FF, 0x800) + MeterFrame(0x7FF, 0x800));
+  ASSERT_TRUE(RunUntil([&] { return ReadoutText(IDC_VKM_VALUE1).rfind("1:", 0) == 0; }));
+  EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1), "1:    4.094");
+  EXPECT_EQ(ReadoutText(IDC_VKM_VALUE1 + 1), "2:   -4.096");
+  Shot("perspiration_meter_largest_readings");
+
+  Click(IDC_MEASURE_START);
+  std::string burst;
+  for (int v = 0; v < 105; ++v) burst += MeterFrame(0x7FF, 0x800);
+  meter.Send(burst);
+  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 105; }));
+  const std::string wad = "C:\\data\\largest.WAD";
+  ASSERT_NO_FATAL_FAILURE(StopAndSave(wad));
+  Click(IDC_MEASURE_END);
+
+  // Read back: every value of the record, and the conversion the file keeps.
+  ReadBack(wad);
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(h.samplesPerChannel, 101);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_DOUBLE_EQ(h.channels[c].voltsPerCount, 20.0 / 65536.0) << c;
+    for (int f = 0; f < h.samplesPerChannel; ++f)
+      ASSERT_NEAR(g_pRecCondition->SampleToValue(c, f), c == 0 ? 4.094 : -4.096, 0.0005) << c << " " << f;
+  }
+}
+
 // ---- Through the board ----
 
 using wv::apptest::boardFrame;
@@ -265,21 +324,12 @@ TEST_F(PerspirationRecording, BoardMonitorRecordStopSaveAndReadBack) {
   boardPending = 105;  // 10.5 s at 10 Hz
   ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 105; }));
   const std::string wad = "C:\\data\\board_sweat.WAD";
-  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
-  std::filesystem::remove(*wv::ToLinuxPath(wad));
-  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
-  wv::commdlg::ExpectFile(wad);
-  Click(IDC_MEASURE_STOP);
-  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
-  run.Driver().PumpUntilIdle();
-  run.Driver().MessageBoxes().VerifyAllShown();
+  ASSERT_NO_FATAL_FAILURE(StopAndSave(wad));
   EXPECT_EQ(g_pADRecord->endCount, 101);
   Click(IDC_MEASURE_END);
 
   g_pADRecord->ClearRecordBuffers();
-  wv::commdlg::ExpectFile(wad);
-  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
-  run.Driver().PumpUntilIdle();
+  ReadBack(wad);
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   ASSERT_EQ(h.samplesPerChannel, 101);
   EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
