@@ -515,14 +515,14 @@ void CJobBarWaveDlg::RunFileItem(int n) {
 void CJobBarWaveDlg::ReadWaveFile(int item) {
   ClearReadouts();
   if (g_pJobBar) g_pJobBar->DestroySlot(kIndexList);
-  bool read = false;
-  if (g_pDataFile && item == kReadWaveItem) read = g_pDataFile->ReadWaveFile() != -1;
-  if (g_pDataFile && item == kReadMeterTextItem) read = g_pDataFile->ImportMeterTextFile() != 0;
-  if (item == kReadDatasetItem) read = RunFileOperationThroughView(wv::files::kOpDatasetImport) != -1;
-  if (item == kReadBinaryItem) read = RunFileOperationThroughView(wv::files::kOpBinImport) != -1;
+  if (g_pDataFile && item == kReadWaveItem) g_pDataFile->ReadWaveFile();
+  if (g_pDataFile && item == kReadMeterTextItem) g_pDataFile->ImportMeterTextFile();
+  if (item == kReadDatasetItem) RunFileOperationThroughView(wv::files::kOpDatasetImport);
+  if (item == kReadBinaryItem) RunFileOperationThroughView(wv::files::kOpBinImport);
   if (waveBarCaption.updateWithFile) waveBarCaption.updateWithFile();
   if (g_pJobState) g_pJobState->fileOperationResult = 0;
-  if (!read) return;
+  // A refused, empty or cancelled file leaves the record on the screen as it was.
+  if (!g_pDataFile || !g_pDataFile->recordReplaced) return;
   if (item == kReadWaveItem) g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
   RefreshChannelSelectFromGraph();

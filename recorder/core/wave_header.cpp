@@ -71,3 +71,8 @@ void WvWaveHeader::ClearSubjectFields() {
   std::memset(reserved836 + (866 - 836), 0, 994 - 866);
   std::memset(reserved836 + (1000 - 836), 0, 1400 - 1000);
 }
+
+void WvWaveHeader::ClearEventMarks() {
+  eventMarkCount = 0;
+  std::memset(eventMarks, 0, sizeof eventMarks);
+}

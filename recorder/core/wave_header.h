@@ -80,6 +80,8 @@ struct WvWaveHeader {
   void InitIdentity();
   // Clears the reserved sub-ranges 840-843, 866-993 and 1000-1399.
   void ClearSubjectFields();
+  // No event marks: the count 0 and the 100 marks cleared.
+  void ClearEventMarks();
 };
 
 #pragma pack(pop)

@@ -113,7 +113,9 @@ void ApplyBinHead(const BinHead& head) {
   h.activeChannelCount = head.channelCount;
   h.recordLengthSec = std::max(0.0, periodMs / 1000.0 * static_cast<double>(head.frames));
   h.samplesPerChannel = static_cast<std::int32_t>(head.frames);
-  rc.SetBoardConversion();
+  h.ClearEventMarks();  // the marks of the record before belong to it
+  // The file's counts are 16-bit ones, whichever board is installed.
+  rc.SetSixteenBitConversion();
   for (int c = 0; c < head.channelCount; ++c) {
     WvChannelRecord& r = h.channels[c];
     const double g = head.scales[c];
@@ -159,15 +161,17 @@ std::int64_t ReadBinSamples(CFile& file, std::int64_t position) {
 }
 
 bool LoadBinFile(CFile& file) {
-  ClearIndexAndRPointData();
   BinHead head;
   const BinRefusal refusal = CheckBinHead(file, head);
   if (refusal != BinRefusal::kNone) {
-    ClearIndexAndRPointData();
+    // The loaded record, its index data and R points stay as they were.
     AfxMessageBox(refusal == BinRefusal::kMemory ? MemoryShortageText().c_str() : kBinRefusedText,
                   MB_OK | MB_ICONERROR);
     return false;
   }
+  // Accepted: from here on the imported record replaces the loaded one; the samples read next
+  // overwrite the memory they take.
+  ClearIndexAndRPointData(std::int64_t{head.channelCount} * head.frames * 2);
   ApplyBinHead(head);
   g_pRecCondition->ApplyAfterChange();
   ReadBinSamples(file, head.samplesAt);

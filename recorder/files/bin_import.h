@@ -38,7 +38,8 @@ struct BinHead {
 
 // Reads and checks the head; changes nothing of the live record. kNone when accepted.
 BinRefusal CheckBinHead(CFile& file, BinHead& head);
-// Applies an accepted head to the live conditions (channel table, clock, lengths, calibrations).
+// Applies an accepted head to the live conditions (channel table, clock, lengths, calibrations
+// on the 16-bit conversion) and clears the event marks.
 void ApplyBinHead(const BinHead& head);
 // The head checked and applied: the file position of the samples, or -1 when refused. A refusal
 // leaves the live conditions as they were.
@@ -47,7 +48,8 @@ std::int64_t ReadBinHeader(CFile& file);
 // two bytes of each; frames the file no longer holds are cleared. Returns the frames read.
 std::int64_t ReadBinSamples(CFile& file, std::int64_t position);
 
-// The whole import on an open file: the index and R-point data cleared, the head, the follow-up
-// of the conditions and the samples; the refusal box on a refused file. True when accepted.
+// The whole import on an open file: the head checked; once accepted the index and R-point data
+// cleared, the head applied, the follow-up of the conditions and the samples. A refused file
+// shows the refusal box and leaves the loaded record as it was. True when accepted.
 bool LoadBinFile(CFile& file);
 }  // namespace wv::files

@@ -128,6 +128,7 @@ int CWvDataFileFunc::PrepareFolders() {
 }
 
 int CWvDataFileFunc::ReadWaveFile() {
+  recordReplaced = false;
   const auto chosen = AskFile(fileTypes, kWaveFile, false);
   if (!chosen) return -1;
   WaveLoadReport report;
@@ -136,6 +137,7 @@ int CWvDataFileFunc::ReadWaveFile() {
     return true;
   });
   if (!opened || report.outcome == WaveLoad::kRefused || report.outcome == WaveLoad::kNoMemory) return -1;
+  recordReplaced = true;
   fileTypes.Remember(kWaveFile, chosen->path, chosen->title);
   fileTypes.currentType = kWaveFile;
   return 0;
@@ -182,6 +184,7 @@ int CWvDataFileFunc::MergeFileChannels() {
 std::string CWvDataFileFunc::GetMergeFileName() const { return fileTypes.Entry(kMergeWaveFile).lastFileTitle; }
 
 int CWvDataFileFunc::ImportBinFile() {
+  recordReplaced = false;
   const auto chosen = AskFile(fileTypes, kBinImportFile, false);
   if (!chosen) return -1;
   bool accepted = false;
@@ -191,6 +194,7 @@ int CWvDataFileFunc::ImportBinFile() {
   if (!opened) return -1;
   // Only a file that was read becomes the current file; a refused one leaves the loaded record's.
   if (accepted) {
+    recordReplaced = true;
     fileTypes.Remember(kBinImportFile, chosen->path, chosen->title);
     fileTypes.currentType = kBinImportFile;
   }
@@ -198,6 +202,7 @@ int CWvDataFileFunc::ImportBinFile() {
 }
 
 int CWvDataFileFunc::ImportDatasetFile() {
+  recordReplaced = false;
   datasetReader.Reset();
   const auto chosen = AskFile(fileTypes, kDatasetHeaderFile, false);
   if (!chosen) return kNoOutcome;
@@ -210,16 +215,20 @@ int CWvDataFileFunc::ImportDatasetFile() {
   });
   if (!opened) return kNoOutcome;
   fileTypes.Remember(kDatasetHeaderFile, chosen->path, chosen->title);
-  if (result != 1) return kNoOutcome;
+  if (result != 1 || !DatasetGivesRecord(datasetReader)) return kNoOutcome;
   const std::string dataPath = DatasetDataPath(chosen->path);
   bool loaded = false;
   WithFile<CFile>(dataPath, kReadBinary, [&](CFile& f) { return loaded = LoadDatasetData(datasetReader.header, f); });
-  // Only a recording whose samples were read counts as loaded.
-  if (loaded && GetRecordEngineLink().setFileLoaded) GetRecordEngineLink().setFileLoaded();
+  // Only a recording whose samples were read counts as loaded; it is named after its header.
+  if (!loaded) return kNoOutcome;
+  recordReplaced = true;
+  if (GetRecordEngineLink().setFileLoaded) GetRecordEngineLink().setFileLoaded();
+  fileTypes.currentType = kDatasetHeaderFile;
   return kNoOutcome;
 }
 
 int CWvDataFileFunc::ImportMeterTextFile() {
+  recordReplaced = false;
   const auto chosen = AskFile(fileTypes, kMeterTextFile, false);
   if (!chosen) return 0;
   MeterLoad load = MeterLoad::kRefused;
@@ -230,6 +239,7 @@ int CWvDataFileFunc::ImportMeterTextFile() {
     return true;
   });
   if (!opened || load != MeterLoad::kLoaded) return 0;
+  recordReplaced = true;
   fileTypes.Remember(kMeterTextFile, chosen->path, chosen->title);
   fileTypes.currentType = kMeterTextFile;
   return 1;

@@ -70,7 +70,8 @@ class CWvDataFileFunc {
   // The big-endian binary import: 0 when done (also after a refused file), -1 when cancelled,
   // missing or failed with a file error.
   int ImportBinFile();
-  // The DATASET import (header, then the .dat of the same name): always answers 6.
+  // The DATASET import (header, then the .dat of the same name): always answers 6. An imported
+  // record becomes the current file under its header's name.
   int ImportDatasetFile();
   // The perspiration meter's text file: 1 imported, 0 cancelled, refused or failed.
   int ImportMeterTextFile();
@@ -110,6 +111,9 @@ class CWvDataFileFunc {
   std::string GetCurrentFileName() const { return fileTypes.GetCurrentFileName(); }
 
   CWvFileTypeTable fileTypes;
+  // Whether the last waveform read or import replaced the loaded record (a refused, empty or
+  // cancelled one leaves it): the operation results of the two imports do not tell.
+  bool recordReplaced = false;
   CWvDatasetReader datasetReader;  // the DATASET import's state
   wv::files::WvMeterPositions meterPositions;
   int exportMode = wv::files::kExportAllSamples;

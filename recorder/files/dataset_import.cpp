@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -28,14 +29,30 @@ std::string DatasetDataPath(const std::string& headerPath) {
   return headerPath.substr(0, dot) + ".dat";
 }
 
+bool DatasetGivesRecord(const CWvDatasetReader& reader) {
+  int lacking = 0;
+  if (!reader.keywordHandled[kDsDataset])
+    lacking = kDsDataset;
+  else if (reader.header.seriesCount < 1)
+    lacking = kDsNumSeries;
+  else if (reader.header.samplesPerSeries < 1)
+    lacking = kDsNumSamps;
+  if (lacking == 0) return true;
+  AfxMessageBox(std::string(DatasetKeywordError(lacking)).c_str(), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 void ApplyDatasetHeader(CWvDatasetHeader& header) {
   CWvRecConditionFunc& rc = *g_pRecCondition;
   const int k = KeptChannels(header);
   ClearIndexAndRPointData();
-  rc.SetBoardConversion();
+  // The scale factors below bring the file's counts to 16-bit ones, whichever board is installed.
+  rc.SetSixteenBitConversion();
   WvWaveHeader& h = rc.LiveHeader();
   h.samplingPeriodMs = header.periodMs;
   h.samplesPerChannel = header.samplesPerSeries;
+  h.recordLengthSec = std::max(0.0, header.periodMs / 1000.0 * header.samplesPerSeries);
+  h.ClearEventMarks();  // the marks of the record before belong to it
   h.slotCount = kChannelCount;
   for (int c = 0; c < kChannelCount; ++c) h.inputFlags[c] = c < k ? 1 : 0;
   for (int c = 0; c < k; ++c) {

@@ -15,7 +15,11 @@ inline constexpr const char* kDatasetShortDataText = "データファイル(.dat
 
 // The .dat path of a header path: the file name's extension replaced by ".dat".
 std::string DatasetDataPath(const std::string& headerPath);
-// Applies an accepted header to the live conditions (channels, clock, calibrations, scale factors).
+// Whether an accepted header gives a record: a DATASET line, at least one series and one sample.
+// When it does not, the message of the keyword it lacks is shown; nothing changes.
+bool DatasetGivesRecord(const CWvDatasetReader& reader);
+// Applies an accepted header to the live conditions (channels, clock, length, calibrations on the
+// 16-bit conversion, scale factors) and clears the event marks.
 void ApplyDatasetHeader(CWvDatasetHeader& header);
 // Rescales every active channel's counts by its factor, saturating at the 16-bit limits.
 void ScaleDatasetChannels(const CWvDatasetHeader& header);

@@ -329,16 +329,17 @@ bool ParseMeterStartTime(std::string_view dateText, std::string_view beginText, 
 }
 
 MeterLoad LoadMeterText(std::string_view text, WvMeterPositions& positions) {
-  ClearIndexAndRPointData();
   MeterReader reader(text, positions);
   MeterRecord record;
   const MeterLoad load = reader.Read(record);
   if (load != MeterLoad::kLoaded) {
-    ClearIndexAndRPointData();
+    // The loaded record, its index data and R points stay as they were.
     AfxMessageBox(load == MeterLoad::kNoMemory ? MemoryShortageText().c_str() : kMeterRefusedText,
                   MB_OK | MB_ICONERROR);
     return load;
   }
+  // Accepted: from here on the imported record replaces the loaded one.
+  ClearIndexAndRPointData();
   ApplyHeader(record);
   g_pRecCondition->ApplyAfterChange();
   ReadSamples(record, reader.Lines());

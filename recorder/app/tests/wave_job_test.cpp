@@ -15,6 +15,8 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
+#include "recorder/app/tests/data_folder.h"
+#include "recorder/app/tests/foreign_files.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/disp_position_bar.h"
@@ -40,19 +42,9 @@ namespace {
 
 using wv::uitest::UiDriver;
 
-std::string WinPath(const std::string& name) { return "C:\\data\\" + name; }
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
-  std::ofstream(*wv::ToLinuxPath(WinPath(name)), std::ios::binary) << bytes;
-}
-
-std::string ReadDataFile(const std::string& name) {
-  std::ifstream in(*wv::ToLinuxPath(WinPath(name)), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using wv::apptest::DataPath;
+using wv::apptest::ReadDataFile;
+using wv::apptest::WriteDataFile;
 
 class WaveJob : public ::testing::Test {
  protected:
@@ -78,7 +70,7 @@ class WaveJob : public ::testing::Test {
     ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[button], n);
   }
   void OpenWave(const std::string& name) {
-    wv::commdlg::ExpectFile(WinPath(name));
+    wv::commdlg::ExpectFile(DataPath(name));
     ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadWaveItem);
   }
   std::string LiveHeader() const {
@@ -126,7 +118,7 @@ class WaveJob : public ::testing::Test {
 TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   const int frames = 200000;  // 200 s at 1 ms: several screens
   const ByteImage image = MakeWaveImage(frames);
-  WriteFile("rec1.WAD", image.Str());
+  WriteDataFile("rec1.WAD", image.Str());
   const int emptyPicture = TracePixels();
   run.Shot("wave_job_empty");
 
@@ -159,7 +151,7 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
   run.Shot("wave_job_moved");
 
   // 波形保存 under another name, then open that file.
-  wv::commdlg::ExpectFile(WinPath("copy.WAD"));
+  wv::commdlg::ExpectFile(DataPath("copy.WAD"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveWaveItem);
   EXPECT_TRUE(ReadDataFile("copy.WAD") == image.Str());
   std::memset(g_pSampleMem->buffer, 0, 4 * frames);
@@ -178,12 +170,12 @@ TEST_F(WaveJob, AUserOpensAWaveformFileLooksThroughItSavesItAndOpensTheCopy) {
 }
 
 TEST_F(WaveJob, ARefusedFileLeavesTheRecordOnScreenAsItWas) {
-  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());
   OpenWave("rec1.WAD");
   const std::string header = LiveHeader();
   ByteImage bad = MakeWaveImage(10);
   bad.I32(1404, 17);
-  WriteFile("bad.WAD", bad.Str());
+  WriteDataFile("bad.WAD", bad.Str());
   run.Driver().ExpectMessageBoxContaining("チャンネル数", IDOK);
   OpenWave("bad.WAD");
   EXPECT_EQ(LiveHeader(), header);
@@ -193,7 +185,7 @@ TEST_F(WaveJob, ARefusedFileLeavesTheRecordOnScreenAsItWas) {
 
 // A record without samples: the display-position bar's arithmetic has nothing to divide by.
 TEST_F(WaveJob, ARecordWithoutSamplesKeepsTheThumbAtItsStart) {
-  WriteFile("empty.WAD", MakeWaveImage(0).Str());
+  WriteDataFile("empty.WAD", MakeWaveImage(0).Str());
   OpenWave("empty.WAD");
   ASSERT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 0);
   ClickPageRight();
@@ -210,20 +202,20 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
   for (int n = 0; n < 8; ++n) EXPECT_EQ(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, n, false), n <= 1) << n;
   // The calculation panels come with their own parts; until then they say so.
   if (!wv::bars::HasBarFactory(wv::bars::kFourOperationsPanel)) {
-    WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+    WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());
     OpenWave("rec1.WAD");
     run.Driver().ExpectMessageBox("「定数四則演算」は、このバージョンではまだ使用できません。", IDOK);
     ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kFourOperationsItem);  // 演算処理
   }
   if (!wv::bars::HasBarFactory(wv::bars::kIndexList)) {
-    WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+    WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());
     OpenWave("rec1.WAD");
     run.Driver().ExpectMessageBox("「指標(平均、最大、面積)算出」は、このバージョンではまだ使用できません。", IDOK);
     ChooseFromPopup(wv::bars::kCalculationButton, wv::bars::kIndexComputationItem);
   }
   // The options popup's first two items open the dialogs registered for them; the first puts
   // the cursors away before it.
-  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());
   OpenWave("rec1.WAD");
   ClickButton(wv::bars::kSearchCursorButton);
   ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
@@ -240,7 +232,7 @@ TEST_F(WaveJob, PopupItemsWhoseWorkComesLaterSayScreensWhichAndWithoutDataOnlyRe
 // The cursor edits of the wave-edit popup: without their cursors they say which are missing; a
 // No leaves the record; a Yes changes it, puts the cursors away and redraws.
 TEST_F(WaveJob, CursorEditsNeedTheirCursorsAndAskFirst) {
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   run.Driver().ExpectMessageBox("サーチカーソルが表示されていません。", IDOK);
   ChooseFromPopup(wv::bars::kWaveEditButton, wv::bars::kDeleteLeftItem);  // ｻｰﾁｶｰｿﾙの左側波形削除
@@ -270,7 +262,7 @@ TEST_F(WaveJob, CursorEditsNeedTheirCursorsAndAskFirst) {
 TEST_F(WaveJob, EveryFileAndOptionsItemReachesItsPanelOrDialogWithARecord) {
   EXPECT_FALSE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, false));
   EXPECT_TRUE(wv::bars::IsWavePopupItemEnabled(wv::bars::kFilePopup, 4, true));
-  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());
   OpenWave("rec1.WAD");
   struct Item {
     int button, n;
@@ -304,10 +296,10 @@ TEST_F(WaveJob, EveryFileAndOptionsItemReachesItsPanelOrDialogWithARecord) {
 // dialog (the name of the file read last proposed); cancelling writes nothing; a file that
 // cannot be made is reported. The view's own bitmap-save command runs the same.
 TEST_F(WaveJob, ScreenSaveWritesTheGraphAreaAsABitmapFile) {
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   const RECT plot = g_pWaveGraph->GetPlotRect();
-  wv::commdlg::ExpectFile(WinPath("screen.BMP"));
+  wv::commdlg::ExpectFile(DataPath("screen.BMP"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kSaveScreenItem);
   const std::string bmp = ReadDataFile("screen.BMP");
   ASSERT_GT(bmp.size(), 1078u);
@@ -357,7 +349,7 @@ TEST_F(WaveJob, CursorButtonsAndTheRangeOfATextSave) {
     if (operation == wv::files::kOpWaveText) ++textSaves;
     return 0;
   });
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   // Each text save asks for the text type first: 書き込みへ.
   run.Driver().WhenIdle([] {
@@ -398,7 +390,7 @@ TEST_F(WaveJob, CursorButtonsAndTheRangeOfATextSave) {
 // ｵｰﾄｽｹｰﾙ fits each displayed channel's range to its data; クリップボード保存 puts the graph on the
 // clipboard; 印刷 prints the page through the print dialog.
 TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
-  WriteFile("rec1.WAD", MakeWaveImage(3000).Str());  // channel 3 runs from 100 to 3099 counts
+  WriteDataFile("rec1.WAD", MakeWaveImage(3000).Str());  // channel 3 runs from 100 to 3099 counts
   OpenWave("rec1.WAD");
   const WvYRangeRecord before = g_pWaveGraph->graphScale.ranges[3];
   ClickButton(wv::bars::kAutoScaleButton);
@@ -423,7 +415,7 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
 // Reading a waveform forgets what pointed into the previous one: cursors, the overlay's channel
 // selection, the R points and the index data.
 TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   ClickButton(wv::bars::kTwoCursorsButton);
   ASSERT_EQ(g_pWaveGraph->cursors->cursorsOn, 1);
@@ -431,7 +423,7 @@ TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
   g_pRPointDetect->m_list.count = 2;
   g_pRPointDetect->m_list.points[1] = 900;
   g_pIndexData->block.rowCount = 4;
-  WriteFile("short.WAD", MakeWaveImage(3000).Str());
+  WriteDataFile("short.WAD", MakeWaveImage(3000).Str());
   OpenWave("short.WAD");
   EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
   EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
@@ -480,7 +472,7 @@ class TimeSpanPicker : public WaveJob {
 };
 
 TEST_F(TimeSpanPicker, ASpanIsRaisedToTheRatesShortestALongOneIsTheWholeRecordAndCancelKeepsIt) {
-  WriteFile("rec1.WAD", MakeWaveImage(200000).Str());  // 200 s at 1 kHz
+  WriteDataFile("rec1.WAD", MakeWaveImage(200000).Str());  // 200 s at 1 kHz
   OpenWave("rec1.WAD");
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
 
@@ -530,50 +522,8 @@ TEST_F(TimeSpanPicker, TheButtonsSelectTheTableEntriesOfTheirTexts) {
   EXPECT_EQ(CWvDispWaveAxisTimeDlg::IndexOfButton(79), 80);
 }
 
-namespace {
-// Foreign files written by hand: a meter text file, a DATASET header with its data, and a
-// big-endian binary file of two channels.
-std::string MeterText() {
-  std::string s =
-      "Filetype,Krt-880\r\nTitle,walk\r\nName,Ito\r\nDate,2009/05/07\r\nBegin,10:00:00\r\nEnd,10:00:10\r\n"
-      "Time Range,10\r\nComment,\r\nMeasurement Record\r\nTime_Sec,Ch1,Ch2\r\n";
-  for (int i = 0; i <= 100; ++i) s += std::to_string(i / 10.0) + "," + std::to_string(i % 7) + ",0.5\r\n";
-  return s;
-}
-
-std::string DatasetHeader() {
-  std::string s = "DATASET x\r\nSERIES a,b,c\r\nNUM_SERIES 3\r\nNUM_SAMPS 500\r\nRATE 500\r\n";
-  for (int i = 0; i < 14; ++i) s += "ID x\r\n";
-  return s + "CH1_1 RANGE=10V\r\n";
-}
-
-std::string BinFileBytes() {
-  auto put32 = [](std::string& s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-  };
-  const std::string range = "0:1";
-  const std::size_t n = range.size();
-  const std::uint32_t m = 40, samplesAt = 204;
-  std::string s(samplesAt, '\0');
-  put32(s, 0, samplesAt - 4);
-  put32(s, 4, static_cast<std::uint32_t>(n));
-  s.replace(8, n, range);
-  put32(s, 8 + n, m);
-  float scale = 0.5f, rate = 1000.0f;
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &scale, 4);
-  for (int k = 0; k < 2; ++k) put32(s, n + 67 + 59 * k, bits);
-  std::memcpy(&bits, &rate, 4);
-  put32(s, n + 12 + m, bits);
-  for (int f = 0; f < 3000; ++f)
-    for (int c = 0; c < 2; ++c) {
-      const auto v = static_cast<std::uint16_t>((f % 200) / 25 - 4 - c * 3);
-      s += static_cast<char>(v >> 8);
-      s += static_cast<char>(v & 0xFF);
-    }
-  return s;
-}
-}  // namespace
+using wv::apptest::BinFileBytes;
+using wv::apptest::MeterText;
 
 TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   // Without data the readers are offered: the waveform and meter files and the two imports.
@@ -589,8 +539,8 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   });
   ClickButton(wv::bars::kFileButton);
 
-  WriteFile("meter.csv", MeterText());
-  wv::commdlg::ExpectFile(WinPath("meter.csv"));
+  WriteDataFile("meter.csv", MeterText());
+  wv::commdlg::ExpectFile(DataPath("meter.csv"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadMeterTextItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);
@@ -603,12 +553,14 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   run.Shot("wave_meter_imported");
 
   g_pADRecord->fileLoaded = 0;
-  WriteFile("set.hdr", DatasetHeader());
+  WriteDataFile("set.hdr",
+                wv::apptest::DatasetHeader({"DATASET x", "SERIES a,b,c", "NUM_SERIES 3", "NUM_SAMPS 500", "RATE 500"},
+                                           {"CH1_1 RANGE=10V"}));
   std::string data;
   for (int f = 0; f < 500; ++f)
     for (int c = 0; c < 3; ++c) data += std::string{static_cast<char>(f), static_cast<char>(c)};
-  WriteFile("set.dat", data);
-  wv::commdlg::ExpectFile(WinPath("set.hdr"));
+  WriteDataFile("set.dat", data);
+  wv::commdlg::ExpectFile(DataPath("set.hdr"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadDatasetItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 3);
@@ -616,8 +568,8 @@ TEST_F(WaveJob, TheFilePopupImportsTheMeterDatasetAndBinaryFiles) {
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, 2.0);
 
   g_pADRecord->fileLoaded = 0;
-  WriteFile("rec.bin", BinFileBytes());
-  wv::commdlg::ExpectFile(WinPath("rec.bin"));
+  WriteDataFile("rec.bin", BinFileBytes());
+  wv::commdlg::ExpectFile(DataPath("rec.bin"));
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kReadBinaryItem);
   ASSERT_EQ(g_pADRecord->fileLoaded, 1);
   EXPECT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 2);

@@ -67,14 +67,17 @@ class BinImport : public FilesFixture {
     Pick("rec.bin");
     return static_cast<int>(dataFile.RunFileOperation(kOpBinImport));
   }
-  // A refused file: the box, result 0, and nothing of the loaded record or the current file changed.
+  // A refused file: the box, result 0, and nothing of the loaded record, its index data or the
+  // current file changed.
   void ExpectRefused(const BinFile& file, const char* box = kBinRefusedText) {
+    indexData.SetComment("of the loaded record");
     const std::string before = LiveHeaderBytes();
     const int currentType = dataFile.fileTypes.currentType;
     const std::string rememberedPath = dataFile.fileTypes.Entry(kBinImportFile).lastFullPath;
     boxes->Expect(box, IDOK);
     EXPECT_EQ(Import(file), 0);
     EXPECT_EQ(FirstDifference(LiveHeaderBytes(), before), -1);
+    EXPECT_EQ(indexData.GetComment(), "of the loaded record");
     EXPECT_EQ(dataFile.fileTypes.currentType, currentType);
     EXPECT_EQ(dataFile.fileTypes.Entry(kBinImportFile).lastFullPath, rememberedPath);
     boxes->VerifyAllShown();

@@ -61,7 +61,9 @@ class MeterImport : public LoadCountingFixture {
     return static_cast<std::int16_t>(
         static_cast<int>(std::trunc((value * r.inverseSlope + r.inverseOffset) * r.countsPerVolt + 0.5)));
   }
+  // A refused file: the box, result 0, and nothing of the loaded record or its index data changed.
   void ExpectRefused(const std::string& bytes, const std::string& box = kMeterRefusedText) {
+    indexData.SetComment("of the loaded record");
     const std::string before = LiveHeaderBytes();
     const int loaded = loadedCount;
     const std::string remembered = dataFile.fileTypes.Entry(kMeterTextFile).lastFullPath;
@@ -69,6 +71,7 @@ class MeterImport : public LoadCountingFixture {
     EXPECT_EQ(Import(bytes), 0);
     boxes->VerifyAllShown();
     EXPECT_EQ(FirstDifference(LiveHeaderBytes(), before), -1);
+    EXPECT_EQ(indexData.GetComment(), "of the loaded record");
     EXPECT_EQ(loadedCount, loaded);
     EXPECT_EQ(dataFile.fileTypes.Entry(kMeterTextFile).lastFullPath, remembered);
   }
