@@ -1,7 +1,8 @@
 // Stand-in of the board maker's calibration program KVsaCalF.exe, started from the system
 // directory with a device name as its parameter. It notes what it was started with in
 // "kvsacalf-started.txt" of the platform root, opens the board through the analog I/O
-// library, tells which board it would calibrate, and ends.
+// library, tells which board it would calibrate in a box, and ends: 0 when it found the board,
+// 1 when it could not open it.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/modules.h"
 #include "platform/base/msgbox.h"
+#include "platform/screen/screen.h"
 
 namespace {
 
@@ -35,7 +37,15 @@ int Fail(const std::string& text) {
 
 }  // namespace
 
+// The screen for this program's boxes: under a display they are real windows, as in every
+// other program; without one they go to standard error.
+struct ScreenForBoxes {
+  ScreenForBoxes() { wv::screen::Start(); }
+  ~ScreenForBoxes() { wv::screen::Stop(); }
+};
+
 int main(int argc, char** argv) {
+  ScreenForBoxes screen;
   std::string deviceName;
   for (int i = 1; i < argc; ++i) deviceName += (i > 1 ? " " : "") + std::string(argv[i]);
   Note("started: " + deviceName);

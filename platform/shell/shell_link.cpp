@@ -41,13 +41,6 @@ bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && mbcs::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
 }
 
-// "<folder>/<name>.lnk" is kept as "<folder>/<name>.desktop".
-std::string DesktopFileName(std::string linuxPath) {
-  if (EndsWithNoCase(linuxPath, ".lnk")) linuxPath.resize(linuxPath.size() - 4);
-  if (!EndsWithNoCase(linuxPath, ".desktop")) linuxPath += ".desktop";
-  return linuxPath;
-}
-
 // A program starts by itself; anything else opens with the desktop's opener.
 bool IsProgram(const std::string& linuxPath) {
   struct stat st {};
@@ -150,7 +143,7 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
     if (fileName == nullptr) return E_INVALIDARG;
     const std::optional<std::string> path = ToLinuxPath(mbcs::Utf16ToCp932(fileName));
     if (!path) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    const std::string file = DesktopFileName(*path);
+    const std::string file = LinkFileName(*path);
     std::ifstream in(file, std::ios::binary);
     if (!in) return FromErrno(errno == 0 ? ENOENT : errno);
     std::ostringstream text;
@@ -178,7 +171,7 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
     const std::optional<std::string> linkPath = ToLinuxPath(name);
     const std::optional<std::string> targetPath = ToLinuxPath(target_);
     if (!linkPath || !targetPath) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    const std::string file = DesktopFileName(*linkPath);
+    const std::string file = LinkFileName(*linkPath);
 
     DesktopEntry entry;
     entry.name = mbcs::Cp932ToUtf8(mbcs::FileTitle(name));
@@ -245,6 +238,13 @@ class ShellLink final : public IShellLinkA, public IPersistFile {
 };
 
 }  // namespace
+
+// "<folder>/<name>.lnk" is kept as "<folder>/<name>.desktop".
+std::string LinkFileName(std::string path) {
+  if (EndsWithNoCase(path, ".lnk")) path.resize(path.size() - 4);
+  if (!EndsWithNoCase(path, ".desktop")) path += ".desktop";
+  return path;
+}
 
 HRESULT CreateShellLink(REFIID iid, void** object) {
   auto* link = new ShellLink;

@@ -108,3 +108,12 @@ struct IPersistFile : IPersist {
   virtual HRESULT SaveCompleted(LPCOLESTR fileName) = 0;
   virtual HRESULT GetCurFile(LPOLESTR* fileName) = 0;
 };
+
+namespace wv::shell {
+
+// The file a shell link saved under `path` is kept in: "<name>.lnk" is "<name>.desktop" beside
+// it. For Windows paths (CP932) and Linux paths alike: a program tests for or deletes the link
+// it saved by this name.
+std::string LinkFileName(std::string path);
+
+}  // namespace wv::shell

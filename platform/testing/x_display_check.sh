@@ -98,14 +98,21 @@ x_key() {
     fail "xdotool key $1"
 }
 
-# Waits up to 5 s for $app_pid to end (failing with the given text otherwise) and reaps it.
-x_wait_app_exit() {
+# Waits up to 5 s for process $1 to end, failing with the text $2 otherwise.
+x_wait_gone() {
   local i
   for i in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
+    kill -0 "$1" 2>/dev/null || return 0
     sleep 0.1
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1"
+  fail "$2"
+}
+
+# Waits up to 5 s for $app_pid to end (failing with the given text otherwise), reaps it and
+# keeps its exit status in $app_status.
+x_wait_app_exit() {
+  x_wait_gone "$app_pid" "$1"
   wait "$app_pid"
+  app_status=$?
   app_pid=
 }

@@ -79,7 +79,14 @@ void CTicoraDiagDlg::WriteReport(const CString& path) {
   }
   file.WriteString(report.c_str());
   file.Close();
-  ShellExecute(m_hWnd, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  const INT_PTR opened = reinterpret_cast<INT_PTR>(ShellExecute(m_hWnd, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
+  if (opened > 32) return;
+  // Nothing here opens a text file: the user learns where the report went instead.
+  CString saved;
+  saved.LoadString(IDS_REPORT_SAVED);
+  CString text;
+  text.Format(saved, static_cast<LPCSTR>(path));
+  MessageBox(text, nullptr, MB_OK | MB_ICONINFORMATION);
 }
 
 void CTicoraDiagDlg::OnExit() { EndDialog(IDOK); }

@@ -5,6 +5,7 @@
 #include "platform/base/format.h"
 #include "platform/base/mbcs.h"
 #include "platform/base/msgbox.h"
+#include "platform/screen/screen.h"
 #include "tools/calibrate/calibration_models.h"
 #include "tools/calibrate/kvsa_binding.h"
 #include "tools/calibrate/shell_start.h"
@@ -35,7 +36,12 @@ std::string LoadText(UINT id) {
   return std::string(text.GetString());
 }
 
-void Tell(const std::string& text) { MessageBox(nullptr, text.c_str(), "KVsaCal", MB_OK); }
+// The launcher has no window of its own: under a display the screen comes up with its first
+// box, so that the box is a real window there as in every other program.
+void Tell(const std::string& text) {
+  wv::screen::Start();
+  MessageBox(nullptr, text.c_str(), "KVsaCal", MB_OK);
+}
 
 }  // namespace
 

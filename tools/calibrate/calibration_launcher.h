@@ -17,7 +17,10 @@ struct LauncherOptions {
 struct LauncherOutcome {
   int shellResult = 0;  // the shell's answer when the program was asked to start, else 0
   pid_t process = 0;    // the calibration program, when it started
+
+  bool Started() const { return shellResult > 32; }
 };
 
-// Runs the launcher once; every outcome other than a start is told in a message box.
+// Runs the launcher once; every outcome other than a start is told in a message box (a real
+// window under a display: the screen is started for it; the program stops it at its end).
 LauncherOutcome RunCalibrationLauncher(const std::string& commandLine, const LauncherOptions& options = {});

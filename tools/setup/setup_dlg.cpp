@@ -1,6 +1,9 @@
 #include "tools/setup/setup_dlg.h"
 
+#include <vector>
+
 #include "platform/afx/dialog_icon.h"
+#include "platform/base/mbcs.h"
 #include "platform/shell/shlobj.h"
 #include "tools/setup/shortcut_maker.h"
 
@@ -14,6 +17,43 @@ BOOL Stop(LPCSTR text) {
 
 bool Exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The folder of this program's file (without the closing separator); empty when it is unknown.
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileName(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return {};
+  const std::size_t separator = wv::mbcs::FindLastPathSeparator(path);
+  return separator == std::string::npos ? std::string() : std::string(path, separator);
+}
+
+// A failed copy names both ends, so the user sees which file is missing or where it could not go.
+std::string CopyFailure(LPCSTR what, const std::string& source, const std::string& target) {
+  return std::string(what) + "\n\nコピー元：" + source + "\nコピー先：" + target;
+}
+
+// What one installation made that was not there before it: a failed installation takes it
+// away again, files and links first, then the folder, and leaves what was there before.
+class MadeByThisRun {
+ public:
+  void Folder(const std::string& path) { folder_ = path; }
+  // Notes `path` as made when it was not there before the step that makes it.
+  void FileUnlessThere(const std::string& path, bool wasThere) {
+    if (!wasThere) files_.push_back(path);
+  }
+  // Takes away what was made, then tells the failure; FALSE.
+  BOOL Abandon(LPCSTR failure) {
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) DeleteFile(file->c_str());
+    if (!folder_.empty()) RemoveDirectory(folder_.c_str());
+    files_.clear();
+    folder_.clear();
+    return Stop(failure);
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSetUpDlg, CDialog)
@@ -22,7 +62,8 @@ ON_WM_PAINT()
 ON_MESSAGE(WM_QUERYDRAGICON, &CSetUpDlg::OnQueryDragIcon)
 END_MESSAGE_MAP()
 
-CSetUpDlg::CSetUpDlg(CWnd* parent) : CDialog(IDD_SETUP_DIALOG, parent) {
+CSetUpDlg::CSetUpDlg(CWnd* parent, LPCSTR packageFolder)
+    : CDialog(IDD_SETUP_DIALOG, parent), packageFolder_(packageFolder ? packageFolder : ProgramFolder()) {
   icon_ = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
@@ -66,27 +107,51 @@ void CSetUpDlg::OnOK() {
 
 BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libraryFile) {
   CWaitCursor wait;
+  const std::string from = packageFolder_.empty() ? std::string() : packageFolder_ + "\\";
+  const std::string programSource = from + programFile;
+  const std::string librarySource = from + libraryFile;
   const std::string programTarget = std::string(kInstallFolder) + "\\" + programFile;
   const std::string libraryTarget = std::string(kInstallFolder) + "\\" + libraryFile;
+  const bool programThere = Exists(programTarget);
+  const bool libraryThere = Exists(libraryTarget);
+  MadeByThisRun made;
 
   // The installed program is replaced only when there is one to replace it with: without
   // the source the copy below fails and the installed program stays usable.
-  const bool replacing = Exists(programTarget) && Exists(programFile);
+  const bool replacing = programThere && Exists(programSource);
   if (replacing) {
     if (GetFileAttributes(programTarget.c_str()) & FILE_ATTRIBUTE_READONLY)
       SetFileAttributes(programTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
     Inform("既存プログラムを削除します。");
     DeleteFile(programTarget.c_str());
   }
-  if (!CreateDirectory(kInstallFolder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+  if (CreateDirectory(kInstallFolder, nullptr))
+    made.Folder(kInstallFolder);
+  else if (GetLastError() != ERROR_ALREADY_EXISTS)
     return Stop("ディレクトリが作成できない為、インストールを中止します。");
   if (replacing) Inform("プログラムをコピーします。");
-  if (!CopyFile(programFile, programTarget.c_str(), FALSE)) return Stop("プログラムファイルのコピーに失敗しました。");
-  if (!CopyFile(libraryFile, libraryTarget.c_str(), FALSE)) return Stop("ライブラリファイルのコピーに失敗しました。");
-  if (!CShortcutMaker::CreateShortcut(CSIDL_DESKTOP, m_hWnd, linkName, programTarget.c_str()))
-    return Stop("ディスクトップへのショートカットの作成に失敗しました。");
-  if (!CShortcutMaker::CreateShortcut(CSIDL_PROGRAMS, m_hWnd, linkName, programTarget.c_str()))
-    return Stop("スタートメニューへのショートカットの登録に失敗しました。");
+
+  if (!CopyFile(programSource.c_str(), programTarget.c_str(), FALSE))
+    return made.Abandon(
+        CopyFailure("プログラムファイルのコピーに失敗しました。", programSource, programTarget).c_str());
+  made.FileUnlessThere(programTarget, programThere);
+  if (!CopyFile(librarySource.c_str(), libraryTarget.c_str(), FALSE))
+    return made.Abandon(
+        CopyFailure("ライブラリファイルのコピーに失敗しました。", librarySource, libraryTarget).c_str());
+  made.FileUnlessThere(libraryTarget, libraryThere);
+
+  struct Link {
+    int folder;
+    LPCSTR failure;
+  };
+  for (const Link& link : {Link{CSIDL_DESKTOP, "ディスクトップへのショートカットの作成に失敗しました。"},
+                           Link{CSIDL_PROGRAMS, "スタートメニューへのショートカットの登録に失敗しました。"}}) {
+    const std::string file = CShortcutMaker::ShortcutFile(link.folder, m_hWnd, linkName);
+    const bool there = Exists(file);
+    if (!CShortcutMaker::CreateShortcut(link.folder, m_hWnd, linkName, programTarget.c_str()))
+      return made.Abandon(link.failure);
+    made.FileUnlessThere(file, there);
+  }
   Inform("インストールが完了しました。");
   return TRUE;
 }

@@ -2,6 +2,8 @@
 // recorder and end the program.
 #pragma once
 
+#include <string>
+
 #include "platform/dialog/afx_dialog.h"
 #include "tools/setup/resource.h"
 
@@ -13,11 +15,14 @@ constexpr const char* kLinkName = "Sigmont Pro.lnk";
 
 class CSetUpDlg : public CDialog {
  public:
-  explicit CSetUpDlg(CWnd* parent = nullptr);
+  // The files are taken from `packageFolder` (a Windows path); without one, from the folder
+  // of this program's file, wherever it was started from.
+  explicit CSetUpDlg(CWnd* parent = nullptr, LPCSTR packageFolder = nullptr);
 
-  // Copies the program and the library from the current folder into the install folder and
-  // makes the desktop and Programs-menu links. Every step that fails says so and ends it.
-  // TRUE when everything was installed.
+  // Copies the program and the library from the package folder into the install folder and
+  // makes the desktop and Programs-menu links. Every step that fails says so and ends it, and
+  // what this run made (the folder, files and links that were not there before) is taken away
+  // again. TRUE when everything was installed.
   BOOL InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libraryFile);
 
  protected:
@@ -30,6 +35,7 @@ class CSetUpDlg : public CDialog {
 
  private:
   HICON icon_ = nullptr;
+  std::string packageFolder_;  // empty: the current folder
 };
 
 class CAboutDlg : public CDialog {

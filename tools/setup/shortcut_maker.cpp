@@ -43,6 +43,16 @@ class ComScope {
   bool initialized_;
 };
 
+// "<special folder>\<link name>", as the link is saved; empty when the folder has no path.
+std::string LinkPath(int specialFolder, HWND owner, LPCSTR linkName) {
+  LPITEMIDLIST folderList = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(owner, specialFolder, &folderList))) return {};
+  char folder[MAX_PATH] = {};
+  const BOOL found = SHGetPathFromIDList(folderList, folder);
+  CoTaskMemFree(folderList);
+  return found ? std::string(folder) + "\\" + linkName : std::string();
+}
+
 BOOL Refuse(HWND owner, LPCSTR text) {
   MessageBox(owner, text, nullptr, MB_OK);
   return FALSE;
@@ -61,13 +71,8 @@ BOOL CShortcutMaker::CreateShortcut(int specialFolder, HWND owner, LPCSTR linkNa
       FAILED(link->QueryInterface(IID_IPersistFile, file.Out())) || FAILED(link->SetPath(target)))
     return FALSE;
 
-  LPITEMIDLIST folderList = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(owner, specialFolder, &folderList))) return FALSE;
-  char folder[MAX_PATH] = {};
-  const BOOL found = SHGetPathFromIDList(folderList, folder);
-  CoTaskMemFree(folderList);
-  if (!found) return FALSE;
-  const std::string linkFile = std::string(folder) + "\\" + linkName;
+  const std::string linkFile = LinkPath(specialFolder, owner, linkName);
+  if (linkFile.empty()) return FALSE;
 
   char windows[MAX_PATH] = {};
   GetWindowsDirectory(windows, MAX_PATH);
@@ -77,4 +82,10 @@ BOOL CShortcutMaker::CreateShortcut(int specialFolder, HWND owner, LPCSTR linkNa
   const std::u16string wide = wv::mbcs::Cp932ToUtf16(linkFile);
   if (file->Save(wide.c_str(), TRUE) != S_OK) return Refuse(owner, "ｼｮｰﾄｶｯﾄの保存に失敗しました。");
   return TRUE;
+}
+
+std::string CShortcutMaker::ShortcutFile(int specialFolder, HWND owner, LPCSTR linkName) {
+  if (!AcceptedFolder(specialFolder) || linkName == nullptr) return {};
+  const std::string linkFile = LinkPath(specialFolder, owner, linkName);
+  return linkFile.empty() ? linkFile : wv::shell::LinkFileName(linkFile);
 }

@@ -142,6 +142,15 @@ TEST_F(ShellTest, ALinkIsSavedAsADesktopEntryThatLoadsBack) {
   EXPECT_EQ(wv::shell::ParseDesktopEntry(ReadText(home_ + "/Desktop/Notes.desktop"))->exec,
             (std::vector<std::string>{"xdg-open", Linux("C:\\notes.txt")}));
 
+  // The program finds, and deletes, the link it saved by the link's file name.
+  const std::string noteFile = wv::shell::LinkFileName(folder + "\\Notes.lnk");
+  EXPECT_EQ(noteFile, folder + "\\Notes.desktop");
+  EXPECT_NE(GetFileAttributes(noteFile.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DeleteFile(noteFile.c_str()));
+  EXPECT_FALSE(fs::exists(home_ + "/Desktop/Notes.desktop"));
+  EXPECT_EQ(wv::shell::LinkFileName("C:\\a\\B.LNK"), "C:\\a\\B.desktop");
+  EXPECT_EQ(wv::shell::LinkFileName("C:\\a\\b.desktop"), "C:\\a\\b.desktop");
+
   // Saving into a folder that does not exist fails and leaves nothing behind.
   const std::u16string lost = wv::mbcs::Cp932ToUtf16("C:\\no such folder\\x.lnk");
   EXPECT_TRUE(FAILED(file->Save(lost.c_str(), FALSE)));

@@ -116,5 +116,61 @@ TEST_F(DiagTest, AReportThatCannotBeOpenedSaysSoAndWritesNothing) {
   EXPECT_FALSE(fs::exists(root_.path() + "/drive_c/no such folder"));
 }
 
+// Where nothing opens a text file (a display, but no opener on the path), the user learns
+// where the report went, in the dialog's language.
+TEST_F(DiagTest, AReportNothingOpensIsNamedInABox) {
+  const struct {
+    LANGID language;
+    const char* caption;
+    const char* box;
+  } cases[] = {
+      {1033, "TIMER(WDM) Diagnosis Program",
+       "The diagnosis report was saved as\nC:\\Reports\\TicoraWRep.txt\n\nNo program to open it was found."},
+      {1041, "TIMER(WDM) 診断プログラム",
+       "診断レポートを次のファイルに保存しました。\nC:\\Reports\\TicoraWRep.txt\n\n"
+       "このファイルを開くプログラムが見つかりません。"},
+  };
+  wv::testing::ScopedPrivateHome home(root_.path() + "/home");
+  setenv("WV_HEADLESS", "0", 1);
+  setenv("DISPLAY", ":99", 1);
+  setenv("PATH", "/nonexistent", 1);
+  fs::create_directories(root_.path() + "/drive_c/Reports");
+  for (const auto& c : cases) {
+    wv::SetLanguageOverride(c.language);
+    wv::shell::ClearShellRequests();
+    fs::remove(root_.path() + "/drive_c/Reports/TicoraWRep.txt");  // no question to overwrite it
+    wv::commdlg::ExpectFile(std::string("C:\\Reports\\TicoraWRep.txt"));
+    driver_.ExpectMessageBoxOnScreen(c.box);
+    CTicoraDiagDlg dialog;
+    HWND hwnd = nullptr, box = nullptr;
+    driver_.WhenIdle([&] {
+      // The box: the topmost window over the dialog, with its OK button.
+      const std::vector<HWND> windows = wv::uitest::UiDriver::TopLevelWindows();
+      if (windows.empty() || windows[0] == hwnd || !GetDlgItem(windows[0], IDOK)) return false;
+      box = windows[0];
+      EXPECT_TRUE(driver_.ScreenshotWindow(box, ShotPath("ticoradiag_report_saved_" + std::to_string(c.language))));
+      // Queued only: the box's own loop takes the key.
+      wv::win::InjectKey(VK_RETURN, true);
+      wv::win::InjectKey(VK_RETURN, false);
+      return true;
+    });
+    Steps({[&] {
+             hwnd = wv::uitest::UiDriver::FindByCaption(c.caption);
+             return hwnd != nullptr;
+           },
+           Do([&] { driver_.ClickControl(GetDlgItem(hwnd, IDC_REPORT)); }),
+           Do([&] { driver_.ClickControl(GetDlgItem(hwnd, IDC_EXIT)); })});
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_NE(box, nullptr) << c.language;
+    EXPECT_FALSE(ReadFile(root_.path() + "/drive_c/Reports/TicoraWRep.txt").empty());
+    ASSERT_EQ(wv::shell::ShellRequests().size(), 1u);
+    EXPECT_EQ(wv::shell::ShellRequests()[0].result, SE_ERR_NOASSOC);
+    driver_.MessageBoxes().VerifyAllShown();
+    const std::vector<wv::ShownMessageBox> shown = driver_.MessageBoxesShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  }
+}
+
 }  // namespace
 }  // namespace ticoradiag::testing

@@ -19,6 +19,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/controls/dialog_items.h"
 #include "platform/shell/shellapi.h"
+#include "platform/shell/testing/private_home.h"
 #include "platform/testing/test_steps.h"
 #include "platform/testing/ui_driver.h"
 #include "timer/library/ticoraw.h"

@@ -2,7 +2,8 @@
 # Runs TicoraDiag as a user does, under a virtual X display, a private platform root and a
 # private home: Space on "Diagnosis report..." (the first button has the focus), Enter in the
 # save dialog (its proposed name "TicoraWRep.txt" in the documents folder, where a program's
-# first file dialog opens), Escape to end. Then checks the report.
+# first file dialog opens), Escape for the box that names the report (no program opens it
+# here), Escape to end. Then checks the report.
 #   display_check.sh <TicoraDiag program> <output folder>
 # Exit 0 passed, 1 failed, 77 skipped (no X server or input tool here).
 set -u
@@ -34,7 +35,12 @@ until [ -s "$report" ]; do
   time_left && kill -0 "$app_pid" 2>/dev/null || fail "no report was written"
   sleep 0.1
 done
-sleep 0.5
+# Nothing opens the report here: a box names where it went. Escape answers it and the
+# program stays; the next Escape ends it.
+sleep 1
+x_key Escape
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "no box told where the report went: TicoraDiag ended on the first Escape"
 x_key Escape
 x_wait_app_exit "TicoraDiag did not end on Escape"
 

@@ -13,6 +13,8 @@
 #include "platform/base/modules.h"
 #include "platform/base/systime.h"
 #include "platform/base/testing/scripted_msgbox.h"
+#include "platform/testing/test_steps.h"
+#include "platform/testing/ui_driver.h"
 #include "tools/calibrate/calibration_launcher.h"
 
 namespace {
@@ -137,6 +139,35 @@ TEST_P(Launcher, OnlyTheFirst256DevicesAreSearched) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "started: dev255");
+}
+
+// The box as a display shows it: a window with the text and only OK, no icon, answered with
+// the keyboard.
+TEST_P(Launcher, OnScreenTheBoxIsAWindowAnsweredWithEnter) {
+  wv::uitest::UiDriver driver(true, [](const std::string& m) { ADD_FAILURE() << m; });
+  const std::string text = Japanese() ? "利用可能なデバイスが見つかりません。" : "Can't find any devices.";
+  driver.ExpectMessageBoxOnScreen(text);
+  HWND box = nullptr;
+  driver.WhenIdle([&] {
+    const std::vector<HWND> windows = wv::uitest::UiDriver::TopLevelWindows();
+    if (windows.empty() || !GetDlgItem(windows[0], IDOK)) return false;
+    box = windows[0];
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    EXPECT_TRUE(
+        driver.ScreenshotWindow(box, wv::uitest::ScreenshotPath("kvsacal_no_device_" + std::to_string(GetParam()))));
+    // Queued only: the box's own loop takes the key.
+    wv::win::InjectKey(VK_RETURN, true);
+    wv::win::InjectKey(VK_RETURN, false);
+    return true;
+  });
+  EXPECT_FALSE(RunCalibrationLauncher("VSA009").Started());
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(IsWindow(box));
+  const std::vector<wv::ShownMessageBox> shown = driver.MessageBoxesShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "KVsaCal");
+  EXPECT_EQ(shown[0].type, MB_OK);
+  EXPECT_EQ(shown[0].answer, IDOK);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Launcher, ::testing::Values(LANGID{1033}, LANGID{1041}));

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs SetUp as a user does, under a virtual X display: from the package folder, against a
+# Runs SetUp as a user does, under a virtual X display: started from a terminal in the home
+# folder (not from the package folder, which it finds beside its program file), against a
 # private C: drive and a private home, "開始" (Enter), the completion box (Enter), "終了"
 # (Escape). Then checks what was installed and linked.
 #   package_check.sh <package folder> <output folder> <SetUp program> [its launcher words...]
@@ -15,10 +16,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../../platform/testing/x_display_check
 
 rm -rf "$out"
 x_start_display
-mkdir -p "$out/root" "$out/home"
+mkdir -p "$out/root" "$out/home" "$out/package"
 
-(cd "$package" && exec env -u WV_HEADLESS -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$out/home" \
-  WV_PLATFORM_ROOT="$out/root" "$@" >"$out/setup.out" 2>"$out/setup.err") &
+# The package as it is handed out: the two files and SetUp beside them (the last word given).
+words=("$@")
+cp "$package/SigmontPro.exe" "$package/kvsa.dll" "$out/package/" || fail "the package folder is incomplete"
+cp "${words[-1]}" "$out/package/SetUp" || fail "no SetUp program at ${words[-1]}"
+words[-1]="$out/package/SetUp"
+
+(cd "$out/home" && exec env -u WV_HEADLESS -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$out/home" \
+  WV_PLATFORM_ROOT="$out/root" "${words[@]}" >"$out/setup.out" 2>"$out/setup.err") &
 app_pid=$!
 x_track "$app_pid"
 x_find_window "$app_pid" SetUp

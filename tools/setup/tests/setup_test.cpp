@@ -1,11 +1,13 @@
 // The setup program driven as a user drives it, against a private C: drive and a private
-// home: the first installation, a second one over a read-only program, a missing source,
-// targets that cannot be written, and the about box.
+// home, started from another folder than its package: the first installation, a second one
+// over a read-only program, a missing source, targets that cannot be written (each failure
+// names the file and takes away what the run made), and the about box.
 #include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -42,7 +44,10 @@ class SetUpTest : public ::testing::Test {
     chmod((package_ + "/SigmontPro.exe").c_str(), 0755);
     std::ofstream(package_ + "/kvsa.dll") << "analog I/O library";
 #endif
-    EXPECT_TRUE(SetCurrentDirectory(wv::ToWindowsPath(package_)->c_str()));
+    packageFolder_ = *wv::ToWindowsPath(package_);
+    // Started from somewhere else than its package, as from a terminal or a shortcut.
+    fs::create_directories(root_.path() + "/elsewhere");
+    EXPECT_TRUE(SetCurrentDirectory(wv::ToWindowsPath(root_.path() + "/elsewhere")->c_str()));
     installed_ = root_.path() + "/drive_c/Program Files/VoDozedu";
   }
   ~SetUpTest() override { SetCurrentDirectory(previousDirectory_.c_str()); }
@@ -51,7 +56,7 @@ class SetUpTest : public ::testing::Test {
   static std::function<bool()> Do(std::function<void()> f) { return wv::uitest::Do(std::move(f)); }
   // Opens the dialog, presses "開始" `runs` times, then "終了".
   void RunSetUp(int runs = 1, std::function<void(HWND)> whileOpen = {}) {
-    CSetUpDlg dialog;
+    CSetUpDlg dialog(nullptr, packageFolder_.c_str());
     HWND hwnd = nullptr;
     std::vector<std::function<bool()>> steps{[&] {
       hwnd = FindWindowOfDialog();
@@ -84,11 +89,15 @@ class SetUpTest : public ::testing::Test {
     return text.empty() ? std::nullopt : wv::shell::ParseDesktopEntry(text);
   }
   static std::string ShotPath(const std::string& name) { return wv::uitest::ScreenshotPath(name); }
+  // The box of a failed copy: what failed, then the file in the package and where it was to go.
+  std::string CopyFailure(const std::string& what, const std::string& file) const {
+    return what + "\n\nコピー元：" + packageFolder_ + "\\" + file + "\nコピー先：C:\\Program Files\\VoDozedu\\" + file;
+  }
 
   wv::testing::ScopedPlatformRoot root_;
   wv::testing::ScopedPrivateHome home_;
   wv::uitest::UiDriver driver_{true, [](const std::string& m) { ADD_FAILURE() << m; }};
-  std::string previousDirectory_, package_, installed_;
+  std::string previousDirectory_, package_, packageFolder_, installed_;
 };
 
 TEST_F(SetUpTest, InstallsTheProgramAndTheLibraryAndLinksBothFolders) {
@@ -132,7 +141,7 @@ TEST_F(SetUpTest, AMissingSourceLeavesTheInstalledProgramAlone) {
   fs::create_directories(installed_);
   std::ofstream(installed_ + "/SigmontPro.exe") << "installed before";
   fs::remove(package_ + "/SigmontPro.exe");
-  driver_.ExpectMessageBox("プログラムファイルのコピーに失敗しました。", IDOK);
+  driver_.ExpectMessageBox(CopyFailure("プログラムファイルのコピーに失敗しました。", "SigmontPro.exe"), IDOK);
   RunSetUp();
   EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), "installed before");
   EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
@@ -143,10 +152,10 @@ TEST_F(SetUpTest, AFailedLibraryCopyIsToldAndNotCalledComplete) {
   fs::create_directories(installed_);
   std::ofstream(installed_ + "/kvsa.dll") << "older library";
   SetFileAttributes("C:\\Program Files\\VoDozedu\\kvsa.dll", FILE_ATTRIBUTE_READONLY);
-  driver_.ExpectMessageBox("ライブラリファイルのコピーに失敗しました。", IDOK);
+  driver_.ExpectMessageBox(CopyFailure("ライブラリファイルのコピーに失敗しました。", "kvsa.dll"), IDOK);
   RunSetUp();
   EXPECT_EQ(ReadFile(installed_ + "/kvsa.dll"), "older library");
-  EXPECT_TRUE(fs::exists(installed_ + "/SigmontPro.exe"));
+  EXPECT_FALSE(fs::exists(installed_ + "/SigmontPro.exe"));  // copied by this run: taken away again
   EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
 }
 
@@ -164,7 +173,7 @@ TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
   driver_.ExpectMessageBox("ディスクトップへのショートカットの作成に失敗しました。", IDOK);
   RunSetUp();
   EXPECT_EQ(wv::com::LiveObjects(), 0);
-  EXPECT_TRUE(fs::exists(installed_ + "/kvsa.dll"));
+  EXPECT_FALSE(fs::exists(installed_));  // made by this run: taken away again
   EXPECT_FALSE(fs::exists(home_.Applications() + "/Sigmont Pro.desktop"));
 
   // Folders other than the five the installer knows are refused without a word.
@@ -173,6 +182,117 @@ TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
   EXPECT_TRUE(fs::exists(root_.path() + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/x.desktop"));
   EXPECT_EQ(wv::com::LiveObjects(), 0);
 }
+
+// A failed installation: how the machine is before it, the boxes it shows (the last one on
+// screen, answered by a click), and what must still be there afterwards (paths under the
+// platform root). Whatever else the run made is gone again.
+class FailedInstallation;
+struct FailureCase {
+  const char* name;
+  void (*arrange)(FailedInstallation&);
+  std::vector<std::string> (*boxes)(const FailedInstallation&);
+  std::vector<std::string> kept;
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
+
+class FailedInstallation : public SetUpTest, public ::testing::WithParamInterface<FailureCase> {
+ public:
+  using SetUpTest::CopyFailure;
+  using SetUpTest::home_;
+  using SetUpTest::installed_;
+  using SetUpTest::package_;
+
+  // Every folder and file on the C: drive and in the home.
+  std::set<std::string> Snapshot() const {
+    std::set<std::string> paths;
+    for (const std::string& top : {root_.path() + "/drive_c", home_.path()})
+      if (fs::exists(top))
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) paths.insert(entry.path());
+    return paths;
+  }
+};
+
+constexpr const char* kProgramCopyFailed = "プログラムファイルのコピーに失敗しました。";
+constexpr const char* kLibraryCopyFailed = "ライブラリファイルのコピーに失敗しました。";
+constexpr const char* kMenuLinkFailed = "スタートメニューへのショートカットの登録に失敗しました。";
+constexpr const char* kLinkNotSaved = "ｼｮｰﾄｶｯﾄの保存に失敗しました。";
+
+// A folder where the Programs-menu link is to be saved.
+void BlockTheMenuLink(FailedInstallation& t) {
+  fs::create_directories(t.home_.Applications() + "/Sigmont Pro.desktop");
+}
+
+const FailureCase kFailures[] = {
+    {"ProgramMissingFromThePackage",
+     [](FailedInstallation& t) { fs::remove(t.package_ + "/SigmontPro.exe"); },
+     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")}; },
+     {}},
+    {"LibraryMissingFromThePackage",
+     [](FailedInstallation& t) { fs::remove(t.package_ + "/kvsa.dll"); },
+     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
+     {}},
+    // The library's place is the device that is always full: the disk fills up during its copy.
+    {"DiskFullDuringTheLibraryCopy",
+     [](FailedInstallation& t) {
+       fs::create_directories(t.installed_);
+       fs::create_symlink("/dev/full", t.installed_ + "/kvsa.dll");
+     },
+     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
+     {"drive_c/Program Files/VoDozedu"}},
+    {"MenuLinkCannotBeSaved",
+     BlockTheMenuLink,
+     [](const FailedInstallation&) {
+       return std::vector<std::string>{kLinkNotSaved, kMenuLinkFailed};
+     },
+     {}},
+    // An earlier installation's folder, library and desktop link were there before: they stay.
+    {"MenuLinkCannotBeSavedOverAnEarlierInstallation",
+     [](FailedInstallation& t) {
+       fs::create_directories(t.installed_);
+       std::ofstream(t.installed_ + "/kvsa.dll") << "older library";
+       std::ofstream(t.home_.Desktop() + "/Sigmont Pro.desktop") << "[Desktop Entry]\n";
+       BlockTheMenuLink(t);
+     },
+     [](const FailedInstallation&) {
+       return std::vector<std::string>{kLinkNotSaved, kMenuLinkFailed};
+     },
+     {"drive_c/Program Files/VoDozedu/kvsa.dll", "home/Desktop/Sigmont Pro.desktop"}},
+};
+
+TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
+  const FailureCase& failure = GetParam();
+  if (std::string(failure.name) == "DiskFullDuringTheLibraryCopy" && !fs::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full here";
+  fs::create_directories(home_.Desktop());
+  fs::create_directories(home_.Applications());
+  failure.arrange(*this);
+  const std::set<std::string> before = Snapshot();
+
+  const std::vector<std::string> boxes = failure.boxes(*this);
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i) driver_.ExpectMessageBox(boxes[i], IDOK);
+  driver_.ExpectMessageBoxOnScreen(boxes.back());
+  bool answered = false;
+  driver_.WhenIdle([&] {
+    // The box: the topmost window, over the dialog, with its OK button.
+    const std::vector<HWND> windows = wv::uitest::UiDriver::TopLevelWindows();
+    if (windows.empty() || windows[0] == FindWindowOfDialog() || !GetDlgItem(windows[0], IDOK)) return false;
+    HWND box = windows[0];
+    EXPECT_TRUE(driver_.ScreenshotWindow(box, ShotPath(std::string("setup_failure_") + failure.name)));
+    driver_.ClickControl(wv::uitest::UiDriver::FindControl(box, IDOK));
+    return answered = true;
+  });
+  RunSetUp();
+  EXPECT_TRUE(answered);
+
+  for (const std::string& path : Snapshot()) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+  for (const std::string& path : failure.kept)
+    EXPECT_TRUE(fs::exists(fs::symlink_status(root_.path() + "/" + path))) << "taken away: " << path;
+  EXPECT_EQ(wv::com::LiveObjects(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedInstallation, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(SetUpTest, TheSystemMenuOpensTheAboutBox) {
   HWND about = nullptr;
