@@ -50,6 +50,23 @@ function(wv_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout})
 endfunction()
 
+# wv_add_x_display_test(<name> <test program> <gtest filter>): the program's tests that need an X
+# display and the clipboard tool, run on a virtual display of their own by x_gtest_check.sh;
+# skipped (77) where the X server or the tools are missing.
+function(wv_add_x_display_test name program filter)
+  if(WV_M32)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/platform/testing/x_gtest_check.sh $<TARGET_FILE:${program}> ${filter}
+                   ${CMAKE_BINARY_DIR}/test-roots/${name}/out)
+  set_tests_properties(${name} PROPERTIES
+    SKIP_RETURN_CODE 77
+    RESOURCE_LOCK x_display_check  # one virtual X display and its program at a time
+    TIMEOUT 120
+    ENVIRONMENT "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1")
+endfunction()
+
 # wv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CI.
 function(wv_add_benchmark name)
   if(NOT WV_BENCHMARKS)

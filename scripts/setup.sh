@@ -13,13 +13,15 @@ packages=(
   libfreetype-dev:i386 libfontconfig-dev:i386     # the same for the 32-bit build (SetUp and
   libpng-dev:i386 libsdl2-dev:i386                #   the layers under it)
   libicu-dev:i386                                 #   (the controls' Japanese collation)
+  libx11-dev:i386 libxfixes-dev:i386              #   (the desktop clipboard beside the presenter)
   libcairo2-dev                                   # printed pages as PDF
   libicu-dev                                      # the Japanese collation of sorted lists
   poppler-utils                                   # tests read printed PDFs back (skipped without)
   libsdl2-dev                                     # the presenter window when a display is there
+  libx11-dev libxfixes-dev                        # the clipboard shared with the X desktop
   qemu-user                                       # runs the 32-bit tests where the kernel cannot
   libclang-rt-dev                                 # the fuzzing engine the fuzz targets link
-  xvfb xdotool xclip x11-xserver-utils            # the dialog check on a virtual X display
+  xvfb xdotool xclip x11-xserver-utils            # the checks on a virtual X display
 )
 
 missing=()

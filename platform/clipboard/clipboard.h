@@ -1,8 +1,8 @@
-// The clipboard of the process (CF_TEXT and CF_BITMAP) and the movable global memory blocks
-// that carry clipboard text.
+// The clipboard of the process (CF_TEXT, CF_BITMAP and CF_DIB) and the movable global memory
+// blocks that carry clipboard text and packed DIBs. While the program is shown on a display the
+// clipboard is the desktop's too (desktop_link.h).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,10 +31,12 @@ BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 // Needs the clipboard open; the caller becomes its owner.
 BOOL EmptyClipboard();
-// The clipboard takes the handle (a global block of CP932 text with its terminating zero,
-// or a bitmap) and frees it when emptied. Needs the clipboard open.
+// The clipboard takes the handle (a global block of CP932 text with its terminating zero, a
+// bitmap, or a global block holding a packed DIB: its header, colour table and pixels) and frees
+// it when emptied. Needs the clipboard open.
 HANDLE SetClipboardData(UINT format, HANDLE data);
-// The clipboard's own handle (the caller must not free it). Needs the clipboard open.
+// The clipboard's own handle (the caller must not free it). Needs the clipboard open. A bitmap
+// is made from a DIB and a DIB from a bitmap when only the other is there.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
@@ -45,8 +47,5 @@ namespace wv::clip {
 // Conveniences over the calls above for an open clipboard.
 bool SetText(const std::string& cp932);
 std::optional<std::string> GetText();
-// Called with the CP932 text whenever text is put on the clipboard (the screen's presenter
-// hands it to the desktop); nullptr removes the hook.
-void SetTextListener(std::function<void(const std::string& cp932)> listener);
 
 }  // namespace wv::clip

@@ -73,4 +73,32 @@ std::shared_ptr<Raster> ReadPng(const std::string& path) {
   return r;
 }
 
+std::shared_ptr<Raster> DecodePng(const std::uint8_t* bytes, std::size_t size) {
+  constexpr png_uint_32 kLargestSide = 32767;        // as for any bitmap
+  constexpr std::uint64_t kMostPixels = 1ull << 26;  // eight screens of 3840 x 2160, and more
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!bytes || !png_image_begin_read_from_memory(&image, bytes, size)) return nullptr;
+  if (image.width == 0 || image.height == 0 || image.width > kLargestSide || image.height > kLargestSide ||
+      std::uint64_t{image.width} * image.height > kMostPixels) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_BGR;
+  const png_color white{255, 255, 255};
+  // Not zeroed: a short or broken file fails before its size in memory is ever touched.
+  std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[PNG_IMAGE_SIZE(image)]);
+  if (!png_image_finish_read(&image, &white, buffer.get(), 0, nullptr)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  auto r = std::make_shared<Raster>(static_cast<int>(image.width), static_cast<int>(image.height), 0);
+  for (int y = 0; y < r->Height(); ++y) {
+    const std::uint8_t* p = buffer.get() + static_cast<std::size_t>(y) * image.width * 3;
+    std::uint32_t* out = r->Row(y);
+    for (int x = 0; x < r->Width(); ++x, p += 3) out[x] = (static_cast<std::uint32_t>(p[2]) << 16) | (p[1] << 8) | p[0];
+  }
+  return r;
+}
+
 }  // namespace wv::gdi

@@ -165,7 +165,6 @@ void PollAndPresent() {
       default: break;
     }
   }
-  FlushDesktopClipboard();
   const std::uint64_t version = win::ScreenVersion();
   if (version != presenter->shownVersion) {
     presenter->shownVersion = version;

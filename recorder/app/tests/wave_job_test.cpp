@@ -11,8 +11,12 @@
 #include "platform/base/files.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/gdi/png_writer.h"
 #include "platform/print/winspool.h"
+#include "platform/screen/desktop_clipboard.h"
+#include "platform/testing/clipboard_pixels.h"
 #include "platform/testing/test_steps.h"
+#include "platform/testing/x_desktop_clipboard.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/data_folder.h"
@@ -410,6 +414,33 @@ TEST_F(WaveJob, AutoScaleClipboardAndPrint) {
   ChooseFromPopup(wv::bars::kFileButton, wv::bars::kPrintItem);  // 印刷
   EXPECT_EQ(wv::print::LastSpooledFile(), page);
   EXPECT_TRUE(std::filesystem::exists(page)) << page;
+}
+
+// クリップボード保存 puts the graph where other programs of the desktop paste it from: the
+// clipboard tool reads a PNG with the graph's pixels. Runs on the virtual X display of
+// recorder_app_x_check; skipped elsewhere.
+TEST_F(WaveJob, TheGraphCopiedReachesTheDesktopAsAPicture) {
+  if (!wv::testing::OnTestXDisplay()) GTEST_SKIP() << "runs on the virtual X display of its check";
+  ASSERT_TRUE(wv::screen::StartDesktopClipboard());
+  struct Stop {
+    ~Stop() { wv::screen::StopDesktopClipboard(); }
+  } stop;
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  OpenWave("rec1.WAD");
+  ChooseFromPopup(wv::bars::kOptionsButton, wv::bars::kClipboardItem);  // クリップボード保存
+  const std::string shot = run.Shot("wave_job_graph_copied");
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  const wv::testing::Pixels graph = wv::testing::PixelsOfBitmap(::GetClipboardData(CF_BITMAP));
+  ::CloseClipboard();
+  const RECT r = g_pWaveGraph->GetViewClientRect();
+  ASSERT_EQ(graph.size(), static_cast<std::size_t>((r.right - r.left) * (r.bottom - r.top)));
+
+  const std::string png = wv::testing::ReadDesktopClipboard("image/png", [&](const std::string& bytes) {
+    auto picture = wv::gdi::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return picture && picture->Width() == r.right - r.left && wv::testing::PixelsOfRaster(*picture) == graph;
+  });
+  ASSERT_FALSE(png.empty()) << "the desktop has no PNG of the graph";
+  std::ofstream(std::filesystem::path(shot).parent_path() / "wave_job_graph_on_desktop.png", std::ios::binary) << png;
 }
 
 // Reading a waveform forgets what pointed into the previous one: cursors, the overlay's channel
