@@ -209,9 +209,9 @@ std::vector<std::uint8_t> BmpFile(const Raster& raster) {
   f.bfType = 0x4D42;  // "BM"
   f.bfSize = static_cast<DWORD>(kFileHeaderSize + dib.size());
   f.bfOffBits = static_cast<DWORD>(kFileHeaderSize + kInfoHeaderSize);
-  std::vector<std::uint8_t> out(kFileHeaderSize);
+  std::vector<std::uint8_t> out(kFileHeaderSize + dib.size());
   std::memcpy(out.data(), &f, kFileHeaderSize);
-  out.insert(out.end(), dib.begin(), dib.end());
+  std::copy(dib.begin(), dib.end(), out.begin() + kFileHeaderSize);
   return out;
 }
 

@@ -425,7 +425,7 @@ TEST_F(WaveJob, TheGraphCopiedReachesTheDesktopAsAPicture) {
   struct Stop {
     ~Stop() { wv::screen::StopDesktopClipboard(); }
   } stop;
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   OpenWave("rec1.WAD");
   ChooseFromPopup(wv::bars::kOptionsButton, wv::bars::kClipboardItem);  // クリップボード保存
   const std::string shot = run.Shot("wave_job_graph_copied");
