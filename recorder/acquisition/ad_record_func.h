@@ -160,8 +160,10 @@ class CWvADRecordFunc {
  private:
   // The loop shared by both ticks; `store` keeps the frames in the sample memory.
   void RunTick(HWND window, HDC dc, bool store);
-  void DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels);
-  void RestartSweep(HDC dc, bool recording);
+  // Draws `count` frames of `channels` values from sweep position p on; a sweep that reaches the
+  // screen's end restarts at its left, where the frames go on. Returns the position after them.
+  int DrawFrames(HDC dc, int p, const LONG* frames, int count, int channels, int framesPerScreen);
+  void RestartSweep(HDC dc);
   void StampRecordStart();
   int ConfiguredRecordLength() const;
   // Perspiration: the shared start steps, the stop of either variant, the tick of either.
