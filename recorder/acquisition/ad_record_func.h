@@ -97,6 +97,7 @@ class CWvADRecordFunc {
   // reader that is about to fill the buffer's first `bytesToBeRead` bytes passes them: they
   // are left for it to overwrite.
   void ClearRecordBuffers(std::int64_t bytesToBeRead = 0);
+  // The wave bar's end: the line cursors off, the status reset and the trace cache emptied.
   void ClearDisplayCounters();
   // Frames a finished recording keeps: whole seconds plus one frame, never past `recorded`.
   static int WholeSecondsEndCount(int endCount, int recorded, double periodMs);

@@ -313,6 +313,7 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
 }
 
 void CWvADRecordFunc::ClearDisplayCounters() {
+  if (GetRecordDisplayLink().cursorsOff) GetRecordDisplayLink().cursorsOff();
   ResetStatus();
   if (GetRecordDisplayLink().clearTraces) GetRecordDisplayLink().clearTraces();
 }

@@ -16,6 +16,8 @@ struct WvRecordDisplayLink {
   int (*samplesPerScreen)() = nullptr;
   // The trace cache emptied and decimation off.
   void (*clearTraces)() = nullptr;
+  // The line cursors erased from the screen and switched off.
+  void (*cursorsOff)() = nullptr;
   // `count` frames of the analog sweep (`width` values each), the first at x, the next at x + 1
   // and on: the traces drawn through every one of them from where they stand, or from the
   // block's first frame when `penPositioned` is 0. False when there is no graph to draw on.

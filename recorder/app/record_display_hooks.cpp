@@ -51,6 +51,9 @@ void RegisterRecordDisplayHooks() {
     g_pWaveGraph->ClearTraceCache();
     g_pWaveGraph->decimationFlag = 0;
   };
+  link.cursorsOff = [] {
+    if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
+  };
   link.drawSweepFrames = &DrawSweepFrames;
   link.buildLiveOrder = &BuildLiveOrder;
   link.setDecimation = [] {
