@@ -97,6 +97,7 @@ class CWvADRecordFunc {
   // reader that is about to fill the buffer's first `bytesToBeRead` bytes passes them: they
   // are left for it to overwrite.
   void ClearRecordBuffers(std::int64_t bytesToBeRead = 0);
+  // The wave bar's end: the line cursors off, the status reset and the trace cache emptied.
   void ClearDisplayCounters();
   // Frames a finished recording keeps: whole seconds plus one frame, never past `recorded`.
   static int WholeSecondsEndCount(int endCount, int recorded, double periodMs);
@@ -160,8 +161,10 @@ class CWvADRecordFunc {
  private:
   // The loop shared by both ticks; `store` keeps the frames in the sample memory.
   void RunTick(HWND window, HDC dc, bool store);
-  void DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels);
-  void RestartSweep(HDC dc, bool recording);
+  // Draws `count` frames of `channels` values from sweep position p on; a sweep that reaches the
+  // screen's end restarts at its left, where the frames go on. Returns the position after them.
+  int DrawFrames(HDC dc, int p, const LONG* frames, int count, int channels, int framesPerScreen);
+  void RestartSweep(HDC dc);
   void StampRecordStart();
   int ConfiguredRecordLength() const;
   // Perspiration: the shared start steps, the stop of either variant, the tick of either.

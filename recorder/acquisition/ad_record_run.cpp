@@ -2,6 +2,7 @@
 // fetch the board's frames into the sample memory and the live picture, and the stop.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/afx/afx_wnd.h"
@@ -174,14 +175,23 @@ void CWvADRecordFunc::StopRecording(HWND window) {
   if (window) ::PostMessage(window, wv::job::kMsgJobOperation, wv::job::kOpMeasureJob, wv::job::kRecordingEnded);
 }
 
-void CWvADRecordFunc::DrawBlock(HDC dc, int sweepX, const LONG* firstFrame, int channels) {
-  if (!GetRecordDisplayLink().drawSweepFrame) return;
-  int frame[kMaxChannels] = {};
-  for (int j = 0; j < channels; ++j) frame[j] = static_cast<int>(firstFrame[j]);
-  if (GetRecordDisplayLink().drawSweepFrame(dc, sweepX, frame, penPositioned)) penPositioned = 1;
+int CWvADRecordFunc::DrawFrames(HDC dc, int p, const LONG* frames, int count, int channels, int framesPerScreen) {
+  const auto draw = GetRecordDisplayLink().drawSweepFrames;
+  for (;;) {
+    if (framesPerScreen > 0 && p >= framesPerScreen) {
+      RestartSweep(dc);
+      p = 0;
+    }
+    if (count <= 0) return p;
+    const int n = framesPerScreen > 0 ? std::min(count, framesPerScreen - p) : count;
+    if (draw && draw(dc, p, frames, n, channels, penPositioned)) penPositioned = 1;
+    p += n;
+    frames += static_cast<std::ptrdiff_t>(n) * channels;
+    count -= n;
+  }
 }
 
-void CWvADRecordFunc::RestartSweep(HDC dc, bool) {
+void CWvADRecordFunc::RestartSweep(HDC dc) {
   penPositioned = 0;
   sweepPosition = 0;
   if (GetRecordDisplayLink().drawFrameAxes && dc) GetRecordDisplayLink().drawFrameAxes(dc);
@@ -234,8 +244,7 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
           for (long long i = 0; i < keptValues; ++i) out[i] = static_cast<std::int16_t>(transfer[i] & 0xFFFF);
         }
         fetched += shown;
-        p += shown;
-        if (shown > 0) DrawBlock(dc, std::min(p, framesPerScreen), transfer, channels);
+        p = DrawFrames(dc, p, transfer, shown, channels, framesPerScreen);
         if (store) r += n;
       }
     }
@@ -244,10 +253,6 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
       break;
     }
     if (fetched >= framesPerTick) break;
-    if (framesPerScreen > 0 && p >= framesPerScreen) {
-      RestartSweep(dc, store);
-      p = 0;
-    }
     if ((status & kAiStatusRunning) == 0 || caughtUp) break;
   }
   if (store) {
@@ -308,6 +313,7 @@ void CWvADRecordFunc::ClearRecordBuffers(std::int64_t bytesToBeRead) {
 }
 
 void CWvADRecordFunc::ClearDisplayCounters() {
+  if (GetRecordDisplayLink().cursorsOff) GetRecordDisplayLink().cursorsOff();
   ResetStatus();
   if (GetRecordDisplayLink().clearTraces) GetRecordDisplayLink().clearTraces();
 }

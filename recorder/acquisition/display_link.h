@@ -16,9 +16,12 @@ struct WvRecordDisplayLink {
   int (*samplesPerScreen)() = nullptr;
   // The trace cache emptied and decimation off.
   void (*clearTraces)() = nullptr;
-  // One frame of the analog sweep at x: the pens positioned there when `penPositioned` is 0, else
-  // the traces drawn to it. False when there is no graph to draw on.
-  bool (*drawSweepFrame)(HDC dc, int x, const int* frame, int penPositioned) = nullptr;
+  // The line cursors erased from the screen and switched off.
+  void (*cursorsOff)() = nullptr;
+  // `count` frames of the analog sweep (`width` values each), the first at x, the next at x + 1
+  // and on: the traces drawn through every one of them from where they stand, or from the
+  // block's first frame when `penPositioned` is 0. False when there is no graph to draw on.
+  bool (*drawSweepFrames)(HDC dc, int x, const LONG* frames, int count, int width, int penPositioned) = nullptr;
   // Perspiration runs: the display order built from the display flags, or by the display mode
   // when `byDisplayMode`; decimation set; the rings the live drawing reads and the latest values
   // it asks for connected; the live frame restarted; the live view redrawn with a scroll code;

@@ -1,7 +1,5 @@
 #include "recorder/app/record_display_hooks.h"
 
-#include <algorithm>
-
 #include "recorder/acquisition/display_link.h"
 #include "recorder/core/graph_scale_block.h"
 #include "recorder/core/graph_view_settings.h"
@@ -12,22 +10,9 @@
 namespace {
 bool PaneClipping() { return g_pGraphScale && g_pGraphScale->paneClipping == 1; }
 
-bool DrawSweepFrame(HDC dc, int sweepX, const int* frame, int penPositioned) {
+bool DrawSweepFrames(HDC dc, int x, const LONG* frames, int count, int width, int penPositioned) {
   if (!g_pWaveGraph) return false;
-  CWvWaveGraphFunc& g = *g_pWaveGraph;
-  const CWvDisplayChannelOrder& order = g.displayOrder;
-  const int x = std::min(sweepX, g.samplesPerScreen);
-  if (penPositioned == 0) {
-    if (PaneClipping())
-      g.PositionTracePens2(x, order.count, order.order, order.position, frame);
-    else
-      g.PositionTracePens(x, order.count, order.order, order.position, frame);
-  } else if (dc) {
-    if (PaneClipping())
-      g.DrawTraceSegments2(dc, x, order.count, order.order, order.position, frame);
-    else
-      g.DrawTraceSegments(dc, x, order.count, order.order, order.position, frame);
-  }
+  g_pWaveGraph->DrawSweepBlock(dc, x, frames, count, width, PaneClipping(), penPositioned != 0);
   return true;
 }
 
@@ -66,7 +51,10 @@ void RegisterRecordDisplayHooks() {
     g_pWaveGraph->ClearTraceCache();
     g_pWaveGraph->decimationFlag = 0;
   };
-  link.drawSweepFrame = &DrawSweepFrame;
+  link.cursorsOff = [] {
+    if (g_pWaveGraph) g_pWaveGraph->CursorsOff();
+  };
+  link.drawSweepFrames = &DrawSweepFrames;
   link.buildLiveOrder = &BuildLiveOrder;
   link.setDecimation = [] {
     if (g_pWaveGraph) g_pWaveGraph->SetDecimation();

@@ -146,8 +146,13 @@ bool CWvJobBarFunc::OpenWaveBar(CWnd* view) {
   return OpenSlot(kWaveBar, 0, view);
 }
 bool CWvJobBarFunc::OpenDispBar(int stackSlot, CWnd* view) {
-  if (!Has(kDispBar)) ClearStack(stackSlot);
-  return OpenSlot(kDispBar, std::clamp(stackSlot, 0, 9), view);
+  if (Has(kDispBar)) return true;
+  ClearStack(stackSlot);
+  const bool opened = OpenSlot(kDispBar, std::clamp(stackSlot, 0, 9), view);
+  // The row under the bars follows the readout bar, which takes the place of what stood in its
+  // slot (the R-point editing sheet, taller, after an edit).
+  PlaceDispPositionBar();
+  return opened;
 }
 bool CWvJobBarFunc::OpenVKMDispBar(CWnd* view) {
   if (!Has(kVkmDispBar)) ClearStack(1);

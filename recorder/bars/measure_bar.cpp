@@ -49,6 +49,8 @@ BOOL CJobBarMeasureDlg::OnInitDialog() {
   if (g_pADRecord) g_pADRecord->ClearRecordBuffers();
   if (g_pGraphSettings && g_pWaveGraph) g_pWaveGraph->viewSettings.displayMode = wv::graph::kSeparatePanes;
   RebuildDisplayOrder();
+  // Line-cursor mode with nothing requested or placed, cursors hidden.
+  if (g_pWaveGraph) g_pWaveGraph->ResetCursorState();
   if (g_pRecCondition) {
     int& axis = g_pRecCondition->Live().timeAxisIndex;
     if (axis < kOneMinuteTimeAxis || axis == kWholeRecordTimeAxis) axis = kOneMinuteTimeAxis;

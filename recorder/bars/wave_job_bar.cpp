@@ -197,10 +197,14 @@ bool wv::bars::StepCursorByKey(WPARAM key) {
 }
 
 CJobBarWaveDlg::CJobBarWaveDlg(CWnd* parent) : CDialogEx(kWaveBarDialog, parent) {
+  // The job begins with no cursor: none shown, requested or placed, the mouse not taken.
+  if (g_pWaveGraph) g_pWaveGraph->ResetCursorState();
   if (waveBarCaption.setCaption) waveBarCaption.setCaption(kJobTitle, "", 1);
 }
 
 CJobBarWaveDlg::~CJobBarWaveDlg() {
+  // Nor do the job's cursors outlive it: the next job's paints would draw them again.
+  if (g_pWaveGraph) g_pWaveGraph->ResetCursorState();
   if (waveBarCaption.setCaption) waveBarCaption.setCaption("", "", 0);
   popup.Release();
 }

@@ -290,6 +290,11 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void PositionTracePens2(int x, int count, const int* channels, const int* positions, const int* frame);
   void DrawTraceSegments(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame);
   void DrawTraceSegments2(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame);
+  // A block of the analog sweep: `count` frames of `width` values each, frame k at sweep position
+  // x + k, every displayed channel drawn on from its last point through all of them (per device
+  // column its lowest and highest value, in the order they came), y kept within the channel's
+  // pane or the frame. While `positioned` is false the block's first frame only places the pens.
+  void DrawSweepBlock(HDC dc, int x, const LONG* frames, int count, int width, bool clipToPane, bool positioned);
   void ResetLiveWindow(int reset);
   // Perspiration view (the rings come from the acquisition pipeline).
   void SetLiveRings(WvLiveRings* rings) { liveRings_ = rings; }
@@ -497,8 +502,10 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void IndexNumber(WvMarkPainter& paint, int sample, int number);
   void RedrawLive(bool withTraces);
   void DrawTraces(HDC dc, std::int64_t first, int count, bool clipToPane);
-  void DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions, const int* frame,
-                    bool clipToPane, bool draw);
+  // The analog sweep: `count` frames of `width` values, frame k at sweep position x + k, drawn for
+  // the listed channels (the value of channel c at positions[c] in each frame).
+  void DrawSweep(HDC dc, int x, int channelCount, const int* channels, const int* positions, const LONG* frames,
+                 int count, int width, bool clipToPane, bool positioned);
   // Cursor glyphs: on = 1 draws, 0 draws off (the exclusive-or ones are their own inverse).
   void DrawCursorGlyphs(HDC dc, int i, bool on);
   void DrawCursorLine(HDC dc, int x);

@@ -1,6 +1,9 @@
 // Traces from the sample memory (decimated to min/max pairs above 2400 samples and cached per
 // channel), the analog sweep segments and the perspiration live picture.
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/base/threads.h"
@@ -144,46 +147,122 @@ void CWvWaveGraphFunc::DrawTraces(HDC dc, std::int64_t first, int count, bool cl
 
 // ---- Analog sweep ---------------------------------------------------------------------------------
 
-void CWvWaveGraphFunc::DrawSegments(HDC dc, int x, int count, const int* channels, const int* positions,
-                                    const int* frame, bool clipToPane, bool draw) {
+namespace {
+
+// The points of one channel's sweep stroke, handed to the context in batches: the last point of
+// a batch starts the next, so that the line runs on unbroken.
+class SweepStroke {
+ public:
+  SweepStroke(HDC dc, const CWvDrawSlot& slot, bool fromLastPoint) : dc_(dc) {
+    if (fromLastPoint) points_[count_++] = POINT{slot.lastX, slot.lastY};
+  }
+  void Add(int x, int y) {
+    if (count_ == kBatch) Flush();
+    points_[count_++] = POINT{x, y};
+  }
+  // Draws what is left; the stroke's last point, or none when it has no point.
+  bool Finish(POINT& last) {
+    if (count_ == 0) return false;
+    last = points_[count_ - 1];
+    if (count_ > 1 && dc_) ::Polyline(dc_, points_, count_);
+    return true;
+  }
+
+ private:
+  static constexpr int kBatch = 256;
+  void Flush() {
+    if (dc_) ::Polyline(dc_, points_, count_);
+    points_[0] = points_[count_ - 1];
+    count_ = 1;
+  }
+  HDC dc_;
+  POINT points_[kBatch];
+  int count_ = 0;
+};
+
+// The first frame after frame k (of `count`, frame j at sweep position x + j) that lies in another
+// device column than frame k; count when none does. The column's border is computed, then
+// settled with the slot's own mapping, so that it agrees with DeviceX to the frame.
+int SweepColumnEnd(const CWvDrawSlot& s, int x, int k, int count) {
+  if (s.deviceXFactor <= 0.0) return count;
+  const int px = s.DeviceX(x + k);
+  const double border = (px + 1 - s.deviceLeft) / s.deviceXFactor + s.worldXMin - x;
+  int end = static_cast<int>(std::clamp(std::ceil(border), static_cast<double>(k + 1), static_cast<double>(count)));
+  while (end > k + 1 && s.DeviceX(x + end - 1) != px) --end;
+  while (end < count && s.DeviceX(x + end) == px) ++end;
+  return end;
+}
+
+}  // namespace
+
+void CWvWaveGraphFunc::DrawSweep(HDC dc, int x, int channelCount, const int* channels, const int* positions,
+                                 const LONG* frames, int count, int width, bool clipToPane, bool positioned) {
+  if (!frames || count <= 0 || width <= 0) return;
+  std::optional<WvDcState> keep;
+  if (dc) keep.emplace(dc);
   const CWvDrawSlot& f = Slot(kFrameSlot);
-  for (int i = 0; i < count && i < wv::kChannelCount; ++i) {
+  for (int i = 0; i < channelCount && i < wv::kChannelCount; ++i) {
     const int c = wv::ClampChannel(channels[i]);
+    const int column = positions[c];
+    if (column < 0 || column >= width) continue;
     CWvDrawSlot& s = slots[c];
     const int top = clipToPane ? s.deviceTop : f.deviceTop;
     const int bottom = clipToPane ? s.deviceBottom : f.deviceBottom;
-    const int px = s.DeviceX(x);
-    const int py = std::clamp(s.DeviceY(frame[positions[c]]), top, bottom);
-    if (draw) {
-      if (s.pen) ::SelectObject(dc, s.pen);
-      ::MoveToEx(dc, s.lastX, s.lastY, nullptr);
-      ::LineTo(dc, px, py);
+    const LONG* values = frames + column;
+    auto valueAt = [values, width](int k) { return values[static_cast<std::ptrdiff_t>(k) * width]; };
+    auto yOf = [&s, top, bottom](LONG v) { return std::clamp(s.DeviceY(v), top, bottom); };
+    if (dc && s.pen) ::SelectObject(dc, s.pen);
+    SweepStroke stroke(dc, s, positioned);
+    // The frames that fall into one device column give its two extremes, the earlier first: the
+    // column shows the whole swing of its frames at any number of frames per pixel.
+    for (int k = 0; k < count;) {
+      const int end = SweepColumnEnd(s, x, k, count);
+      LONG high = valueAt(k), low = high;
+      int highAt = k, lowAt = k;
+      for (int j = k + 1; j < end; ++j) {
+        const LONG v = valueAt(j);
+        if (v > high) high = v, highAt = j;
+        if (v < low) low = v, lowAt = j;
+      }
+      const int px = s.DeviceX(x + k);
+      const int first = yOf(highAt <= lowAt ? high : low), second = yOf(highAt <= lowAt ? low : high);
+      stroke.Add(px, first);
+      if (second != first) stroke.Add(px, second);
+      k = end;
     }
-    s.lastX = px;
-    s.lastY = py;
+    POINT last{};
+    if (stroke.Finish(last)) {
+      s.lastX = last.x;
+      s.lastY = last.y;
+    }
   }
 }
 
+void CWvWaveGraphFunc::DrawSweepBlock(HDC dc, int x, const LONG* frames, int count, int width, bool clipToPane,
+                                      bool positioned) {
+  DrawSweep(dc, x, displayOrder.count, displayOrder.order, displayOrder.position, frames, count, width, clipToPane,
+            positioned);
+}
+
+// One frame of the sweep, each listed channel's value at its position in it.
 void CWvWaveGraphFunc::PositionTracePens(int x, int count, const int* channels, const int* positions,
                                          const int* frame) {
-  DrawSegments(nullptr, x, count, channels, positions, frame, false, false);
+  DrawSweep(nullptr, x, count, channels, positions, frame, 1, wv::kChannelCount, false, false);
 }
 
 void CWvWaveGraphFunc::PositionTracePens2(int x, int count, const int* channels, const int* positions,
                                           const int* frame) {
-  DrawSegments(nullptr, x, count, channels, positions, frame, true, false);
+  DrawSweep(nullptr, x, count, channels, positions, frame, 1, wv::kChannelCount, true, false);
 }
 
 void CWvWaveGraphFunc::DrawTraceSegments(HDC dc, int x, int count, const int* channels, const int* positions,
                                          const int* frame) {
-  WvDcState keep(dc);
-  DrawSegments(dc, x, count, channels, positions, frame, false, true);
+  DrawSweep(dc, x, count, channels, positions, frame, 1, wv::kChannelCount, false, true);
 }
 
 void CWvWaveGraphFunc::DrawTraceSegments2(HDC dc, int x, int count, const int* channels, const int* positions,
                                           const int* frame) {
-  WvDcState keep(dc);
-  DrawSegments(dc, x, count, channels, positions, frame, true, true);
+  DrawSweep(dc, x, count, channels, positions, frame, 1, wv::kChannelCount, true, true);
 }
 
 void CWvWaveGraphFunc::ResetLiveWindow(int reset) {

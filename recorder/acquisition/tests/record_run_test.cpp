@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/base/systime.h"
+#include "platform/gdi/wingdi.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
+#include "recorder/acquisition/display_link.h"
 #include "recorder/core/sample_memory.h"
 #include "recorder/core/tests/core_fixture.h"
 
@@ -275,6 +277,85 @@ TEST_F(RecordRun, ATriggeredRestartReportsABoardThatDoesNotStop) {
   EXPECT_EQ(engine.mode, wv::rec::kModeRecording);
   EXPECT_EQ(Live().samplesPerChannel, 10001);
   EXPECT_EQ(boxes->Shown().size(), 1u);
+}
+
+// What the live display was asked to draw: each block's sweep position, frame count, the board's
+// number of its first frame, and whether it went on from the last point or only placed the pens.
+struct SweepBlock {
+  int x, count, firstFrame, fromLastPoint;
+  bool operator==(const SweepBlock&) const = default;
+};
+std::vector<SweepBlock> sweepBlocks;
+int sweepRestarts = 0;
+constexpr int kScreenFrames = 500;
+
+class RecordRunOnScreen : public RecordRun {
+ protected:
+  void SetUp() override {
+    RecordRun::SetUp();
+    sweepBlocks.clear();
+    sweepRestarts = 0;
+    WvRecordDisplayLink link;
+    link.samplesPerScreen = [] { return kScreenFrames; };
+    link.drawFrameAxes = [](HDC) { ++sweepRestarts; };
+    link.drawSweepFrames = [](HDC, int x, const LONG* frames, int count, int, int penPositioned) {
+      sweepBlocks.push_back({x, count, static_cast<int>(frames[0] / 16), penPositioned});
+      return true;
+    };
+    SetRecordDisplayLink(link);
+  }
+  void TearDown() override {
+    SetRecordDisplayLink({});
+    RecordRun::TearDown();
+  }
+};
+
+// Every fetched frame reaches the screen at its own sweep position, however many a tick brings:
+// a block that runs past the screen's end goes on at the left of the next sweep, which starts
+// with its first frame; the sweep restarts as soon as it is full.
+TEST_F(RecordRunOnScreen, EveryFrameIsDrawnAtItsPlaceAcrossTheScreensEnd) {
+  struct Case {
+    const char* what;
+    bool record;
+    std::vector<LONG> ticks;  // frames waiting at each tick
+    std::vector<SweepBlock> drawn;
+    int restarts, sweepPosition;
+  };
+  const Case cases[] = {
+      {"a backlog over the screen's end",
+       true,
+       {300, 350},
+       {{0, 300, 0, 0}, {300, 200, 300, 1}, {0, 150, 500, 0}},
+       1,
+       150},
+      {"a sweep filled exactly", true, {200, 300}, {{0, 200, 0, 0}, {200, 300, 200, 1}}, 1, 0},
+      {"a backlog of more than a screen",
+       false,
+       {50, 1050},
+       {{0, 50, 0, 0}, {50, 450, 50, 1}, {0, 500, 500, 0}, {0, 100, 1000, 0}},
+       2,
+       100},
+  };
+  // A context to draw on: the restart of a sweep clears the frame there.
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b = Board{};
+    sweepBlocks.clear();
+    Record(1, 15, 60.0);  // 1 kHz: a tick takes 100 frames or one fetch of a larger backlog
+    sweepRestarts = 0;
+    for (LONG frames : c.ticks) {
+      b.arrivals = {frames};
+      if (c.record)
+        engine.OnRecordTick(nullptr, dc);
+      else
+        engine.OnMonitorTick(nullptr, dc);
+    }
+    EXPECT_EQ(sweepBlocks, c.drawn);
+    EXPECT_EQ(sweepRestarts, c.restarts);
+    EXPECT_EQ(engine.sweepPosition, c.sweepPosition);
+  }
+  ::DeleteDC(dc);
 }
 
 TEST_F(RecordRun, ElapsedTimeAndRecordTimeSplit) {

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <time.h>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -31,12 +34,14 @@
 #include "recorder/dialogs/display/comment_page_ids.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/rec_item_sheet.h"
+#include "recorder/display/wave_graph.h"
 
 namespace {
 
 namespace job = wv::job;
 using wv::uitest::UiDriver;
 constexpr int k10kHz = 22;
+constexpr int k100Hz = 8;
 
 class AnalogRecording : public ::testing::Test {
  protected:
@@ -136,6 +141,48 @@ class AnalogRecording : public ::testing::Test {
     run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
     run.Driver().PumpUntilIdle();
     EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
+  }
+  // The columns of the live picture in which channel `c`'s trace does not show the stored frames
+  // 0..frames-1 of the recording, frame f at sweep position f: every row between the lowest and
+  // the highest of the column's frames in the trace's colour, and none beyond the column's and its
+  // neighbours' frames (a pixel more for the lines between columns).
+  std::vector<std::string> ColumnsAwayFromTheFrames(int c, int frames) {
+    const CWvWaveGraphFunc& graph = *g_pWaveGraph;
+    const CWvDrawSlot& pane = graph.Slot(c);
+    const int width = g_pRecCondition->LiveHeader().activeChannelCount;
+    const int column = graph.displayOrder.position[c];
+    // The rows the frames of each device column reach, from the stored samples.
+    std::map<int, std::pair<int, int>> reach;
+    for (int f = 0; f < frames; ++f) {
+      const int y =
+          std::clamp(pane.DeviceY(g_pSampleMem->buffer[f * width + column]), pane.deviceTop, pane.deviceBottom);
+      const auto at = reach.try_emplace(pane.DeviceX(f), y, y).first;
+      at->second = {std::min(at->second.first, y), std::max(at->second.second, y)};
+    }
+    std::vector<std::string> away;
+    HDC dc = ::GetDC(run.View()->m_hWnd);
+    // The first and last columns are left out: the trace begins and ends inside them.
+    for (int x = pane.DeviceX(0) + 1; x < pane.DeviceX(frames - 1); ++x) {
+      if (!reach.count(x)) continue;
+      const auto [lo, hi] = reach[x];
+      int allowedLo = lo, allowedHi = hi;
+      for (int n : {x - 1, x + 1})
+        if (reach.count(n)) {
+          allowedLo = std::min(allowedLo, reach[n].first);
+          allowedHi = std::max(allowedHi, reach[n].second);
+        }
+      std::string fault;
+      for (int y = pane.deviceTop; y <= pane.deviceBottom; ++y) {
+        const bool traced = (::GetPixel(dc, x, y) & 0xFFFFFF) == pane.penColour;
+        if (traced && (y < allowedLo - 1 || y > allowedHi + 1)) fault += " stray row " + std::to_string(y);
+        if (!traced && y >= lo && y <= hi) fault += " missing row " + std::to_string(y);
+      }
+      if (!fault.empty())
+        away.push_back("x " + std::to_string(x) + " (frames reach rows " + std::to_string(lo) + ".." +
+                       std::to_string(hi) + "):" + fault.substr(0, 60));
+    }
+    ::ReleaseDC(run.View()->m_hWnd, dc);
+    return away;
   }
   RecorderRun run;
 };
@@ -265,6 +312,41 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 10000 + 1);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 10000 + 1, channels));
+}
+
+// While the program is held up (here for two seconds without taking a message, as under a
+// screenshot or a slow dialog) the board keeps sampling; the tick after it brings the frames of
+// the whole hold-up at once. The live picture draws every one of them where it belongs, so the
+// traces run on across the hold-up as the recorded data does, with no step or straight cut.
+TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  // 100 Hz: the board's waveforms (200 frames each) are 2 s long, some 60 pixels on the screen.
+  FillConditionSheet(g_pRecCondition->GetRateName(k100Hz), 4, "30");
+  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+  run.Driver().PumpUntilIdle();
+  RunFor(300);
+  run.Driver().ClickControl(Button(IDC_MEASURE_START));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  RunFor(1500);
+  const int beforeHoldUp = g_pADRecord->recordedCount;
+  ::usleep(2'000'000);
+  RunFor(1500);
+  const int frames = g_pADRecord->recordedCount;
+  ASSERT_GT(frames, beforeHoldUp + 300) << "the frames of the hold-up came in";
+  ASSERT_LT(frames, g_pWaveGraph->samplesPerScreen) << "one sweep";
+  run.Shot("recording_live_after_hold_up");
+  ASSERT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, frames, {0, 1, 2, 3}));
+  for (int c = 0; c < 4; ++c) {
+    const std::vector<std::string> away = ColumnsAwayFromTheFrames(c, frames);
+    EXPECT_EQ(away.size(), 0u) << "channel " << c + 1 << ", first: " << (away.empty() ? "" : away.front());
+  }
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDNO);
+  run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
+  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
+#include "recorder/bars/recording_bar_ids.h"
 #include "recorder/bars/time_span_ids.h"
 #include "recorder/bars/time_span_picker.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -99,6 +100,21 @@ class WaveJob : public ::testing::Test {
       }
     ::ReleaseDC(view, dc);
     return coloured;
+  }
+  // The view's client area, every column of every other row.
+  std::vector<COLORREF> ViewPicture() {
+    HWND view = run.View()->m_hWnd;
+    CRect client;
+    ::GetClientRect(view, &client);
+    std::vector<COLORREF> picture;
+    HDC dc = ::GetDC(view);
+    for (int y = 0; y < client.bottom; y += 2)
+      for (int x = 0; x < client.right; ++x) picture.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+    ::ReleaseDC(view, dc);
+    return picture;
+  }
+  static int PaintedPixels(const std::vector<COLORREF>& picture) {
+    return static_cast<int>(std::count_if(picture.begin(), picture.end(), [](COLORREF c) { return c != 0xFFFFFF; }));
   }
   // Clicks the scroll bar of the display-position bar near its right end (the page area).
   void ClickPageRight() {
@@ -468,6 +484,47 @@ TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
   EXPECT_TRUE(Samples(4 * 3000) == MakeWaveImage(3000).Str().substr(sizeof(WvWaveHeader)));
   const std::string behind = Samples(4 * 20000).substr(4 * 3000);
   EXPECT_EQ(std::count(behind.begin(), behind.end(), '\0'), static_cast<std::ptrdiff_t>(behind.size()));
+}
+
+// The cursors belong to the waveform job: its 終了 takes them off the screen, and neither the
+// empty main window nor the next job (its panes, and the main window after it) shows them again.
+// The recording job's picture after a waveform job without cursors is the one to compare with.
+TEST_F(WaveJob, TheCursorsEndWithTheJob) {
+  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  const auto endRecordingJob = [this] {
+    run.Driver().ClickControl(UiDriver::FindControl(g_pJobBar->Bar(wv::bars::kMeasureBar)->m_hWnd, IDC_MEASURE_END));
+    run.Driver().PumpUntilIdle();
+  };
+  const auto chooseMenu = [this](int popup) {
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {popup, 0}));
+    run.Driver().PumpUntilIdle();
+  };
+  OpenWave("rec1.WAD");
+  ClickButton(wv::bars::kEndButton);
+  ASSERT_NO_FATAL_FAILURE(chooseMenu(1));  // 収録 > アナログ波形収録(AD変換)
+  const std::vector<COLORREF> plain = ViewPicture();
+  endRecordingJob();
+
+  ASSERT_NO_FATAL_FAILURE(chooseMenu(2));  // 表示 > 波形表示
+  bar = g_pJobBar->Bar(wv::bars::kWaveBar)->m_hWnd;
+  OpenWave("rec1.WAD");
+  ClickButton(wv::bars::kTwoCursorsButton);
+  ASSERT_EQ(g_pWaveGraph->cursors->cursorCount, 2);
+  ClickButton(wv::bars::kEndButton);
+  run.Shot("wave_job_ended_with_cursors");
+  EXPECT_EQ(PaintedPixels(ViewPicture()), 0) << "the empty main window";
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorsOn, 0);
+  EXPECT_EQ(g_pWaveGraph->cursors->cursorCount, 0);
+  EXPECT_EQ(g_pWaveGraph->cursors->mouseInputOn, 0);
+  ASSERT_NO_FATAL_FAILURE(chooseMenu(1));
+  run.Shot("recording_job_after_wave_job_with_cursors");
+  const std::vector<COLORREF> next = ViewPicture();
+  ASSERT_EQ(next.size(), plain.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < next.size(); ++i) differing += next[i] != plain[i];
+  EXPECT_EQ(differing, 0) << "the recording job's panes";
+  endRecordingJob();
+  EXPECT_EQ(PaintedPixels(ViewPicture()), 0) << "the main window after the recording job";
 }
 
 }  // namespace

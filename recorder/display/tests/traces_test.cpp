@@ -159,3 +159,37 @@ TEST_F(Traces, LiveSegmentsAppendWithoutRedrawingThePicture) {
     EXPECT_EQ(pane.lastX, pane.DeviceX(140));
   }
 }
+
+// A block of the live sweep draws every one of its frames: a spike of one frame among many frames
+// per pixel shows in its column. A block that begins a sweep starts the traces at its first frame,
+// not at a point left from the sweep before; the next block goes on from where it ended.
+TEST_F(Traces, ALiveSweepBlockShowsEveryFrameFromItsFirst) {
+  Record({}, 20000);
+  graph->DrawWholeGraph(memDc, kScrollStart);  // 10 s of 1 ms samples on some 1000 pixels
+  ClearPicture();
+  CWvDrawSlot& pane = graph->Slot(0);
+  ASSERT_GE(pane.DeviceX(100) - pane.DeviceX(0), 5) << "several frames per pixel";
+  std::vector<LONG> frames(3000, 0);
+  frames[1234] = 8000;
+  frames[2345] = -6000;
+  pane.lastX = pane.DeviceX(6000);  // the end of an earlier sweep
+  pane.lastY = pane.deviceTop;
+  graph->DrawSweepBlock(memDc, 100, frames.data(), 3000, 1, true, false);
+  EXPECT_TRUE(TraceNear(0, pane.DeviceX(100 + 1234), pane.DeviceY(8000), 0));
+  EXPECT_TRUE(TraceNear(0, pane.DeviceX(100 + 2345), pane.DeviceY(-6000), 0));
+  EXPECT_EQ(pane.lastX, pane.DeviceX(100 + 2999));
+  EXPECT_EQ(pane.lastY, pane.DeviceY(0));
+  const std::uint32_t colour = ToPixel(GetDefaultChannelColor(0));
+  const auto tracedColumns = [&](int from, int to) {
+    int traced = 0;
+    for (int x = from; x <= to; ++x)
+      for (int y = pane.deviceTop; y <= pane.deviceBottom; ++y) traced += Pixel(x, y) == colour;
+    return traced;
+  };
+  EXPECT_EQ(tracedColumns(pane.DeviceX(3100) + 1, pane.DeviceX(6000)), 0) << "no line from the earlier sweep";
+  EXPECT_EQ(tracedColumns(pane.deviceLeft, pane.DeviceX(100) - 1), 0);
+  // The next block: on from the last point, up to its first frame.
+  const std::vector<LONG> next(100, 4000);
+  graph->DrawSweepBlock(memDc, 3100, next.data(), 100, 1, true, true);
+  for (int y = pane.DeviceY(4000); y <= pane.DeviceY(0); ++y) EXPECT_TRUE(TraceNear(0, pane.DeviceX(3100), y, 1)) << y;
+}

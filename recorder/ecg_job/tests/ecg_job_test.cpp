@@ -918,6 +918,49 @@ TEST_F(EcgJob, TheOperationBarGoesBackUnderTheReadoutBarAfterEditing) {
   ScreenShot("ecg-after-editing");
 }
 
+// 検出R点編集 puts the editing sheet where the readout bar stood; its 終了 brings the readout bar
+// back, and the 頁送 bar and the graph return right under it, where they stood before the edit,
+// rather than staying below the place of the taller sheet with an empty band above them.
+TEST_F(EcgJob, ThePageBarAndTheGraphGoBackUnderTheReadoutBarAfterEditing) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  RECT pageBar{};
+  ::GetWindowRect(Bar(bars::kDispPositionBar), &pageBar);
+  const RECT frame = g_pWaveGraph->frameRect;
+  Click(EcgButton(2));  // 検出R点編集
+  ASSERT_NE(Sheet(), nullptr);
+  RECT sheet{};
+  ::GetWindowRect(Sheet()->m_hWnd, &sheet);
+  ASSERT_GT(sheet.bottom, pageBar.top) << "the sheet is taller than the readout bar";
+  Click(SearchItem(IDOK));  // 終了
+  ASSERT_FALSE(g_pJobBar->Has(bars::kRPointSheet));
+  ScreenShot("ecg-after-editing-page-bar");
+  // As the user goes on (ｵｰﾄｽｹｰﾙ, another record read from the bar): the same places each time.
+  const struct {
+    const char* after;
+    std::function<void()> act;
+  } steps[] = {
+      {"終了", [] {}},
+      {"ｵｰﾄｽｹｰﾙ", [this] { Click(EcgButton(6)); }},
+      {"reading a record",
+       [this] {
+         wv::commdlg::ExpectFile(std::string("C:\\data\\ecg.WAD"));
+         ChooseFromBarPopup(run.Driver(), Bar(bars::kEcgBar), ecg::kEcgBarButtonIds[0], 0);
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("after ") + step.after);
+    step.act();
+    RECT now{};
+    ::GetWindowRect(Bar(bars::kDispPositionBar), &now);
+    EXPECT_EQ(now.top, pageBar.top);
+    EXPECT_EQ(now.bottom, pageBar.bottom);
+    EXPECT_TRUE(::EqualRect(&g_pWaveGraph->frameRect, &frame))
+        << "the graph's frame begins at " << g_pWaveGraph->frameRect.top << " instead of " << frame.top;
+  }
+}
+
 // A record read in the job starts without the statistics of the previous one: the limits, the
 // counts, the mean and the SD the sheet shows are those of no R points at all.
 TEST_F(EcgJob, ARecordReadInTheJobShowsNoStatisticsOfThePreviousRecord) {
