@@ -490,7 +490,7 @@ TEST_F(WaveJob, OpeningAFileClearsWhatKeptPositionsInTheOldOne) {
 // empty main window nor the next job (its panes, and the main window after it) shows them again.
 // The recording job's picture after a waveform job without cursors is the one to compare with.
 TEST_F(WaveJob, TheCursorsEndWithTheJob) {
-  WriteFile("rec1.WAD", MakeWaveImage(20000).Str());
+  WriteDataFile("rec1.WAD", MakeWaveImage(20000).Str());
   const auto endRecordingJob = [this] {
     run.Driver().ClickControl(UiDriver::FindControl(g_pJobBar->Bar(wv::bars::kMeasureBar)->m_hWnd, IDC_MEASURE_END));
     run.Driver().PumpUntilIdle();
