@@ -32,8 +32,9 @@ class CRecordItemsPage : public CPropertyPage {
   int MaxSeconds() const { return maxHours * 3600 + maxMinutes * 60 + maxSeconds; }
   void SetRecordSeconds(int total);
   void ClampRecordTime();
-  // Return in a time field: the typed parts wrap into their ranges.
-  void NormalizeRecordTime();
+  // Return in a time field: the typed parts wrap into their ranges; false when a field is
+  // refused (it then has the focus).
+  bool NormalizeRecordTime();
 
   // The record time and its maximum, the last of a page's fields.
   void ExchangeRecordTime(CDataExchange* dx);
