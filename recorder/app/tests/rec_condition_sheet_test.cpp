@@ -272,6 +272,37 @@ TEST_F(RecConditionSheet, AnEmptyRecordTimeKeepsTheSheetOnTheFieldAndStoresNothi
   }
 }
 
+// The name and unit fields take no more than the bytes a channel record keeps, and never half
+// a character: what a field shows is what is stored.
+TEST_F(RecConditionSheet, NameAndUnitFieldsStopAtTheBytesTheRecordKeeps) {
+  Start();
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"abcdefghijkl", "abcdefghi"},
+      {"心電図ｃｈ１", "心電図ｃ"},  // a double-byte character would end at byte 10
+      {"ﾁｬﾝﾈﾙ名前です", "ﾁｬﾝﾈﾙ名前"},
+  };
+  EXPECT_EQ(Open({Do([&] {
+              for (int k = 0; k < 3; ++k) {
+                TypeInto(Page::NameId(k), cases[k].typed);
+                TypeInto(Page::UnitId(k), cases[k].typed);
+                EXPECT_EQ(Text(Page::NameId(k)), cases[k].kept);
+                EXPECT_EQ(Text(Page::UnitId(k)), cases[k].kept);
+              }
+              Shot("rec_sheet_names_at_their_limit");
+              Ok();
+            })}),
+            IDOK);
+  for (int k = 0; k < 3; ++k) {
+    const WvChannelRecord& r = g_pRecCondition->LiveHeader().channels[k];
+    EXPECT_EQ(wv::ReadTextField(r.name), cases[k].kept) << k;
+    EXPECT_EQ(wv::ReadTextField(r.unit), cases[k].kept) << k;
+  }
+}
+
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
   Start(8);
   ASSERT_EQ(g_pADRecord->maxChannels, 8);

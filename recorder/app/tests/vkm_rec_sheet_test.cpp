@@ -273,6 +273,19 @@ TEST_F(VkmRecConditionSheet, AnEmptyRecordTimeKeepsTheSheetOnTheFieldAndStoresNo
   }
 }
 
+// A name field takes no more than the bytes a channel record keeps, and never half a character.
+TEST_F(VkmRecConditionSheet, ANameFieldStopsAtTheBytesTheRecordKeeps) {
+  Open({Do([&] {
+    TypeOver(Item(Items::NameId(0)), "足底ﾁｬﾝﾈﾙ12");
+    TypeOver(Item(Items::NameId(1)), "左手掌の中央");
+    EXPECT_EQ(Text(Items::NameId(0)), "足底ﾁｬﾝﾈﾙ");
+    EXPECT_EQ(Text(Items::NameId(1)), "左手掌の");  // the fifth character would end at byte 10
+    Ok();
+  })});
+  EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[0].name), "足底ﾁｬﾝﾈﾙ");
+  EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[1].name), "左手掌の");
+}
+
 TEST_F(VkmRecConditionSheet, ArrowsMoveAlongAColumnStoppingAtRowsOneAndEightAndEscapeDoesNotClose) {
   const auto focusId = [] { return ::GetFocus() ? ::GetDlgCtrlID(::GetFocus()) : 0; };
   Open({Do([&] {

@@ -251,6 +251,7 @@ BOOL CRItemPPageRecItemDlg::OnInitDialog() {
   LoadFromConditions();
   ShowMembers();
   InitRecordTimeSpins();
+  LimitChannelTexts();
   if (AnalogKind())
     LimitRowsToBoard();
   else

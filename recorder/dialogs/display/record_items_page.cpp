@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/commctrl.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/record_time_fields.h"
 
@@ -62,6 +63,11 @@ void CRecordItemsPage::InitRecordTimeSpins() {
     SendDlgItemMessage(kSpins[i], UDM_SETRANGE32, 0, tops[i]);
     SendDlgItemMessage(kSpins[i], UDM_SETPOS32, 0, positions[i]);
   }
+}
+
+void CRecordItemsPage::LimitChannelTexts() {
+  for (int i = 0; i < rows_; ++i)
+    for (int id : {NameId(i), UnitId(i)}) SendDlgItemMessage(id, EM_LIMITTEXT, wv::kChannelTextBytes, 0);
 }
 
 BOOL CRecordItemsPage::OnCommand(WPARAM wParam, LPARAM lParam) {

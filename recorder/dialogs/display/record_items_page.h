@@ -40,6 +40,8 @@ class CRecordItemsPage : public CPropertyPage {
   void ExchangeRecordTime(CDataExchange* dx);
   // Spin ranges (hours 0..744, the others 0..59) and positions from the fields.
   void InitRecordTimeSpins();
+  // The name and unit fields take no more bytes than a channel record keeps.
+  void LimitChannelTexts();
   // What a page reads before a spin step (nothing unless it says so).
   virtual void BeforeRecordTimeSpin() {}
 

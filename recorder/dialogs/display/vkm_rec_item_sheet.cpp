@@ -115,6 +115,7 @@ BOOL CRItemPPageVKMRecItemDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   LoadFromConditions();
   InitRecordTimeSpins();
+  LimitChannelTexts();
   for (int i = 0; i < kChannels; ++i) {
     GetDlgItem(CheckId(i))->EnableWindow(FALSE);
     GetDlgItem(UnitId(i))->EnableWindow(FALSE);
