@@ -52,12 +52,12 @@ std::string CWvRecConditionFunc::GetComment() {
 
 void CWvRecConditionFunc::SetChannelName(int channel, std::string_view text, int set) {
   WvChannelRecord& r = GetSet(set).header.channels[wv::ClampChannel(channel)];
-  wv::WriteTextField(r.name, sizeof r.name, text, 9);
+  wv::WriteTextField(r.name, sizeof r.name, text, wv::kChannelTextBytes);
 }
 
 void CWvRecConditionFunc::SetChannelUnit(int channel, std::string_view text, int set) {
   WvChannelRecord& r = GetSet(set).header.channels[wv::ClampChannel(channel)];
-  wv::WriteTextField(r.unit, sizeof r.unit, text, 9);
+  wv::WriteTextField(r.unit, sizeof r.unit, text, wv::kChannelTextBytes);
 }
 
 void CWvRecConditionFunc::SetEventMarkType(int slot, int type) {

@@ -13,6 +13,8 @@ inline constexpr int kChannelCount = 16;
 inline constexpr int kEventMarkSlots = 100;
 inline constexpr int kEventCommentCount = 20;
 inline constexpr int kMaxEventMarkType = 20;
+// Bytes of a channel's name or unit that its record keeps.
+inline constexpr int kChannelTextBytes = 9;
 }  // namespace wv
 
 #pragma pack(push, 1)
@@ -20,8 +22,8 @@ inline constexpr int kMaxEventMarkType = 20;
 // One channel's name, unit and calibration (128 bytes).
 // Engineering value = slope x (raw count x volts per count) + offset.
 struct WvChannelRecord {
-  char name[22];  // at most 9 bytes stored
-  char unit[18];  // at most 9 bytes stored
+  char name[22];  // at most kChannelTextBytes stored
+  char unit[18];  // at most kChannelTextBytes stored
   double x1;      // voltage of calibration point 1 (V)
   double x2;      // voltage of calibration point 2 (V)
   double y1;      // engineering value of point 1

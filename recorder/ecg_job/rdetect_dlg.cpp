@@ -65,16 +65,17 @@ void CWvRDetectDlg::Load() {
   rrMinMs = p.rrMinMs;
 }
 
-void CWvRDetectDlg::Store() {
-  UpdateData(TRUE);
+bool CWvRDetectDlg::Store() {
+  if (!UpdateData(TRUE)) return false;
   if (g_pWaveGraph) g_pWaveGraph->kept.editChannel = wv::ClampChannel(channelNumber - 1);
-  if (!g_pRPointDetect) return;
+  if (!g_pRPointDetect) return true;
   CWvRDetectPara& p = g_pRPointDetect->m_para;
   p.levelNumber = std::clamp(levelNumber, 1, 16);
   p.widthMinMs = std::clamp(widthMinMs, 1, 500);
   const int maximum = std::clamp(widthMaxMs, 10, 500);
   p.widthMaxMs = p.widthMinMs < maximum ? maximum : p.widthMinMs + 100;
   p.rrMinMs = std::clamp(rrMinMs, 50, 10000);
+  return true;
 }
 
 BOOL CWvRDetectDlg::OnInitDialog() {
@@ -94,13 +95,15 @@ void CWvRDetectDlg::OnShowWindow(BOOL show, UINT status) {
 
 BOOL CWvRDetectDlg::PreTranslateMessage(MSG* msg) {
   // Return validates what was typed; only the buttons end the dialog.
-  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn, [this] { UpdateData(TRUE); })) return TRUE;
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kReturn,
+                                         [this] { return UpdateData(TRUE) != FALSE; }))
+    return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
 
 void CWvRDetectDlg::OnOK() {
+  if (!Store()) return;  // the refused field has the focus; nothing runs
   SetAnalysisType(wv::kAnalysisRPointDetection);
-  Store();
   Load();
   UpdateData(FALSE);
   CWvOperationMonitorDlg monitor(this);
@@ -133,7 +136,7 @@ void CWvRDetectDlg::OnDiscard() {
 }
 
 void CWvRDetectDlg::OnChannelSelect() {
-  Store();
+  if (!Store()) return;
   Load();
   UpdateData(FALSE);
   wv::bars::ChannelSelectTexts& texts = wv::bars::PendingChannelSelectTexts();

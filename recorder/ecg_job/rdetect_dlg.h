@@ -15,9 +15,10 @@ class CWvRDetectDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnOK() override;
-  // From the engines into the members and back (the values clamped on the way in).
+  // From the engines into the members and back (the values clamped on the way in); Store is
+  // false, and stores nothing, when a field is refused.
   void Load();
-  void Store();
+  bool Store();
 
   CString channelName;
   int channelNumber = 1;  // 1-based

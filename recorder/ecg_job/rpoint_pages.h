@@ -28,7 +28,8 @@ class CWvECGRpEditPPageRpSearch : public CPropertyPage {
   void RefreshRPointSearchPage();
   // Shows R point `index` (0-based; beyond the count the last) in the middle of the window.
   void GoToRPoint(int index);
-  void StoreSearchPosition();
+  // The number typed as the search's starting point; false when the field is refused.
+  bool StoreSearchPosition();
   void RefreshRPointSearchButtons();
 
   int currentNumber = 1;

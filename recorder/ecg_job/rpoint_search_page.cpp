@@ -145,17 +145,16 @@ void CWvECGRpEditPPageRpSearch::GoToRPoint(int index) {
   RedrawView(wv::job::kRedraw, wv::job::kOperationSubCode);
 }
 
-void CWvECGRpEditPPageRpSearch::StoreSearchPosition() {
-  UpdateData(TRUE);
+bool CWvECGRpEditPPageRpSearch::StoreSearchPosition() {
+  if (!UpdateData(TRUE)) return false;
   if (g_pRPointDetect) g_pRPointDetect->m_rr.searchPos = std::clamp(currentNumber - 1, 0, kLastSearchPosition);
+  return true;
 }
 
 bool CWvECGRpEditPPageRpSearch::HandleEnter(const MSG* msg) {
   if (msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN) return false;
-  if (::GetFocus() == ::GetDlgItem(m_hWnd, IDC_RS_NUMBER)) {
-    UpdateData(TRUE);
+  if (::GetFocus() == ::GetDlgItem(m_hWnd, IDC_RS_NUMBER) && UpdateData(TRUE))
     GoToRPoint(std::max(currentNumber - 1, 0));
-  }
   return true;  // Enter is never passed on
 }
 
@@ -210,8 +209,7 @@ BOOL CWvECGRpEditPPageRpSearch::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   switch (id) {
     case IDC_RS_SHOW:
-      UpdateData(TRUE);
-      GoToRPoint(std::max(currentNumber - 1, 0));
+      if (UpdateData(TRUE)) GoToRPoint(std::max(currentNumber - 1, 0));
       return TRUE;
     case IDC_RS_FIRST: GoToRPoint(0); return TRUE;
     case IDC_RS_LAST: GoToRPoint(PlacedCount()); return TRUE;
@@ -226,9 +224,9 @@ BOOL CWvECGRpEditPPageRpSearch::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CWvECGRpEditPPageRpSearch::Search(bool next) {
   int found = 0;
+  if (!StoreSearchPosition()) return;
   {
     CWaitCursor wait;
-    StoreSearchPosition();
     if (g_pRPointDetect) found = next ? g_pRPointDetect->FindNextAbnormalRr() : g_pRPointDetect->FindPrevAbnormalRr();
     RefreshRPointSearchPage();
   }
@@ -236,7 +234,7 @@ void CWvECGRpEditPPageRpSearch::Search(bool next) {
 }
 
 void CWvECGRpEditPPageRpSearch::Recount() {
-  StoreSearchPosition();
+  if (!StoreSearchPosition()) return;
   {
     CWaitCursor wait;
     if (g_pRPointDetect) g_pRPointDetect->CountAbnormalRr();

@@ -80,9 +80,9 @@ void CWvMakeFilterInputParaDlg::Refresh() {
   UpdateData(FALSE);
 }
 
-void CWvMakeFilterInputParaDlg::Apply() {
-  UpdateData(TRUE);
-  if (!g_pRecCondition || !g_pAnalysis) return;
+bool CWvMakeFilterInputParaDlg::Apply() {
+  if (!UpdateData(TRUE)) return false;
+  if (!g_pRecCondition || !g_pAnalysis) return true;
   rateIndex = g_pRecCondition->FindRateIndex(static_cast<const char*>(rateText));
   SetLivePeriod(rateIndex);
   CWvAnalysisFunc::CWvFilterPara& f = g_pAnalysis->m_filter;
@@ -92,10 +92,11 @@ void CWvMakeFilterInputParaDlg::Apply() {
   g_pAnalysis->SetHumFilterSize(window, periodPoints);
   window = f.humWindow;
   periods = f.humPeriods;
+  return true;
 }
 
-void CWvMakeFilterInputParaDlg::ApplyAndShow() {
-  Apply();
+bool CWvMakeFilterInputParaDlg::ApplyAndShow() {
+  if (!Apply()) return false;
   cutoffHz = std::max(cutoffHz, kLowestCutoffHz);
   if (g_pAnalysis) {
     const CWvAnalysisFunc::CWvFilterPara& f = g_pAnalysis->m_filter;
@@ -106,10 +107,11 @@ void CWvMakeFilterInputParaDlg::ApplyAndShow() {
     designCount = f.humDesignCount;
   }
   UpdateData(FALSE);
+  return true;
 }
 
 void CWvMakeFilterInputParaDlg::ChooseBase(int base) {
-  Apply();
+  if (!Apply()) return;
   if (g_pAnalysis) g_pAnalysis->m_filter.humBaseType = base;
   Refresh();
 }
@@ -122,7 +124,7 @@ void CWvMakeFilterInputParaDlg::OnRateChosen() {
   const int selected = rateBox.GetCurSel();
   CString chosen;
   if (selected >= 0) rateBox.GetLBText(selected, chosen);
-  Apply();
+  if (!Apply()) return;
   if (selected < 0 || !g_pRecCondition) return;
   rateText = chosen;
   rateIndex = g_pRecCondition->FindRateIndex(static_cast<const char*>(chosen));
@@ -131,7 +133,7 @@ void CWvMakeFilterInputParaDlg::OnRateChosen() {
 }
 
 void CWvMakeFilterInputParaDlg::OnOK() {
-  Apply();
+  if (!Apply()) return;  // the refused field has the focus; nothing is drawn
   Refresh();
   if (g_pAnalysis) {
     CWvAnalysisFunc::CWvFilterPara& f = g_pAnalysis->m_filter;
@@ -149,14 +151,14 @@ void CWvMakeFilterInputParaDlg::OnPrint() {
 }
 
 void CWvMakeFilterInputParaDlg::OnCancel() {
-  Apply();
+  if (!Apply()) return;  // the panel stays until the refused field is corrected
   // The job-bar manager destroys the panel on code 149.
   wv::bars::SendToView(wv::job::kMsgJobInvalidate, wv::job::kCloseFilterParameters, wv::job::kNoSubCode);
   CDialog::OnCancel();
 }
 
 BOOL CWvMakeFilterInputParaDlg::PreTranslateMessage(MSG* msg) {
-  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { ApplyAndShow(); }))
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { return ApplyAndShow(); }))
     return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

@@ -26,9 +26,9 @@ class CWvMakeFilterInputParaDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
 
   // The panel's steps: the controls from the engine and the rate, and the controls into the
-  // engine and the live period.
+  // engine and the live period; Apply is false (nothing applied) when a field is refused.
   void Refresh();
-  void Apply();
+  bool Apply();
 
   int filterType = 0;  // 0 low-pass, 1 high-pass, 2 notch
   CComboBox rateBox;
@@ -53,5 +53,5 @@ class CWvMakeFilterInputParaDlg : public CDialog {
  private:
   void ChooseBase(int base);
   // Tab and Enter: apply, then the fields as the engine keeps them.
-  void ApplyAndShow();
+  bool ApplyAndShow();
 };

@@ -140,14 +140,17 @@ void CWvAnalysisRangeDlg::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CWvAnalysisRangeDlg::OnResetField(UINT id) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   ResetField(id);
   FitWidth();
   UpdateData(FALSE);
 }
 
 void CWvAnalysisRangeDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) {
+    *result = 1;  // a refused field: the spin waits until it is corrected
+    return;
+  }
   if (!StepSpin(id, *reinterpret_cast<const NMUPDOWN*>(header), recordSec)) {
     *result = 1;  // refused: the time would pass the end of the recording
     return;
@@ -157,15 +160,20 @@ void CWvAnalysisRangeDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
   *result = 0;
 }
 
-LRESULT CWvAnalysisRangeDlg::OnDeferredRefresh(WPARAM, LPARAM) {
-  UpdateData(TRUE);
+bool CWvAnalysisRangeDlg::StoreAndReload() {
+  if (!UpdateData(TRUE)) return false;
   StoreToEngine();
   LoadFromEngine();
+  return true;
+}
+
+LRESULT CWvAnalysisRangeDlg::OnDeferredRefresh(WPARAM, LPARAM) {
+  StoreAndReload();
   return 0;
 }
 
 void CWvAnalysisRangeDlg::OnCancel() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;  // the dialog stays until the refused field is corrected
   StoreToEngine();
   EndDialog(IDCANCEL);
 }
@@ -173,9 +181,10 @@ void CWvAnalysisRangeDlg::OnCancel() {
 BOOL CWvAnalysisRangeDlg::PreTranslateMessage(MSG* msg) {
   // Return checks the range but never starts the analysis.
   const auto check = [this] {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return false;
     CheckTypedRange();
     UpdateData(FALSE);
+    return true;
   };
   if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, check)) return TRUE;
   return CDialog::PreTranslateMessage(msg);

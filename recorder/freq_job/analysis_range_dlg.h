@@ -70,6 +70,9 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   // What the screen shows kept, the settings stored and the analysis run in the operation
   // monitor; its result (IDCANCEL: stopped, the screen is put back).
   INT_PTR RunAnalysisInMonitor();
+  // The typed fields stored into the engine and loaded back as the engine keeps them; false
+  // (nothing stored) when a field is refused.
+  bool StoreAndReload();
 
   void OnShowWindow(BOOL show, UINT status);
   void OnResetField(UINT id);

@@ -56,7 +56,7 @@ void CWvFreqAnalysisHzParaSetDlg::SetDerived() {
 }
 
 void CWvFreqAnalysisHzParaSetDlg::OnOK() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;  // the refused field has the focus; nothing is stored
   CWvFreqBandPara& b = Engine().m_band;
   b.bandDisplay = bandDisplay ? 1 : 0;
   b.lfhfDisplay = lfhfDisplay ? 1 : 0;
@@ -69,8 +69,8 @@ void CWvFreqAnalysisHzParaSetDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-void CWvFreqAnalysisHzParaSetDlg::ClampRule() {
-  UpdateData(TRUE);
+bool CWvFreqAnalysisHzParaSetDlg::ClampRule() {
+  if (!UpdateData(TRUE)) return false;
   auto limit = [this](double& v) { v = std::clamp(v, 0.0, std::max(maxFreqHz, 0.0)); };
   if (lfhfDisplay)
     for (double* v : {&lfFrom, &lfTo, &hfTo}) limit(*v);
@@ -78,10 +78,11 @@ void CWvFreqAnalysisHzParaSetDlg::ClampRule() {
     for (double* v : {&lowFrom, &lowTo, &mediumTo, &highTo}) limit(*v);
   SetDerived();
   UpdateData(FALSE);
+  return true;
 }
 
-void CWvFreqAnalysisHzParaSetDlg::PushUpRule() {
-  ClampRule();
+bool CWvFreqAnalysisHzParaSetDlg::PushUpRule() {
+  if (!ClampRule()) return false;
   if (lfFrom > lfTo) lfTo = lfFrom;
   if (lfTo > hfTo) hfTo = lfTo;
   if (lowFrom > lowTo) lowTo = lowFrom;
@@ -89,10 +90,11 @@ void CWvFreqAnalysisHzParaSetDlg::PushUpRule() {
   if (mediumTo > highTo) highTo = mediumTo;
   SetDerived();
   UpdateData(FALSE);
+  return true;
 }
 
-void CWvFreqAnalysisHzParaSetDlg::PushDownRule() {
-  ClampRule();
+bool CWvFreqAnalysisHzParaSetDlg::PushDownRule() {
+  if (!ClampRule()) return false;
   // Each comparison with the values as they stood when the rule began.
   const double a = lfTo, hf = hfTo;
   if (a < lfFrom) lfFrom = a;
@@ -103,6 +105,7 @@ void CWvFreqAnalysisHzParaSetDlg::PushDownRule() {
   if (d > high) mediumTo = high;
   SetDerived();
   UpdateData(FALSE);
+  return true;
 }
 
 BOOL CWvFreqAnalysisHzParaSetDlg::PreTranslateMessage(MSG* msg) {
@@ -111,9 +114,10 @@ BOOL CWvFreqAnalysisHzParaSetDlg::PreTranslateMessage(MSG* msg) {
   const int id = focus ? focus->GetDlgCtrlID() : 0;
   // The field left keeps the band edges in order.
   const auto applyRule = [this, id] {
-    if (id == IDC_BAND_LOW_FROM || id == IDC_BAND_LF_FROM) PushUpRule();
-    if (id == IDC_BAND_LOW_TO || id == IDC_BAND_MEDIUM_TO || id == IDC_BAND_LF_TO) ClampRule();
-    if (id == IDC_BAND_HIGH_TO || id == IDC_BAND_HF_TO) PushDownRule();
+    if (id == IDC_BAND_LOW_FROM || id == IDC_BAND_LF_FROM) return PushUpRule();
+    if (id == IDC_BAND_LOW_TO || id == IDC_BAND_MEDIUM_TO || id == IDC_BAND_LF_TO) return ClampRule();
+    if (id == IDC_BAND_HIGH_TO || id == IDC_BAND_HF_TO) return PushDownRule();
+    return true;
   };
   if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, applyRule)) return TRUE;
   if (msg->wParam == VK_UP || msg->wParam == VK_DOWN) {

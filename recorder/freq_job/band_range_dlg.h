@@ -14,10 +14,10 @@ class CWvFreqAnalysisHzParaSetDlg : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
   void DoDataExchange(CDataExchange* dx) override;
 
-  // The field rules the keys apply.
-  void ClampRule();
-  void PushUpRule();
-  void PushDownRule();
+  // The field rules the keys apply; false when a field is refused (it then has the focus).
+  bool ClampRule();
+  bool PushUpRule();
+  bool PushDownRule();
 
   int bandDisplay = 0;
   double lowFrom = 0.0, lowTo = 0.0, mediumFrom = 0.0, mediumTo = 0.0, highFrom = 0.0, highTo = 0.0;

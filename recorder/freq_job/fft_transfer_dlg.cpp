@@ -78,7 +78,7 @@ void CWvFFTTransferFunctionDlg::StoreToEngine() {
 }
 
 void CWvFFTTransferFunctionDlg::OnWholeRecord() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   SelectWholeRecord();
   UpdateData(FALSE);
 }
@@ -86,7 +86,7 @@ void CWvFFTTransferFunctionDlg::OnWholeRecord() {
 void CWvFFTTransferFunctionDlg::OnPointsChanged() { PostMessage(wv::freqjob::kMsgDeferredRefresh, 0, 0); }
 
 void CWvFFTTransferFunctionDlg::OnOK() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;  // the refused field has the focus; nothing runs
   if (!Recorded(output)) {
     ::AfxMessageBox(kUnusableOutput, MB_OK | MB_ICONEXCLAMATION);
     return;

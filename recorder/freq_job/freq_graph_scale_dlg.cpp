@@ -132,9 +132,9 @@ void CWvFreqGraphScaleDlg::FillAutoScaleCombo() {
   percentText = a.GetPercentStepText(std::clamp(a.m_disp.percentStepIndex, 0, a.m_disp.percentStepCount - 1));
 }
 
-void CWvFreqGraphScaleDlg::RefreshAxes(int read) {
+bool CWvFreqGraphScaleDlg::RefreshAxes(int read) {
   CWvAnalysisFunc& a = Engine();
-  if (read) UpdateData(TRUE);
+  if (read && !UpdateData(TRUE)) return false;
   firstInterval = std::min(std::max(firstInterval, 1), std::max(intervalCount, 1));
   a.ApplyFreqAxisRange(a.ParseXScaleTypeText(freqScaleText), freqMin, freqMax, freqStep);
   NormalizePowerAxisFields();
@@ -143,6 +143,7 @@ void CWvFreqGraphScaleDlg::RefreshAxes(int read) {
   slopeHighHz = std::clamp(slopeHighHz, 0.0, f);
   if (slopeHighHz - slopeLowHz < f / 20.0) slopeHighHz = std::min(slopeLowHz + f / 20.0, f);
   UpdateData(FALSE);
+  return true;
 }
 
 void CWvFreqGraphScaleDlg::NormalizePowerAxisFields() {
@@ -165,10 +166,10 @@ void CWvFreqGraphScaleDlg::NormalizePowerAxisFields() {
   SendDlgItemMessage(IDC_FGS_POWER_MIN, EM_SETREADONLY, type != 1);
 }
 
-void CWvFreqGraphScaleDlg::StoreSettings() {
+bool CWvFreqGraphScaleDlg::StoreSettings() {
   CWvAnalysisFunc& a = Engine();
   CWvFreqDisplayPara& d = a.m_disp;
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return false;
   const int freqType = a.ParseXScaleTypeText(freqScaleText);
   a.ApplyFreqAxisRange(freqType, freqMin, freqMax, freqStep);
   NormalizePowerAxisFields();
@@ -193,11 +194,11 @@ void CWvFreqGraphScaleDlg::StoreSettings() {
   if (first > count) first = count - 1;
   d.firstShown = std::max(first, 0);
   d.percentStepIndex = std::clamp(a.ParsePercentStepText(percentText), 0, d.percentStepCount - 1);
+  return true;
 }
 
 void CWvFreqGraphScaleDlg::OnOK() {
-  StoreSettings();
-  EndDialog(IDOK);
+  if (StoreSettings()) EndDialog(IDOK);  // else the refused field has the focus
 }
 
 void CWvFreqGraphScaleDlg::OnShowWindow(BOOL show, UINT status) {
@@ -219,14 +220,14 @@ void CWvFreqGraphScaleDlg::OnTypeClicked() { RefreshAxes(1); }
 void CWvFreqGraphScaleDlg::OnScaleChanged() { RefreshAxes(1); }
 
 void CWvFreqGraphScaleDlg::OnFreqPreset(UINT id) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   freqMax = nyquistHz * kFreqPresets[id - IDC_FGS_FREQ_PRESET_FIRST];
   freqStep = freqMax / 5.0;
   UpdateData(FALSE);
 }
 
 void CWvFreqGraphScaleDlg::OnPowerPreset(UINT id) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   powerMax = maxPower * kPowerPresets[id - IDC_FGS_POWER_PRESET_FIRST];
   powerStep = powerMax * 0.25;
   UpdateData(FALSE);
@@ -246,7 +247,7 @@ void CWvFreqGraphScaleDlg::OnRegLineColour() {
 
 BOOL CWvFreqGraphScaleDlg::PreTranslateMessage(MSG* msg) {
   // Return validates and never closes the dialog.
-  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { RefreshAxes(1); }))
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { return RefreshAxes(1); }))
     return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

@@ -18,9 +18,10 @@ class CWvFreqGraphScaleDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
 
   void LoadSettings();
-  void RefreshAxes(int read);
+  bool RefreshAxes(int read);
   void NormalizePowerAxisFields();
-  void StoreSettings();
+  // Both false when a field is refused: it then has the focus, and nothing is stored.
+  bool StoreSettings();
 
   int displayType = kWvDisplaySpectrumGraphs;  // kWvDisplay...: none when neither option is set
   COLORREF graphColour = 0, regLineColour = 0;

@@ -134,21 +134,21 @@ void CWvFreqOperationDlg::EnableByMode() {
 }
 
 void CWvFreqOperationDlg::OnWholeRecord() {
-  Read();
+  if (!Read()) return;
   SelectWholeRecord();
   widthSec = ClampIntervalWidth(widthSec);
   WriteBack();
 }
 
 void CWvFreqOperationDlg::OnWidthFromRange() {
-  Read();
+  if (!Read()) return;
   JoinTimes();
   widthSec = ClampIntervalWidth(endSec - startSec);
   WriteBack();
 }
 
 void CWvFreqOperationDlg::OnWidthFromPoints() {
-  Read();
+  if (!Read()) return;
   widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
   StoreToEngine();
   LoadFromEngine();
@@ -162,7 +162,7 @@ void CWvFreqOperationDlg::OnCountChanged() {
 }
 
 void CWvFreqOperationDlg::OnModeRange() {
-  Read();
+  if (!Read()) return;
   JoinTimes();
   widthSec = ClampIntervalWidth(endSec - startSec);
   WriteBack();
@@ -170,12 +170,12 @@ void CWvFreqOperationDlg::OnModeRange() {
 }
 
 void CWvFreqOperationDlg::OnModeWidth() {
-  Read();
+  if (!Read()) return;
   EnableByMode();
 }
 
 void CWvFreqOperationDlg::OnModeCount() {
-  Read();
+  if (!Read()) return;
   intervalCount = CWvAnalysisFunc::ParseIntervalCountValue(countText);
   widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
   WriteBack();
@@ -183,7 +183,7 @@ void CWvFreqOperationDlg::OnModeCount() {
 }
 
 LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
-  CWvAnalysisRangeDlg::OnDeferredRefresh(wParam, lParam);
+  if (!StoreAndReload()) return 0;
   if (wParam == kFromFreqDialog && (lParam == kPointsList || lParam == kCountList) &&
       intervalMode == kWvIntervalsByCount) {
     widthSec = Engine().m_freq.fftPoints * periodMs / 1000.0;
@@ -193,7 +193,7 @@ LRESULT CWvFreqOperationDlg::OnDeferredRefresh(WPARAM wParam, LPARAM lParam) {
 }
 
 void CWvFreqOperationDlg::OnOK() {
-  Read();
+  if (!Read()) return;  // the refused field has the focus; nothing runs
   // What the screen shows now: a stopped run puts it back.
   const INT_PTR result = RunAnalysisInMonitor();
   if (result == IDCANCEL) return;  // stopped: the dialog stays open

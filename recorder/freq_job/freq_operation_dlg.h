@@ -44,7 +44,8 @@ class CWvFreqOperationDlg : public CWvAnalysisRangeDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void Read() { UpdateData(TRUE); }
+  // False when a field is refused: it then has the focus, and the step does nothing more.
+  bool Read() { return UpdateData(TRUE) != FALSE; }
   void WriteBack() { UpdateData(FALSE); }
   void EnableByMode();
 };

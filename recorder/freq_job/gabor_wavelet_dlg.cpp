@@ -92,14 +92,14 @@ void CWvGaborWaveletDlg::StoreToEngine() {
 }
 
 void CWvGaborWaveletDlg::OnConditionChanged() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   StoreToEngine();
   LoadFromEngine();
   UpdateData(FALSE);
 }
 
 void CWvGaborWaveletDlg::OnOK() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;  // the refused field has the focus; nothing runs
   StoreToEngine();
   // The monitor runs the map as operation 10 of the waveform job.
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationWaveletMap;
@@ -110,7 +110,7 @@ void CWvGaborWaveletDlg::OnOK() {
 }
 
 void CWvGaborWaveletDlg::OnCancel() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;  // the dialog stays until the refused field is corrected
   StoreToEngine();
   EndDialog(IDCANCEL);
 }

@@ -54,17 +54,18 @@ void CWvPowerLineTextSaveDlg::Load() {
   UpdateData(FALSE);
 }
 
-void CWvPowerLineTextSaveDlg::Store() {
-  UpdateData(TRUE);
+bool CWvPowerLineTextSaveDlg::Store() {
+  if (!UpdateData(TRUE)) return false;
   CWvFreqDisplayPara& d = Engine().m_disp;
   const int l = LineCount();
   d.exportFirst = std::min(std::max(firstLine, 1), l);
   d.exportLast = std::min(std::max(lastLine, 1), l);
   d.exportThinning = std::min({std::max(thinning, 0), l, 100});
+  return true;
 }
 
 void CWvPowerLineTextSaveDlg::OnOK() {
-  Store();
+  if (!Store()) return;  // the refused field has the focus; nothing is written
   const int type = AnalysisType();
   if ((type == wv::kAnalysisPowerSpectrum || type == wv::kAnalysisWavelet) && g_pViewWnd)
     g_pViewWnd->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile,
@@ -74,8 +75,9 @@ void CWvPowerLineTextSaveDlg::OnOK() {
 
 BOOL CWvPowerLineTextSaveDlg::PreTranslateMessage(MSG* msg) {
   const auto check = [this] {
-    Store();
+    if (!Store()) return false;
     Load();
+    return true;
   };
   if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, check)) return TRUE;
   return CDialog::PreTranslateMessage(msg);

@@ -18,7 +18,8 @@ class CWvPowerLineTextSaveDlg : public CDialog {
 
   int LineCount() const;
   void Load();
-  void Store();
+  // False (nothing stored) when a field is refused; it then has the focus.
+  bool Store();
 
   int lineCount = 0, firstLine = 0, lastLine = 0, thinning = 0;
   int jobKind = 0;

@@ -88,17 +88,18 @@ void CWvTransFuncGraphScaleDlg::NormalizeValueAxes() {
   for (CWvAxisRange& r : axes) Engine().NormalizeValueAxis(1, r.min, r.max, r.step, r.decimals);
 }
 
-void CWvTransFuncGraphScaleDlg::RefreshAxes(int read) {
+bool CWvTransFuncGraphScaleDlg::RefreshAxes(int read) {
   CWvAnalysisFunc& a = Engine();
-  if (read) UpdateData(TRUE);
+  if (read && !UpdateData(TRUE)) return false;
   a.ApplyFreqAxisRange(a.ParseXScaleTypeText(freqScaleText), freqMin, freqMax, freqStep);
   NormalizeValueAxes();
   UpdateData(FALSE);
+  return true;
 }
 
-void CWvTransFuncGraphScaleDlg::StoreSettings() {
+bool CWvTransFuncGraphScaleDlg::StoreSettings() {
   CWvAnalysisFunc& a = Engine();
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return false;
   const int type = a.ParseXScaleTypeText(freqScaleText);
   a.ApplyFreqAxisRange(type, freqMin, freqMax, freqStep);
   NormalizeValueAxes();
@@ -112,36 +113,36 @@ void CWvTransFuncGraphScaleDlg::StoreSettings() {
     r.min = axes[k].min, r.max = axes[k].max, r.step = axes[k].step, r.tickStyle = 1;
     r.grid = axes[k].grid ? 1 : 0;
   }
+  return true;
 }
 
 void CWvTransFuncGraphScaleDlg::OnOK() {
-  StoreSettings();
-  EndDialog(IDOK);
+  if (StoreSettings()) EndDialog(IDOK);  // else the refused field has the focus
 }
 
 void CWvTransFuncGraphScaleDlg::OnGainPreset() {
-  StoreSettings();
+  if (!StoreSettings()) return;
   Engine().m_transGraph.gain.min = -60.0, Engine().m_transGraph.gain.max = 10.0;
   Engine().m_transGraph.gain.step = 10.0, Engine().m_transGraph.gain.tickStyle = 1;
   LoadSettings();
 }
 
 void CWvTransFuncGraphScaleDlg::OnPhasePreset() {
-  StoreSettings();
+  if (!StoreSettings()) return;
   Engine().m_transGraph.phase.min = -180.0, Engine().m_transGraph.phase.max = 180.0;
   Engine().m_transGraph.phase.step = 45.0, Engine().m_transGraph.phase.tickStyle = 1;
   LoadSettings();
 }
 
 void CWvTransFuncGraphScaleDlg::OnFreqPreset(UINT id) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   freqMax = nyquistHz * kFreqPresets[id - IDC_TGS_FREQ_PRESET_FIRST];
   freqStep = freqMax / 5.0;
   UpdateData(FALSE);
 }
 
 void CWvTransFuncGraphScaleDlg::OnXScaleTypeSelEndOk() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   if (freqScaleBox_.m_hWnd && freqScaleBox_.GetCurSel() >= 0)
     freqScaleBox_.GetLBText(freqScaleBox_.GetCurSel(), freqScaleText);
   RefreshAxes(0);
@@ -165,7 +166,7 @@ HBRUSH CWvTransFuncGraphScaleDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) 
 
 BOOL CWvTransFuncGraphScaleDlg::PreTranslateMessage(MSG* msg) {
   // Return validates and never closes the dialog.
-  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { RefreshAxes(1); }))
+  if (wv::bars::SwallowEscapeCheckFields(msg, wv::bars::CheckKeys::kTabAndReturn, [this] { return RefreshAxes(1); }))
     return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }

@@ -19,8 +19,9 @@ class CWvTransFuncGraphScaleDlg : public CDialog {
 
   void LoadSettings();
   void NormalizeValueAxes();
-  void RefreshAxes(int read);
-  void StoreSettings();
+  bool RefreshAxes(int read);
+  // Both false when a field is refused: it then has the focus, and nothing is stored.
+  bool StoreSettings();
 
   COLORREF colour = 0;
   CString freqUnit, freqScaleText;

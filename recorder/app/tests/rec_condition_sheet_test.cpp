@@ -12,6 +12,7 @@
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/rec_sheet_fixture.h"
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/core/job_state.h"
@@ -233,6 +234,73 @@ TEST_F(RecConditionSheet, KeysMoveThroughTheRowsNormaliseTheTimeAndEscapeDoesNot
                   })}),
             IDOK);
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 1.0);
+}
+
+// A record time field left empty (it takes digits only) is refused wherever the page reads its
+// fields: one box, the sheet stays with the focus on the field, and nothing of the page is
+// stored, counted or saved.
+TEST_F(RecConditionSheet, AnEmptyRecordTimeKeepsTheSheetOnTheFieldAndStoresNothing) {
+  Start();
+  const auto state = [] {
+    const WvRecConditionSet& live = g_pRecCondition->Live();
+    return wv::apptest::BytesOf(live.header) + std::to_string(live.timeAxisIndex) + "/" +
+           std::to_string(wv::commdlg::FileDialogsShown().size());
+  };
+  struct Case {
+    const char* name;
+    int button;
+    int key;
+  };
+  const Case cases[] = {
+      {"ok", IDOK, 0},
+      {"return", 0, VK_RETURN},
+      {"save-file", IDC_ITEMS_SAVE_FILE, 0},
+      {"channel-box", Page::InputId(5), 0},
+      {"clear-names", IDC_ITEMS_CLEAR_NAMES, 0},  // refused before its question
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox("整数を入力してください。", IDOK);
+    const auto seen = wv::apptest::RefuseWhenUp(
+        run.Driver(), {"収録条件", IDC_ITEMS_MONITOR_WIDTH, IDC_ITEMS_SECONDS, c.button, c.key}, "", state, nullptr, 0,
+        wv::uitest::ScreenshotPath(std::string("rec_sheet_refused_") + c.name));
+    EXPECT_EQ(wv::bars::RunDialog(wv::bars::kRecConditionSheet, run.View()), IDCANCEL);
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, "");
+    EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 30.0);
+  }
+}
+
+// The name and unit fields take no more than the bytes a channel record keeps, and never half
+// a character: what a field shows is what is stored.
+TEST_F(RecConditionSheet, NameAndUnitFieldsStopAtTheBytesTheRecordKeeps) {
+  Start();
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"abcdefghijkl", "abcdefghi"},
+      {"心電図ｃｈ１", "心電図ｃ"},  // a double-byte character would end at byte 10
+      {"ﾁｬﾝﾈﾙ名前です", "ﾁｬﾝﾈﾙ名前"},
+  };
+  EXPECT_EQ(Open({Do([&] {
+              for (int k = 0; k < 3; ++k) {
+                TypeInto(Page::NameId(k), cases[k].typed);
+                TypeInto(Page::UnitId(k), cases[k].typed);
+                EXPECT_EQ(Text(Page::NameId(k)), cases[k].kept);
+                EXPECT_EQ(Text(Page::UnitId(k)), cases[k].kept);
+              }
+              Shot("rec_sheet_names_at_their_limit");
+              Ok();
+            })}),
+            IDOK);
+  for (int k = 0; k < 3; ++k) {
+    const WvChannelRecord& r = g_pRecCondition->LiveHeader().channels[k];
+    EXPECT_EQ(wv::ReadTextField(r.name), cases[k].kept) << k;
+    EXPECT_EQ(wv::ReadTextField(r.unit), cases[k].kept) << k;
+  }
 }
 
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {

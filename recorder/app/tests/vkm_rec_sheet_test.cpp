@@ -8,10 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/dialog/afx_propsheet.h"
 #include "platform/testing/test_steps.h"
 #include "platform/window/window_system.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
@@ -49,6 +51,9 @@ class VkmRecConditionSheet : public ::testing::Test {
   // Runs the sheet through the bar's "収録条件", with the steps run inside its loop.
   void Open(std::vector<std::function<bool()>> steps) {
     wv::uitest::RunSteps(run.Driver(), std::move(steps));
+    OpenFromBar();
+  }
+  void OpenFromBar() {
     CWnd* bar = g_pJobBar->Bar(wv::bars::kVkmMeasureBar);
     run.Driver().ClickControl(::GetDlgItem(bar->m_hWnd, IDC_MEASURE_CONDITIONS));
     run.Driver().PumpUntilIdle();
@@ -240,6 +245,45 @@ TEST_F(VkmRecConditionSheet, TheMeasureButtonsSetUnitsAndTheClearButtonEmptiesTh
   EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[0].unit), "V");
   EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[1].name), "");
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().channels[0].x2, 4.096);
+}
+
+// A record time field left empty (it takes digits only) is refused: one box, the sheet stays
+// with the focus on the field, and nothing of the page is stored or saved.
+TEST_F(VkmRecConditionSheet, AnEmptyRecordTimeKeepsTheSheetOnTheFieldAndStoresNothing) {
+  const auto state = [] {
+    const WvRecConditionSet& live = g_pRecCondition->Live();
+    return wv::apptest::BytesOf(live.header) + std::to_string(live.vkmChannelCount) + "/" +
+           std::to_string(live.timeAxisIndex) + "/" + std::to_string(wv::commdlg::FileDialogsShown().size());
+  };
+  const struct {
+    const char* name;
+    int button;
+  } cases[] = {{"ok", IDOK}, {"save-file", IDC_VKM_ITEMS_SAVE_FILE}, {"clear-names", IDC_VKM_ITEMS_CLEAR_NAMES}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox("整数を入力してください。", IDOK);
+    const auto seen = wv::apptest::RefuseWhenUp(
+        run.Driver(), {"発汗収録条件", IDC_VKM_ITEMS_COUNT, IDC_VKM_ITEMS_SECONDS, c.button}, "", state, nullptr, 0,
+        wv::uitest::ScreenshotPath(std::string("vkm_sheet_refused_") + c.name));
+    OpenFromBar();
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, "");
+    EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 90.0);
+  }
+}
+
+// A name field takes no more than the bytes a channel record keeps, and never half a character.
+TEST_F(VkmRecConditionSheet, ANameFieldStopsAtTheBytesTheRecordKeeps) {
+  Open({Do([&] {
+    TypeOver(Item(Items::NameId(0)), "足底ﾁｬﾝﾈﾙ12");
+    TypeOver(Item(Items::NameId(1)), "左手掌の中央");
+    EXPECT_EQ(Text(Items::NameId(0)), "足底ﾁｬﾝﾈﾙ");
+    EXPECT_EQ(Text(Items::NameId(1)), "左手掌の");  // the fifth character would end at byte 10
+    Ok();
+  })});
+  EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[0].name), "足底ﾁｬﾝﾈﾙ");
+  EXPECT_EQ(wv::ReadTextField(g_pRecCondition->LiveHeader().channels[1].name), "左手掌の");
 }
 
 TEST_F(VkmRecConditionSheet, ArrowsMoveAlongAColumnStoppingAtRowsOneAndEightAndEscapeDoesNotClose) {

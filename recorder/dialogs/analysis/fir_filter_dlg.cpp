@@ -117,8 +117,8 @@ void CWvFIRDigitalFilterDlg::Load() {
   }
 }
 
-void CWvFIRDigitalFilterDlg::Store() {
-  UpdateData(TRUE);
+bool CWvFIRDigitalFilterDlg::Store() {
+  if (!UpdateData(TRUE)) return false;
   table.Bind(this);
   CWvAnalysisFunc& a = Engine();
   a.m_filter.kind = std::clamp(filterType, 0, 3);
@@ -126,6 +126,7 @@ void CWvFIRDigitalFilterDlg::Store() {
   a.ParseLowPassCutoffText(lowCutoffText);
   a.ParseHighPassCutoffText(highCutoffText);
   for (int c = 0; c < kTableRows; ++c) a.m_opChannelFlags[c] = table.checked[c] != 0 ? 1 : 0;
+  return true;
 }
 
 void CWvFIRDigitalFilterDlg::OnShowWindow(BOOL show, UINT status) {
@@ -145,7 +146,7 @@ void CWvFIRDigitalFilterDlg::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CWvFIRDigitalFilterDlg::OnBaseClicked(UINT id) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   const int base = id == IDC_FIR_BASE_QUARTER ? 0 : id == IDC_FIR_BASE_50 ? 1 : 2;
   wv::analysisdlg::NotchDesign(base, notchWidth);
   notchHalfWidth = notchWidth * 0.5;

@@ -16,7 +16,7 @@ class CWvFIRDigitalFilterDlg : public CWvChannelRunDlg {
   void DoDataExchange(CDataExchange* dx) override;
 
   void Load();
-  void Store() override;
+  bool Store() override;
 
   CString lowCutoffText, highCutoffText;
   int filterType = kWvLowPass;      // a WvFilterKind

@@ -93,8 +93,7 @@ BOOL CRItemPPageCommentDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CRItemPPageCommentDlg::OnSetNow() {
-  if (AskYesNoText(g_pAnswerWord, wv::bars::kSetNowQuestion) == IDNO) return;
-  UpdateData(TRUE);
+  if (AskYesNoText(g_pAnswerWord, wv::bars::kSetNowQuestion) == IDNO || !UpdateData(TRUE)) return;
   dateValue = timeValue = wv::WallClockSeconds();
   UpdateData(FALSE);
 }

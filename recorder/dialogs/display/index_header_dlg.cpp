@@ -91,8 +91,7 @@ BOOL CWvIndexDataListViewHeaderDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CWvIndexDataListViewHeaderDlg::OnSetNow() {
-  if (AskYesNoText(g_pAnswerWord, wv::bars::kIndexSetNowQuestion) == IDNO) return;
-  UpdateData(TRUE);
+  if (AskYesNoText(g_pAnswerWord, wv::bars::kIndexSetNowQuestion) == IDNO || !UpdateData(TRUE)) return;
   dateValue = timeValue = wv::WallClockSeconds();
   UpdateData(FALSE);
 }

@@ -251,6 +251,7 @@ BOOL CRItemPPageRecItemDlg::OnInitDialog() {
   LoadFromConditions();
   ShowMembers();
   InitRecordTimeSpins();
+  LimitChannelTexts();
   if (AnalogKind())
     LimitRowsToBoard();
   else
@@ -266,14 +267,14 @@ BOOL CRItemPPageRecItemDlg::OnSetActive() {
 }
 
 BOOL CRItemPPageRecItemDlg::OnKillActive() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return FALSE;  // the page stays with the refused field in focus
   ConfirmRecordingChanges();
   StoreToConditions();
   return CPropertyPage::OnKillActive();
 }
 
 BOOL CRItemPPageRecItemDlg::OnApply() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return FALSE;
   CheckRateForChannels();
   CheckRecordTime();
   if (std::none_of(std::begin(inputCheck), std::end(inputCheck), [](int c) { return c != 0; })) inputCheck[0] = 1;
@@ -287,7 +288,7 @@ BOOL CRItemPPageRecItemDlg::OnApply() {
 }
 
 void CRItemPPageRecItemDlg::OnChannelCheck() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   CountCheckedChannels();
   CheckRateForChannels();
   UpdateMaximumRecordTime();
@@ -302,7 +303,7 @@ void CRItemPPageRecItemDlg::SetAllChannels(int state) {
 }
 
 void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   const int selected = rateCombo_.GetCurSel();
   if (selected >= 0) rateCombo_.GetLBText(selected, rateText);
   CheckRateForChannels();
@@ -315,7 +316,7 @@ void CRItemPPageRecItemDlg::OnSelchangeSamplingFrequency() {
 
 // Empties all 16 names or units unless the user says No (the page is not marked modified).
 void CRItemPPageRecItemDlg::ClearTexts(CString (&texts)[kChannels], const char* question) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   SetFocus();
   if (AskYesNoText(g_pAnswerWord, question) == IDNO) return;
   for (CString& text : texts) text.Empty();
@@ -335,7 +336,7 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_ITEMS_RESET_ALL: SetAllChannels(BST_UNCHECKED); return TRUE;
       case IDC_ITEMS_SET_ALL: SetAllChannels(BST_CHECKED); return TRUE;
       case IDC_ITEMS_SAVE_FILE:
-        UpdateData(TRUE);
+        if (!UpdateData(TRUE)) return TRUE;
         ConfirmRecordingChanges();
         StoreToConditions();
         wv::bars::RunFileOperationOrExplain(wv::files::kOpSaveRecordItems, g_pViewWnd);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/commctrl.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/record_time_fields.h"
 
@@ -34,8 +35,8 @@ void CRecordItemsPage::ClampRecordTime() {
   if (RecordSeconds() > MaxSeconds()) SetRecordSeconds(MaxSeconds());
 }
 
-void CRecordItemsPage::NormalizeRecordTime() {
-  UpdateData(TRUE);
+bool CRecordItemsPage::NormalizeRecordTime() {
+  if (!UpdateData(TRUE)) return false;
   wv::bars::RecordTimeParts parts{hours, minutes, seconds};
   parts.Normalize(kMaxHours);
   hours = parts.hours;
@@ -43,6 +44,7 @@ void CRecordItemsPage::NormalizeRecordTime() {
   seconds = parts.seconds;
   UpdateData(FALSE);
   SetModified();
+  return true;
 }
 
 void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
@@ -63,11 +65,16 @@ void CRecordItemsPage::InitRecordTimeSpins() {
   }
 }
 
+void CRecordItemsPage::LimitChannelTexts() {
+  for (int i = 0; i < rows_; ++i)
+    for (int id : {NameId(i), UnitId(i)}) SendDlgItemMessage(id, EM_LIMITTEXT, wv::kChannelTextBytes, 0);
+}
+
 BOOL CRecordItemsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   if (HIWORD(wParam) == BN_CLICKED &&
       (id == IDC_ITEMS_RESET_HOURS || id == IDC_ITEMS_RESET_MINUTES || id == IDC_ITEMS_RESET_SECONDS)) {
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE)) return TRUE;
     (id == IDC_ITEMS_RESET_HOURS ? hours : id == IDC_ITEMS_RESET_MINUTES ? minutes : seconds) = 0;
     UpdateData(FALSE);
     SetModified();
@@ -83,14 +90,14 @@ BOOL CRecordItemsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (hdr->code != UDN_DELTAPOS || std::find(std::begin(kSpins), std::end(kSpins), id) == std::end(kSpins))
     return CPropertyPage::OnNotify(wParam, lParam, result);
   const auto* step = reinterpret_cast<const NMUPDOWN*>(lParam);
-  UpdateData(TRUE);
+  *result = 1;  // refused, or the page has moved the spin and the field itself
+  if (!UpdateData(TRUE)) return TRUE;
   BeforeRecordTimeSpin();
   wv::bars::RecordTimeParts parts;
   const bool accepted = wv::bars::StepRecordTimeSpin(this, *step, kSpins, kMaxHours, MaxSeconds(), parts);
   hours = parts.hours;
   minutes = parts.minutes;
   seconds = parts.seconds;
-  *result = 1;  // refused, or the page has moved the spin and the field itself
   if (!accepted) return TRUE;
   UpdateData(FALSE);
   SetModified();
@@ -122,8 +129,8 @@ BOOL CRecordItemsPage::PreTranslateMessage(MSG* msg) {
       break;
     case VK_RETURN:
       SetModified();
-      if (IsTimeField(id)) NormalizeRecordTime();
-      UpdateData(TRUE);
+      // A refused field keeps the focus: the key is used up.
+      if (IsTimeField(id) ? !NormalizeRecordTime() : !UpdateData(TRUE)) return TRUE;
       msg->wParam = VK_TAB;
       break;
     case VK_UP:

@@ -32,13 +32,16 @@ class CRecordItemsPage : public CPropertyPage {
   int MaxSeconds() const { return maxHours * 3600 + maxMinutes * 60 + maxSeconds; }
   void SetRecordSeconds(int total);
   void ClampRecordTime();
-  // Return in a time field: the typed parts wrap into their ranges.
-  void NormalizeRecordTime();
+  // Return in a time field: the typed parts wrap into their ranges; false when a field is
+  // refused (it then has the focus).
+  bool NormalizeRecordTime();
 
   // The record time and its maximum, the last of a page's fields.
   void ExchangeRecordTime(CDataExchange* dx);
   // Spin ranges (hours 0..744, the others 0..59) and positions from the fields.
   void InitRecordTimeSpins();
+  // The name and unit fields take no more bytes than a channel record keeps.
+  void LimitChannelTexts();
   // What a page reads before a spin step (nothing unless it says so).
   virtual void BeforeRecordTimeSpin() {}
 

@@ -115,6 +115,7 @@ BOOL CRItemPPageVKMRecItemDlg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   LoadFromConditions();
   InitRecordTimeSpins();
+  LimitChannelTexts();
   for (int i = 0; i < kChannels; ++i) {
     GetDlgItem(CheckId(i))->EnableWindow(FALSE);
     GetDlgItem(UnitId(i))->EnableWindow(FALSE);
@@ -128,12 +129,12 @@ BOOL CRItemPPageVKMRecItemDlg::OnSetActive() {
 }
 
 BOOL CRItemPPageVKMRecItemDlg::OnKillActive() {
-  StoreToConditions();
-  return CPropertyPage::OnKillActive();
+  // A refused field keeps the page, with the focus on it.
+  return StoreToConditions() ? CPropertyPage::OnKillActive() : FALSE;
 }
 
 BOOL CRItemPPageVKMRecItemDlg::OnApply() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return FALSE;
   const int passed = CheckRecordTime();
   StoreToConditions();
   ComputeMaxRecordTime();
@@ -202,8 +203,8 @@ void CRItemPPageVKMRecItemDlg::ComputeMaxRecordTime() {
   SetMaximum(VKMSamplingClock(ParseVKMSamplingText(sampling)), ParseVKMChannelCount(count));
 }
 
-void CRItemPPageVKMRecItemDlg::StoreToConditions() {
-  UpdateData(TRUE);
+bool CRItemPPageVKMRecItemDlg::StoreToConditions() {
+  if (!UpdateData(TRUE)) return false;
   WvRecConditionSet& live = g_pRecCondition->Live();
   WvWaveHeader& h = live.header;
   for (int i = 0; i < kChannels; ++i) {
@@ -221,9 +222,11 @@ void CRItemPPageVKMRecItemDlg::StoreToConditions() {
   h.recordLengthSec = total == 0 ? 10.0 : total;
   g_pRecCondition->BuildActiveChannelMap();
   RebuildDisplayOrder();
+  return true;
 }
 
 void CRItemPPageVKMRecItemDlg::OnSelchangeChannelCount() {
+  if (!UpdateData(TRUE)) return;  // nothing changes while a field is refused
   const int selected = countCombo_.GetCurSel();
   g_pRecCondition->Live().vkmChannelCount = std::clamp(selected + 1, 0, kChannels);
   countText = FormatVKMChannelCount(std::max(selected, 0)).c_str();
@@ -248,7 +251,7 @@ void CRItemPPageVKMRecItemDlg::RefillMonitorWidth() {
 }
 
 void CRItemPPageVKMRecItemDlg::OnSelchangeSampling() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   RefillMonitorWidth();
   ComputeMaxRecordTime();
   ClampRecordTime();
@@ -263,15 +266,14 @@ int CRItemPPageVKMRecItemDlg::CheckRecordTime() {
 }
 
 void CRItemPPageVKMRecItemDlg::ClearNames() {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   if (AskYesNoText(g_pAnswerWord, wv::bars::kVkmClearNamesQuestion) == IDNO) return;
   for (CString& text : name) text.Empty();
   ShowMembers();
 }
 
 void CRItemPPageVKMRecItemDlg::SetUnitsFor(int unitIndex, const char* unitText, const char* question) {
-  if (AskYesNoText(g_pAnswerWord, question) == IDNO) return;
-  StoreToConditions();
+  if (AskYesNoText(g_pAnswerWord, question) == IDNO || !StoreToConditions()) return;
   g_pRecCondition->Live().unitIndex = unitIndex;
   g_pRecCondition->SetDefaultChannels(0, 0, unitText);
   LoadFromConditions();
@@ -296,7 +298,7 @@ BOOL CRItemPPageVKMRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       case IDC_VKM_ITEMS_VOLTAGE: SetUnitsFor(1, kVoltUnit, wv::bars::kVkmVoltageQuestion); return TRUE;
       case IDC_VKM_ITEMS_SAVE_FILE:
-        StoreToConditions();
+        if (!StoreToConditions()) return TRUE;
         wv::bars::RunFileOperationOrExplain(wv::files::kOpSaveChannelNames, g_pViewWnd);
         return TRUE;
       case IDC_VKM_ITEMS_LOAD_FILE:

@@ -21,7 +21,8 @@ class CRItemPPageVKMRecItemDlg : public CRecordItemsPage {
   BOOL OnApply() override;
 
   void LoadFromConditions();
-  void StoreToConditions();
+  // False (nothing stored) when a field is refused; it then has the focus.
+  bool StoreToConditions();
   void FillChannelCountCombo();
   int FillSamplingCombo();
   void FillMonitorWidthCombo(int choice);

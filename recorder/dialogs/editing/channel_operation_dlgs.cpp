@@ -127,12 +127,13 @@ void CWvChannelOperationDlg::Load() {
   optionText = kind_.listText(Engine(), Engine().*kind_.listIndex);
 }
 
-void CWvChannelOperationDlg::Store() {
-  UpdateData(TRUE);
-  if (!g_pAnalysis) return;
+bool CWvChannelOperationDlg::Store() {
+  if (!UpdateData(TRUE)) return false;
+  if (!g_pAnalysis) return true;
   for (int c = 0; c < kTableRows; ++c) Engine().m_opChannelFlags[c] = table.checked[c] != 0 ? 1 : 0;
   if (kind_.optionButton) Engine().*kind_.optionButton = std::clamp(optionIndex, 0, kind_.optionButtonLast);
   Engine().*kind_.listIndex = std::clamp(kind_.parseListText(Engine(), optionText), 0, kind_.listLength - 1);
+  return true;
 }
 
 void CWvChannelOperationDlg::OnShowWindow(BOOL show, UINT status) {

@@ -20,7 +20,7 @@ class CWvChannelOperationDlg : public CWvChannelRunDlg {
 
   // The engine's settings into the members, and back.
   void Load();
-  void Store() override;
+  bool Store() override;
 
   CString optionText;   // the combo's edit field
   int optionIndex = 0;  // the selected option button (smoothing and integration types)

@@ -3,13 +3,13 @@
 #include "recorder/dialogs/editing/calc_execute_dlg.h"
 
 void CWvChannelRunDlg::OnOK() {
-  Store();
+  if (!Store()) return;
   if (wv::editing::RunChannelOperation(this, OperationCode()) == IDCANCEL) return;
   EndDialog(IDOK);
 }
 
 void CWvChannelRunDlg::OnCancel() {
-  Store();
+  if (!Store()) return;
   EndDialog(IDCANCEL);
 }
 

@@ -11,12 +11,14 @@ class CWvChannelRunDlg : public CDialog {
  public:
   using CDialog::CDialog;
 
-  // The dialog's values into the analysis engine.
-  virtual void Store() = 0;
+  // The dialog's values into the analysis engine; false (nothing stored) when a field is
+  // refused, which then has the focus.
+  virtual bool Store() = 0;
 
-  // Store, then the runner; its 中止 keeps this dialog open.
+  // Store, then the runner; its 中止 keeps this dialog open, as does a refused field.
   void OnOK() override;
-  // Store as well, then close: the choice is kept, nothing runs.
+  // Store as well, then close: the choice is kept, nothing runs. A refused field keeps the
+  // dialog open.
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 

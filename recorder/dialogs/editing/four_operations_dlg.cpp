@@ -77,13 +77,14 @@ void CWvFourOperationsOfConstDlg::LoadSettings() {
   UpdateData(FALSE);
 }
 
-void CWvFourOperationsOfConstDlg::StoreSettings() {
-  UpdateData(TRUE);
+bool CWvFourOperationsOfConstDlg::StoreSettings() {
+  if (!UpdateData(TRUE)) return false;
   channelIndex = std::max(channelNumber - 1, 0);
-  if (!g_pWaveGraph) return;
+  if (!g_pWaveGraph) return true;
   g_pWaveGraph->kept.editChannel = std::min(channelIndex, 15);
   g_pWaveGraph->kept.arithmeticOperation = std::clamp(operatorIndex, 0, 3);
   g_pWaveGraph->kept.arithmeticConstant = constant;
+  return true;
 }
 
 void CWvFourOperationsOfConstDlg::OnShowWindow(BOOL show, UINT status) {
@@ -97,7 +98,7 @@ BOOL CWvFourOperationsOfConstDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CWvFourOperationsOfConstDlg::OnSelectChannel() {
-  StoreSettings();
+  if (!StoreSettings()) return;
   CWvChannelSelectDlg choice(this);
   choice.displayOnlyChosen = 0;  // the display stays as it is
   if (choice.DoModal() == IDOK && g_pWaveGraph) {
@@ -108,14 +109,14 @@ void CWvFourOperationsOfConstDlg::OnSelectChannel() {
 }
 
 void CWvFourOperationsOfConstDlg::TakeCursorValue(int type) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   if (g_pRecCondition) constant = g_pRecCondition->GetCursorReadout(type, channelIndex);
   UpdateData(FALSE);
   ::MessageBeep(MB_OK);
 }
 
 void CWvFourOperationsOfConstDlg::TakeIntervalExtreme(bool largest) {
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   const CWvLineCursorSet* cursors = g_pWaveGraph ? g_pWaveGraph->cursors.get() : nullptr;
   if (!cursors || cursors->cursorsOn != 1 || cursors->requestedCount != 2) {
     AfxMessageBox(kNoTwoCursorsText, MB_OK | MB_ICONERROR);
@@ -135,7 +136,7 @@ void CWvFourOperationsOfConstDlg::OnTakeIntervalMin() { TakeIntervalExtreme(fals
 void CWvFourOperationsOfConstDlg::OnTakeIntervalMax() { TakeIntervalExtreme(true); }
 
 void CWvFourOperationsOfConstDlg::OnOK() {
-  StoreSettings();
+  if (!StoreSettings()) return;  // the refused field has the focus; nothing runs
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationConstantArithmetic;
   INT_PTR result = IDCANCEL;
   {
@@ -146,6 +147,6 @@ void CWvFourOperationsOfConstDlg::OnOK() {
 }
 
 void CWvFourOperationsOfConstDlg::OnCancel() {
-  StoreSettings();
+  if (!StoreSettings()) return;  // the panel stays until the field is corrected
   AskViewToClose();
 }

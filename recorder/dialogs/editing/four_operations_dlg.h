@@ -19,9 +19,10 @@ class CWvFourOperationsOfConstDlg : public CWvWaveJobPanel {
   // Enter and Escape are dropped.
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  // The graph engine's channel, operator and constant into the controls, and back.
+  // The graph engine's channel, operator and constant into the controls, and back; false (and
+  // nothing stored) when a field is refused.
   void LoadSettings();
-  void StoreSettings();
+  bool StoreSettings();
 
   int channelNumber = 1;  // shown, 1-based
   int channelIndex = 0;

@@ -75,7 +75,8 @@ void CWvTimeBaseCorrectionDlg::LoadSettings() {
 }
 
 bool CWvTimeBaseCorrectionDlg::StoreSettings() {
-  if (!UpdateData(TRUE) || !g_pChannelList) return false;
+  if (!UpdateData(TRUE)) return false;
+  if (!g_pChannelList) return true;
   g_pChannelList->correctionSwitch = direction != 0 ? 1 : 0;
   g_pChannelList->correctionValue = seconds < 0.0 ? 0.0 : seconds;
   for (int c = 0; c < wv::kChannelCount; ++c) g_pChannelList->correctionFlags[c] = ticks[c] == 1 ? 1 : 0;
@@ -83,7 +84,7 @@ bool CWvTimeBaseCorrectionDlg::StoreSettings() {
 }
 
 void CWvTimeBaseCorrectionDlg::OnClearAllTicks() {
-  StoreSettings();
+  if (!StoreSettings()) return;
   if (g_pChannelList)
     std::fill(std::begin(g_pChannelList->correctionFlags), std::end(g_pChannelList->correctionFlags), 0);
   LoadSettings();
@@ -96,7 +97,7 @@ BOOL CWvTimeBaseCorrectionDlg::PreTranslateMessage(MSG* msg) {
 
 void CWvTimeBaseCorrectionDlg::OnOK() {
   if (AfxMessageBox(kCorrectionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (!StoreSettings() || !g_pRecCondition) return;
+  if (!StoreSettings() || !g_pRecCondition || !g_pChannelList) return;
   const WvWaveHeader& header = g_pRecCondition->LiveHeader();
   // Only recorded channels are shifted: a tick kept from an earlier record on a channel that is
   // no longer recorded has no samples of its own.
@@ -125,7 +126,7 @@ void CWvTimeBaseCorrectionDlg::OnOK() {
 }
 
 void CWvTimeBaseCorrectionDlg::OnCancel() {
-  StoreSettings();
+  if (!StoreSettings()) return;  // the panel stays until the refused field is corrected
   AskViewToClose();
   CDialog::OnCancel();
 }

@@ -21,6 +21,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/rpoint_detect_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/edit_operation_func.h"
@@ -601,6 +602,38 @@ TEST_F(EcgJob, TheDetectionDialogClampsItsConditionsAndKeepsThemWhenTheMonitorIs
   });
   Click(EcgButton(1));
   EXPECT_TRUE(filtered);
+}
+
+// Letters for the shortest RR interval stop the detection and the channel choice: the box
+// asks for a whole number, the dialog stays with the focus on the field, nothing is stored.
+TEST_F(EcgJob, LettersForTheShortestIntervalStopTheDialogsCommands) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  const auto state = [] {
+    return wv::apptest::BytesOf(g_pRPointDetect->m_para) + std::to_string(g_pRPointDetect->m_list.count) + "/" +
+           std::to_string(g_pWaveGraph->kept.editChannel) + "/" + std::to_string(g_pJobState->analysisGraphKind);
+  };
+  // The monitor of the detection, or the channel choice.
+  const auto commandWindow = [] {
+    HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+    return monitor ? monitor : UiDriver::FindByCaption("心電図CH選択");
+  };
+  const struct {
+    const char* name;
+    int button;
+  } cases[] = {{"detect", IDOK}, {"channel", IDC_RD_CHANNEL_SELECT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox("整数を入力してください。", IDOK);
+    const auto seen = wv::apptest::RefuseWhenUp(
+        run.Driver(), {"心電図R点検出条件・検出実行", IDC_RD_DISCARD, IDC_RD_RR_MIN, c.button}, "abc", state,
+        commandWindow, IDCANCEL, ShotDir() + "/ecg-detect-refused-" + c.name + ".png");
+    Click(EcgButton(1));
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, "abc");
+    EXPECT_FALSE(WindowWithControl(IDC_RD_DISCARD));
+  }
 }
 
 TEST_F(EcgJob, DiscardingTheDetectedRPointsEmptiesTheListAndTheCursors) {

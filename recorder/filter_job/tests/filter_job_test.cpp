@@ -20,6 +20,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/wave_job_bar.h"
@@ -307,6 +308,39 @@ TEST_F(FilterJob, TheParameterPanelAppliesItsFieldsAsTheyAreLeft) {
 
 // FIR designs drawn from the panel: the amplitude and phase curves pass through the response of
 // the designed taps at chosen frequencies, and the frequency axis spans the design's range.
+// Letters for the cut-off stop every command of the parameter panel: the box asks for a number,
+// the panel stays with the focus on the field, and nothing is applied or drawn.
+TEST_F(FilterJob, LettersForTheCutoffKeepThePanelOnTheFieldAndApplyNothing) {
+  EnterJob();
+  const auto state = [] {
+    return wv::apptest::BytesOf(g_pAnalysis->m_filter) +
+           std::to_string(g_pRecCondition->LiveHeader().samplingPeriodMs) + "/" +
+           std::to_string(g_pJobState->analysisGraphKind);
+  };
+  constexpr char kPanel[] = "フィルタ作成パラメータ入力";
+  const struct {
+    const char* name;
+    wv::apptest::RefusedField panel;
+  } cases[] = {
+      {"draw", {kPanel, IDC_MF_CUTOFF, IDC_MF_CUTOFF, IDOK}},
+      {"tab", {kPanel, IDC_MF_CUTOFF, IDC_MF_CUTOFF, 0, VK_TAB}},
+      {"end", {kPanel, IDC_MF_CUTOFF, IDC_MF_CUTOFF, IDCANCEL}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox("数値を入力してください。", IDOK);
+    const auto seen =
+        wv::apptest::RefuseWhenUp(run.Driver(), c.panel, "abc", state, nullptr, 0,
+                                  wv::uitest::ScreenshotPath(std::string("filter-panel-refused-") + c.name));
+    run.Driver().ClickControl(UiDriver::FindControl(FilterBar(), kMakeFilterButton));
+    run.Driver().PumpUntilIdle();
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, "abc");
+    EXPECT_EQ(Panel(), nullptr);
+  }
+}
+
 TEST_F(FilterJob, FirCharacteristicsFollowTheDesignedTaps) {
   EnterJob();
   OpenPanel();

@@ -3,6 +3,7 @@
 // into the bird's-eye view, drawn and printed; the band ranges and the spectrum line export.
 #include <random>
 
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/dialogs/monitor/operation_monitor_ids.h"
@@ -687,6 +688,100 @@ TEST_F(FreqGraphDialogs, TheLineExportTakesTheChosenLinesWithinTheAnalysis) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_GT(text.str().size(), 1000u);
+}
+
+// Letters typed for a number stop the command of every dialog of the job: the box asks for a
+// number, the dialog stays with the focus on the field, and nothing is stored, analysed or
+// written. The wavelet dialog of the wave bar first, then the spectrum's dialogs, then the
+// transfer function's.
+TEST_F(FreqGraphDialogs, LettersForANumberStopTheCommandAndKeepTheDialogOnTheField) {
+  using wv::apptest::BytesOf;
+  using wv::apptest::RefusedField;
+  using namespace wv::freqjob;
+  const auto state = [] {
+    const CWvAnalysisFunc& a = *g_pAnalysis;
+    return BytesOf(a.m_freq) + BytesOf(a.m_disp) + BytesOf(a.m_band) + BytesOf(a.m_transGraph) + BytesOf(a.m_gabor) +
+           BytesOf(g_pJobState->analysisGraphKind) + std::to_string(wv::commdlg::FileDialogsShown().size());
+  };
+  // The monitor of a run, or the wavelet map it ends with.
+  const auto commandWindow = [] {
+    HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+    return monitor ? monitor : UiDriver::FindByCaption("ガボールウェーブレット解析結果");
+  };
+  // The box of a field that takes a whole number, and of one that takes any number.
+  constexpr char kWhole[] = "整数を入力してください。", kReal[] = "数値を入力してください。";
+  struct Case {
+    const char* name;
+    RefusedField dialog;
+    const char* box;
+    std::function<void()> open;
+  };
+  const auto fromBar = [this](int button) {
+    return [this, button] { run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), kFreqBarButtonIds[button])); };
+  };
+  const auto fromPopup = [this](int button, int item) {
+    return [this, button, item] { ChooseFromPopup(FreqBar(), kFreqBarButtonIds[button], item); };
+  };
+  const auto refuse = [&](const Case& c) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox(c.box, IDOK);
+    const auto seen = wv::apptest::RefuseWhenUp(run.Driver(), c.dialog, "abc", state, commandWindow, IDOK,
+                                                ShotPath(std::string("freq-refused-") + c.name));
+    c.open();
+    run.Driver().PumpUntilIdle();
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, "abc");
+    EXPECT_FALSE(wv::apptest::VisibleDialog(c.dialog.caption, c.dialog.marker));
+  };
+
+  refuse({"wavelet", {"ガボールウェーブレット周波数解析", IDC_GABOR_OCTAVES, IDC_GABOR_START_S, IDOK}, kWhole, [this] {
+            ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kAnalysisButton], wv::bars::kWaveletItem);
+          }});
+
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
+  constexpr char kAnalysis[] = "周波数解析", kScales[] = "周波数グラフスケール設定";
+  constexpr char kBands[] = "帯域別周波数解析範囲設定", kLines[] = "パワースペクトル時系列テキスト保存";
+  const Case spectrumCases[] = {
+      {"analysis", {kAnalysis, IDC_FREQ_N, IDC_FREQ_START_S, IDOK}, kWhole, fromBar(kFreqAnalysisButton)},
+      {"analysis-stop", {kAnalysis, IDC_FREQ_N, IDC_FREQ_START_S, IDCANCEL}, kWhole, fromBar(kFreqAnalysisButton)},
+      {"analysis-tab", {kAnalysis, IDC_FREQ_N, IDC_FREQ_START_S, 0, VK_TAB}, kWhole, fromBar(kFreqAnalysisButton)},
+      {"scales", {kScales, IDC_FGS_MAX_POWER, IDC_FGS_POWER_MAX, IDOK}, kReal, fromBar(kFreqScaleButton)},
+      {"scales-preset",
+       {kScales, IDC_FGS_MAX_POWER, IDC_FGS_POWER_MAX, IDC_FGS_FREQ_PRESET_FIRST},
+       kReal,
+       fromBar(kFreqScaleButton)},
+      {"bands",
+       {kBands, IDC_BAND_MAX_FREQ, IDC_BAND_MEDIUM_TO, IDOK, 0, true},
+       kReal,
+       fromPopup(kOptionButton, kFreqBandRangeItem)},
+      {"bands-tab",
+       {kBands, IDC_BAND_MAX_FREQ, IDC_BAND_LOW_TO, 0, VK_TAB, true},
+       kReal,
+       fromPopup(kOptionButton, kFreqBandRangeItem)},
+      {"lines",
+       {kLines, IDC_LINES_COUNT, IDC_LINES_LAST, IDOK},
+       kWhole,
+       fromPopup(kFileButton, kFreqPowerLineTextItem)},
+  };
+  for (const Case& c : spectrumCases) refuse(c);
+
+  RunTransferThroughTheDialog(3);
+  ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisTransferFunction);
+  constexpr char kTransfer[] = "伝達関数解析", kTransferScales[] = "伝達関数グラフスケール設定";
+  const Case transferCases[] = {
+      {"transfer", {kTransfer, IDC_TF_OUTPUT_FIRST, IDC_TF_START_S, IDOK}, kWhole, fromBar(kTransferFunctionButton)},
+      {"transfer-scales",
+       {kTransferScales, IDC_TGS_GAIN_PRESET, IDC_TGS_GAIN_MAX, IDOK},
+       kReal,
+       fromBar(kTransferScaleButton)},
+      {"transfer-gain-preset",
+       {kTransferScales, IDC_TGS_GAIN_PRESET, IDC_TGS_GAIN_MAX, IDC_TGS_GAIN_PRESET},
+       kReal,
+       fromBar(kTransferScaleButton)},
+  };
+  for (const Case& c : transferCases) refuse(c);
 }
 
 // Every caption of the job's bars and of each dialog and window it opens is shown whole.
