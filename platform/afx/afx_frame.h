@@ -1,6 +1,8 @@
 // CFrameWnd: the main window with its menu, accelerators and the view in its client area.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/afx_doc.h"
 
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -36,6 +38,13 @@ class CFrameWnd : public CWnd {
   virtual CFrameWnd* GetActiveFrame() { return this; }
   CString GetTitle() const { return m_strTitle; }
   void SetTitle(LPCSTR title) { m_strTitle = title; }
+  // The frame's modal state: while a modal window (a message box, a dialog, a property sheet)
+  // of the frame or of one of its windows runs, the frame is disabled and so is every window it
+  // owns that was enabled (its bars, its modeless dialogs), so that only the modal window and
+  // the windows it owns take input. The frame enters the state as it is disabled and leaves it
+  // as it is enabled again, enabling exactly the windows it disabled.
+  void BeginModalState();
+  void EndModalState();
 
   HACCEL m_hAccelTable = nullptr;
   UINT m_nIDHelp = 0;
@@ -51,5 +60,16 @@ class CFrameWnd : public CWnd {
   afx_msg void OnSetFocus(CWnd* old);
   afx_msg void OnInitMenuPopup(CMenu* menu, UINT index, BOOL sysMenu);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnEnable(BOOL enable);
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  afx_msg LRESULT OnOwnedActivate(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // Draws the caption active while the frame is enabled and `active` is the frame or a caption-
+  // less popup of its own (a bar over its client area, which the user sees as part of it).
+  void DrawCaptionFor(HWND active);
+
+  std::vector<HWND> disabledForModal_;  // the owned windows the modal state disabled
+  bool inModalState_ = false;
 };

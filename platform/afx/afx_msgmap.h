@@ -55,6 +55,9 @@ constexpr UINT WM_CTLCOLOR = 0x0019;
 // Sent by the frame to its views after creation (the framework's own message).
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+// Sent by a popup of the framework to the top of its owner chain after its WM_ACTIVATE; wParam
+// is the window that becomes active (or nullptr), for which the owner draws its caption.
+constexpr UINT WM_AFX_OWNEDACTIVATE = 0x0368;
 
 #define DECLARE_MESSAGE_MAP()                   \
  protected:                                     \

@@ -116,6 +116,12 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   currentMessage = MSG{hwnd, msg, wParam, lParam, 0, POINT{0, 0}};
   LRESULT r = wnd->WindowProc(msg, wParam, lParam);
   currentMessage = saved;
+  if (msg == WM_ACTIVATE && ::IsWindow(hwnd) && !(::GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) {
+    // The top of the owner chain (the program's frame) learns which window is active now.
+    HWND top = ::GetAncestor(hwnd, GA_ROOTOWNER);
+    HWND nowActive = LOWORD(wParam) == WA_INACTIVE ? reinterpret_cast<HWND>(lParam) : hwnd;
+    if (top && top != hwnd) ::SendMessage(top, WM_AFX_OWNEDACTIVATE, reinterpret_cast<WPARAM>(nowActive), 0);
+  }
   if (msg == WM_NCDESTROY && CWnd::FromHandlePermanent(hwnd) == wnd) {
     // The window is gone: the object lets go of it, and frames and views delete themselves.
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == wnd) {
@@ -328,11 +334,18 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   bool mainVisited = false;
   CWinApp* app = AfxGetApp();
   HWND mainWnd = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-  for (HWND h = msg->hwnd; h;
-       h = (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? ::GetParent(h) : ::GetWindow(h, GW_OWNER)) {
+  for (HWND h = msg->hwnd; h;) {
     if (CWnd* w = FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;
     mainVisited |= h == mainWnd;
     if (h == stop) return FALSE;
+    if (::GetWindowLong(h, GWL_STYLE) & WS_CHILD) {
+      h = ::GetParent(h);
+      continue;
+    }
+    // A modal window's messages stay its own: its owner, disabled while it runs, would take
+    // them for its own fields (a key that checks them, and shows a box again).
+    h = ::GetWindow(h, GW_OWNER);
+    if (h && !::IsWindowEnabled(h)) return FALSE;
   }
   // Keys of windows outside the main window's family still reach its accelerators.
   if (!mainVisited && mainWnd && ::IsWindowEnabled(mainWnd)) {

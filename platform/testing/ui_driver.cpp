@@ -263,24 +263,29 @@ void UiDriver::Drag(HWND hwnd, POINT from, POINT to, int steps, unsigned modifie
   Settle();
 }
 
-bool UiDriver::ClickCaptionPart(HWND top, LRESULT part) {
+std::optional<POINT> UiDriver::CaptionPartPoint(HWND top, LRESULT part) {
   RECT r;
-  if (!GetWindowRect(top, &r)) return false;
+  if (!GetWindowRect(top, &r)) return std::nullopt;
   // The caption's buttons lie along one row near the top edge: search it right to left.
   for (int y = r.top + 1; y < r.top + 2 * GetSystemMetrics(SM_CYCAPTION); y += 2) {
     for (int x = r.right - 1; x > r.left; x -= 2) {
       const POINT s{x, y};
       const LPARAM at = MAKELPARAM(static_cast<unsigned>(x), static_cast<unsigned>(y));
-      if (WindowFromPoint(s) != top || SendMessage(top, WM_NCHITTEST, 0, at) != part) continue;
-      win::InjectMouseMove(s);
-      win::InjectMouseButton(s, win::MouseButton::Left, true);
-      win::InjectMouseButton(s, win::MouseButton::Left, false);
-      Settle();
-      if (clock_) clock_->AdvanceMilliseconds(GetDoubleClickTime() + 1);
-      return true;
+      if (WindowFromPoint(s) == top && SendMessage(top, WM_NCHITTEST, 0, at) == part) return s;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool UiDriver::ClickCaptionPart(HWND top, LRESULT part) {
+  const std::optional<POINT> s = CaptionPartPoint(top, part);
+  if (!s) return false;
+  win::InjectMouseMove(*s);
+  win::InjectMouseButton(*s, win::MouseButton::Left, true);
+  win::InjectMouseButton(*s, win::MouseButton::Left, false);
+  Settle();
+  if (clock_) clock_->AdvanceMilliseconds(GetDoubleClickTime() + 1);
+  return true;
 }
 
 void UiDriver::ClickControl(HWND control) {

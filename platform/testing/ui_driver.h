@@ -66,6 +66,9 @@ class UiDriver {
   // Clicks the part of a top-level window's caption that answers `part` (HTCLOSE, HTSYSMENU,
   // HTMAXBUTTON ...) to the hit test; false when the caption has no such part.
   bool ClickCaptionPart(HWND top, LRESULT part);
+  // The screen point of that part of the caption, for a click queued as input only (the
+  // modal loop that runs then takes it); nullopt when the caption has no such part.
+  static std::optional<POINT> CaptionPartPoint(HWND top, LRESULT part);
 
   // ---- Keyboard (to the focus window) ----
   void PressKey(int virtualKey, unsigned modifiers = kNone);

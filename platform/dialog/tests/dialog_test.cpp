@@ -1,6 +1,9 @@
 // The dialog of every control kind: data exchange, failing fields, the dialog keyboard with
 // and without pre-translation, and a refused up-down step.
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/base/mbcs.h"
 #include "platform/dialog/tests/dialog_fixture.h"
@@ -29,6 +32,9 @@ class CAllDlg : public CDialog {
   int spinLimit = 1000;       // UDN_DELTAPOS refuses steps past this
   bool swallowEnter = false;  // PreTranslateMessage eats Enter
   bool enterToTab = false;    // PreTranslateMessage turns Enter into Tab
+  // As dialogs that edit a table do: Enter checks the fields and is swallowed, and so is Escape
+  // (whatever window the key is for).
+  bool enterChecks = false;
   int charsSeenByMemo = 0;
 
   BOOL OnInitDialog() override {
@@ -70,6 +76,10 @@ class CAllDlg : public CDialog {
     DDX_DateTimeCtrl(dx, IDC_DATE, m_date);
   }
   BOOL PreTranslateMessage(MSG* msg) override {
+    if (enterChecks && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+      if (msg->wParam == VK_RETURN) UpdateData(TRUE);
+      return TRUE;
+    }
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
       if (swallowEnter) return TRUE;
       if (enterToTab) msg->wParam = VK_TAB;
@@ -176,6 +186,70 @@ TEST_F(AllDialogTest, FailingFieldShowsTheBoxTakesTheFocusAndStops) {
   EXPECT_EQ(dlg.m_count, 7);
   EXPECT_EQ(std::string(dlg.m_name), "あいうえお");
   EXPECT_EQ(driver_.MessageBoxesShown().size(), 3u);
+}
+
+// The box of a failed check is shown once and closes with one press, however it is answered:
+// the keys of the box are its own, not the dialog's under it (whose Enter would check again and
+// whose Escape does nothing). Afterwards the field has the focus again.
+TEST_F(AllDialogTest, TheBoxOfAFailedCheckIsShownOnceAndClosesWithOnePress) {
+  struct Answer {
+    const char* name;
+    std::function<void(HWND box)> press;  // queued as input for the box's own loop
+  };
+  const std::vector<Answer> answers = {
+      {"Return", [](HWND) { Key(VK_RETURN); }},
+      {"Escape", [](HWND) { Key(VK_ESCAPE); }},
+      {"Space", [](HWND) { Key(VK_SPACE); }},
+      {"a click on OK", [](HWND box) { ClickCentre(::GetDlgItem(box, IDOK)); }},
+      {"a click on the close box",
+       [](HWND box) {
+         const std::optional<POINT> at = uitest::UiDriver::CaptionPartPoint(box, HTCLOSE);
+         ASSERT_TRUE(at);
+         win::InjectMouseMove(*at);
+         win::InjectMouseButton(*at, win::MouseButton::Left, true);
+         win::InjectMouseButton(*at, win::MouseButton::Left, false);
+       }},
+  };
+  CWinApp app("AllDialogTest");  // a program's boxes: owned by the window in front, the dialog
+  CAllDlg dlg;
+  dlg.enterChecks = true;
+  HWND box = nullptr;
+  const auto boxUp = [&] {
+    for (HWND w : uitest::UiDriver::TopLevelWindows())
+      if (w != dlg.m_hWnd) return w;
+    return HWND{nullptr};
+  };
+  std::vector<std::function<bool()>> steps;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const Answer& answer = answers[i];
+    steps.push_back(Do([&] {
+      ::SetDlgItemText(dlg.m_hWnd, IDC_COUNT, "12x");
+      dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_COUNT));
+      driver_.ExpectMessageBoxOnScreen("整数を入力してください。");
+      Key(VK_RETURN);
+    }));
+    steps.push_back([&] {
+      if (!(box = boxUp())) return false;
+      answer.press(box);
+      return true;
+    });
+    steps.push_back(Do([&, i] {
+      SCOPED_TRACE(answer.name);
+      EXPECT_FALSE(::IsWindow(box)) << "one press closes the box";
+      EXPECT_EQ(boxUp(), nullptr) << "no box comes back";
+      EXPECT_EQ(driver_.MessageBoxesShown().size(), i + 1) << "one box for one failed check";
+      EXPECT_EQ(::GetActiveWindow(), dlg.m_hWnd);
+      EXPECT_EQ(FocusId(), IDC_COUNT);
+      for (HWND left = boxUp(); left; left = boxUp()) ::DestroyWindow(left);  // so that the next case can run
+    }));
+  }
+  steps.push_back(Do([&] {
+    ::SetDlgItemText(dlg.m_hWnd, IDC_COUNT, "7");
+    ClickCentre(::GetDlgItem(dlg.m_hWnd, IDOK));
+  }));
+  Steps(std::move(steps));
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_count, 7);
 }
 
 TEST_F(AllDialogTest, EditLimitFromDdvCountsBytesAndNeverSplitsACharacter) {
