@@ -333,6 +333,11 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     if (CWnd* w = FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;
     mainVisited |= h == mainWnd;
     if (h == stop) return FALSE;
+    // The owner of a modal window is disabled while it runs: it takes none of the modal
+    // window's input, so its keys (a tool bar's own keys, the frame's accelerators) stay out.
+    if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) {
+      if (HWND owner = ::GetWindow(h, GW_OWNER); owner && !::IsWindowEnabled(owner)) return FALSE;
+    }
   }
   // Keys of windows outside the main window's family still reach its accelerators.
   if (!mainVisited && mainWnd && ::IsWindowEnabled(mainWnd)) {

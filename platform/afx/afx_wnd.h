@@ -143,7 +143,8 @@ class CWnd : public CCmdTarget {
   BOOL PostMessage(UINT msg, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessage(m_hWnd, msg, w, l); }
   void SendMessageToDescendants(UINT msg, WPARAM w = 0, LPARAM l = 0, BOOL deep = TRUE, BOOL onlyPermanent = FALSE);
   // Calls PreTranslateMessage from the message's window up through its parents and owners
-  // until one takes the message (hWndStop ends the walk).
+  // until one takes the message (hWndStop ends the walk, and so does a disabled owner: the
+  // windows behind a modal window never see its keys).
   static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
 
   // ---- State and geometry ----

@@ -114,9 +114,9 @@ TEST_F(Framework, KeysInAChildArePreTranslatedByItsParentsAndTheFrame) {
   EXPECT_TRUE(view->TimerRunning());
 }
 
-TEST_F(Framework, ModalLoopsPreTranslateToo) {
-  // While a message box window runs its modal loop, its keys pass the pre-translation of its
-  // owner, the frame; the disabled frame's accelerators do nothing; Enter answers the box.
+TEST_F(Framework, ModalLoopsKeepTheirKeysFromTheDisabledOwner) {
+  // While a message box window runs its modal loop, its owner, the frame, is disabled: its keys
+  // reach neither the frame's pre-translation nor its accelerators; Enter answers the box.
   bool sent = false;
   driver->WhenIdle([&] {
     HWND box = UiDriver::FindByClass("WvMessageBox");
@@ -132,7 +132,7 @@ TEST_F(Framework, ModalLoopsPreTranslateToo) {
   const int answer = wv::win::ShowMessageBoxWindow(frame->m_hWnd, "続けますか？", "WvDemo", MB_OKCANCEL);
   EXPECT_EQ(answer, IDOK);
   EXPECT_TRUE(sent);
-  EXPECT_GE(Stats().framePreTranslatedKeys - before, 3);
+  EXPECT_EQ(Stats().framePreTranslatedKeys - before, 0);
   EXPECT_FALSE(view->TimerRunning());
   EXPECT_TRUE(frame->IsWindowEnabled());
   // Back in the main loop the same accelerator works.
