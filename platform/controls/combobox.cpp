@@ -96,6 +96,15 @@ LRESULT Changed(HWND hwnd, ComboState& s, LRESULT result) {
 
 LRESULT OnKeyDown(HWND hwnd, ComboState& s, WPARAM wParam);
 
+// A dropped list wants Enter and Escape from the dialog keyboard: they close it, keeping the item
+// or bringing back the one it opened on. Tab still moves the focus on, and the list closes as the
+// focus leaves, keeping the item moved to.
+LRESULT DroppedListKeys(const ComboState& s, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  const bool closingKey = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+  return s.popup && closingKey ? DLGC_WANTMESSAGE : 0;
+}
+
 // The drop-down box's edit keeps typing and caret keys, and hands the box the keys that work its list:
 // Up and Down choose the neighbouring item, F4 and Alt+Down drop the list, Enter and Escape close a
 // dropped list.
@@ -109,8 +118,8 @@ LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam
   if (s && s->edit == edit) {
     if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && IsListKey(*s, wParam)) return OnKeyDown(box, *s, wParam);
     if (msg == WM_CHAR && s->popup && (wParam == '\r' || wParam == 0x1B)) return 0;
-    if (msg == WM_GETDLGCODE && s->popup)
-      return CallWindowProc(g_editProc, edit, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+    if (msg == WM_GETDLGCODE)
+      return CallWindowProc(g_editProc, edit, msg, wParam, lParam) | DroppedListKeys(*s, lParam);
   }
   return CallWindowProc(g_editProc, edit, msg, wParam, lParam);
 }
@@ -329,7 +338,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
       if (s->edit) EnableWindow(s->edit, static_cast<BOOL>(wParam));
       return Changed(hwnd, *s, 0);
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->popup ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | DroppedListKeys(*s, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: return OnFocusChange(hwnd, *s, msg, wParam);
     case WM_COMMAND: return OnEditNotify(hwnd, *s, wParam, lParam);

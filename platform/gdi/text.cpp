@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/mbcs.h"
@@ -367,6 +369,34 @@ std::u32string ExpandTabs(const std::u32string& line, FontInstance& font, std::s
   return out;
 }
 
+// A character that CP932 writes in two bytes: kanji, kana, full-width forms and symbols. (Decoded
+// single bytes are ASCII or the half-width katakana.)
+bool IsFullWidth(char32_t c) { return c >= 0x80 && (c < 0xFF61 || c > 0xFF9F); }
+
+// Closing brackets, commas, stops and marks that belong to the character before them, so that no
+// line begins with one.
+bool IsClosingPunctuation(char32_t c) {
+  static constexpr std::u32string_view kClosers = U"、。，．・：；？！゛゜ヽヾゝゞ々ー’”）〕］｝〉》」』】";
+  return kClosers.find(c) != std::u32string_view::npos;
+}
+
+// Where a line too wide at its last character ends, and where the next one starts: after the last
+// blank (which is dropped), or between two full-width characters unless the second closes, as
+// Japanese text breaks; whichever comes later. Without either, before the last character.
+std::pair<std::size_t, std::size_t> LineBreak(const std::u32string& line) {
+  std::size_t end = 0, next = 0;
+  const std::size_t blank = line.find_last_of(U' ');
+  if (blank != std::u32string::npos && blank > 0) end = blank, next = blank + 1;
+  for (std::size_t k = line.size() - 1; k > end; --k) {
+    if (IsFullWidth(line[k - 1]) && IsFullWidth(line[k]) && !IsClosingPunctuation(line[k])) {
+      end = next = k;
+      break;
+    }
+  }
+  if (end == 0) end = next = line.size() - 1;
+  return {end, next};
+}
+
 std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, FontInstance& font, int width,
                                        TextSpot& spot) {
   std::vector<std::u32string> lines;
@@ -391,10 +421,7 @@ std::vector<std::u32string> BreakLines(const std::u32string& text, UINT format, 
     sources.push_back(i);
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE) && Measure(font, current, 0) > width &&
         current.size() > 1) {
-      // Break at the last blank if there is one, else before this character.
-      std::size_t cut = current.find_last_of(U' ');
-      std::size_t restFrom = cut + 1;
-      if (cut == std::u32string::npos || cut == 0) cut = restFrom = current.size() - 1;
+      const auto [cut, restFrom] = LineBreak(current);
       const std::u32string rest = current.substr(restFrom);
       const std::vector<std::size_t> restSources(sources.begin() + static_cast<std::ptrdiff_t>(restFrom),
                                                  sources.end());

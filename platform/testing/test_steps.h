@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/base/mbcs.h"
 #include "platform/testing/ui_driver.h"
 
 namespace wv::uitest {
@@ -31,6 +33,28 @@ inline std::function<bool()> Do(std::function<void()> f) {
     f();
     return true;
   };
+}
+
+// Input only queued, as a display gives it, for whatever loop runs next to take: a key pressed
+// and released with the modifiers held, and text typed as characters (a display sends the
+// text a key types as its own event, and an input method sends whole characters).
+inline void QueueKey(int virtualKey, unsigned modifiers = kNone) {
+  const std::pair<unsigned, int> held[] = {{kShift, VK_SHIFT}, {kCtrl, VK_CONTROL}, {kAlt, VK_MENU}};
+  for (const auto& [bit, vk] : held)
+    if (modifiers & bit) win::InjectKey(vk, true);
+  win::InjectKey(virtualKey, true);
+  win::InjectKey(virtualKey, false);
+  for (const auto& [bit, vk] : held)
+    if (modifiers & bit) win::InjectKey(vk, false);
+}
+inline void QueueCharacters(const std::string& cp932) {
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    const auto c = static_cast<unsigned char>(cp932[i]);
+    if (mbcs::IsLeadByte(c) && i + 1 < cp932.size())
+      win::InjectChar((c << 8) | static_cast<unsigned char>(cp932[++i]));
+    else
+      win::InjectChar(c);
+  }
 }
 
 // <$WV_SHOT_DIR or $WV_PLATFORM_ROOT/screenshots>/<sub>, created: screenshots and other pictures

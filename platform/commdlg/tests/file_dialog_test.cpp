@@ -6,9 +6,12 @@
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/commdlg/afx_dialogs.h"
+#include "platform/commdlg/dialog_layout.h"
 #include "platform/commdlg/folder_listing.h"
 #include "platform/commdlg/tests/real_dialog_fixture.h"
+#include "platform/dialog/afx_dialog.h"
 #include "platform/shell/testing/private_home.h"
+#include "platform/testing/test_steps.h"
 
 namespace wv::commdlgtest {
 namespace {
@@ -263,6 +266,88 @@ TEST_F(FileDialogTest, CancelEscapeAndTheCloseBoxCancel) {
       EXPECT_EQ(dlg.DoModal(), IDCANCEL);
       EXPECT_EQ(std::string(dlg.GetPathName()), "keep.csv");
     }
+  }
+}
+
+// A tool bar of the program: a modeless popup that keeps every key but Tab and Enter from its
+// own buttons. A dialog opened without a parent while the bar was active is the bar's.
+class KeyTakingBar : public CDialog {
+ public:
+  KeyTakingBar() {
+    res::DialogTemplate bar = commdlg::layout::Frame("バー", 120, 20);
+    bar.items = {commdlg::layout::Button("開く", IDOK, 4, 3, 50)};
+    CreateIndirect(bar);
+    ShowWindow(SW_SHOW);
+    ::SetActiveWindow(m_hWnd);
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam != VK_TAB && msg->wParam != VK_RETURN) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+  }
+};
+
+// The name field of a dialog over such a bar edits with the keys as any edit field does, Enter
+// takes the name and Escape cancels: the bar behind the dialog sees none of the dialog's keys.
+TEST_F(FileDialogTest, TheNameFieldEditsWithTheKeysAndEnterAndEscapeEndTheDialogOverABarThatTakesKeys) {
+  using uitest::kShift, uitest::QueueCharacters, uitest::QueueKey;
+  const struct {
+    std::function<void()> input;
+    const char* name;  // in the field after the input
+  } edits[] = {
+      {[] { QueueCharacters("波形"); }, "波形"},  // replaces the name, selected at the start
+      {[] { QueueKey(VK_BACK); }, "波"},
+      {[] { QueueCharacters("ab"); }, "波ab"},
+      {[] {
+         QueueKey(VK_HOME);
+         QueueKey(VK_DELETE);
+       },
+       "ab"},
+      {[] {
+         QueueKey(VK_END);
+         QueueKey(VK_LEFT);
+         QueueKey(VK_BACK);
+       },
+       "b"},
+      {[] { QueueCharacters("x"); }, "xb"},
+      {[] {
+         QueueKey(VK_HOME, kShift);  // selects back to the start from the caret
+         QueueCharacters("run1");
+       },
+       "run1b"},
+      {[] {
+         QueueKey(VK_END);
+         QueueKey(VK_LEFT, kShift);
+         QueueCharacters(".wvd");
+       },
+       "run1.wvd"},
+  };
+  const int last = static_cast<int>(std::size(edits)) - 1;
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Enter");
+    KeyTakingBar bar;
+    CFileDialog dlg(TRUE, "wvd", "keep.wvd", OFN_HIDEREADONLY, kFilter);
+    dlg.m_ofn.lpstrInitialDir = "C:\\Dlg";
+    HWND h = nullptr;
+    std::vector<std::function<void()>> steps = {[&] {
+      h = Dialog("ファイルを開く");
+      EXPECT_EQ(::GetWindow(h, GW_OWNER), bar.m_hWnd);
+      EXPECT_EQ(GetFocus(), GetDlgItem(h, kName));
+      edits[0].input();
+    }};
+    for (int i = 1; i <= last; ++i) {
+      steps.push_back([&, i] {
+        EXPECT_EQ(Text(GetDlgItem(h, kName)), edits[i - 1].name) << "edit " << i - 1;
+        edits[i].input();
+      });
+    }
+    steps.push_back([&] {
+      EXPECT_EQ(Text(GetDlgItem(h, kName)), edits[last].name) << "edit " << last;
+      if (!escape) Shot(h, "file_open_typed_over_a_bar");
+      Key(escape ? VK_ESCAPE : VK_RETURN);
+    });
+    Steps(steps);
+    EXPECT_EQ(dlg.DoModal(), escape ? IDCANCEL : IDOK);
+    EXPECT_EQ(std::string(dlg.GetPathName()), escape ? "keep.wvd" : "C:\\Dlg\\run1.wvd");
   }
 }
 

@@ -1,5 +1,5 @@
 // The dialog of every control kind: data exchange, failing fields, the dialog keyboard with
-// and without pre-translation, and a refused up-down step.
+// and without pre-translation (on a dropped list too), and a refused up-down step.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -8,6 +8,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/dialog/tests/dialog_fixture.h"
 #include "platform/screen/screen.h"
+#include "platform/testing/test_steps.h"
 
 namespace wv::dlgtest {
 namespace {
@@ -369,6 +370,96 @@ TEST_F(AllDialogTest, EnterAndEscapeWithAndWithoutPreTranslation) {
              ::EndDialog(dlg.m_hWnd, IDCANCEL);
            })});
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+}
+
+// A dialog of a combo box (of the kind given), a field after it and OK and Cancel; its
+// pre-translation may turn Enter into Tab, as forms filled from top to bottom do.
+class CDroppedListDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 260;
+  static constexpr int kCombo = 2601, kField = 2602;
+  CDroppedListDlg(DWORD kind, bool enterToTab) : CDialog(kTemplate), enterToTab_(enterToTab) {
+    res::DialogTemplate t;
+    t.id = kTemplate;
+    t.cx = 160;
+    t.cy = 90;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.caption = "周波数";
+    t.fontFace = "MS UI Gothic";
+    const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    t.items = {{WC_COMBOBOX, "", kCombo, 7, 7, 70, 70, child | WS_VSCROLL | kind, 0, 0},
+               {WC_EDIT, "", kField, 85, 7, 60, 14, child | WS_BORDER | ES_AUTOHSCROLL, 0, 0},
+               {WC_BUTTON, "OK", IDOK, 40, 70, 50, 14, child | BS_DEFPUSHBUTTON, 0, 0},
+               {WC_BUTTON, "キャンセル", IDCANCEL, 100, 70, 50, 14, child | BS_PUSHBUTTON, 0, 0}};
+    res::RegisterDialog(t);
+  }
+  BOOL OnInitDialog() override {
+    for (const char* rate : {"1KHz", "1.5KHz", "2KHz", "3KHz"})
+      SendDlgItemMessage(kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rate));
+    SendDlgItemMessage(kCombo, CB_SETCURSEL, 0);
+    return CDialog::OnInitDialog();
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (enterToTab_ && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) msg->wParam = VK_TAB;
+    return CDialog::PreTranslateMessage(msg);
+  }
+
+ private:
+  bool enterToTab_;
+};
+
+// A list dropped with Alt+Down and moved on with Down: Tab (Enter turned into Tab too) moves the
+// focus on and the list closes keeping the item moved to; Enter closes it keeping the item and
+// Escape closes it bringing back the item it opened on, and neither ends the dialog.
+TEST_F(AllDialogTest, KeysOnADroppedListCloseItAndOnlyTabMovesTheFocusOn) {
+  const struct {
+    const char* name;
+    int key;
+    bool shift, enterToTab;
+    int focus;           // the control with the focus afterwards
+    const char* choice;  // what the box shows afterwards
+  } cases[] = {
+      {"Tab", VK_TAB, false, false, CDroppedListDlg::kField, "1.5KHz"},
+      {"Shift+Tab", VK_TAB, true, false, IDCANCEL, "1.5KHz"},
+      {"Enter as Tab", VK_RETURN, false, true, CDroppedListDlg::kField, "1.5KHz"},
+      {"Enter", VK_RETURN, false, false, CDroppedListDlg::kCombo, "1.5KHz"},
+      {"Escape", VK_ESCAPE, false, false, CDroppedListDlg::kCombo, "1KHz"},
+  };
+  for (const DWORD kind : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kind == CBS_DROPDOWN ? "drop-down, " : "drop-down list, ") + c.name);
+      CDroppedListDlg dlg(kind, c.enterToTab);
+      HWND combo = nullptr;
+      // The dialog's own control that holds the focus (a drop-down's focus is in its edit).
+      const auto focusedControl = [&] {
+        HWND h = ::GetFocus();
+        while (h && ::GetParent(h) != dlg.m_hWnd) h = ::GetParent(h);
+        return h ? ::GetDlgCtrlID(h) : 0;
+      };
+      Steps({Do([&] {
+               combo = ::GetDlgItem(dlg.m_hWnd, CDroppedListDlg::kCombo);
+               EXPECT_EQ(focusedControl(), CDroppedListDlg::kCombo);
+               uitest::QueueKey(VK_DOWN, uitest::kAlt);
+             }),
+             Do([&] {
+               EXPECT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+               Key(VK_DOWN);
+             }),
+             Do([&] {
+               EXPECT_TRUE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+               EXPECT_EQ(Text(combo), "1.5KHz");
+               Key(c.key, c.shift);
+             }),
+             Do([&] {
+               EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0)) << "the list is closed";
+               EXPECT_EQ(uitest::UiDriver::FindByClass(WC_COMBOLBOX), nullptr);
+               EXPECT_EQ(focusedControl(), c.focus);
+               EXPECT_EQ(Text(combo), c.choice);
+               ::EndDialog(dlg.m_hWnd, IDABORT);  // still open: neither OK nor Cancel was pressed
+             })});
+      EXPECT_EQ(dlg.DoModal(), IDABORT);
+    }
   }
 }
 

@@ -274,6 +274,49 @@ TEST(Text, DrawTextUnderlinesTheMnemonic) {
   DeleteObject(f);
 }
 
+// Word breaking puts each line where the text drawn line by line puts it: at blanks, and in
+// Japanese between any two full-width characters, never before a closing mark.
+TEST(Text, DrawTextBreaksJapaneseBetweenFullWidthCharactersAndAtBlanks) {
+  struct Case {
+    const char* text;
+    int width;  // pixels: 6 a half-width character, 12 a full-width one
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"1) 本ソフトの前に", 60, {"1) 本ソフ", "トの前に"}},        // not "1)" alone
+      {"確認してください。", 48, {"確認して", "くださ", "い。"}},  // the stop stays with its word
+      {"設定（初期値）", 72, {"設定（初期", "値）"}},              // and so does the bracket
+      {"AD変換ボード", 36, {"AD変換", "ボード"}},
+      {"漢字 ab cd", 48, {"漢字 ab", "cd"}},  // a later blank wins over an earlier boundary
+      {"aaaa bbbb cccc", 40, {"aaaa", "bbbb", "cccc"}},
+  };
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  const auto pixels = [](const TextCanvas& c) {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) out.push_back(GetPixel(c.dc, x, y));
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    TextCanvas wrapped(120, 48), byLine(120, 48);
+    SelectObject(wrapped.dc, f);
+    SelectObject(byLine.dc, f);
+    RECT r{0, 0, k.width, 48};
+    RECT calc = r;
+    EXPECT_EQ(DrawText(wrapped.dc, k.text, -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX),
+              12 * static_cast<int>(k.lines.size()));
+    EXPECT_LE(calc.right, k.width);
+    DrawText(wrapped.dc, k.text, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+    for (std::size_t i = 0; i < k.lines.size(); ++i) {
+      RECT line{0, 12 * static_cast<int>(i), k.width, 48};
+      DrawText(byLine.dc, k.lines[i], -1, &line, DT_SINGLELINE | DT_NOPREFIX);
+    }
+    EXPECT_TRUE(pixels(wrapped) == pixels(byLine)) << "the lines differ from the expected ones";
+  }
+  DeleteObject(f);
+}
+
 TEST(Text, DecodeHandlesKanaAndDoubleByte) {
   const char* s = "A\xB1\x94\x67";  // 'A', half-width katakana A, 波
   const std::u32string u = wv::gdi::DecodeCp932(s, 4);

@@ -33,11 +33,9 @@
 namespace {
 
 using wv::apptest::boardPending;
+using wv::apptest::kFileDialogNameEdit;
 using wv::testing::PseudoTerminal;
 using wv::uitest::UiDriver;
-
-// The name edit of the real file dialog.
-constexpr int kFileDialogNameEdit = 1104;
 
 enum class CloseBy { kCloseBox, kAltF4, kSystemMenu };
 const char* Name(CloseBy by) {

@@ -303,6 +303,58 @@ TEST_F(RecConditionSheet, NameAndUnitFieldsStopAtTheBytesTheRecordKeeps) {
   }
 }
 
+// The rate list dropped with Alt+Down and moved on with Down: Enter, which the page turns into Tab,
+// moves the focus on and the list closes keeping the item; Escape closes it bringing back the
+// item it opened on, and the sheet stays.
+TEST_F(RecConditionSheet, EnterMovesOnFromTheDroppedRateListKeepingTheItemAndEscapeRestoresIt) {
+  constexpr int k1500Hz = k1kHz + 1;
+  Start();
+  using wv::uitest::kAlt, wv::uitest::QueueKey;
+  HWND rate = nullptr;
+  const auto dropped = [&] { return ::SendMessage(rate, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  const auto focusInRate = [&] { return ::GetFocus() == rate || ::IsChild(rate, ::GetFocus()); };
+  EXPECT_EQ(Open({Do([&] {
+                    rate = Item(IDC_ITEMS_RATE);
+                    Click(IDC_ITEMS_RATE);
+                    ASSERT_TRUE(focusInRate());
+                    QueueKey(VK_DOWN, kAlt);
+                    QueueKey(VK_DOWN);
+                  }),
+                  Do([&] {
+                    EXPECT_TRUE(dropped());
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "1.5KHz");
+                    QueueKey(VK_RETURN);
+                  }),
+                  Do([&] {
+                    EXPECT_FALSE(dropped()) << "the list closes as the focus moves on";
+                    EXPECT_EQ(UiDriver::FindByClass(WC_COMBOLBOX), nullptr);
+                    EXPECT_FALSE(focusInRate());
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "1.5KHz");
+                    Shot("rec_sheet_rate_list_after_enter");
+                    Click(IDC_ITEMS_RATE);
+                    QueueKey(VK_DOWN, kAlt);
+                    QueueKey(VK_DOWN);
+                  }),
+                  Do([&] {
+                    EXPECT_TRUE(dropped());
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "2KHz");
+                    QueueKey(VK_ESCAPE);
+                  }),
+                  Do([&] {
+                    EXPECT_NE(Sheet(), nullptr) << "Escape does not close the sheet";
+                    EXPECT_FALSE(dropped());
+                    EXPECT_EQ(UiDriver::FindByClass(WC_COMBOLBOX), nullptr);
+                    EXPECT_EQ(Text(IDC_ITEMS_RATE), "1.5KHz") << "the item the list opened on";
+                    EXPECT_TRUE(focusInRate());
+                    Shot("rec_sheet_rate_list_after_escape");
+                    if (dropped())
+                      ::SendMessage(rate, CB_SHOWDROPDOWN, FALSE, 0);  // lets OK end the sheet after a failure
+                    Ok();
+                  })}),
+            IDOK);
+  EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().samplingPeriodMs, wv::RatePeriodMs(k1500Hz));
+}
+
 TEST_F(RecConditionSheet, ABoardOfEightChannelsDisablesAndClearsRowsNineToSixteen) {
   Start(8);
   ASSERT_EQ(g_pADRecord->maxChannels, 8);

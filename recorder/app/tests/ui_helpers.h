@@ -21,6 +21,9 @@ inline std::string Text(HWND window) {
   return text;
 }
 
+// The name field of the real file dialogs.
+inline constexpr int kFileDialogNameEdit = 1104;
+
 // Control `id` of a dialog, and its text.
 inline HWND Item(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 inline std::string Text(HWND dialog, int id) { return Text(Item(dialog, id)); }

@@ -1,10 +1,12 @@
 // The wave bar's five popup menus as they open on the screen: under their button, the button shown
-// pressed while the menu is up, and each text item enabled or greyed by whether a record is open.
+// pressed while the menu is up, and each text item enabled or greyed by whether a record is open;
+// and the keys of the file dialog an item opens.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/testing/test_steps.h"
 #include "recorder/app/tests/wave_side_bars.h"
 #include "recorder/bars/wave_job_bar.h"
 
@@ -109,6 +111,73 @@ TEST_F(WaveBarPopups, ARecordWhoseEditingIsProhibitedOffersNoItemThatRewritesIts
     EXPECT_EQ(Look(2, "popup_calculation_prohibit" + std::to_string(c.prohibit)).textEnabled, c.calculation);
     EXPECT_EQ(Look(3, "popup_wave_edit_prohibit" + std::to_string(c.prohibit)).textEnabled, c.waveEdit);
   }
+}
+
+// The file dialog of 波形読込 belongs to the wave bar, which keeps every key but Tab, Enter and
+// the arrows from its own buttons: none of the dialog's keys reach it. Its name field edits with
+// the keys, Escape cancels and Enter opens the named record.
+TEST_F(WaveBarPopups, TheReadDialogsNameFieldEditsWithTheKeysAndEscapeAndEnterEndIt) {
+  using wv::uitest::Do, wv::uitest::kShift, wv::uitest::QueueCharacters, wv::uitest::QueueKey;
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::ofstream(*wv::ToLinuxPath("C:\\data\\rec.WAD"), std::ios::binary) << MakeWaveImage(3000).Str();
+  wv::commdlg::UseRealDialogs(true);
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Enter");
+    HWND dialog = nullptr;
+    const auto name = [&] { return Text(::GetDlgItem(dialog, wv::apptest::kFileDialogNameEdit)); };
+    wv::uitest::RunSteps(run.Driver(), {[&] {
+                                          dialog = wv::uitest::UiDriver::FindByCaption("ファイルを開く");
+                                          return dialog != nullptr;
+                                        },
+                                        Do([&] {
+                                          EXPECT_EQ(::GetWindow(dialog, GW_OWNER), waveBar);
+                                          EXPECT_EQ(::GetFocus(),
+                                                    ::GetDlgItem(dialog, wv::apptest::kFileDialogNameEdit));
+                                          QueueCharacters("xyz");
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "xyz");
+                                          QueueKey(VK_HOME, kShift);
+                                          QueueCharacters("rec1.WAD");
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "rec1.WAD");
+                                          for (int i = 0; i < 4; ++i) QueueKey(VK_LEFT);
+                                          QueueKey(VK_BACK);
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "rec.WAD");
+                                          QueueKey(VK_HOME);
+                                          QueueKey(VK_DELETE);
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "ec.WAD");
+                                          QueueCharacters("r");
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "rec.WAD");
+                                          QueueKey(VK_HOME);
+                                          QueueCharacters("C:\\data\\");
+                                        }),
+                                        Do([&] {
+                                          EXPECT_EQ(name(), "C:\\data\\rec.WAD");
+                                          if (!escape) ScreenShot("wave_read_dialog_typed");
+                                          QueueKey(escape ? VK_ESCAPE : VK_RETURN);
+                                        })});
+    run.Driver().WhenIdle([] {
+      if (!wv::win::OpenPopupMenuWindow()) return false;
+      QueueKey(VK_DOWN);  // 波形読込, the first item
+      QueueKey(VK_RETURN);
+      return true;
+    });
+    run.Driver().ClickControl(WaveButton(wv::bars::kFileButton));
+    run.Driver().PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(dialog)) << "the dialog has ended";
+    const bool named = Text(run.FrameHwnd()).find("file = rec") != std::string::npos;
+    EXPECT_EQ(named, !escape) << "the caption names the record once it is open";
+    if (!escape) EXPECT_EQ(g_pWaveGraph->displayOrder.count, 2) << "its two channels show";
+  }
+  wv::commdlg::UseRealDialogs(false);
 }
 
 }  // namespace

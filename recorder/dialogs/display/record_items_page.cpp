@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/mbcs.h"
 #include "platform/controls/commctrl.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
@@ -11,6 +12,17 @@ namespace {
 constexpr int kSpins[3] = {IDC_ITEMS_HOURS_SPIN, IDC_ITEMS_MINUTES_SPIN, IDC_ITEMS_SECONDS_SPIN};
 
 bool IsTimeField(int id) { return id == IDC_ITEMS_HOURS || id == IDC_ITEMS_MINUTES || id == IDC_ITEMS_SECONDS; }
+
+// The focus is in a combo box (or the edit of one) whose list is dropped.
+bool InDroppedList(HWND focus) {
+  for (HWND h = focus; h; h = ::GetParent(h)) {
+    char name[32] = {};
+    ::GetClassName(h, name, sizeof name);
+    if (wv::mbcs::EqualsNoCase(name, WC_COMBOBOX)) return ::SendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+  }
+  return false;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CRecordItemsPage, CPropertyPage)
@@ -104,8 +116,9 @@ BOOL CRecordItemsPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return TRUE;
 }
 
-// Escape never closes the sheet; Tab and PageDown go through the names and units and round to the
-// first name, the arrows move up and down a column, Return checks a time field and moves on as Tab.
+// Escape never closes the sheet (it only closes a dropped list, bringing back the item the list
+// opened on); Tab and PageDown go through the names and units and round to the first name, the
+// arrows move up and down a column, Return checks a time field and moves on as Tab.
 BOOL CRecordItemsPage::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN) return CPropertyPage::PreTranslateMessage(msg);
   HWND focus = ::GetFocus();
@@ -116,7 +129,9 @@ BOOL CRecordItemsPage::PreTranslateMessage(MSG* msg) {
     if (id == UnitId(i)) row = i, column = 1;
   }
   switch (msg->wParam) {
-    case VK_ESCAPE: return TRUE;
+    case VK_ESCAPE:
+      if (InDroppedList(focus)) break;
+      return TRUE;
     case VK_TAB:
     case VK_NEXT:
       if (row < 0) break;
