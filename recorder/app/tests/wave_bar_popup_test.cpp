@@ -175,7 +175,9 @@ TEST_F(WaveBarPopups, TheReadDialogsNameFieldEditsWithTheKeysAndEscapeAndEnterEn
     EXPECT_FALSE(::IsWindow(dialog)) << "the dialog has ended";
     const bool named = Text(run.FrameHwnd()).find("file = rec") != std::string::npos;
     EXPECT_EQ(named, !escape) << "the caption names the record once it is open";
-    if (!escape) EXPECT_EQ(g_pWaveGraph->displayOrder.count, 2) << "its two channels show";
+    if (!escape) {
+      EXPECT_EQ(g_pWaveGraph->displayOrder.count, 2) << "its two channels show";
+    }
   }
   wv::commdlg::UseRealDialogs(false);
 }
