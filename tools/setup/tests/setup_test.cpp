@@ -88,6 +88,21 @@ class SetUpTest : public ::testing::Test {
     const std::string text = ReadFile(folder + "/Sigmont Pro.desktop");
     return text.empty() ? std::nullopt : wv::shell::ParseDesktopEntry(text);
   }
+  // The notice, wrapped as its static control wraps it, stands whole inside the control.
+  static void ExpectNoticeFitsItsBox(HWND notes) {
+    char text[1024] = {};
+    GetWindowText(notes, text, sizeof text);
+    RECT box{};
+    GetClientRect(notes, &box);
+    HDC dc = GetDC(notes);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(notes, WM_GETFONT, 0, 0)));
+    RECT needed = box;
+    DrawText(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(notes, dc);
+    EXPECT_LE(needed.right - needed.left, box.right - box.left);
+    EXPECT_LE(needed.bottom - needed.top, box.bottom - box.top) << "the notice's last line falls outside its box";
+  }
   static std::string ShotPath(const std::string& name) { return wv::uitest::ScreenshotPath(name); }
   // The box of a failed copy: what failed, then the file in the package and where it was to go.
   std::string CopyFailure(const std::string& what, const std::string& file) const {
@@ -102,7 +117,10 @@ class SetUpTest : public ::testing::Test {
 
 TEST_F(SetUpTest, InstallsTheProgramAndTheLibraryAndLinksBothFolders) {
   driver_.ExpectMessageBox("インストールが完了しました。", IDOK);
-  RunSetUp(1, [&](HWND hwnd) { EXPECT_TRUE(driver_.ScreenshotWindow(hwnd, ShotPath("setup_dialog"))); });
+  RunSetUp(1, [&](HWND hwnd) {
+    EXPECT_TRUE(driver_.ScreenshotWindow(hwnd, ShotPath("setup_dialog")));
+    ExpectNoticeFitsItsBox(GetDlgItem(hwnd, IDC_NOTES));
+  });
 
   EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), ReadFile(package_ + "/SigmontPro.exe"));
   EXPECT_EQ(ReadFile(installed_ + "/kvsa.dll"), ReadFile(package_ + "/kvsa.dll"));
