@@ -2,6 +2,8 @@
 // 周波数解析 switches to the frequency job, the analysis dialog runs FFT and MEM analyses in
 // the operation monitor, the graph operation bar runs one directly, a long run is stopped in
 // the monitor, and the page is printed. The pictures are checked against the engine's numbers.
+#include "platform/gdi/text_journal.h"
+#include "recorder/app/tests/text_fit.h"
 #include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
 
@@ -544,6 +546,56 @@ TEST_F(FreqJob, TheOperationBarsArrowsPageThePowerSpectrumIntervalsOnly) {
   g_pADRecord->fileLoaded = 1;
   arrow(IDC_OPERATION_PAGE_SCROLL, true);
   EXPECT_EQ(a.m_disp.lastShown, last + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of a page of spectrum graphs stands whole: none under the operation bar at the
+// view's right edge (the last graph's frequency labels), none on another, and each power label
+// beside the graph it labels (a logarithmic axis's ends too, which would otherwise stand in the
+// gap against the next graph's).
+TEST_F(FreqJob, EveryTextOfAPageOfGraphsStandsWholeBesideItsGraph) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);  // 200 intervals
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  struct Page {
+    const char* shot;
+    int graphCountIndex;
+    bool logPower;
+  };
+  const Page pages[] = {
+      {"freq-texts-24-graphs", 5, false},         {"freq-texts-8-graphs", 3, false},
+      {"freq-texts-2-graphs", 1, false},          {"freq-texts-24-graphs-log-power", 5, true},
+      {"freq-texts-4-graphs-log-power", 2, true},
+  };
+  HDC picture = run.View()->MemDC().m_hDC;
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.shot);
+    a.SetGraphCount(p.graphCountIndex);
+    a.ResetIntervalPage();
+    a.m_disp.powerScaleType = p.logPower ? 1 : 0;
+    a.m_disp.powerMin = p.logPower ? 0.1 : 0.0, a.m_disp.powerMax = p.logPower ? 0.2 : 2.0;
+    wv::gdi::TextJournal journal;
+    run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
+    run.Driver().PumpUntilIdle();
+    const std::vector<wv::gdi::DrawnText> texts = journal.Texts();
+    std::vector<RECT> graphs;
+    for (int k = 0; k < a.m_disp.graphsPerPage; ++k) {
+      const CWvDrawSlot& s = g_pWaveGraph->Slot(a.m_disp.baseSlot + k);
+      graphs.push_back(RECT{s.deviceLeft, s.deviceTop, s.deviceRight, s.deviceBottom});
+    }
+    // The last graph's labels are there to be looked at: its axis ends at the Nyquist frequency.
+    const auto nyquist = std::count_if(texts.begin(), texts.end(), [&](const wv::gdi::DrawnText& t) {
+      return t.dc == picture && t.text == "500" && t.cell.left > graphs.back().right - 30 &&
+             t.cell.top >= graphs.back().bottom;
+    });
+    EXPECT_EQ(nyquist, 1);
+    EXPECT_EQ(wv::apptest::UnreadableTexts(run.View()->m_hWnd, picture, texts), std::vector<std::string>{});
+    EXPECT_EQ(wv::apptest::LabelsPastTheirGraphs(picture, texts, graphs), std::vector<std::string>{});
+    run.Shot(p.shot);
+  }
 }
 
 }  // namespace
