@@ -31,6 +31,22 @@ inline int WidestLine(HDC dc, const std::string& text) {
   return widest;
 }
 
+// A control's text in its own font: the height of a line and the width of the widest line.
+struct CaptionSize {
+  int lineHeight;
+  int widest;
+};
+inline CaptionSize MeasureCaption(HWND c, const std::string& text) {
+  HDC dc = ::GetDC(c);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(c, WM_GETFONT, 0, 0)));
+  TEXTMETRIC metrics{};
+  ::GetTextMetrics(dc, &metrics);
+  const CaptionSize size{static_cast<int>(metrics.tmHeight), WidestLine(dc, text)};
+  ::SelectObject(dc, old);
+  ::ReleaseDC(c, dc);
+  return size;
+}
+
 inline bool IsGroupBox(HWND c) {
   char name[32] = {};
   ::GetClassName(c, name, sizeof name);
@@ -60,14 +76,8 @@ inline bool Holds(const RECT& outer, const RECT& inner) {
 // Where a group box's frame leaves room for its controls: inside its etched lines (two pixels,
 // the top one through the middle of its caption) with a pixel's air.
 inline RECT GroupInterior(HWND group) {
-  RECT r = RectInParent(group);
-  HDC dc = ::GetDC(group);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(group, WM_GETFONT, 0, 0)));
-  TEXTMETRIC metrics{};
-  ::GetTextMetrics(dc, &metrics);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(group, dc);
-  return RECT{r.left + 3, r.top + metrics.tmHeight / 2 + 3, r.right - 3, r.bottom - 3};
+  const RECT r = RectInParent(group);
+  return RECT{r.left + 3, r.top + MeasureCaption(group, "").lineHeight / 2 + 3, r.right - 3, r.bottom - 3};
 }
 
 // What a control covers in its parent's client coordinates: a label only its text (the rest of
@@ -82,17 +92,11 @@ inline RECT CoveredRect(HWND c) {
   if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && kind != SS_LEFTNOWORDWRAP) return r;
   char text[512] = {};
   ::GetWindowText(c, text, sizeof text);
-  HDC dc = ::GetDC(c);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(c, WM_GETFONT, 0, 0)));
-  TEXTMETRIC metrics{};
-  ::GetTextMetrics(dc, &metrics);
-  const int width = std::min<int>(WidestLine(dc, text), r.right - r.left);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(c, dc);
-  int lines = 1;
-  for (const char* p = text; *p; ++p) lines += *p == '\n' ? 1 : 0;
+  const CaptionSize size = MeasureCaption(c, text);
+  const int width = std::min<int>(size.widest, r.right - r.left);
+  const int lines = 1 + static_cast<int>(std::count(text, text + std::strlen(text), '\n'));
   const int left = kind == SS_CENTER ? (r.left + r.right - width) / 2 : (kind == SS_RIGHT ? r.right - width : r.left);
-  return RECT{left, r.top, left + width, std::min<LONG>(r.bottom, r.top + lines * metrics.tmHeight)};
+  return RECT{left, r.top, left + width, std::min<LONG>(r.bottom, r.top + lines * size.lineHeight)};
 }
 
 // The visible controls of `parent` (group boxes aside) that run into the frame of a group box
@@ -133,13 +137,8 @@ inline std::vector<int> ClippedCaptions(HWND parent) {
     if (!text[0]) continue;
     RECT r{};
     ::GetClientRect(c, &r);
-    HDC dc = ::GetDC(c);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(c, WM_GETFONT, 0, 0)));
-    TEXTMETRIC metrics{};
-    ::GetTextMetrics(dc, &metrics);
-    const int width = detail::WidestLine(dc, text);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(c, dc);
+    const detail::CaptionSize size = detail::MeasureCaption(c, text);
+    const int width = size.widest;
     int room = -1;
     if (std::strcmp(name, "Button") == 0) {
       const DWORD kind = style & BS_TYPEMASK;
@@ -150,7 +149,7 @@ inline std::vector<int> ClippedCaptions(HWND parent) {
     } else if (std::strcmp(name, "Static") == 0) {
       const DWORD kind = style & SS_TYPEMASK;
       const bool textKind = kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT || kind == SS_LEFTNOWORDWRAP;
-      if (!textKind || std::strchr(text, '\n') || r.bottom >= 2 * metrics.tmHeight) continue;
+      if (!textKind || std::strchr(text, '\n') || r.bottom >= 2 * size.lineHeight) continue;
       room = r.right;
     } else {
       continue;
