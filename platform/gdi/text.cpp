@@ -11,8 +11,11 @@
 #include "platform/gdi/glyph_blend.h"
 #include "platform/gdi/page_output.h"
 #include "platform/gdi/pixel_ops.h"
+#include "platform/gdi/text_journal.h"
 
 using namespace wv::gdi;
+using wv::gdi::detail::NoteDrawnText;
+using wv::gdi::detail::TextJournalOpen;
 
 namespace {
 
@@ -119,6 +122,33 @@ void TextToPage(DeviceContext& dc, FontInstance& font, int q, int rx, int ry, in
   if (extraClip) page->Clip(dc.clip.Rects());
 }
 
+// The raster rectangle of a rectangle [u0,u1) x [v0,v1) of the text's own frame.
+RECT TextFrameRect(int q, int rx, int ry, int u0, int v0, int u1, int v1) {
+  int ax, ay, bx, by;
+  MapPoint(q, rx, ry, u0, v0, ax, ay);
+  MapPoint(q, rx, ry, u1, v1, bx, by);
+  return RECT{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+void UniteRect(RECT& into, const RECT& r) {
+  if (IsRectEmpty(&r)) return;
+  if (IsRectEmpty(&into)) {
+    into = r;
+    return;
+  }
+  UnionRect(&into, &into, &r);
+}
+
+// A run for an open text journal, in the context's device coordinates.
+void NoteRun(HDC h, const DeviceContext& dc, const std::u32string& text, RECT cell, RECT ink, bool clipped) {
+  const int ox = dc.deviceOrigin.x, oy = dc.deviceOrigin.y;
+  OffsetRect(&cell, -ox, -oy);
+  if (!IsRectEmpty(&ink)) OffsetRect(&ink, -ox, -oy);
+  std::u16string wide;
+  for (char32_t c : text) wide.push_back(c <= 0xFFFF ? static_cast<char16_t>(c) : u'?');
+  NoteDrawnText(DrawnText{h, wv::mbcs::Utf16ToCp932(wide), cell, ink, clipped});
+}
+
 BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32string& text, const INT* dx) {
   TextContext t;
   if (!Prepare(h, t) || !t.dc->raster) return FALSE;
@@ -162,9 +192,15 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
   const std::uint32_t color = ToPixel(dc.state.textColor);
   const int baseline = v0 + font.ascent;
   const bool crisp = q != 0 && font.EmHeight() <= kCrispTurnedTextMaxEm;
+  const bool noted = TextJournalOpen();
+  RECT ink{};
+  bool clipped = false;
   int pen = u0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& g = crisp ? font.GetCrispGlyph(text[i]) : font.GetGlyph(text[i]);
+    if (noted && g.width > 0 && g.height > 0)
+      UniteRect(ink, TextFrameRect(q, rx, ry, pen + g.left, baseline - g.top, pen + g.left + g.width,
+                                   baseline - g.top + g.height));
     // Upright glyphs wholly inside a simple clip are blended at once.
     const int gx0 = rx + pen + g.left, gy0 = ry + baseline - g.top;
     const RECT& cb = dc.clipBounds;
@@ -182,8 +218,10 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
         if (!a) continue;
         int px, py;
         MapPoint(q, rx, ry, pen + g.left + gx, baseline - g.top + gy, px, py);
-        if (!dc.Visible(px, py)) continue;
-        if (extraClip && !PtInRect(extraClip, POINT{px, py})) continue;
+        if (!dc.Visible(px, py) || (extraClip && !PtInRect(extraClip, POINT{px, py}))) {
+          clipped = true;
+          continue;
+        }
         std::uint32_t& d = dc.raster->At(px, py);
         d = BlendCoverage(d, color, a);
       }
@@ -191,6 +229,8 @@ BOOL DrawRun(HDC h, int x, int y, UINT options, const RECT* rect, const std::u32
     pen += dx ? dx[i] : g.advance + dc.state.charExtra;
   }
   if (!text.empty()) TextToPage(dc, font, q, rx, ry, u0, baseline, text, dx, extraClip);
+  if (noted && !text.empty())
+    NoteRun(h, dc, text, TextFrameRect(q, rx, ry, u0, v0, u0 + width, v0 + height), ink, clipped);
   if (font.underline) FillTextFrameRect(dc, q, rx, ry, u0, baseline + 1, u0 + width, baseline + 2, color, extraClip);
   if (font.strikeOut) {
     const int sv = baseline - font.ascent / 3;

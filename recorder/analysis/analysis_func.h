@@ -255,6 +255,7 @@ class CWvAnalysisFunc {
   static CString GetGaborLineText(int index);
   CString GetFreqUnitLabel() const { return m_freqUnitLabel; }
   CString GetPowerUnitLabel() const { return m_powerUnitLabel; }
+  void SetPowerUnitLabel(const CString& label) { m_powerUnitLabel = label; }
   CString GetChannelPowerUnit(int channel) const;
   CString GetSelectedPowerUnit() const;
   void UpdateUnitLabel();

@@ -13,6 +13,7 @@
 #include "recorder/core/message_helpers.h"
 #include "recorder/core/published.h"
 #include "recorder/display/dc_state.h"
+#include "recorder/display/graph_text.h"
 #include "recorder/display/wave_graph.h"
 
 using wv::analysis_graphs::kClearSlot;
@@ -29,6 +30,27 @@ constexpr PageLayout kLayouts[6] = {{1, 1}, {2, 1}, {2, 2}, {4, 2}, {4, 3}, {4, 
 
 int ClampIndex(int i) { return std::clamp(i, 0, 5); }
 double LogOrFloor(double v, double floor) { return std::log10(v > 0.0 ? v : floor); }
+
+// How far the graph area's right edge stands in from the plot rectangle's: 50 pixels, or on the
+// screen, where the operation bar stands over the view's right edge, far enough that the
+// frequency axis's end label, centred on the last graph's right edge, stays clear of the bar.
+int GraphAreaRightMargin(const CWvWaveGraphFunc& g, const RECT& plot, const CWvFreqDisplayPara& d) {
+  constexpr int kMargin = 50;
+  const RECT& panel = g.sidePanelRect;
+  if (::IsRectEmpty(&panel) || g.ratioX != 1.0 || g.ratioY != 1.0 || !g.view) return kMargin;
+  RECT view{};
+  ::GetWindowRect(g.view, &view);
+  const int covered = plot.right - (panel.left - view.left);
+  if (covered <= 0) return kMargin;
+  const std::string label = wv::graph::FormatAxisLabel(d.freqMax, d.freqDecimals, false);
+  HDC dc = ::GetDC(g.view);
+  HGDIOBJ old = ::SelectObject(dc, g.tickFont);
+  SIZE size{};
+  ::GetTextExtentPoint32(dc, label.c_str(), static_cast<int>(label.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(g.view, dc);
+  return std::max(kMargin, covered + static_cast<int>(size.cx) / 2 + 2);
+}
 
 // Column and row of graph k on a page of the given graph-count index.
 void GraphCell(int index, int k, int& column, int& row) {
@@ -69,11 +91,11 @@ void CWvAnalysisFunc::DrawFreqGraphs(HDC dc, int clear) {
 RECT CWvAnalysisFunc::GetGraphRect(int leftMargin) {
   CWvWaveGraphFunc& g = *g_pWaveGraph;
   const RECT p = g.GetPlotRect();
-  const RECT area = GetGraphAreaRect(p, leftMargin, -50);
+  g.CreateCaptionFonts();
+  const RECT area = GetGraphAreaRect(p, leftMargin, -GraphAreaRightMargin(g, p, m_disp));
   const int plotSlot = g.slotCount > kPlotSlot ? kPlotSlot : g.slotCount - 1;
   g.SetSlotDevice(plotSlot, p.left, p.top, p.right, p.bottom);
   g.SetSlotWorld(plotSlot, 0.0, 0.0, 100000.0, 100000.0);
-  g.CreateCaptionFonts();
   g.SelectSlot(plotSlot);
   g.SetSlotPenStyle(PS_DOT);
   g.SetSlotPenColor(0x000000);

@@ -243,12 +243,14 @@ class CWvWaveGraphFunc : public WvGraphEditSeam {
   void DrawTickLabel(HDC dc, int x, int y, double value, int decimals, char side);
   void DrawValueLabel(HDC dc, int x, int y, double value, int decimals, char side);
   void DrawEndLabel(HDC dc, int x, int y, double value, int decimals, char side, int end);
-  // A label of a vertical axis: the tick's y, its value, and for an end label the direction it
-  // moves toward the pane (1 down for the top end, -1 up for the bottom end, 0 none).
+  // A label of a vertical axis: the tick's y, its value, for an end label the direction it
+  // moves toward the pane (1 down for the top end, -1 up for the bottom end, 0 none), and its
+  // own decimals where they differ from the axis's (those of a logarithmic axis's decade).
   struct SideLabel {
     int y;
     double value;
     int endShift;
+    int decimals = -1;
   };
   void DrawSideLabels(HDC dc, int x, int top, int bottom, const std::vector<SideLabel>& labels, int decimals,
                       char side);

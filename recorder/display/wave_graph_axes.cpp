@@ -105,7 +105,7 @@ void CWvWaveGraphFunc::DrawSideLabels(HDC dc, int x, int top, int bottom, const 
   std::vector<RECT> drawn;
   for (std::size_t i : order) {
     const SideLabel& l = labels[i];
-    const std::string text = FormatAxisLabel(l.value, decimals);
+    const std::string text = FormatAxisLabel(l.value, l.decimals >= 0 ? l.decimals : decimals);
     const SIZE size = Extent(dc, text);
     const int left = side == 'r' ? x + g : x - g - size.cx;
     int y = l.y - size.cy / 2 + l.endShift * (size.cy / 3);
@@ -334,6 +334,7 @@ void CWvWaveGraphFunc::DrawLogarithmicAxis(HDC dc, int slot, double min, double 
   ::SelectObject(dc, tickFont);
   const int L = a.deviceLeft, R = a.deviceRight, T = a.deviceTop, B = a.deviceBottom;
   const double ratio = vertical ? ratioY : ratioX;
+  std::vector<SideLabel> sideLabels;  // vertical axes: drawn together after the walk
   WalkLog(w, [&](double v, double g, bool isLong) {
     const double fraction = (std::log10(v) - w.lgMin) / w.span;
     const int len = static_cast<int>((isLong ? tickLength : minorTickLength) * ratio);
@@ -344,11 +345,8 @@ void CWvWaveGraphFunc::DrawLogarithmicAxis(HDC dc, int slot, double min, double 
     if (vertical) {
       const int y = B - static_cast<int>(a.deviceHeight * fraction);
       Line(dc, L, y, L - len, y);
-      if (labelMode == kEndLabels && labelled) {
-        DrawEndLabel(dc, L, y, v, decimals, 'l', isMin ? 0 : 1);
-      } else if (labelled) {
-        DrawValueLabel(dc, L, y, v, decimals, 'l');
-      }
+      const int endShift = labelMode == kEndLabels ? (isMin ? -1 : 1) : 0;
+      if (labelled) sideLabels.push_back({y, v, endShift, decimals});
     } else {
       const int x = L + static_cast<int>(a.deviceWidth * fraction);
       Line(dc, x, B, x, B + len);
@@ -366,6 +364,8 @@ void CWvWaveGraphFunc::DrawLogarithmicAxis(HDC dc, int slot, double min, double 
       ::SelectObject(dc, a.pen);
     }
   });
+  // As on a linear axis: within the pane's height, so that the labels of stacked graphs never meet.
+  if (vertical) DrawSideLabels(dc, L, T, B, sideLabels, 0, 'l');
   edgeOffsetCode = 0;
   SelectSlot(slot);
 }

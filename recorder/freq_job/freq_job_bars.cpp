@@ -41,6 +41,8 @@ constexpr const char* kFileTexts[] = {"波形読み込み", "パワーテキス�
 constexpr const char* kCursorTexts[] = {"ｶｰｿﾙ消去", "1本ｶｰｿﾙ", "2本ｶｰｿﾙ", "3本ｶｰｿﾙ", "4本ｶｰｿﾙ",
                                         "5本ｶｰｿﾙ",  "6本ｶｰｿﾙ", "7本ｶｰｿﾙ", "8本ｶｰｿﾙ"};
 constexpr const char* kOptionTexts[] = {"クリップボード保存 (貼り付け用)", "帯域別周波数解析範囲設定"};
+constexpr const char* kNoResultToSave =
+    "保存する解析データがありません。\n周波数解析または伝達関数解析を実行して下さい。";
 constexpr const char* kRunQuestion =
     "<周波数表示>・<周波数解析>の設定条件に従い\n周波数解析・グラフ表示を行います。\n\n解析を実行しますか ？";
 
@@ -55,6 +57,17 @@ void SetAnalysisType(int type) {
 void ClearReadouts() {
   if (!g_pJobBar) return;
   if (auto* bar = dynamic_cast<CWvDispBarDlg*>(g_pJobBar->Bar(wv::bars::kDispBar))) bar->ClearReadouts();
+}
+
+// The text export of what the analysis graph shows: the spectrum after a frequency analysis, the
+// gain, phase and coherence after a transfer function; 0 when it shows no result.
+std::int64_t ShownResultExport() {
+  if (!HasResult()) return 0;
+  switch (AnalysisType()) {
+    case wv::kAnalysisPowerSpectrum: return wv::files::kOpPowerSpectrumText;
+    case wv::kAnalysisTransferFunction: return wv::files::kOpTransferFunctionText;
+    default: return 0;
+  }
 }
 
 // Job code 208 with sub-code 2 at the next paint: the analysis graph drawn again.
@@ -296,9 +309,15 @@ void CJobBarFrequencyDlg::OnPopupItem(int menuNumber, int n) {
     if (n != kFreqReadWaveItem && !WithData()) return;
     switch (n) {
       case kFreqReadWaveItem: ReadWaveFile(); return;
-      case kFreqPowerTextItem:
-        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, wv::files::kOpPowerSpectrumText);
+      case kFreqPowerTextItem: {
+        const std::int64_t operation = ShownResultExport();
+        if (operation == 0) {
+          AfxMessageBox(kNoResultToSave, MB_OK | MB_ICONERROR);
+          return;
+        }
+        if (View()) View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, operation);
         return;
+      }
       case kFreqPowerLineTextItem:
         if (View()) View()->SetFocus();
         ClearReadouts();

@@ -61,7 +61,8 @@
 #define IDC_FREQ_RESOLUTION 1416
 #define IDC_FREQ_NOTE 1425
 
-// The wavelet analysis: its conditions dialog and the window of the map it computes.
+// The wavelet analysis: its conditions dialog (with the LF/HF trend channels) and the window of
+// the map it computes.
 #define IDD_GABOR_WAVELET 470
 #define IDD_GABOR_MAP 471
 #define IDC_GABOR_CHANNEL_FIRST 4100
@@ -75,3 +76,11 @@
 #define IDC_GABOR_SUBDIVISIONS 4127
 #define IDC_GABOR_LOWEST 4128
 #define IDC_GABOR_HIGHEST 4129
+// The LF/HF trend channels beside them: each a list of "なし" and the channels 1 to 16; the LF
+// and HF bands they sum (shown only: the band range dialog of the frequency job sets them).
+#define IDC_GABOR_TREND_LF 4130
+#define IDC_GABOR_TREND_HF 4131
+#define IDC_GABOR_TREND_RATIO 4132
+#define IDC_GABOR_TREND_RUN 4133
+#define IDC_GABOR_TREND_LF_BAND 4134
+#define IDC_GABOR_TREND_HF_BAND 4135

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/bars/dialog_keys.h"
+#include "recorder/bars/job_bar_func.h"
 #include "recorder/core/channel_number.h"
+#include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/monitor/operation_monitor_dlg.h"
+#include "recorder/display/wave_graph.h"
 #include "recorder/freq_job/freq_dialog_support.h"
 #include "recorder/freq_job/freq_job_ids.h"
 
@@ -18,6 +22,12 @@ namespace {
 using wv::freqjob::Engine;
 using wv::freqjob::Recorded;
 constexpr int kLineCounts[4] = {100, 200, 400, 500};
+constexpr int kTrendLists[3] = {IDC_GABOR_TREND_LF, IDC_GABOR_TREND_HF, IDC_GABOR_TREND_RATIO};
+constexpr const char* kNoTrendChannel = "LF PowerまたはHF Powerのチャンネルを選択して下さい。";
+constexpr const char* kNoTrendBand =
+    "LF/HFの帯域が設定されていません。\n<周波数解析>のｵﾌﾟｼｮﾝ<帯域別周波数解析範囲設定>で設定して下さい。";
+constexpr const char* kReplaceQuestion =
+    "収録済みのCH%sの波形はトレンド波形に置き換えられます。\n\nトレンド波形を作成しますか ？";
 constexpr int kMapMargin = 84;  // room for the frequency labels left of the map
 double PeriodSec() {
   const double ms = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
@@ -30,6 +40,7 @@ ON_CBN_SELCHANGE(IDC_GABOR_LINES, &CWvGaborWaveletDlg::OnConditionChanged)
 ON_EN_KILLFOCUS(IDC_GABOR_PITCH, &CWvGaborWaveletDlg::OnConditionChanged)
 ON_EN_KILLFOCUS(IDC_GABOR_OCTAVES, &CWvGaborWaveletDlg::OnConditionChanged)
 ON_EN_KILLFOCUS(IDC_GABOR_SUBDIVISIONS, &CWvGaborWaveletDlg::OnConditionChanged)
+ON_BN_CLICKED(IDC_GABOR_TREND_RUN, &CWvGaborWaveletDlg::OnMakeTrend)
 END_MESSAGE_MAP()
 
 CWvGaborWaveletDlg::CWvGaborWaveletDlg(CWnd* parent) : CDialog(IDD_GABOR_WAVELET, parent) {}
@@ -47,6 +58,11 @@ void CWvGaborWaveletDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_GABOR_SUBDIVISIONS, subdivisions);
   DDX_Text(dx, IDC_GABOR_LOWEST, lowestHz);
   DDX_Text(dx, IDC_GABOR_HIGHEST, highestHz);
+  DDX_CBIndex(dx, IDC_GABOR_TREND_LF, trendLf);
+  DDX_CBIndex(dx, IDC_GABOR_TREND_HF, trendHf);
+  DDX_CBIndex(dx, IDC_GABOR_TREND_RATIO, trendRatio);
+  DDX_Text(dx, IDC_GABOR_TREND_LF_BAND, lfBand);
+  DDX_Text(dx, IDC_GABOR_TREND_HF_BAND, hfBand);
 }
 
 BOOL CWvGaborWaveletDlg::OnInitDialog() {
@@ -56,6 +72,12 @@ BOOL CWvGaborWaveletDlg::OnInitDialog() {
       const CString text = CWvAnalysisFunc::GetGaborLineText(i);
       box->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
     }
+  for (int id : kTrendLists)
+    if (CWnd* list = GetDlgItem(id))
+      for (int i = 0; i <= wv::kChannelCount; ++i) {
+        const std::string text = i == 0 ? "なし" : std::to_string(i);
+        list->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      }
   for (int i = 0; i < wv::kChannelCount; ++i)
     if (CWnd* radio = GetDlgItem(IDC_GABOR_CHANNEL_FIRST + i)) radio->EnableWindow(Recorded(i) ? TRUE : FALSE);
   LoadFromEngine();
@@ -75,6 +97,11 @@ void CWvGaborWaveletDlg::LoadFromEngine() {
   a.UpdateGaborFreqRange();
   lowestHz = a.m_gabor.lowestHz, highestHz = a.m_gabor.highestHz;
   spanSec = kLineCounts[lineIndex] * pitch * PeriodSec();
+  trendLf = std::clamp(a.m_gabor.lfChannel, -1, 15) + 1;
+  trendHf = std::clamp(a.m_gabor.hfChannel, -1, 15) + 1;
+  trendRatio = std::clamp(a.m_gabor.ratioChannel, -1, 15) + 1;
+  lfBand.Format("%.3f～%.3f", a.m_band.lfStartHz, a.m_band.lfhfEdgeHz);
+  hfBand.Format("%.3f～%.3f", a.m_band.lfhfEdgeHz, a.m_band.hfEndHz);
 }
 
 void CWvGaborWaveletDlg::StoreToEngine() {
@@ -89,6 +116,9 @@ void CWvGaborWaveletDlg::StoreToEngine() {
   a.m_gabor.octaves = std::clamp(octaves, 1, 7);
   a.m_gabor.subdivisions = std::clamp(subdivisions, 1, 42);
   a.UpdateGaborFreqRange();
+  a.m_gabor.lfChannel = std::clamp(trendLf, 0, wv::kChannelCount) - 1;
+  a.m_gabor.hfChannel = std::clamp(trendHf, 0, wv::kChannelCount) - 1;
+  a.m_gabor.ratioChannel = std::clamp(trendRatio, 0, wv::kChannelCount) - 1;
 }
 
 void CWvGaborWaveletDlg::OnConditionChanged() {
@@ -107,6 +137,48 @@ void CWvGaborWaveletDlg::OnOK() {
   const INT_PTR result = monitor.DoModal();
   if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
   if (result == IDOK) EndDialog(IDOK);  // a stopped run keeps the dialog open
+}
+
+bool CWvGaborWaveletDlg::TrendChannelsAccepted() {
+  CWvAnalysisFunc& a = Engine();
+  // The run drops a trend channel that is the analysed channel or another trend channel's, and
+  // the ratio without both powers: the dialog shows what remains.
+  a.ValidateGaborChannels();
+  LoadFromEngine();
+  UpdateData(FALSE);
+  if (a.m_gabor.lfChannel < 0 && a.m_gabor.hfChannel < 0) {
+    AfxMessageBox(kNoTrendChannel, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  // An empty band would sum no level, or the lowest alone, and make a trend of nothing.
+  const CWvFreqBandPara& b = a.m_band;
+  if ((a.m_gabor.lfChannel >= 0 && b.lfStartHz >= b.lfhfEdgeHz) ||
+      (a.m_gabor.hfChannel >= 0 && b.lfhfEdgeHz >= b.hfEndHz)) {
+    AfxMessageBox(kNoTrendBand, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  std::string replaced;
+  for (int c : {a.m_gabor.lfChannel, a.m_gabor.hfChannel, a.m_gabor.ratioChannel})
+    if (c >= 0 && Recorded(c)) replaced += (replaced.empty() ? "" : ", ") + std::to_string(c + 1);
+  if (replaced.empty()) return true;
+  char question[256];
+  std::snprintf(question, sizeof question, kReplaceQuestion, replaced.c_str());
+  return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CWvGaborWaveletDlg::OnMakeTrend() {
+  UpdateData(TRUE);
+  StoreToEngine();
+  if (!TrendChannelsAccepted()) return;
+  // The LF and HF trends carry the power unit of the analysed channel.
+  CWvAnalysisFunc& a = Engine();
+  a.SetPowerUnitLabel(a.GetChannelPowerUnit(a.m_gabor.channel));
+  // The monitor makes them as operation 9 of the waveform job.
+  if (g_pJobState) g_pJobState->operationCode = wv::kOperationWaveletPowerSums;
+  CWvOperationMonitorDlg monitor(this);
+  const INT_PTR result = monitor.DoModal();
+  if (g_pJobState) g_pJobState->operationCode = wv::kOperationNone;
+  if (result == IDOK) EndDialog(kTrendMade);  // a stopped run keeps the dialog open
 }
 
 void CWvGaborWaveletDlg::OnCancel() {
@@ -198,7 +270,15 @@ void CWvGaborMapDlg::OnPaint() {
 INT_PTR wv::freqjob::RunGaborWaveletAnalysis(CWnd* parent) {
   if (!g_pAnalysis) return IDCANCEL;
   CWvGaborWaveletDlg conditions(parent);
-  if (conditions.DoModal() != IDOK) return IDCANCEL;
+  const INT_PTR result = conditions.DoModal();
+  if (result == CWvGaborWaveletDlg::kTrendMade) {
+    // New channels, names and samples: the channel-select bar and the waveform display follow.
+    wv::bars::RedrawView(wv::job::kRefreshChannelSelect, wv::job::kIdleSubCode);
+    if (g_pWaveGraph) g_pWaveGraph->ClearTraceCache();
+    wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRereadSubCode);
+    return IDOK;
+  }
+  if (result != IDOK) return IDCANCEL;
   CWvGaborMapDlg map(parent);
   map.DoModal();
   return IDOK;

@@ -1,6 +1,8 @@
 // The wavelet analysis of one channel: the conditions dialog "ガボールウェーブレット周波数解析"
 // (channel, start time, time lines and pitch, frequency levels and points within a level) that
-// runs the map in the operation monitor, and the window that shows the map in the colour ramp.
+// runs the map in the operation monitor, and beside them the LF/HF trend: the channels that
+// receive the LF power, HF power and LF/HF ratio of the same channel over the whole record, made
+// in the monitor too; and the window that shows the map in the colour ramp.
 #pragma once
 
 #include "platform/dialog/afx_dialog.h"
@@ -17,9 +19,13 @@ class CWvGaborWaveletDlg : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Loads the engine's settings, and stores them back clamped (channel to a recorded one,
-  // start within the record, pitch 1..110, 1..7 frequency levels of 1..42 points).
+  // start within the record, pitch 1..110, 1..7 frequency levels of 1..42 points; a trend
+  // channel -1 for none or 0..15).
   void LoadFromEngine();
   void StoreToEngine();
+
+  // What the dialog ends with when it made the trend channels (the record has changed).
+  static constexpr INT_PTR kTrendMade = 100;
 
   int channel = 0;
   int startH = 0, startM = 0, startS = 0;
@@ -28,9 +34,18 @@ class CWvGaborWaveletDlg : public CDialog {
   double spanSec = 0.0;
   int octaves = 7, subdivisions = 42;
   double lowestHz = 0.0, highestHz = 0.0;
+  // The trend channels as their lists' positions: 0 none, 1..16 the channels 1 to 16.
+  int trendLf = 0, trendHf = 0, trendRatio = 0;
+  // The LF and HF bands, "from～to" in Hz.
+  CString lfBand, hfBand;
 
  protected:
   void OnConditionChanged();
+  // ﾄﾚﾝﾄﾞ作成: the trend channels made in the operation monitor (its operation 9).
+  void OnMakeTrend();
+  // Whether the run may go on: a LF or HF channel chosen, its band not empty, and recorded
+  // channels it would write over confirmed.
+  bool TrendChannelsAccepted();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -52,6 +67,7 @@ class CWvGaborMapDlg : public CDialog {
 };
 
 namespace wv::freqjob {
-// The conditions dialog, then, after a run that ended well, the map window.
+// The conditions dialog, then, after a run of the map that ended well, the map window; after
+// trend channels were made, the waveform display redrawn with them.
 INT_PTR RunGaborWaveletAnalysis(CWnd* parent);
 }  // namespace wv::freqjob

@@ -8,6 +8,7 @@
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/glyph_blend.h"
 #include "platform/gdi/pixel_ops.h"
+#include "platform/gdi/text_journal.h"
 #include "platform/gdi/user_drawing.h"
 #include "platform/gdi/wingdi.h"
 
@@ -429,3 +430,61 @@ TEST(Text, TextInsideASimpleClipDrawsWhatTheGeneralPathDraws) {
   EXPECT_GT(inked, 20);  // the texts were drawn
   DeleteObject(font);
 }
+
+namespace {
+
+// An open journal notes each run where it was drawn: its cell by the alignment, the bounds of
+// the pixels its glyphs set, and whether the clip kept any of them out; closed, it notes none.
+TEST(Text, AnOpenJournalNotesEachRunsCellInkAndClip) {
+  TextCanvas c(200, 60);
+  HFONT f = MakeFont("ＭＳ ゴシック", 12, 6);
+  SelectObject(c.dc, f);
+  TextOut(c.dc, 0, 0, "before", 6);
+  std::vector<wv::gdi::DrawnText> runs;
+  {
+    wv::gdi::TextJournal journal;
+    IntersectClipRect(c.dc, 0, 0, 150, 60);
+    TextOut(c.dc, 10, 10, "AB", 2);  // whole
+    SetTextAlign(c.dc, TA_RIGHT | TA_BOTTOM);
+    TextOut(c.dc, 100, 50, "波形", 4);
+    SetTextAlign(c.dc, TA_LEFT | TA_TOP);
+    TextOut(c.dc, 140, 30, "XYZ", 3);  // past the clip's right edge
+    RECT box{20, 30, 80, 45};
+    DrawText(c.dc, "  ", -1, &box, DT_LEFT | DT_TOP | DT_SINGLELINE);  // blanks: a cell, no ink
+    runs = journal.Texts();
+  }
+  TextOut(c.dc, 0, 0, "after", 5);
+  ASSERT_EQ(runs.size(), 4u);
+  struct Expected {
+    const char* text;
+    RECT cell;
+    bool inked, clipped;
+  };
+  const Expected expected[] = {
+      {"AB", {10, 10, 22, 22}, true, false},
+      {"波形", {76, 38, 100, 50}, true, false},
+      {"XYZ", {140, 30, 158, 42}, true, true},
+      {"  ", {20, 30, 32, 42}, false, false},
+  };
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& run = runs[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(run.dc, c.dc) << i;
+    EXPECT_EQ(run.text, e.text) << i;
+    EXPECT_TRUE(EqualRect(&run.cell, &e.cell))
+        << i << ": " << run.cell.left << "," << run.cell.top << "," << run.cell.right << "," << run.cell.bottom;
+    EXPECT_EQ(run.clipped, e.clipped) << i;
+    EXPECT_EQ(!IsRectEmpty(&run.ink), e.inked) << i;
+    if (!e.inked) continue;
+    // The glyphs' pixels lie in the cell (antialiased edges may reach a pixel past it) and
+    // reach into both its halves.
+    RECT grown = run.cell, inside{};
+    InflateRect(&grown, 1, 1);
+    EXPECT_TRUE(IntersectRect(&inside, &run.ink, &grown) && EqualRect(&inside, &run.ink)) << i;
+    EXPECT_LT(run.ink.left, (e.cell.left + e.cell.right) / 2) << i;
+    EXPECT_GT(run.ink.right, (e.cell.left + e.cell.right) / 2) << i;
+  }
+  DeleteObject(f);
+}
+
+}  // namespace

@@ -31,17 +31,13 @@ using namespace wv::graph;
 const char* const kNames[16] = {"心電図", "筋電図", "発汗量", "呼吸",   "脈波", "皮膚温", "血圧", "眼電図",
                                 "脳波1",  "脳波2",  "加速度", "角速度", "握力", "刺激",   "音声", "予備"};
 
-// A stand-in for the wave job's bar (its own part comes later): a strip stacked at the top of
-// the view through the graph engine, as every job bar places itself.
+// A stand-in for the wave job's bar: a strip stacked at the top of the view through the graph
+// engine, as every job bar places itself.
 CWnd* MakeWaveBar(CWnd* view, int stackSlot) {
-  RECT viewRect{};
-  ::GetWindowRect(view->m_hWnd, &viewRect);
   const RECT placed = g_pWaveGraph->StackBarRect(stackSlot, RECT{0, 0, 100, 40}, 0);
   auto* bar = new CWnd;
-  bar->Create(nullptr, "bar", WS_CHILD | WS_VISIBLE,
-              CRect(placed.left - viewRect.left, placed.top - viewRect.top, placed.right - viewRect.left,
-                    placed.bottom - viewRect.top),
-              view, 1);
+  // A window of its own over the view, in screen coordinates, as the bars' dialogs are.
+  bar->CreateEx(0, nullptr, "bar", WS_POPUP | WS_VISIBLE, placed, view, 0);
   return bar;
 }
 

@@ -3,6 +3,7 @@
 // into the bird's-eye view, drawn and printed; the band ranges and the spectrum line export.
 #include <random>
 
+#include "platform/testing/file_bytes.h"
 #include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
@@ -205,6 +206,89 @@ TEST_F(FreqGraphDialogs, TheTransferFunctionOfAKnownPairIsDrawnAtItsGainPhaseAnd
     for (const char* expected : {"coherence", "Frequency(Hz)"})
       EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
   }
+}
+
+// ﾌｧｲﾙ > パワーテキスト保存(1グラフ表示) writes what the graph shows: the spectrum after
+// 周波数解析, the gain, phase and coherence after 伝達関数; where the graph shows no result (none
+// run yet, or a transfer run over an empty range) a message says so and no file is offered.
+TEST_F(FreqGraphDialogs, ThePowerTextSavesTheShownResultOrSaysThereIsNone) {
+  EnterFrequencyJob();
+  WriteFile("pair.WAD", NoiseAndDelayedHalfRecord().Str());
+  wv::commdlg::ExpectFile(WinPath("pair.WAD"));
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 0);
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  // The file's lines (ended by CR, CR CR LF or CR CR CR LF) without the empty ones.
+  const auto saved = [this](const std::string& name) {
+    wv::commdlg::ExpectFile(WinPath(name));
+    ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 1);
+    std::vector<std::string> lines;
+    std::stringstream text(wv::testing::ReadFileBytes(*wv::ToLinuxPath(WinPath(name))));
+    for (std::string line; std::getline(text, line, '\r');)
+      if (!line.empty() && line != "\n") lines.push_back(line[0] == '\n' ? line.substr(1) : line);
+    return lines;
+  };
+  const auto refused = [this] {
+    const std::size_t boxes = run.Driver().MessageBoxesShown().size();
+    const std::size_t files = wv::commdlg::FileDialogsShown().size();
+    run.Driver().ExpectMessageBox("保存する解析データがありません。\n周波数解析または伝達関数解析を実行して下さい。",
+                                  IDOK);
+    ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 1);
+    EXPECT_EQ(run.Driver().MessageBoxesShown().size(), boxes + 1);
+    EXPECT_EQ(wv::commdlg::FileDialogsShown().size(), files);
+  };
+  refused();
+
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
+  ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisPowerSpectrum);
+  const std::vector<std::string> spectrum = saved("spectrum.CSV");
+  ASSERT_FALSE(spectrum.empty());
+  EXPECT_EQ(spectrum.front(), "\"パワースペクトルデータ\"");
+  const auto columns = std::find(spectrum.begin(), spectrum.end(), "\"No\",\"(Hz)\",\"Power\"");
+  ASSERT_NE(columns, spectrum.end());
+  EXPECT_EQ(spectrum.end() - columns - 1, a.m_freq.binCount);
+
+  // The transfer function of channel 4 (half of channel 1, 2 ms later): its own table, a row
+  // per bin numbered from 1, with the gain, phase and coherence of the pair.
+  RunTransferThroughTheDialog(3);
+  ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisTransferFunction);
+  const std::vector<std::string> transfer = saved("transfer.CSV");
+  ASSERT_FALSE(transfer.empty());
+  EXPECT_EQ(transfer.front(), "\"伝達関数データ\"");
+  EXPECT_NE(std::find(transfer.begin(), transfer.end(), "\"入力CH名:\",\"CH1\""), transfer.end());
+  const auto titles =
+      std::find(transfer.begin(), transfer.end(), "\"No\",\"(Hz)\",\"振幅(dB)\",\"位相(deg)\",\"Coherence\",\" \"");
+  ASSERT_NE(titles, transfer.end());
+  ASSERT_EQ(transfer.end() - titles - 1, a.m_freq.binCount);
+  const double res = a.m_freq.resolutionHz;
+  for (double hz : {50.0, 100.0, 200.0}) {
+    const int k = static_cast<int>(std::lround(hz / res));
+    int number = 0;
+    double at = 0, gain = 0, phase = 0, coherence = 0;
+    ASSERT_EQ(std::sscanf(titles[k + 1].c_str(), "\"%d\",\"%lf\",\"%lf\",\"%lf\",\"%lf\"", &number, &at, &gain, &phase,
+                          &coherence),
+              5)
+        << titles[k + 1];
+    EXPECT_EQ(number, k + 1);
+    EXPECT_NEAR(at, k * res, 1e-4);
+    EXPECT_NEAR(gain, -6.02, 0.3) << hz;
+    EXPECT_NEAR(phase, 360.0 * k * res * 0.002, 3.0) << hz;
+    EXPECT_GT(coherence, 0.95) << hz;
+  }
+
+  // A transfer run over a range of no length finds nothing to run: no result is shown.
+  run.Driver().WhenIdle([] {
+    HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+    if (!d) return false;
+    for (int id : {IDC_TF_START_M, IDC_TF_START_S, IDC_TF_END_M, IDC_TF_END_S})
+      ::SetWindowText(UiDriver::FindControl(d, id), "0");
+    InjectClick(UiDriver::FindControl(d, IDOK));
+    return true;
+  });
+  StartTheMonitorWhenItOpens();
+  run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[7]));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(a.m_freq.resultFlag, 0);
+  refused();
 }
 
 TEST_F(FreqGraphDialogs, TheTransferDialogRefusesAnOutputChannelWithoutARecording) {

@@ -2,7 +2,11 @@
 // 周波数解析 switches to the frequency job, the analysis dialog runs FFT and MEM analyses in
 // the operation monitor, the graph operation bar runs one directly, a long run is stopped in
 // the monitor, and the page is printed. The pictures are checked against the engine's numbers.
+#include "platform/gdi/text_journal.h"
+#include "recorder/app/tests/text_fit.h"
+#include "recorder/bars/ch_select_bar.h"
 #include "recorder/dialogs/monitor/operation_monitor_ids.h"
+#include "recorder/freq_job/freq_graph_dialog_ids.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
 
 namespace {
@@ -506,6 +510,171 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
 
 namespace {
 
+// An RR-interval wave of 10 minutes at 100 ms (channel 1; channel 4 a slow ramp): its interval
+// swings at 0.1 Hz (the LF band) for the first five minutes and at 0.25 Hz (the HF band) for the
+// last five.
+ByteImage RrIntervalRecord() {
+  constexpr int kRrFrames = 6000;
+  ByteImage image = MakeWaveImage(kRrFrames, 2);
+  image.F64(1416, 100.0).F64(1424, kRrFrames * 0.1);
+  for (int f = 0; f < kRrFrames; ++f) {
+    const double t = f * 0.1, hz = t < 300.0 ? 0.1 : 0.25;
+    image.I16(11456 + 4 * f, static_cast<std::int16_t>(std::lround(9000.0 + 3000.0 * std::sin(2 * kPi * hz * t))));
+    image.I16(11456 + 4 * f + 2, static_cast<std::int16_t>(f));
+  }
+  return image;
+}
+
+// Beside the map in the wavelet dialog, ﾄﾚﾝﾄﾞ作成 makes the LF power, HF power and LF/HF trends of
+// the analysed channel into the channels chosen for them: they become recorded channels with
+// their names, carry the powers of their bands as they change over the record, and are shown.
+// It asks for a power channel and for bands (set in the frequency job), and asks before it
+// writes over a recorded channel.
+TEST_F(FreqJob, TheWaveletDialogMakesTheLfHfTrendChannels) {
+  WriteFile("rri.WAD", RrIntervalRecord().Str());
+  wv::commdlg::ExpectFile(WinPath("rri.WAD"));
+  ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kFileButton], wv::bars::kReadWaveItem);
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
+  struct Choice {
+    const char *lf, *hf, *ratio;
+    const char* box;  // what the program says or asks, and the answer; none: the trends are made
+    int answer;
+  };
+  // Each choice in the dialog once the program has answered the one before with its box: the
+  // choice made, then at the next pause (once it is shown) ﾄﾚﾝﾄﾞ作成. When every choice was
+  // answered so, 中止. The dialog's picture into `shot` before the trends are made.
+  static bool monitorShown;
+  const auto answer = [this](const std::vector<Choice>& choices, std::size_t before, const char* shot) {
+    run.Driver().WhenIdle([] {
+      HWND d = WindowWithControl(IDC_GABOR_OCTAVES);
+      if (!d) return false;
+      if (!UiDriver::FindControl(d, IDC_GABOR_TREND_RUN)) {
+        ADD_FAILURE() << "the wavelet dialog offers no trend";
+        InjectClick(UiDriver::FindControl(d, IDCANCEL));
+      }
+      return true;
+    });
+    for (std::size_t i = 0; i <= choices.size(); ++i) {
+      auto chosen = std::make_shared<bool>(false);
+      run.Driver().WhenIdle([=, this] {
+        HWND d = WindowWithControl(IDC_GABOR_TREND_RUN);
+        if (!d || run.Driver().MessageBoxesShown().size() != before + i) return false;
+        EXPECT_FALSE(monitorShown) << i;
+        if (i == choices.size()) {  // every choice refused
+          InjectClick(UiDriver::FindControl(d, IDCANCEL));
+          return true;
+        }
+        if (*chosen) {
+          if (!choices[i].box) wv::apptest::Shot(run.Driver(), d, ShotPath(shot));
+          InjectClick(UiDriver::FindControl(d, IDC_GABOR_TREND_RUN));
+          return true;
+        }
+        InjectClick(UiDriver::FindControl(d, IDC_GABOR_CHANNEL_FIRST));
+        const char* texts[3] = {choices[i].lf, choices[i].hf, choices[i].ratio};
+        for (int k = 0; k < 3; ++k)
+          ::SendMessage(UiDriver::FindControl(d, IDC_GABOR_TREND_LF + k), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(texts[k]));
+        *chosen = true;
+        return false;
+      });
+    }
+    run.Driver().WhenIdle([] {
+      HWND monitor = WindowWithControl(IDC_MONITOR_PROGRESS);
+      if (!monitor) return false;
+      monitorShown = true;
+      InjectClick(UiDriver::FindControl(monitor, IDOK));
+      return true;
+    });
+  };
+  const auto choose = [&, this](const std::vector<Choice>& choices, const char* shot) {
+    const std::size_t before = run.Driver().MessageBoxesShown().size();
+    for (const Choice& c : choices)
+      if (c.box) run.Driver().ExpectMessageBox(c.box, c.answer);
+    monitorShown = false;
+    ChooseFromPopup(WaveBar(), wv::bars::kWaveBarButtonIds[wv::bars::kAnalysisButton], wv::bars::kWaveletItem,
+                    [&] { answer(choices, before, shot); });
+    EXPECT_FALSE(WindowWithControl(IDC_GABOR_OCTAVES));
+  };
+  // The settings of a first start hold no LF/HF bands: nothing is made.
+  choose(
+      {{"なし", "なし", "5", "LF PowerまたはHF Powerのチャンネルを選択して下さい。", IDOK},
+       {"2", "3", "5",
+        "LF/HFの帯域が設定されていません。\n<周波数解析>のｵﾌﾟｼｮﾝ<帯域別周波数解析範囲設定>で設定して下さい。", IDOK}},
+      nullptr);
+  EXPECT_FALSE(monitorShown);
+  EXPECT_EQ(h.activeChannelCount, 2);
+
+  // The bands set in the frequency job (ｵﾌﾟｼｮﾝ > 帯域別周波数解析範囲設定), then back.
+  EnterFrequencyJob();
+  run.Driver().WhenIdle([] {
+    HWND d = WindowWithControl(IDC_BAND_LF_FROM);
+    if (!d) return false;
+    ::SendMessage(UiDriver::FindControl(d, IDC_BAND_LFHF_SHOW), BM_SETCHECK, BST_CHECKED, 0);
+    ::SetWindowText(UiDriver::FindControl(d, IDC_BAND_LF_FROM), "0.04");
+    ::SetWindowText(UiDriver::FindControl(d, IDC_BAND_LF_TO), "0.15");
+    ::SetWindowText(UiDriver::FindControl(d, IDC_BAND_HF_TO), "1.0");
+    InjectClick(UiDriver::FindControl(d, IDOK));
+    return true;
+  });
+  ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[wv::freqjob::kOptionButton],
+                  wv::freqjob::kFreqBandRangeItem);
+  run.Driver().ClickControl(
+      UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[wv::freqjob::kReturnButton]));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_DOUBLE_EQ(a.m_band.hfEndHz, 1.0);
+
+  // Channel 4 holds a recording: not written over. Then channels 2, 3 and 5.
+  choose(
+      {{"4", "3", "5", "収録済みのCH4の波形はトレンド波形に置き換えられます。\n\nトレンド波形を作成しますか ？", IDNO},
+       {"2", "3", "5", nullptr, 0}},
+      "freq-wavelet-trend-dialog");
+  EXPECT_TRUE(monitorShown);
+  EXPECT_EQ(run.Doc()->jobState.operationCode, wv::kOperationNone);
+  EXPECT_EQ(a.m_gabor.lfChannel, 1);
+  EXPECT_EQ(a.m_gabor.hfChannel, 2);
+  EXPECT_EQ(a.m_gabor.ratioChannel, 4);
+  // Channels 1 and 4 as they were, 2, 3 and 5 the trends.
+  struct Expected {
+    int channel;
+    const char *name, *unit;
+  };
+  const Expected expected[] = {{1, "LF Power", "mV^2"}, {2, "HF Power", "mV^2"}, {4, "LF/HF", ""}};
+  for (const Expected& e : expected) {
+    EXPECT_EQ(h.inputFlags[e.channel], 1) << e.name;
+    EXPECT_STREQ(h.channels[e.channel].name, e.name);
+    EXPECT_STREQ(h.channels[e.channel].unit, e.unit) << e.name;
+  }
+  EXPECT_EQ(h.activeChannelCount, 5);
+  std::vector<double> values(6000);
+  ASSERT_EQ(g_pRecCondition->ReadChannelValues(3, 0, 6000, 6000, values.data()), 6000);
+  EXPECT_NEAR(values[1234] / (10.0 / 32768), 1234.0, 0.5);
+  // Each trend's mean over minutes 1 to 4 against minutes 6 to 9: the LF power lies in the
+  // first half, the HF power in the second, and their ratio follows.
+  const auto halves = [&values](int channel) {
+    g_pRecCondition->ReadChannelValues(channel, 0, 6000, 6000, values.data());
+    double first = 0.0, second = 0.0;
+    for (int f = 600; f < 2400; ++f) first += values[f], second += values[f + 3000];
+    return std::pair{first / 1800, second / 1800};
+  };
+  const auto [lfFirst, lfSecond] = halves(1);
+  const auto [hfFirst, hfSecond] = halves(2);
+  const auto [ratioFirst, ratioSecond] = halves(4);
+  EXPECT_GT(lfFirst, 5 * lfSecond);
+  EXPECT_GT(hfSecond, 5 * hfFirst);
+  EXPECT_GT(ratioFirst, 1.0);
+  EXPECT_LT(ratioSecond, 1.0);
+  // The display shows the five channels, the trends with their names, and the channel-select
+  // bar offers each.
+  EXPECT_EQ(g_pWaveGraph->displayOrder.count, 5);
+  HWND select = g_pJobBar->Bar(wv::bars::kChannelSelectBar)->m_hWnd;
+  for (int c = 0; c < wv::kChannelCount; ++c)
+    EXPECT_EQ(::IsWindowEnabled(UiDriver::FindControl(select, wv::bars::kChannelBoxIds[c])) != FALSE, c < 5) << c;
+  run.Shot("freq-wavelet-trend-channels");
+}
+
 // The operation bar's two small scroll bars page the intervals of a power spectrum, one graph
 // position per arrow click; with another analysis or
 // without data they do nothing.
@@ -544,6 +713,56 @@ TEST_F(FreqJob, TheOperationBarsArrowsPageThePowerSpectrumIntervalsOnly) {
   g_pADRecord->fileLoaded = 1;
   arrow(IDC_OPERATION_PAGE_SCROLL, true);
   EXPECT_EQ(a.m_disp.lastShown, last + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of a page of spectrum graphs stands whole: none under the operation bar at the
+// view's right edge (the last graph's frequency labels), none on another, and each power label
+// beside the graph it labels (a logarithmic axis's ends too, which would otherwise stand in the
+// gap against the next graph's).
+TEST_F(FreqJob, EveryTextOfAPageOfGraphsStandsWholeBesideItsGraph) {
+  EnterFrequencyJob();
+  AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);  // 200 intervals
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  struct Page {
+    const char* shot;
+    int graphCountIndex;
+    bool logPower;
+  };
+  const Page pages[] = {
+      {"freq-texts-24-graphs", 5, false},         {"freq-texts-8-graphs", 3, false},
+      {"freq-texts-2-graphs", 1, false},          {"freq-texts-24-graphs-log-power", 5, true},
+      {"freq-texts-4-graphs-log-power", 2, true},
+  };
+  HDC picture = run.View()->MemDC().m_hDC;
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.shot);
+    a.SetGraphCount(p.graphCountIndex);
+    a.ResetIntervalPage();
+    a.m_disp.powerScaleType = p.logPower ? 1 : 0;
+    a.m_disp.powerMin = p.logPower ? 0.1 : 0.0, a.m_disp.powerMax = p.logPower ? 0.2 : 2.0;
+    wv::gdi::TextJournal journal;
+    run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
+    run.Driver().PumpUntilIdle();
+    const std::vector<wv::gdi::DrawnText> texts = journal.Texts();
+    std::vector<RECT> graphs;
+    for (int k = 0; k < a.m_disp.graphsPerPage; ++k) {
+      const CWvDrawSlot& s = g_pWaveGraph->Slot(a.m_disp.baseSlot + k);
+      graphs.push_back(RECT{s.deviceLeft, s.deviceTop, s.deviceRight, s.deviceBottom});
+    }
+    // The last graph's labels are there to be looked at: its axis ends at the Nyquist frequency.
+    const auto nyquist = std::count_if(texts.begin(), texts.end(), [&](const wv::gdi::DrawnText& t) {
+      return t.dc == picture && t.text == "500" && t.cell.left > graphs.back().right - 30 &&
+             t.cell.top >= graphs.back().bottom;
+    });
+    EXPECT_EQ(nyquist, 1);
+    EXPECT_EQ(wv::apptest::UnreadableTexts(run.View()->m_hWnd, picture, texts), std::vector<std::string>{});
+    EXPECT_EQ(wv::apptest::LabelsPastTheirGraphs(picture, texts, graphs), std::vector<std::string>{});
+    run.Shot(p.shot);
+  }
 }
 
 }  // namespace
