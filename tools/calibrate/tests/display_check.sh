@@ -17,6 +17,32 @@ rm -rf "$out"
 x_start_display
 mkdir -p "$out/root"
 
+# Presses Return on $window until process $1 ends (a box that maps before its program takes keys
+# may miss the first press on a loaded machine); fails with the text $2 after 10 s.
+answer_until_gone() {
+  local i j
+  for i in $(seq 10); do
+    # Once the box is gone the window no longer takes keys: only the wait goes on.
+    timeout 5 xdotool key --window "$window" Return 2>/dev/null
+    for j in $(seq 10); do
+      kill -0 "$1" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+  fail "$2"
+}
+
+# Waits up to 20 s for $app_pid to end (it may start the kernel host first), reaping it into
+# $app_status; fails with the text $1 otherwise.
+wait_launcher_exit() {
+  local i
+  for i in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  x_wait_app_exit "$1"
+}
+
 # Starts the launcher with the given command line; sets app_pid.
 start_launcher() {
   (exec env -u WV_HEADLESS WV_LANGID=1033 WV_PLATFORM_ROOT="$out/root" "$program" "$@" \
@@ -29,13 +55,13 @@ start_launcher VSA009
 x_find_window "$app_pid" "the launcher's box"
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the launcher ended before its box was answered"
-x_key Return
+answer_until_gone "$app_pid" "the launcher did not end when its box was answered"
 x_wait_app_exit "the launcher did not end when its box was answered"
 [ "$app_status" != 0 ] || fail "the launcher ended with 0 though it found no device"
 grep -qF "Can't find any devices." "$out/launcher.err" && fail "the box went to standard error"
 
 start_launcher VSA000
-x_wait_app_exit "the launcher did not end after starting the calibration program"
+wait_launcher_exit "the launcher did not end after starting the calibration program"
 [ "$app_status" = 0 ] || fail "the launcher ended with $app_status though it started the calibration program"
 window=$(timeout 20 xdotool search --sync --onlyvisible --name VoDozedu | head -1)
 [ -n "$window" ] || fail "the calibration program's box was not mapped"
@@ -45,6 +71,5 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus -
 sleep 0.5
 grep -qF "board: VSA000 Demo Device" "$out/root/kvsacalf-started.txt" || fail "the calibration program named no board"
 kill -0 "$standin" 2>/dev/null || fail "the calibration program ended before its box was answered"
-x_key Return
-x_wait_gone "$standin" "the calibration program did not end when its box was answered"
+answer_until_gone "$standin" "the calibration program did not end when its box was answered"
 echo "passed: both boxes were windows, answered with Enter; the launcher ended with a failure, then with 0"
