@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,11 +37,19 @@ struct Word {
 std::vector<Word> WordsOf(const std::string& pdf) {
   const std::string xml =
       CommandOutput("pdftotext -bbox '" + pdf + "' - 2>/dev/null | iconv -f UTF-8 -t CP932 2>/dev/null");
-  static const std::regex word(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
   std::vector<Word> words;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
-    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+  for (std::size_t at = xml.find("<word "); at != std::string::npos; at = xml.find("<word ", at + 1)) {
+    Word w{};
+    int textStart = 0;
+    if (std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.xMin, &w.yMin,
+                    &w.xMax, &w.yMax, &textStart) != 4 ||
+        textStart == 0)
+      continue;
+    const std::size_t begin = at + textStart, end = xml.find("</word>", begin);
+    if (end == std::string::npos) break;
+    w.text = xml.substr(begin, end - begin);
+    words.push_back(std::move(w));
+  }
   return words;
 }
 
