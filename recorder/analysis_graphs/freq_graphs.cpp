@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/user_drawing.h"
+#include "platform/window/winuser.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis_graphs/freq_axis_world.h"
 #include "recorder/core/line_cursor_set.h"
