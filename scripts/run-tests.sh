@@ -8,25 +8,12 @@ jobs="$(nproc)"
 # Each stage says when it starts, so a slow run shows where its time went.
 stage() { echo "== $1 (at ${SECONDS} s)"; }
 
-# Every tree is a unity build: the compiler reads the headers shared by a target's sources once per
-# batch of sources instead of once per source, which makes a cold build several times cheaper.
-unity=-DCMAKE_UNITY_BUILD=ON
-# The build type's flags (RelWithDebInfo) with line tables only for debug information: the same
-# code and a file and line in every backtrace, compiled much faster than with full information.
-lines_only() {
-  lines_only_args=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG"
-                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1 -g1 -DNDEBUG")
-}
-
-# CI builds no benchmarks (they are never run there) and line tables only; a developer's run
-# builds the benchmarks and full debug information as before, with the same optimisation.
-plain=(-DWV_BENCHMARKS=ON)
-if [[ -n "${CI:-}" ]]; then
-  lines_only -O2
-  plain=(-DWV_BENCHMARKS=OFF "${lines_only_args[@]}")
-fi
+source "$here/scripts/main-tree.sh"
 stage "64-bit build"
-"$here/scripts/setup.sh" "$here/build" "$unity" "${plain[@]}"
+"$here/scripts/setup.sh" "$here/build" "${main_tree_args[@]}"
+# Every source compiles on its own too, not only inside its batch of the unity build.
+stage "each source alone"
+cmake -DBUILD_DIR="$here/build" -DJOBS="$jobs" -P "$here/cmake/sources_alone.cmake"
 
 # Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
 m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 "$unity")
