@@ -25,6 +25,11 @@ constexpr int kWidenMax = 1000;
 
 const int* InputFlags() { return g_pRecCondition ? g_pRecCondition->LiveHeader().inputFlags : nullptr; }
 void Redraw() { RedrawView(job::kRedraw, job::kIdleSubCode); }
+CJobBarCHSelectAutoScaleDlg* ShownChannelSelectBar() {
+  CWnd* window = g_pJobBar ? g_pJobBar->Bar(kChannelSelectBar) : nullptr;
+  auto* bar = dynamic_cast<CJobBarCHSelectAutoScaleDlg*>(window);
+  return bar && ::IsWindow(bar->m_hWnd) ? bar : nullptr;
+}
 }  // namespace
 
 CWnd* wv::bars::MakeChannelSelectBar(CWnd* view, int stackSlot) {
@@ -39,9 +44,11 @@ CWnd* wv::bars::MakeChannelSelectBar(CWnd* view, int stackSlot) {
 }
 
 void wv::bars::RefreshChannelSelectFromGraph() {
-  CWnd* window = g_pJobBar ? g_pJobBar->Bar(kChannelSelectBar) : nullptr;
-  if (auto* bar = dynamic_cast<CJobBarCHSelectAutoScaleDlg*>(window); bar && ::IsWindow(bar->m_hWnd))
-    bar->RefreshFromGraph();
+  if (auto* bar = ShownChannelSelectBar()) bar->RefreshFromGraph();
+}
+
+void wv::bars::RefreshChannelSelectForNewRecord() {
+  if (auto* bar = ShownChannelSelectBar()) bar->TakeRecordChannels();
 }
 
 BEGIN_MESSAGE_MAP(CJobBarCHSelectAutoScaleDlg, CDialog)
@@ -170,6 +177,17 @@ void CJobBarCHSelectAutoScaleDlg::RefreshFromGraph() {
     RefreshBoxes();
   }
   UpdateData(FALSE);
+}
+
+void CJobBarCHSelectAutoScaleDlg::TakeRecordChannels() {
+  // The read set the display flags from the record's channels; the boxes of the record before
+  // (those of another job's channels, say) would hide them all.
+  if (g_pWaveGraph) {
+    for (int i = 0; i < wv::kChannelCount; ++i)
+      checks[i] = savedChecks[i] = g_pWaveGraph->displayOrder.displayOn[i] == 1 ? 1 : 0;
+  }
+  UpdateData(FALSE);
+  RefreshFromGraph();
 }
 
 void CJobBarCHSelectAutoScaleDlg::EnableArrows(bool on) {

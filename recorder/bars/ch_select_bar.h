@@ -18,6 +18,8 @@ inline constexpr int kWholeRecordTimeAxis = 81;
 CWnd* MakeChannelSelectBar(CWnd* view, int stackSlot);
 // The open channel-select bar follows the graph engine again (nothing when it is not open).
 void RefreshChannelSelectFromGraph();
+// The same after a record was read: the boxes take the new record's channels first.
+void RefreshChannelSelectForNewRecord();
 }  // namespace wv::bars
 
 class CJobBarCHSelectAutoScaleDlg : public CDialog {
@@ -29,6 +31,9 @@ class CJobBarCHSelectAutoScaleDlg : public CDialog {
   void PlaceBar();
   // After a file read, a dialog or a channel change elsewhere: the bar follows the graph engine.
   void RefreshFromGraph();
+  // A record just read: every channel it displays is checked, also as the boxes an overlay
+  // without a channel of its unit falls back to; then as RefreshFromGraph.
+  void TakeRecordChannels();
   // Job code 404: the boxes follow the display flags of the graph engine's mode.
   void RefreshChannelBoxes();
   // The boxes into the graph engine's display flags; the number of channels displayed.

@@ -133,18 +133,18 @@ void CWvJobBarFunc::OpenWaveSideBars(CWnd* view) {
   OpenDispPositionBar(view);  // last: it may take the row under the others, beside the operation bar
 }
 
-bool CWvJobBarFunc::OpenMeasureBar(CWnd* view) {
-  if (!Has(kMeasureBar)) ClearStack(0);
-  return OpenSlot(kMeasureBar, 0, view);
+bool CWvJobBarFunc::OpenJobBar(int slot, CWnd* view) {
+  if (!Has(slot)) ClearStack(0);
+  if (!OpenSlot(slot, 0, view)) return false;
+  // While a job's own bar is up no other job may start over it: a job entered from another one
+  // (the frequency, ECG and filter-design jobs from the waveform display, and the way back) keeps
+  // the menu bar grey as a job started from the menu does.
+  EnableMainMenu(view, 0, 0);
+  return true;
 }
-bool CWvJobBarFunc::OpenVKMMeasureBar(CWnd* view) {
-  if (!Has(kVkmMeasureBar)) ClearStack(0);
-  return OpenSlot(kVkmMeasureBar, 0, view);
-}
-bool CWvJobBarFunc::OpenWaveBar(CWnd* view) {
-  if (!Has(kWaveBar)) ClearStack(0);
-  return OpenSlot(kWaveBar, 0, view);
-}
+bool CWvJobBarFunc::OpenMeasureBar(CWnd* view) { return OpenJobBar(kMeasureBar, view); }
+bool CWvJobBarFunc::OpenVKMMeasureBar(CWnd* view) { return OpenJobBar(kVkmMeasureBar, view); }
+bool CWvJobBarFunc::OpenWaveBar(CWnd* view) { return OpenJobBar(kWaveBar, view); }
 bool CWvJobBarFunc::OpenDispBar(int stackSlot, CWnd* view) {
   if (Has(kDispBar)) return true;
   ClearStack(stackSlot);
@@ -162,10 +162,7 @@ bool CWvJobBarFunc::OpenDispPositionBar(CWnd* view) { return OpenSlot(kDispPosit
 bool CWvJobBarFunc::OpenCHSelectBar(CWnd* view) { return OpenSlot(kChannelSelectBar, 1, view); }
 bool CWvJobBarFunc::OpenOperationBar(CWnd* view) { return OpenSlot(kOperationBar, 0, view); }
 bool CWvJobBarFunc::OpenFrequGraphOperationBar(CWnd* view) { return OpenSlot(kFrequencyGraphBar, 1, view); }
-bool CWvJobBarFunc::OpenECGBar(CWnd* view) {
-  if (!Has(kEcgBar)) ClearStack(0);
-  return OpenSlot(kEcgBar, 0, view);
-}
+bool CWvJobBarFunc::OpenECGBar(CWnd* view) { return OpenJobBar(kEcgBar, view); }
 bool CWvJobBarFunc::OpenRPointEditSheet(int stackSlot, CWnd* view) {
   if (Has(kRPointSheet)) return true;
   ClearStack(stackSlot);
@@ -456,7 +453,7 @@ int CWvJobBarFunc::DispatchFrequencyJob(std::int64_t code, CWnd* view, CDC* dc) 
     case job::kOpenFrequency:
       CloseWaveSideBars();
       CloseWaveBar(view);
-      if (!OpenSlot(kFrequencyBar, 0, view)) {
+      if (!OpenJobBar(kFrequencyBar, view)) {
         ReportUnavailable(view, wv::kJobFrequencyDisplay);
         break;
       }
@@ -532,7 +529,7 @@ int CWvJobBarFunc::DispatchECGJob(std::int64_t code, std::int64_t sub, CWnd* vie
 int CWvJobBarFunc::RunFilterJob(std::int64_t code, CWnd* view, CDC* dc) {
   switch (code) {
     case job::kOpenFilterDesign:
-      if (!OpenSlot(kFilterDesignBar, 0, view)) ReportUnavailable(view, wv::kJobFilterDesign);
+      if (!OpenJobBar(kFilterDesignBar, view)) ReportUnavailable(view, wv::kJobFilterDesign);
       busy = 0;
       break;
     case job::kCloseFilterDesign:

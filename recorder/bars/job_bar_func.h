@@ -158,5 +158,7 @@ class CWvJobBarFunc {
   void OpenWaveSideBars(CWnd* view);
   // Opens a slot with its registered factory; false when the slot stays empty.
   bool OpenSlot(int slot, int stackSlot, CWnd* view);
+  // Opens a job's own bar in stack slot 0 and greys the main menu while it is up.
+  bool OpenJobBar(int slot, CWnd* view);
   std::array<CWnd*, wv::bars::kSlotCount> slots_{};
 };

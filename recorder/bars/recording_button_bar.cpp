@@ -7,6 +7,7 @@
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/popup_menu_list.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/core/current_job.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
@@ -138,10 +139,15 @@ int SaveLiveRecording() {
   WvWaveHeader* h = g_pRecCondition ? &g_pRecCondition->LiveHeader() : nullptr;
   if (!g_pADRecord || !h) return -1;
   const double seconds = g_pADRecord->endCount * h->samplingPeriodMs / 1000.0;
+  const double setSeconds = h->recordLengthSec;
   h->slotCount = std::clamp(g_pADRecord->maxChannels, 0, wv::rec::kMaxChannels);
   h->recordLengthSec = std::max(seconds, 0.0);
   h->samplesPerChannel = g_pADRecord->endCount;
   if (g_pViewWnd) g_pViewWnd->SendMessage(job::kMsgJobOperation, job::kOpFile, wv::files::kOpSaveWave);
+  // The file holds the recorded length. A perspiration job keeps the record time the user set
+  // (its own condition set): a recording stopped early must not shorten the next one.
+  const int kind = wv::CurrentJobKind();
+  if (kind == wv::kJobSerialPerspiration || kind == wv::kJobBoardPerspiration) h->recordLengthSec = setSeconds;
   int result = 0;
   if (g_pJobState) {
     result = g_pJobState->fileOperationResult;

@@ -529,7 +529,7 @@ void CJobBarWaveDlg::ReadWaveFile(int item) {
   if (!g_pDataFile || !g_pDataFile->recordReplaced) return;
   if (item == kReadWaveItem) g_pRecCondition->SaveToSet(2);
   GetTimeAxisSamples();
-  RefreshChannelSelectFromGraph();
+  RefreshChannelSelectForNewRecord();
   RedrawView(wv::job::kRedrawAfterChange, wv::job::kRedrawFromStartSubCode);
   if (g_pIndexData && g_pDataFile) g_pIndexData->CopyWaveConditions(g_pDataFile->GetCurrentFileName());
 }

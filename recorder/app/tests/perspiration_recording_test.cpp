@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.h"
 #include "platform/commdlg/commdlg.h"
@@ -31,6 +34,7 @@
 #include "recorder/bars/vkm_bar_ids.h"
 #include "recorder/bars/vkm_measure_bar.h"
 #include "recorder/bars/vkm_readout_bar.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/analog_input_range.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
@@ -38,6 +42,7 @@
 #include "recorder/core/sample_memory.h"
 #include "recorder/dialogs/display/vkm_rec_item_ids.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/testing/wave_image.h"
 
 namespace {
 
@@ -132,6 +137,19 @@ class PerspirationRecording : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
     run.Driver().PumpUntilIdle();
     run.Driver().MessageBoxes().VerifyAllShown();
+  }
+  // モニター and 開始 with the meter sending `values` frames of two channels (one frame a value at
+  // 10 Hz), until all are recorded.
+  void MonitorAndRecord(PseudoTerminal& meter, int values) {
+    Click(IDC_MEASURE_MONITOR);
+    // The link check takes the first frame; the monitor shows the second.
+    meter.Send(MeterFrame(0, 0) + MeterFrame(0, 0));
+    ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1; }));
+    Click(IDC_MEASURE_START);
+    std::string burst;
+    for (int v = 0; v < values; ++v) burst += MeterFrame(v, v);
+    meter.Send(burst);
+    ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == values; }));
   }
   // Reads `wad` back through the view's file operation.
   void ReadBack(const std::string& wad) {
@@ -366,21 +384,98 @@ TEST_F(PerspirationRecording, SavingAShortRecordingOffersNothing) {
   meter.LinkAsComPort(3);
   g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz, one frame a value
   OpenJob(2, wv::kJobSerialPerspiration);
-  Click(IDC_MEASURE_MONITOR);
-  // The link check takes the first frame; the monitor shows the second.
-  meter.Send(MeterFrame(0, 0) + MeterFrame(0, 0));
-  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.HasData() == 1; }));
-  Click(IDC_MEASURE_START);
-  std::string burst;
-  for (int v = 0; v < 99; ++v) burst += MeterFrame(v, v);
-  meter.Send(burst);
-  ASSERT_TRUE(RunUntil([&] { return g_pThread->serialPort.recorded == 99; }));
+  ASSERT_NO_FATAL_FAILURE(MonitorAndRecord(meter, 99));
   Click(IDC_MEASURE_STOP);  // 9.9 s: no question
   ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pADRecord->endCount, 0);
   Click(IDC_MEASURE_SAVE);  // shows nothing, saves nothing
   EXPECT_TRUE(run.Driver().MessageBoxesShown().empty());
+}
+
+// 中止 ends a recording long before the set time: the file holds what was recorded, and the time
+// the user set stays in the readout bar, in the condition sheet and for the next recording.
+TEST_F(PerspirationRecording, AStoppedRecordingKeepsTheRecordTimeTheUserSet) {
+  PseudoTerminal meter;
+  meter.LinkAsComPort(3);
+  g_pRecCondition->Live().vkmSamplingChoice = 3;  // 10 Hz, one frame a value
+  OpenJob(2, wv::kJobSerialPerspiration);
+  // The record time as the condition sheet shows it (hours, minutes, seconds); the sheet is left
+  // with キャンセル.
+  const auto sheetTime = [this] {
+    std::vector<std::string> shown;
+    run.Driver().WhenIdle([&] {
+      HWND sheet = wv::uitest::UiDriver::FindByCaption("発汗収録条件");
+      if (!sheet) return false;
+      for (int id : {IDC_VKM_ITEMS_HOURS, IDC_VKM_ITEMS_MINUTES, IDC_VKM_ITEMS_SECONDS})
+        shown.push_back(wv::apptest::Text(wv::uitest::UiDriver::FindControl(sheet, id)));
+      run.Driver().ClickControl(wv::uitest::UiDriver::FindControl(sheet, IDCANCEL));
+      return true;
+    });
+    Click(IDC_MEASURE_CONDITIONS);
+    return shown;
+  };
+  const std::vector<std::string> setInSheet = sheetTime();
+  ASSERT_EQ(setInSheet.size(), 3u);
+  EXPECT_EQ(ReadoutText(IDC_VKM_SET_TIME), "設定: 24H: 0M: 0S");
+
+  ASSERT_NO_FATAL_FAILURE(MonitorAndRecord(meter, 125));
+  const std::string wad = "C:\\data\\stopped.WAD";
+  ASSERT_NO_FATAL_FAILURE(StopAndSave(wad));
+  Shot("perspiration_stopped_keeps_its_time");
+
+  EXPECT_EQ(sheetTime(), setInSheet);
+  run.Driver().ExpectMessageBoxContaining("モニターを実行しますか", IDYES);  // the saved record goes
+  Click(IDC_MEASURE_MONITOR);
+  EXPECT_EQ(ReadoutText(IDC_VKM_SET_TIME), "設定: 24H: 0M: 0S");
+  Click(IDC_MEASURE_START);
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 24 * 3600 * 10 + 1) << "the next recording runs a day";
+  Click(IDC_MEASURE_STOP);  // nothing recorded: no question
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  run.Driver().PumpUntilIdle();
+
+  // The file holds the 12 s that were recorded, with their length.
+  Click(IDC_MEASURE_END);
+  ReadBack(wad);
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(h.samplesPerChannel, 121);
+  EXPECT_DOUBLE_EQ(h.recordLengthSec, 12.1);
+}
+
+// 収録 > 発汗波形収録(USBシリアル) and 終了, then 表示 > 波形表示: the first record read shows
+// the trace of every one of its channels in its pane.
+TEST_F(PerspirationRecording, TheFirstRecordReadAfterTheJobShowsEveryChannel) {
+  OpenJob(2, wv::kJobSerialPerspiration);
+  Click(IDC_MEASURE_END);
+  run.Driver().PumpUntilIdle();
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));
+  run.Driver().PumpUntilIdle();
+  ASSERT_NE(Bar(wv::bars::kWaveBar), nullptr);
+
+  constexpr int kFrames = 20000;
+  ByteImage image = MakeWaveImage(kFrames, 4);
+  image.I32(1436, 0);  // no event marks: their lines may share a channel's colour
+  for (int f = 0; f < kFrames; ++f)
+    for (int c = 0; c < 4; ++c)  // 0.2 V to 1.8 V: inside a pane of -5..5 V as of 0..2 V
+      image.I16(11456 + 2 * (4 * f + c),
+                static_cast<std::int16_t>(std::lround(3276.8 * (1.0 + 0.8 * std::sin(f / (40.0 + 10 * c))))));
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::ofstream(*wv::ToLinuxPath("C:\\data\\four.WAD"), std::ios::binary) << image.Str();
+  wv::commdlg::ExpectFile(std::string("C:\\data\\four.WAD"));
+  ChooseFromBarPopup(run.Driver(), Bar(wv::bars::kWaveBar)->m_hWnd, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton],
+                     wv::bars::kReadWaveItem);
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  run.Driver().PumpUntilIdle();
+  Shot("wave_display_after_the_perspiration_job");
+  ASSERT_EQ(g_pWaveGraph->displayOrder.count, 4);
+  for (int k = 0; k < 4; ++k) {
+    const int channel = g_pWaveGraph->displayOrder.order[k];
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(channel);
+    SCOPED_TRACE(channel);
+    EXPECT_GT(wv::apptest::PixelsOf(run.View()->m_hWnd, pane.penColour & 0xFFFFFF,
+                                    RECT{pane.deviceLeft, pane.deviceTop, pane.deviceRight, pane.deviceBottom + 1}),
+              100);
+  }
 }
 
 TEST_F(PerspirationRecording, AStopWhileMonitoringEndsTheWorkerClosesThePortAndGivesTheButtonsBack) {

@@ -1,6 +1,6 @@
 // What the recorder's UI tests do to and read from windows, in one place: a window's text, a
-// dialog's control, a click through the input queue, and a picture of a window whose captions
-// are checked to fit. Include only from tests.
+// dialog's control, a click through the input queue, the pixels of a colour, and a picture of a
+// window whose captions are checked to fit. Include only from tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,6 +47,16 @@ inline void ScreenShot(const wv::uitest::UiDriver& driver, const std::string& pa
   for (HWND window : wv::uitest::UiDriver::TopLevelWindows()) {  // the visible ones
     EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path << " " << Text(window);
   }
+}
+
+// The pixels of a colour inside a rectangle of a window, as the screen shows them.
+inline int PixelsOf(HWND window, COLORREF colour, const RECT& r) {
+  HDC dc = ::GetDC(window);
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += (::GetPixel(dc, x, y) & 0xFFFFFF) == colour;
+  ::ReleaseDC(window, dc);
+  return n;
 }
 
 }  // namespace wv::apptest

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "recorder/app/tests/ui_helpers.h"
 #include "recorder/app/tests/wave_side_bars.h"
 #include "recorder/bars/disp_position_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -81,15 +82,7 @@ class WaveScreen : public WaveSideBars {
   }
 
   // Pixels of a colour inside a rectangle of the view.
-  int PixelsOf(COLORREF colour, const RECT& r) {
-    HWND view = run.View()->m_hWnd;
-    HDC dc = ::GetDC(view);
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) n += (::GetPixel(dc, x, y) & 0xFFFFFF) == colour;
-    ::ReleaseDC(view, dc);
-    return n;
-  }
+  int PixelsOf(COLORREF colour, const RECT& r) { return wv::apptest::PixelsOf(run.View()->m_hWnd, colour, r); }
   // Pixels that are not white in a rectangle of the view.
   int InkIn(const RECT& r) {
     HWND view = run.View()->m_hWnd;

@@ -24,6 +24,7 @@
 #include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
+#include "recorder/bars/button_row_job_bar.h"
 #include "recorder/bars/edit_operation_func.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/readout_bar.h"
@@ -1026,6 +1027,60 @@ TEST_F(EcgJob, ARecordReadInTheJobShowsNoStatisticsOfThePreviousRecord) {
 
 // Every caption of the job's bar, of each page of the editing sheet and of the job's dialogs is
 // shown whole.
+// The jobs entered from the wave bar's analysis popup keep the main menu grey, as the waveform
+// display does, so that no recording is started over their bars; their own end gives it back.
+TEST_F(EcgJob, NoJobStartsFromTheMenuOverTheJobsOfTheAnalysisPopup) {
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  const auto menuGreyed = [this] {
+    run.app->OnIdle(0);  // the idle-time update of the menu leaves a greyed bar as it is
+    CMenu* menu = run.Frame()->GetMenu();
+    int greyed = 0;
+    for (int position = 0; position < 5; ++position)
+      greyed += (menu->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED) != 0;
+    return greyed;
+  };
+  // 収録 > アナログ波形収録 cannot be chosen: the job and its bar stay.
+  const auto refusesARecording = [this](int kind, int barSlot) {
+    EXPECT_FALSE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+    run.Driver().PumpUntilIdle();
+    EXPECT_EQ(run.Doc()->jobState.jobKind, kind);
+    EXPECT_TRUE(g_pJobBar->Has(barSlot));
+    EXPECT_FALSE(g_pJobBar->Has(bars::kMeasureBar));
+  };
+  struct Case {
+    int item, kind, barSlot;
+    const char* shot;
+  };
+  const Case cases[] = {
+      {bars::kEcgItem, wv::kJobEcgEditing, bars::kEcgBar, "menu-grey-in-the-ecg-job"},
+      {bars::kFrequencyItem, wv::kJobFrequencyDisplay, bars::kFrequencyBar, "menu-grey-in-the-frequency-job"},
+      {bars::kFilterDesignItem, wv::kJobFilterDesign, bars::kFilterDesignBar, "menu-grey-in-the-filter-job"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    ASSERT_EQ(run.Doc()->jobState.jobKind, wv::kJobWaveDisplay);
+    EXPECT_EQ(menuGreyed(), 5) << "the waveform display";
+    ChooseFromBarPopup(run.Driver(), Bar(bars::kWaveBar), bars::kWaveBarButtonIds[bars::kAnalysisButton], c.item);
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(run.Doc()->jobState.jobKind, c.kind);
+    ASSERT_TRUE(g_pJobBar->Has(c.barSlot));
+    EXPECT_EQ(menuGreyed(), 5);
+    ScreenShot(c.shot);
+    refusesARecording(c.kind, c.barSlot);
+    // The bar's last button: 戻る back to the waveform display, or 終了 of the filter design.
+    Click(::GetDlgItem(Bar(c.barSlot), bars::kJobBarButtonIds[11]));
+    run.Driver().PumpUntilIdle();
+    EXPECT_FALSE(g_pJobBar->Has(c.barSlot));
+    if (c.kind == wv::kJobFilterDesign) {
+      EXPECT_EQ(menuGreyed(), 0) << "the job has ended";
+      break;
+    }
+    ASSERT_TRUE(g_pJobBar->Has(bars::kWaveBar));
+    EXPECT_EQ(menuGreyed(), 5) << "back in the waveform display";
+    refusesARecording(wv::kJobWaveDisplay, bars::kWaveBar);
+  }
+}
+
 TEST_F(EcgJob, NoCaptionOfTheJobIsCutOff) {
   OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
   EnterEcgJob();
