@@ -51,11 +51,11 @@ LONG VsaExit(SHORT id) { return CloseBoard(id); }
 
 // The driver's reset rebuilds the board for every program that has it open: while another
 // program records from the board the reset would end its recording, so the board is left as
-// it is and the caller hears that it runs.
+// it is and the caller hears that another program uses it (the code whose text says so).
 LONG VsaResetDevice(SHORT id) {
   return WithBoard(id, [](OpenBoard& board) {
     if (!board.ended || board.waiting) StopAiRun(board);
-    if (AiRuns(board)) return static_cast<LONG>(VSA_ERR_RUNNING);
+    if (AiRuns(board)) return static_cast<LONG>(VSA_ERR_NOT_OWNER);
     DEVICE_PARAM_BLOCK reset{};
     reset.ProcessId = board.processId;
     reset.BoardId = board.number;

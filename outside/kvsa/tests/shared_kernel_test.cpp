@@ -150,8 +150,8 @@ TEST_F(SharedKernelTest, RecordingGoesOnWhileTheCalibrationProgramOpensTheBoardA
 
 // A second program that finds the board as the recorder does at its start (open, reset, read
 // what the board offers) and ends leaves a running recording whole: its reset is refused with
-// the board-running code instead of rebuilding the board under the recording. Once nothing
-// runs, the same detection resets the board.
+// the code whose text says that another process uses the device, instead of rebuilding the
+// board under the recording. Once nothing runs, the same detection resets the board.
 TEST_F(SharedKernelTest, ASecondProgramDetectingTheBoardAndEndingLeavesARecordingWhole) {
   SHORT id = OpenFirstBoard();
   StartRecording(id);
@@ -166,7 +166,7 @@ TEST_F(SharedKernelTest, ASecondProgramDetectingTheBoardAndEndingLeavesARecordin
 
   Program second = Client("detect");
   EXPECT_EQ(second.ReadLine(), "open 0");
-  EXPECT_EQ(second.ReadLine(), "reset " + std::to_string(VSA_ERR_RUNNING));
+  EXPECT_EQ(second.ReadLine(), "reset " + std::to_string(VSA_ERR_NOT_OWNER));
   tickFor(100);
   close(second.input);
   second.input = -1;

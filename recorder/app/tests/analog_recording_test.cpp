@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/registry.h"
 #include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/child_program.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
@@ -64,9 +66,14 @@ class AnalogRecording : public ::testing::Test {
   void SetUp() override {
     ResetSettingsStore();
     wv::commdlg::ResetScript();
+    ASSERT_NO_FATAL_FAILURE(BeforeStart());
     ASSERT_TRUE(run.Start());
-    ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+    if (boardExpected) {
+      ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+    }
   }
+  // What happens between the emptied settings store and the program's start.
+  virtual void BeforeStart() {}
   CWnd* Bar(int slot) { return g_pJobBar ? g_pJobBar->Bar(slot) : nullptr; }
   HWND Button(int id) { return ::GetDlgItem(Bar(wv::bars::kMeasureBar)->m_hWnd, id); }
   bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
@@ -214,6 +221,7 @@ class AnalogRecording : public ::testing::Test {
     return away;
   }
   RecorderRun run;
+  bool boardExpected = true;
 };
 
 TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
@@ -374,7 +382,8 @@ TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
 // it offers, as every recorder does at its start; then it ends. Before, its reset rebuilt the
 // board under the first recorder: the first one's record-time counter stopped where the second
 // started, with no message, and the file saved after 中止 held only the seconds before it. Now
-// the recording runs on, and the file holds every frame up to 中止.
+// the recording runs on, and the file holds every frame up to 中止 (the second recorder shows
+// at its start that another program uses the board).
 TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole) {
   ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k1kHz, "60"));
   const long long started = RealMilliseconds();
@@ -422,6 +431,55 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, length);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, {0, 1, 2, 3}));
+}
+
+// The other way round: another program samples from the board before the recorder starts.
+class AnalogRecordingBesideAnotherProgram : public AnalogRecording {
+ protected:
+  AnalogRecordingBesideAnotherProgram() { boardExpected = false; }
+  void BeforeStart() override {
+    setenv("WV_PLATFORM_ROOT", wv::PlatformRoot().c_str(), 1);
+    other = wv::testing::ChildProgram::Start({WV_KVSA_TEST_CLIENT, "acquire"});
+    ASSERT_EQ(other.ReadLine(), "open 0") << "the other program samples";
+    // The recorder starts after it, reading the settings store as the other program's host
+    // left it (with the boards listed), as a program started later does.
+    wv::Registry::Instance().Reload();
+    // Its start-up tells that another program has the board (the library's text after the code).
+    char text[wv::aio::kErrorTextField] = {};
+    AnalogIo().GetErrorString(kUsedByAnotherProgram, text);
+    inUse = "code=00020003 (" + std::string(text) + ")";
+    run.Driver().ExpectMessageBoxOnScreen(inUse);
+    run.Driver().WhenIdle([this] {
+      HWND box = UiDriver::FindByCaption("SigmontPro");
+      if (!box || !::IsWindowVisible(box)) return false;
+      run.Shot("start_up_board_used_by_another_program");
+      run.Driver().ClickControl(UiDriver::FindControl(box, IDOK));
+      return true;
+    });
+  }
+  void TearDown() override {
+    kill(other.pid, SIGTERM);
+    other.Wait();
+  }
+  static constexpr LONG kUsedByAnotherProgram = 20003;
+  wv::testing::ChildProgram other;
+  std::string inUse;
+};
+
+// A recorder started while another program samples from the board leaves that sampling alone
+// (before, its reset rebuilt the board under it) and says so with a message box at its start;
+// its モニター then finds no board of its own to record from.
+TEST_F(AnalogRecordingBesideAnotherProgram, TheRecorderSaysTheBoardIsUsedByAnotherProgram) {
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_STREQ(g_pADRecord->errorText, inUse.c_str());
+  EXPECT_EQ(g_pADRecord->boardPresent, 0);
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  run.Driver().ExpectMessageBox("ＡＤボードが実装されていません。", IDOK);
+  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->state, wv::rec::kStateIdle);
 }
 
 }  // namespace
