@@ -11,7 +11,18 @@ using namespace kvsa;
 
 namespace {
 constexpr const char* kLibraryVersion = "1.10";
+
+// The analog-input status bit of a conversion that runs (or waits for its start).
+constexpr ULONG kAiStatusRunning = 0x1;
+
+// Whether analog input runs on the board. Asked after this program's own run has stopped, so
+// a run found here is another program's.
+bool AiRuns(OpenBoard& board) {
+  AI_PARAM_BLOCK status{};
+  status.Direction = VSA_DIRECTION_READ;
+  return AiRequest(board, IOCTL_VSA_AI_STATUS, status) == KVSA_OK && (status.Status & kAiStatusRunning) != 0;
 }
+}  // namespace
 
 LONG VsaQueryDeviceName(SHORT index, LPSTR deviceName, LPSTR boardModel) {
   if (deviceName == nullptr || boardModel == nullptr) return KVSA_ERR_INVALID_PARAMETER;
@@ -38,9 +49,13 @@ LONG VsaInit(LPSTR deviceName, SHORT* id) {
 
 LONG VsaExit(SHORT id) { return CloseBoard(id); }
 
+// The driver's reset rebuilds the board for every program that has it open: while another
+// program records from the board the reset would end its recording, so the board is left as
+// it is and the caller hears that another program uses it (the code whose text says so).
 LONG VsaResetDevice(SHORT id) {
   return WithBoard(id, [](OpenBoard& board) {
-    if (board.waiting) StopAiRun(board);
+    if (!board.ended || board.waiting) StopAiRun(board);
+    if (AiRuns(board)) return static_cast<LONG>(VSA_ERR_NOT_OWNER);
     DEVICE_PARAM_BLOCK reset{};
     reset.ProcessId = board.processId;
     reset.BoardId = board.number;

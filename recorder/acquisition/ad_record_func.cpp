@@ -123,7 +123,9 @@ int CWvADRecordFunc::OpenBoard() {
     CopyToTextField(kind, deviceKind);
     boardId = id < 0 ? 0 : id;
     closeOpenedBoard = AnalogIo().Exit;
-    AnalogIo().ResetDevice(boardId);
+    // A board another program records from is not reset under it: the library refuses, and
+    // the user hears why this program cannot have the board.
+    if (const LONG refused = AnalogIo().ResetDevice(boardId); refused != 0) ShowBoardError(refused);
     return 1;
   }
   CopyToTextField(kNoBoardName, deviceName);

@@ -97,6 +97,24 @@ TEST_F(RecordingTest, DetectsTheDemoBoardAsTheRecorderDoes) {
   EXPECT_NE(VsaQueryDeviceName(1, name, model), 0) << "one board only";
 }
 
+// A program's reset of the board it records from stops its own run and resets the board: the
+// next run starts from the waveforms' first rows. (A run of another program is left alone,
+// see the shared kernel's tests.)
+TEST_F(RecordingTest, AResetDuringTheProgramsOwnRunStopsItAndResetsTheBoard) {
+  SHORT id = OpenFirstBoard();
+  Configure(id);
+  Start(id);
+  ExpectWaveforms(PollFor(id, 30), 0);
+  ASSERT_EQ(VsaResetDevice(id), 0);
+  LONG status = -1;
+  EXPECT_EQ(VsaGetAiStatus(id, &status), 0);
+  EXPECT_EQ(status, 0);
+  Configure(id);
+  Start(id);
+  ExpectWaveforms(PollFor(id, 30), 0);
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
 TEST_F(RecordingTest, RecordsStopsAndRecordsAgain) {
   SHORT id = OpenFirstBoard();
   ASSERT_EQ(VsaResetDevice(id), 0);

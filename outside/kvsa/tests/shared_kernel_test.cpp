@@ -148,6 +148,49 @@ TEST_F(SharedKernelTest, RecordingGoesOnWhileTheCalibrationProgramOpensTheBoardA
   EXPECT_EQ(VsaExit(id), 0);
 }
 
+// A second program that finds the board as the recorder does at its start (open, reset, read
+// what the board offers) and ends leaves a running recording whole: its reset is refused with
+// the code whose text says that another process uses the device, instead of rebuilding the
+// board under the recording. Once nothing runs, the same detection resets the board.
+TEST_F(SharedKernelTest, ASecondProgramDetectingTheBoardAndEndingLeavesARecordingWhole) {
+  SHORT id = OpenFirstBoard();
+  StartRecording(id);
+  std::vector<LONG> frames;
+  auto tickFor = [&](int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Tick(id, &frames);
+    }
+  };
+  tickFor(100);
+
+  Program second = Client("detect");
+  EXPECT_EQ(second.ReadLine(), "open 0");
+  EXPECT_EQ(second.ReadLine(), "reset " + std::to_string(VSA_ERR_NOT_OWNER));
+  tickFor(100);
+  close(second.input);
+  second.input = -1;
+  EXPECT_EQ(second.ReadLine(), "exit 0");
+  second.Wait();
+  const size_t afterSecond = frames.size();
+  tickFor(200);
+  EXPECT_GT(frames.size(), afterSecond) << "sampling goes on after the second program ended";
+  ASSERT_EQ(frames.size() % kChannels, 0u);
+  for (size_t f = 0; f < frames.size() / kChannels; ++f)
+    for (int c = 0; c < kChannels; ++c)
+      ASSERT_EQ(frames[f * kChannels + c], ExpectedCentred(c, static_cast<long>(f))) << "frame " << f;
+
+  EXPECT_EQ(VsaStopAi(id), 0);
+  Program later = Client("detect");
+  EXPECT_EQ(later.ReadLine(), "open 0");
+  EXPECT_EQ(later.ReadLine(), "reset 0") << "a board that does not run is reset";
+  close(later.input);
+  later.input = -1;
+  EXPECT_EQ(later.ReadLine(), "exit 0");
+  later.Wait();
+  EXPECT_EQ(VsaExit(id), 0);
+}
+
 TEST_F(SharedKernelTest, ASeventeenthProcessIsRefusedAndAKilledOneGivesItsSlotBack) {
   std::vector<Program> holders;
   holders.push_back(Client("acquire"));  // killed mid-acquisition below

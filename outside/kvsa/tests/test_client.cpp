@@ -4,6 +4,9 @@
 //   kvsa_test_client hold       open, report, keep the board until standard input closes
 //   kvsa_test_client acquire    open, start sampling, report, keep sampling until killed
 //   kvsa_test_client open-exit  open, report, exit
+//   kvsa_test_client detect     open and reset the board and read what it offers, as the
+//                               recorder does at its start; report the reset's answer; keep
+//                               the board until standard input closes
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,13 +44,19 @@ int main(int argc, char** argv) {
     result = VsaStartAi(id);
   }
   Report("open", result);
+  if (std::strcmp(command, "detect") == 0 && result == KVSA_OK) {
+    SHORT channels = 0, bits = 0, range = 0;
+    Report("reset", VsaResetDevice(id));
+    VsaGetAiMaxChannels(id, &channels);
+    VsaGetAiResolution(id, &bits);
+    VsaGetAiRange(id, 0, &range);
+  }
   if (std::strcmp(command, "open-exit") == 0) return result == KVSA_OK ? VsaExit(id) : 0;
   if (std::strcmp(command, "acquire") == 0) {
     for (;;) pause();
   }
   char line[16];
-  while (read(0, line, sizeof line) > 0) {
-  }
+  while (read(0, line, sizeof line) > 0) {}
   Report("exit", result == KVSA_OK ? VsaExit(id) : 0);
   return 0;
 }

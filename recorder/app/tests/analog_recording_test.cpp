@@ -3,20 +3,25 @@
 // conditions, monitor, record, F1 to F8 for event marks, the stop, the save question, the .WAD
 // written and read back.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <time.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/registry.h"
 #include "platform/base/systime.h"
 #include "platform/commdlg/commdlg.h"
+#include "platform/testing/child_program.h"
 #include "platform/testing/test_steps.h"
 #include "recorder/acquisition/ad_record_func.h"
+#include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
@@ -41,16 +46,34 @@ namespace {
 namespace job = wv::job;
 using wv::uitest::UiDriver;
 constexpr int k10kHz = 22;
+constexpr int k1kHz = 15;
 constexpr int k100Hz = 8;
+
+// Whether a program has a connection to the kernel host open (its only socket): the analog I/O
+// library makes it when the program first asks for the boards.
+bool ConnectedToKernelHost(pid_t pid) {
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind("socket:", 0) == 0) return true;
+  }
+  return false;
+}
 
 class AnalogRecording : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetSettingsStore();
     wv::commdlg::ResetScript();
+    ASSERT_NO_FATAL_FAILURE(BeforeStart());
     ASSERT_TRUE(run.Start());
-    ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+    if (boardExpected) {
+      ASSERT_EQ(g_pADRecord->boardPresent, 1) << "the demo board is found";
+    }
   }
+  // What happens between the emptied settings store and the program's start.
+  virtual void BeforeStart() {}
   CWnd* Bar(int slot) { return g_pJobBar ? g_pJobBar->Bar(slot) : nullptr; }
   HWND Button(int id) { return ::GetDlgItem(Bar(wv::bars::kMeasureBar)->m_hWnd, id); }
   bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
@@ -126,6 +149,19 @@ class AnalogRecording : public ::testing::Test {
     EXPECT_TRUE(done) << "the sheet was shown";
     EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
   }
+  // アナログ波形収録 chosen, four channels at the rate for the record time, モニター for a
+  // moment, then 開始.
+  void MonitorThenRecord(int rate, const std::string& recordSeconds) {
+    ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+    run.Driver().PumpUntilIdle();
+    FillConditionSheet(g_pRecCondition->GetRateName(rate), 4, recordSeconds);
+    run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+    run.Driver().PumpUntilIdle();
+    RunFor(300);
+    run.Driver().ClickControl(Button(IDC_MEASURE_START));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  }
   // The record time's seconds typed on the items page, the other parts 0; OK.
   void SetRecordSeconds(const std::string& seconds) {
     run.Driver().WhenIdle([&] {
@@ -185,6 +221,7 @@ class AnalogRecording : public ::testing::Test {
     return away;
   }
   RecorderRun run;
+  bool boardExpected = true;
 };
 
 TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
@@ -319,16 +356,8 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
 // the whole hold-up at once. The live picture draws every one of them where it belongs, so the
 // traces run on across the hold-up as the recorded data does, with no step or straight cut.
 TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
-  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
-  run.Driver().PumpUntilIdle();
   // 100 Hz: the board's waveforms (200 frames each) are 2 s long, some 60 pixels on the screen.
-  FillConditionSheet(g_pRecCondition->GetRateName(k100Hz), 4, "30");
-  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
-  run.Driver().PumpUntilIdle();
-  RunFor(300);
-  run.Driver().ClickControl(Button(IDC_MEASURE_START));
-  run.Driver().PumpUntilIdle();
-  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k100Hz, "30"));
   RunFor(1500);
   const int beforeHoldUp = g_pADRecord->recordedCount;
   ::usleep(2'000'000);
@@ -347,6 +376,110 @@ TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
   RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
+}
+
+// A second recorder started while the first records finds the board, resets it and reads what
+// it offers, as every recorder does at its start; then it ends. Before, its reset rebuilt the
+// board under the first recorder: the first one's record-time counter stopped where the second
+// started, with no message, and the file saved after 中止 held only the seconds before it. Now
+// the recording runs on, and the file holds every frame up to 中止 (the second recorder shows
+// at its start that another program uses the board).
+TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole) {
+  ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k1kHz, "60"));
+  const long long started = RealMilliseconds();
+  RunFor(1000);
+
+  // The second recorder: the same program, settings store and board, untouched by the user.
+  setenv("WV_PLATFORM_ROOT", wv::PlatformRoot().c_str(), 1);
+  setenv("WV_HEADLESS", "1", 1);
+  wv::testing::ChildProgram second = wv::testing::ChildProgram::Start({WV_RECORDER_PROGRAM_FILE});
+  ASSERT_GT(second.pid, 0);
+  RunFor(10000, [&] { return ConnectedToKernelHost(second.pid); });
+  ASSERT_TRUE(ConnectedToKernelHost(second.pid)) << "the second recorder reached the board";
+  RunFor(1500);  // its start-up goes on past the board's detection
+  const int withSecond = g_pADRecord->recordedCount;
+  kill(second.pid, SIGTERM);  // its connection closes and the host closes its board, as at its end
+  second.Wait();
+  RunFor(1500);
+  ASSERT_GT(g_pADRecord->recordedCount, withSecond) << "the recording goes on after the second recorder ended";
+  CString counter, expected;
+  Bar(wv::bars::kDispBar)->GetDlgItemText(IDC_READOUT_HEAD2, counter);
+  expected.Format("収録:%3dH:%2dM:%2dS", 0, 0, g_pADRecord->recordedCount / 1000);
+  EXPECT_STREQ(counter, expected) << "the counter runs on";
+  run.Shot("recording_after_a_second_recorder");
+
+  const std::string wad = "C:\\data\\whole.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
+  const long long stopped = RealMilliseconds();
+  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  // Every frame the board sampled since 開始, one a millisecond (a loaded machine's board may
+  // lag a little behind the clock); whole seconds plus one frame are kept and saved.
+  const int recorded = g_pADRecord->recordedCount;
+  EXPECT_GE(recorded, (stopped - started) * 8 / 10) << "frames for " << stopped - started << " ms";
+  const int length = recorded / 1000 * 1000 + 1;
+  EXPECT_EQ(g_pADRecord->endCount, length);
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, length);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, {0, 1, 2, 3}));
+}
+
+// The other way round: another program samples from the board before the recorder starts.
+class AnalogRecordingBesideAnotherProgram : public AnalogRecording {
+ protected:
+  AnalogRecordingBesideAnotherProgram() { boardExpected = false; }
+  void BeforeStart() override {
+    setenv("WV_PLATFORM_ROOT", wv::PlatformRoot().c_str(), 1);
+    other = wv::testing::ChildProgram::Start({WV_KVSA_TEST_CLIENT, "acquire"});
+    ASSERT_EQ(other.ReadLine(), "open 0") << "the other program samples";
+    // The recorder starts after it, reading the settings store as the other program's host
+    // left it (with the boards listed), as a program started later does.
+    wv::Registry::Instance().Reload();
+    // Its start-up tells that another program has the board (the library's text after the code).
+    char text[wv::aio::kErrorTextField] = {};
+    AnalogIo().GetErrorString(kUsedByAnotherProgram, text);
+    inUse = "code=00020003 (" + std::string(text) + ")";
+    run.Driver().ExpectMessageBoxOnScreen(inUse);
+    run.Driver().WhenIdle([this] {
+      HWND box = UiDriver::FindByCaption("SigmontPro");
+      if (!box || !::IsWindowVisible(box)) return false;
+      run.Shot("start_up_board_used_by_another_program");
+      run.Driver().ClickControl(UiDriver::FindControl(box, IDOK));
+      return true;
+    });
+  }
+  void TearDown() override {
+    kill(other.pid, SIGTERM);
+    other.Wait();
+  }
+  static constexpr LONG kUsedByAnotherProgram = 20003;
+  wv::testing::ChildProgram other;
+  std::string inUse;
+};
+
+// A recorder started while another program samples from the board leaves that sampling alone
+// (before, its reset rebuilt the board under it) and says so with a message box at its start;
+// its モニター then finds no board of its own to record from.
+TEST_F(AnalogRecordingBesideAnotherProgram, TheRecorderSaysTheBoardIsUsedByAnotherProgram) {
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_STREQ(g_pADRecord->errorText, inUse.c_str());
+  EXPECT_EQ(g_pADRecord->boardPresent, 0);
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  run.Driver().ExpectMessageBox("ＡＤボードが実装されていません。", IDOK);
+  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->state, wv::rec::kStateIdle);
 }
 
 }  // namespace
