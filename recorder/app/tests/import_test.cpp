@@ -32,6 +32,7 @@
 #include "recorder/files/bin_import.h"
 #include "recorder/files/data_file_func.h"
 #include "recorder/files/meter_import.h"
+#include "recorder/files/text_export.h"
 
 namespace {
 
@@ -108,6 +109,19 @@ class Imports : public WaveSideBars {
     wv::commdlg::ExpectFile(DataPath(name));
     ChooseFromPopup(bars::kFileButton, bars::kReadWaveItem);
     ASSERT_EQ(g_pADRecord->fileLoaded, 1);
+  }
+  // Writes the record through テキスト保存 (the type dialog's choice kept) under `name`; the file's text.
+  std::string ExportText(const std::string& name) {
+    std::filesystem::remove(*wv::ToLinuxPath(DataPath(name)));
+    run.Driver().WhenIdle([] {
+      HWND d = wv::uitest::UiDriver::FindByCaption("テキスト書き込みタイプ選択");
+      if (!d || !::IsWindowVisible(d)) return false;
+      ::PostMessage(d, WM_COMMAND, IDOK, 0);
+      return true;
+    });
+    wv::commdlg::ExpectFile(DataPath(name));
+    ChooseFromPopup(bars::kFileButton, bars::kSaveTextItem);
+    return ReadDataFile(name);
   }
   std::string Caption() const { return Text(run.FrameHwnd()); }
   static std::string HeaderBytes() {
@@ -234,17 +248,9 @@ TEST_F(Imports, AnImportedRecordHasItsOwnLengthNoMarksOfAnotherAndItsOwnName) {
     ScreenShot(std::string("import_own_record_") + c.name);
 
     // The text export's head gives the record's own length.
-    run.Driver().WhenIdle([] {
-      HWND d = wv::uitest::UiDriver::FindByCaption("テキスト書き込みタイプ選択");
-      if (!d || !::IsWindowVisible(d)) return false;
-      ::PostMessage(d, WM_COMMAND, IDOK, 0);
-      return true;
-    });
-    wv::commdlg::ExpectFile(DataPath(c.name + ".CSV"));
-    ChooseFromPopup(bars::kFileButton, bars::kSaveTextItem);
     char length[64];
     std::snprintf(length, sizeof length, "\"収録時間：\",%-10.1f,", c.lengthSec);
-    EXPECT_NE(ReadDataFile(c.name + ".CSV").find(length), std::string::npos) << length;
+    EXPECT_NE(ExportText(c.name + ".CSV").find(length), std::string::npos) << length;
     EXPECT_EQ(wv::commdlg::FileDialogsShown().back().initialName, c.name);
   }
 }
@@ -398,8 +404,15 @@ TEST_F(Imports, AnImportedRecordCarriesNoTextsOrStartOfTheRecordBefore) {
     }
     for (const auto& comment : saved.eventComments) EXPECT_EQ(wv::ReadTextField(comment), "");
     const std::string bytes = ReadDataFile("imported.WAD").substr(0, sizeof(WvWaveHeader));
-    for (const char* other : {"Tester", "walk-io A", "Ito", "after lunch"})
+    // The text export's head names the record's own texts and start as well.
+    const std::string head = ExportText("imported.CSV").substr(0, 400);
+    EXPECT_NE(head.find("\"実験No:\",0"), std::string::npos) << head;
+    EXPECT_NE(head.find("\"日付：\"," + wv::files::LocalDateText(saved.recordStart)), std::string::npos) << head;
+    EXPECT_NE(head.find("\"コメント\",\"" + c.comment + "\""), std::string::npos) << head;
+    for (const char* other : {"Tester", "walk-io A", "Ito", "after lunch"}) {
       EXPECT_EQ(bytes.find(other), std::string::npos) << other << " of the record before";
+      EXPECT_EQ(head.find(other), std::string::npos) << other << " of the record before";
+    }
   }
 }
 
