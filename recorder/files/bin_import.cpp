@@ -12,6 +12,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/files/imported_record.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 
@@ -113,7 +114,8 @@ void ApplyBinHead(const BinHead& head) {
   h.activeChannelCount = head.channelCount;
   h.recordLengthSec = std::max(0.0, periodMs / 1000.0 * static_cast<double>(head.frames));
   h.samplesPerChannel = static_cast<std::int32_t>(head.frames);
-  h.ClearEventMarks();  // the marks of the record before belong to it
+  // The file has no texts and no start time: nothing of the record before stays.
+  StartImportedRecord(ImportedRecordTexts{.experimenter = {}, .comment = {}, .start = wv::CurrentStamp()});
   // The file's counts are 16-bit ones, whichever board is installed.
   rc.SetSixteenBitConversion();
   for (int c = 0; c < head.channelCount; ++c) {

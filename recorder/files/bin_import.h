@@ -39,7 +39,8 @@ struct BinHead {
 // Reads and checks the head; changes nothing of the live record. kNone when accepted.
 BinRefusal CheckBinHead(CFile& file, BinHead& head);
 // Applies an accepted head to the live conditions (channel table, clock, lengths, calibrations
-// on the 16-bit conversion) and clears the event marks.
+// on the 16-bit conversion) and clears what belonged to the record before: experimenter, comment,
+// experiment number, event marks and comments; the start time is that of the import.
 void ApplyBinHead(const BinHead& head);
 // The head checked and applied: the file position of the samples, or -1 when refused. A refusal
 // leaves the live conditions as they were.

@@ -94,13 +94,14 @@ bool SplitList(std::string_view line, std::vector<std::string>& items) {
   return true;
 }
 
-bool ThreeIntegers(std::string_view line, char separator) {
+bool ThreeIntegers(std::string_view line, char separator, std::array<int, 3>& parts) {
   std::string_view value;
   if (!ValueAfterBlank(line, value) || value.empty()) return false;
+  parts.fill(0);
   for (int part = 0; part < 3 && !value.empty(); ++part) {
     const std::size_t end = std::min(value.find(separator), value.size());
     if (end > kMaxItemChars) return false;
-    ToInt(value.substr(0, end));  // read for form only
+    parts[part] = ToInt(value.substr(0, end));
     value = end < value.size() ? value.substr(end + 1) : std::string_view{};
   }
   return true;
@@ -153,8 +154,8 @@ bool CWvDatasetReader::Handle(int keyword, std::string_view line) {
     case kDsVersion: return ValueAfterBlank(line, value) ? (h.version = ToInt(value), true) : false;
     case kDsSeries:
       return list([](CWvDatasetChannel& c, const std::string& s) { c.name = s.substr(0, kDatasetNameChars); });
-    case kDsDate: return ThreeIntegers(line, '-');
-    case kDsTime: return ThreeIntegers(line, ':');
+    case kDsDate: return ThreeIntegers(line, '-', h.date);
+    case kDsTime: return ThreeIntegers(line, ':', h.time);
     case kDsRate: {
       if (!ValueAfterBlank(line, value)) return false;
       if (line.find("INTERVAL") != std::string_view::npos) {

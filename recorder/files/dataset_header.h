@@ -66,6 +66,8 @@ struct CWvDatasetHeader {
   double rateHz = 0.0;
   std::string horzUnits;
   std::string comment;
+  std::array<int, 3> date{};  // month, day, year of the DATE line
+  std::array<int, 3> time{};  // hour, minute, second of the TIME line
   int seriesCount = 0;
   std::string storageMode;
   std::string fileType;

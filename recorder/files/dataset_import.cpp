@@ -11,6 +11,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/files/imported_record.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 
@@ -52,7 +53,11 @@ void ApplyDatasetHeader(CWvDatasetHeader& header) {
   h.samplingPeriodMs = header.periodMs;
   h.samplesPerChannel = header.samplesPerSeries;
   h.recordLengthSec = std::max(0.0, header.periodMs / 1000.0 * header.samplesPerSeries);
-  h.ClearEventMarks();  // the marks of the record before belong to it
+  // The header's comment and start time are the record's own; nothing of the record before stays.
+  ImportedRecordTexts texts{.experimenter = {}, .comment = header.comment, .start = wv::CurrentStamp()};
+  ImportedStartStamp(header.date[2], header.date[0], header.date[1], header.time[0], header.time[1], header.time[2],
+                     texts.start);
+  StartImportedRecord(texts);
   h.slotCount = kChannelCount;
   for (int c = 0; c < kChannelCount; ++c) h.inputFlags[c] = c < k ? 1 : 0;
   for (int c = 0; c < k; ++c) {

@@ -19,7 +19,8 @@ std::string DatasetDataPath(const std::string& headerPath);
 // When it does not, the message of the keyword it lacks is shown; nothing changes.
 bool DatasetGivesRecord(const CWvDatasetReader& reader);
 // Applies an accepted header to the live conditions (channels, clock, length, calibrations on the
-// 16-bit conversion, scale factors) and clears the event marks.
+// 16-bit conversion, scale factors, its comment and start time) and clears what belonged to the
+// record before: experimenter, experiment number, event marks and comments.
 void ApplyDatasetHeader(CWvDatasetHeader& header);
 // Rescales every active channel's counts by its factor, saturating at the 16-bit limits.
 void ScaleDatasetChannels(const CWvDatasetHeader& header);

@@ -1,6 +1,7 @@
 #include "recorder/files/meter_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
+#include "recorder/files/imported_record.h"
 #include "recorder/files/index_data.h"
 #include "recorder/files/wave_file_io.h"
 
@@ -22,6 +24,10 @@ constexpr int kCommentSearchLines = 3;
 constexpr int kSectionSearchLines = 20;
 constexpr int kMarkSearchLines = 101;
 constexpr const char* kFileType = "FiletypeKrt-880";
+// A perspiration channel's second calibration point, as a perspiration recording sets it: a volt
+// of the meter's 16-bit counts reads 1 mg/min.
+constexpr double kMeterCalibrationVolts = 4.096;
+constexpr double kLargestCount = 32767.0;
 
 struct Line {
   std::int64_t offset;
@@ -92,8 +98,22 @@ struct MeterRecord {
   double periodMs = 0.0;
   double lengthSec = 0.0;
   std::int64_t samples = 0;
-  std::size_t firstDataLine = 0;  // the line after "Time_Sec"
+  std::size_t firstDataLine = 0;                    // the line after "Time_Sec"
+  std::array<double, kMeterMaxChannels> largest{};  // the largest magnitude of each channel's values
 };
+
+// The values of the channels on one data line (column j + 1 for channel j, column 0 being the
+// time); false when the line has fewer fields than channels, as a file cut inside a line has.
+bool LineValues(std::string_view line, int channels, double* values) {
+  std::size_t comma = line.find(',');
+  for (int j = 0; j < channels; ++j) {
+    if (comma == std::string_view::npos) return false;
+    const std::size_t nextComma = line.find(',', comma + 1);
+    values[j] = Real(line.substr(comma + 1, nextComma == std::string_view::npos ? line.npos : nextComma - comma - 1));
+    comma = nextComma;
+  }
+  return true;
+}
 
 class MeterReader {
  public:
@@ -174,6 +194,7 @@ class MeterReader {
     }
     const MeterLoad columns = ReadColumns(record);
     if (columns != MeterLoad::kLoaded) return columns;
+    if (!CheckDataLines(record)) return MeterLoad::kRefused;
     if (branch == 1) ReadEventLines(record, marksFrom, marksTo);
     return MeterLoad::kLoaded;
   }
@@ -218,6 +239,20 @@ class MeterReader {
     return MeterLoad::kLoaded;
   }
 
+  // Every data line the samples are read from holds a value for each channel; the largest
+  // magnitude of each channel's values is kept for its calibration.
+  bool CheckDataLines(MeterRecord& record) const {
+    double values[kMeterMaxChannels];
+    std::int64_t frame = 0;
+    for (std::size_t i = record.firstDataLine; i < lines_.size() && frame < record.samples; ++i, ++frame) {
+      if (lines_[i].text.empty()) break;
+      if (!LineValues(lines_[i].text, record.channels, values)) return false;
+      for (int j = 0; j < record.channels; ++j)
+        if (std::isfinite(values[j])) record.largest[j] = std::max(record.largest[j], std::abs(values[j]));
+    }
+    return true;
+  }
+
   // Ch1, Ch2, ... after the commas of the column line, up to the first other name.
   static int CountChannels(std::string_view line) {
     int channels = 0;
@@ -255,24 +290,40 @@ class MeterReader {
   const std::vector<Line>& Lines() const { return lines_; }
 };
 
+// The calibration of a meter channel on the 16-bit counts: 1 mg/min a volt, as a perspiration
+// recording has it, widened by a whole factor when the file's values go beyond its +-10 mg/min.
+void CalibrateMeterChannel(int channel, double largest) {
+  CWvRecConditionFunc& rc = *g_pRecCondition;
+  WvChannelRecord& r = rc.LiveHeader().channels[channel];
+  const double fullScale = kLargestCount * r.voltsPerCount;
+  const double factor = std::max(1.0, std::ceil(std::min(largest, 1e9) / fullScale));
+  r.x1 = 0.0;
+  r.y1 = 0.0;
+  r.x2 = kMeterCalibrationVolts;
+  r.y2 = kMeterCalibrationVolts * factor;
+  r.reservedCalib = 0.0;
+  rc.RecalcChannelCalibration(channel);
+}
+
 void ApplyHeader(const MeterRecord& record) {
   CWvRecConditionFunc& rc = *g_pRecCondition;
   WvWaveHeader& h = rc.LiveHeader();
-  rc.SetComment(record.comment ? *record.comment : record.title);
-  rc.SetExperimenter(record.experimenter);
-  h.startDate = h.startTime = h.recordStart = record.start;
+  // The file's own texts and start time; nothing of the record before stays.
+  StartImportedRecord(
+      ImportedRecordTexts{record.experimenter, record.comment ? *record.comment : record.title, record.start});
+  // The meter's values are held as its 16-bit counts whatever board is installed, each channel
+  // calibrated for its values whatever the record before had.
+  rc.SetSixteenBitConversion();
   for (int c = 0; c < kChannelCount; ++c) {
     rc.SetChannelName(c, c < record.channels ? "Ch" + std::to_string(c + 1) : "");
     rc.SetChannelUnit(c, c < record.channels ? kMeterUnit : "");
     h.inputFlags[c] = c < record.channels ? 1 : 0;
+    if (c < record.channels) CalibrateMeterChannel(c, record.largest[c]);
   }
   h.activeChannelCount = record.channels;
   h.samplingPeriodMs = record.periodMs;
   h.recordLengthSec = record.lengthSec;
   h.samplesPerChannel = static_cast<std::int32_t>(record.samples);
-  // A file without an event section leaves no marks of the recording before it.
-  h.eventMarkCount = 0;
-  rc.ClearComments();
   for (const EventLine& mark : record.marks) {
     const int slot = h.eventMarkCount++;
     rc.SetEventMarkType(slot, 1 + rc.AddEventComment(mark.comment));
@@ -281,28 +332,24 @@ void ApplyHeader(const MeterRecord& record) {
   rc.StoreCommentsToBlock();
 }
 
-// The data lines into the sample memory through each channel's calibration; values a line does
-// not have, and lines the file does not have, are 0.
+// The data lines (each checked to hold every channel) into the sample memory through each
+// channel's calibration; lines the file does not have are 0.
 void ReadSamples(const MeterRecord& record, const std::vector<Line>& lines) {
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
   const int width = record.channels;
   std::int16_t* memory = g_pSampleMem->buffer;
   std::memset(memory, 0, static_cast<std::size_t>(record.samples * width) * sizeof(std::int16_t));
+  double values[kMeterMaxChannels];
   std::int64_t frame = 0;
   for (std::size_t i = record.firstDataLine; i < lines.size() && frame < record.samples; ++i, ++frame) {
     const std::string_view line = lines[i].text;
-    if (line.empty()) break;
-    std::size_t comma = line.find(',');
-    for (int j = 0; j < width && comma != std::string_view::npos; ++j) {
-      const std::size_t nextComma = line.find(',', comma + 1);
-      const double value =
-          Real(line.substr(comma + 1, nextComma == std::string_view::npos ? line.npos : nextComma - comma - 1));
+    if (line.empty() || !LineValues(line, width, values)) break;
+    for (int j = 0; j < width; ++j) {
       const WvChannelRecord& r = h.channels[j];
-      const double raw = (value * r.inverseSlope + r.inverseOffset) * r.countsPerVolt + 0.5;
-      const double whole = std::isnan(raw) ? 0.0 : std::trunc(std::clamp(raw, -2147483648.0, 2147483647.0));
-      memory[frame * width + j] =
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(whole)));
-      comma = nextComma;
+      const double raw = (values[j] * r.inverseSlope + r.inverseOffset) * r.countsPerVolt + 0.5;
+      // A value beyond the counts (an infinite one) keeps the nearest count instead of wrapping round.
+      const double whole = std::isnan(raw) ? 0.0 : std::trunc(std::clamp(raw, -32768.0, kLargestCount));
+      memory[frame * width + j] = static_cast<std::int16_t>(whole);
     }
   }
 }
@@ -322,10 +369,7 @@ bool ParseMeterStartTime(std::string_view dateText, std::string_view beginText, 
   const int hour = Decimal(begin.substr(0, t1));
   const int minute = Decimal(begin.substr(t1 + 1, t2 - t1 - 1));
   const int second = Decimal(begin.substr(t2 + 1));
-  if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59 || second < 0 || second > 59)
-    return false;
-  return MakeLocalStamp(year, month, day, hour, minute, second, stamp);
+  return ImportedStartStamp(year, month, day, hour, minute, second, stamp);
 }
 
 MeterLoad LoadMeterText(std::string_view text, WvMeterPositions& positions) {

@@ -29,7 +29,9 @@ enum class MeterLoad { kLoaded, kRefused, kNoMemory };
 // either is malformed or out of range.
 bool ParseMeterStartTime(std::string_view date, std::string_view begin, std::int32_t& stamp);
 
-// The import of one file's bytes into the live recording: every check first, then the header,
-// the event marks and the samples. A refused file changes nothing; the box says why.
+// The import of one file's bytes into the live recording: every check first (a data line with
+// fewer values than channels, as a cut file has, refuses the file), then the header, each
+// channel's calibration for the file's values, the event marks and the samples. A refused file
+// changes nothing; the box says why.
 MeterLoad LoadMeterText(std::string_view text, WvMeterPositions& positions);
 }  // namespace wv::files

@@ -11,14 +11,26 @@
 
 namespace wv::apptest {
 
-// A meter text file of two channels in mg/min: 101 lines at 100 ms (0 to 10 s), channel 1
-// reading line % 7, channel 2 0.5. `model` goes into the file-type line.
-inline std::string MeterText(const std::string& model = "Krt-880") {
+// A meter text file of `channels` channels in mg/min (title "walk", name "Ito", begun
+// 2009/05/07 10:00:00) holding `dataLines` ("time,value,value..."). `model` goes into the
+// file-type line.
+inline std::string MeterFileText(int channels, const std::vector<std::string>& dataLines,
+                                 const std::string& model = "Krt-880") {
   std::string s = "Filetype," + model +
                   "\r\nTitle,walk\r\nName,Ito\r\nDate,2009/05/07\r\nBegin,10:00:00\r\nEnd,10:00:10\r\n"
-                  "Time Range,10\r\nComment,\r\nMeasurement Record\r\nTime_Sec,Ch1,Ch2\r\n";
-  for (int i = 0; i <= 100; ++i) s += std::to_string(i / 10.0) + "," + std::to_string(i % 7) + ",0.5\r\n";
+                  "Time Range,10\r\nComment,\r\nMeasurement Record\r\nTime_Sec";
+  for (int c = 1; c <= channels; ++c) s += ",Ch" + std::to_string(c);
+  s += "\r\n";
+  for (const std::string& line : dataLines) s += line + "\r\n";
   return s;
+}
+
+// A meter text file of two channels: 101 lines at 100 ms (0 to 10 s), channel 1 reading
+// line % 7, channel 2 0.5.
+inline std::string MeterText(const std::string& model = "Krt-880") {
+  std::vector<std::string> lines;
+  for (int i = 0; i <= 100; ++i) lines.push_back(std::to_string(i / 10.0) + "," + std::to_string(i % 7) + ",0.5");
+  return MeterFileText(2, lines, model);
 }
 
 // A DATASET header: `lines` (each ended by CR LF) padded with ignored lines to the 19 of the

@@ -198,6 +198,7 @@ TEST_F(MeterImport, ColumnsGiveTheChannels) {
   for (const Case& c : cases) {
     MeterFile file;
     file.columns = c.columns;
+    for (std::string& row : file.data) row += ",0,0,0,0,0,0";  // a value for each of 9 columns
     ASSERT_EQ(Import(file.Bytes()), 1) << c.columns;
     EXPECT_EQ(rc->LiveHeader().activeChannelCount, c.channels) << c.columns;
   }
@@ -206,16 +207,19 @@ TEST_F(MeterImport, ColumnsGiveTheChannels) {
   ExpectRefused(file.Bytes());
 }
 
-TEST_F(MeterImport, MissingValuesAreZero) {
+TEST_F(MeterImport, EmptyOrUnreadableValuesAreZeroLinesMissingValuesAreRefused) {
+  // A line with fewer fields than channels is a cut file, wherever the line stands.
+  for (const auto& [at, line] : {std::pair{4, "0.400,0.04"}, std::pair{5, "0.500"}, std::pair{600, "60.000,1."}}) {
+    SCOPED_TRACE(line);
+    MeterFile cut;
+    cut.data[at] = line;
+    ExpectRefused(cut.Bytes());
+  }
   MeterFile file;
-  file.data[4] = "0.400,0.04";     // two values missing
-  file.data[5] = "0.500";          // all missing
   file.data[6] = "0.600,,x,0.25";  // empty and unreadable
   ASSERT_EQ(Import(file.Bytes()), 1);
-  EXPECT_EQ(rc->GetRawSample(0, 4), Raw(0, 0.04));
-  EXPECT_EQ(rc->GetRawSample(1, 4), Raw(1, 0.0));
-  EXPECT_EQ(rc->GetRawSample(2, 4), Raw(2, 0.0));
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(rc->GetRawSample(c, 5), Raw(c, 0.0)) << c;
+  EXPECT_EQ(rc->GetRawSample(0, 6), Raw(0, 0.0));
+  EXPECT_EQ(rc->GetRawSample(1, 6), Raw(1, 0.0));
   EXPECT_EQ(rc->GetRawSample(2, 6), Raw(2, 0.25));
   // Lines the file does not have are 0 too: an empty line ends the samples.
   file.data[10] = "";
