@@ -313,6 +313,11 @@ void UiDriver::PressKey(int vk, unsigned modifiers) {
 }
 
 void UiDriver::TypeText(const std::string& text) {
+  QueueText(text);
+  Settle();
+}
+
+void UiDriver::QueueText(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     int vk;
@@ -329,7 +334,6 @@ void UiDriver::TypeText(const std::string& text) {
       win::InjectChar(c);
     }
   }
-  Settle();
 }
 
 bool UiDriver::ChooseMenu(HWND frame, const std::vector<int>& path) {

@@ -76,6 +76,9 @@ class UiDriver {
   void KeyUp(int virtualKey);
   // Types CP932 text: ASCII as key presses, other characters as input-method characters.
   void TypeText(const std::string& cp932);
+  // Queues the same input as TypeText without handling it, for the loop that runs next (a
+  // modal loop, or the pump after a WhenIdle action).
+  static void QueueText(const std::string& cp932);
 
   // ---- Menus ----
   // Chooses an item of the frame's menu bar by positions (as if clicked; greyed: false).

@@ -21,6 +21,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/app/tests/quiet_board.h"
 #include "recorder/app/tests/recorder_run.h"
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/recording_bar_ids.h"
@@ -30,6 +31,8 @@
 #include "recorder/core/job_state.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
+#include "recorder/core/sample_memory.h"
+#include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/display_dialog_ids.h"
 #include "recorder/dialogs/display/record_scale_dlg.h"
 #include "recorder/dialogs/editing/channel_sort_dlg.h"
@@ -44,6 +47,8 @@ using wv::uitest::UiDriver;
 
 constexpr char kWrongNumber[] = "数値を入力してください。";
 constexpr char kWrongInteger[] = "整数を入力してください。";
+constexpr char kSortRange[] = "0 から 16 までの整数を入力してください。";
+constexpr char kNoSource[] = "並び替えCHの番号に、収録されていないチャンネルが指定されています。\n(1CH)";
 
 // The visible top-level windows that are none of `known`.
 std::vector<HWND> OtherWindows(const std::vector<HWND>& known) {
@@ -300,22 +305,28 @@ class WaveJobModal : public ::testing::Test {
   std::vector<HWND> jobWindows;
 };
 
-// ｵﾌﾟｼｮﾝ > CH並び替え with "abc" for a sort number and ｵﾌﾟｼｮﾝ > チャンネルの削除・追加 with "abc" for
-// a calibration voltage: the box of the wrong value is shown once per try and closes with one
-// press however it is answered; the dialog then takes the keys again and leaves with 中止.
+// ｵﾌﾟｼｮﾝ > CH並び替え with "abc", 17 or the unrecorded 2 for a sort number and
+// ｵﾌﾟｼｮﾝ > チャンネルの削除・追加 with "abc" for a calibration voltage: the box of the wrong value is
+// shown once per try and closes with one press however it is answered; the dialog then takes the
+// keys again, with the focus on the field, and leaves with 中止.
 TEST_F(WaveJobModal, TheWrongValueBoxesOfTheChannelDialogsCloseWithOnePress) {
   struct DialogCase {
     const char* name;
     int item;  // of the ｵﾌﾟｼｮﾝ popup
     int field;
+    const char* typed;
     const char* box;
     const char* questionFirst;  // asked (and answered はい) before the values are checked
+    const char* shot;
   };
   int newFileIds[4];
   wv::editing::NewFileCalibrationIds(0, newFileIds);
   const DialogCase dialogs[] = {
-      {"CH並び替え", 5, wv::editing::SortEditId(0), kWrongInteger, nullptr},
-      {"チャンネルの削除・追加", 4, newFileIds[0], kWrongNumber, "新規波形ﾌｧｲﾙを作成しますか？"},
+      {"CH並び替え", 5, wv::editing::SortEditId(0), "abc", kWrongInteger, nullptr, "wrong_value_box_sort"},
+      {"CH並び替え 17", 5, wv::editing::SortEditId(0), "17", kSortRange, nullptr, "wrong_value_box_sort_range"},
+      {"CH並び替え 2", 5, wv::editing::SortEditId(0), "2", kNoSource, nullptr, "wrong_value_box_sort_no_source"},
+      {"チャンネルの削除・追加", 4, newFileIds[0], "abc", kWrongNumber, "新規波形ﾌｧｲﾙを作成しますか？",
+       "wrong_value_box_new_file"},
   };
   for (const DialogCase& d : dialogs) {
     SCOPED_TRACE(d.name);
@@ -328,7 +339,7 @@ TEST_F(WaveJobModal, TheWrongValueBoxesOfTheChannelDialogsCloseWithOnePress) {
     }};
     for (const BoxPress& press : BoxPresses()) {
       auto box = std::make_shared<HWND>(nullptr);
-      steps.push_back(Do([&] { InjectTypeInto(Item(dialog, d.field), "abc"); }));
+      steps.push_back(Do([&] { InjectTypeInto(Item(dialog, d.field), d.typed); }));
       steps.push_back(Do([&] {
         if (d.questionFirst) run.Driver().ExpectMessageBox(d.questionFirst, IDYES);
         run.Driver().ExpectMessageBoxOnScreen(d.box);
@@ -338,8 +349,7 @@ TEST_F(WaveJobModal, TheWrongValueBoxesOfTheChannelDialogsCloseWithOnePress) {
         const std::vector<HWND> others = OtherWindows(ProgramWindows({dialog}));
         if (others.empty()) return false;
         *box = others.front();
-        if (&press == &BoxPresses().front())
-          run.Shot(std::string("wrong_value_box_") + (d.questionFirst ? "new_file" : "sort"));
+        if (&press == &BoxPresses().front()) run.Shot(d.shot);
         press.press(*box);
         ++boxes;
         return true;
@@ -364,6 +374,65 @@ TEST_F(WaveJobModal, TheWrongValueBoxesOfTheChannelDialogsCloseWithOnePress) {
     run.Driver().MessageBoxes().VerifyAllShown();
     EXPECT_FALSE(::IsWindow(dialog)) << "中止 ended the dialog";
     EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 3000) << "the record is as it was";
+  }
+}
+
+// ｵﾌﾟｼｮﾝ > CH並び替え and ｵﾌﾟｼｮﾝ > チャンネルの削除・追加 given what they cannot take: a sort number
+// outside 0..16, or one of a channel that is not recorded (CH2), with 並替実行; letters in a sort
+// number with Enter, and in a calibration voltage with ↓ or ↑. The dialog's box comes once, the
+// dialog stays with the focus on the field and the typed text, and the record is as it was.
+TEST_F(WaveJobModal, WhatTheChannelDialogsCannotTakeKeepsTheFocusOnItsField) {
+  constexpr char kSortCaption[] = "チャンネル並び替え　＜収録ＣＨの並び替え＞";
+  constexpr char kNewFileCaption[] = "新規作成　＜CHの追加・削除による新規ﾌｧｲﾙ作成＞";
+  const int sortField = wv::editing::SortEditId(0);
+  int firstRow[4];
+  int secondRow[4];
+  wv::editing::NewFileCalibrationIds(0, firstRow);
+  wv::editing::NewFileCalibrationIds(1, secondRow);
+  struct Case {
+    const char* name;
+    int item;  // of the ｵﾌﾟｼｮﾝ popup
+    wv::apptest::RefusedField field;
+    const char* typed;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"sort_17", wv::bars::kChannelSortItem, {kSortCaption, sortField, sortField, IDOK}, "17", kSortRange},
+      {"sort_minus_3", wv::bars::kChannelSortItem, {kSortCaption, sortField, sortField, IDOK}, "-3", kSortRange},
+      {"sort_unrecorded", wv::bars::kChannelSortItem, {kSortCaption, sortField, sortField, IDOK}, "2", kNoSource},
+      {"sort_letters_enter",
+       wv::bars::kChannelSortItem,
+       {kSortCaption, sortField, sortField, 0, VK_RETURN},
+       "abc",
+       kWrongInteger},
+      {"new_file_letters_down",
+       wv::bars::kChannelAddDeleteItem,
+       {kNewFileCaption, firstRow[0], firstRow[0], 0, VK_DOWN},
+       "abc",
+       kWrongNumber},
+      {"new_file_letters_up",
+       wv::bars::kChannelAddDeleteItem,
+       {kNewFileCaption, secondRow[2], secondRow[2], 0, VK_UP},
+       "abc",
+       kWrongNumber},
+  };
+  const auto record = [] {
+    const WvWaveHeader& live = g_pRecCondition->LiveHeader();
+    const std::size_t values = static_cast<std::size_t>(live.samplesPerChannel * live.activeChannelCount);
+    return wv::apptest::BytesOf(live) +
+           std::string(reinterpret_cast<const char*>(g_pSampleMem->buffer), values * sizeof(std::int16_t));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox(c.box, IDOK);
+    const auto seen =
+        wv::apptest::RefuseWhenUp(run.Driver(), c.field, c.typed, record, nullptr, 0,
+                                  wv::uitest::ScreenshotPath(std::string("channel_dialog_refused_") + c.name));
+    ChooseFromBarPopup(run.Driver(), bar, wv::bars::kWaveBarButtonIds[wv::bars::kOptionsButton], c.item);
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, c.typed);
+    EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 3000);
   }
 }
 

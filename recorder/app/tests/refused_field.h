@@ -52,7 +52,7 @@ inline HWND VisibleDialog(const char* caption, int marker) {
 }
 
 // Queues the keys that replace a field's text: a click into it, Home, Shift+End, Delete, then
-// `text` (lower-case letters, digits) as key presses.
+// `text` as key presses.
 inline void InjectTypeOver(HWND field, const std::string& text) {
   const auto press = [](int vk) {
     wv::win::InjectKey(vk, true);
@@ -64,7 +64,7 @@ inline void InjectTypeOver(HWND field, const std::string& text) {
   press(VK_END);
   wv::win::InjectKey(VK_SHIFT, false);
   press(VK_DELETE);
-  for (char c : text) press(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  wv::uitest::UiDriver::QueueText(text);
 }
 
 // Registers what the user and the test do once the dialog is up; the caller then opens it and

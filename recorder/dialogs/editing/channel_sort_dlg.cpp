@@ -90,7 +90,10 @@ CWvChannelSortDlg::CWvChannelSortDlg(CWnd* parent) : CDialog(IDD_CHANNEL_SORT, p
 
 void CWvChannelSortDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  for (int c = 0; c < kTableRows; ++c) DDX_Text(dx, wv::editing::SortEditId(c), sortNumbers[c]);
+  for (int c = 0; c < kTableRows; ++c) {
+    DDX_Text(dx, wv::editing::SortEditId(c), sortNumbers[c]);
+    if (!clamping_) DDV_MinMaxInt(dx, sortNumbers[c], 0, kHighestNumber);
+  }
   table.Exchange(dx);
 }
 
@@ -124,10 +127,14 @@ void CWvChannelSortDlg::LoadTable() {
   UpdateData(FALSE);
 }
 
-void CWvChannelSortDlg::ClampSortNumbers() {
-  if (!UpdateData(TRUE)) return;
+bool CWvChannelSortDlg::ClampSortNumbers() {
+  clamping_ = true;
+  const bool read = UpdateData(TRUE) != FALSE;
+  clamping_ = false;
+  if (!read) return false;
   for (int& n : sortNumbers) n = std::clamp(n, 0, kHighestNumber);
   UpdateData(FALSE);
+  return true;
 }
 
 void CWvChannelSortDlg::MoveSortFocus(int step) {
@@ -148,7 +155,8 @@ BOOL CWvChannelSortDlg::PreTranslateMessage(MSG* msg) {
     return TRUE;
   }
   if (wv::editing::IsKeyDownOf(msg, {VK_RETURN})) {
-    ClampSortNumbers();
+    // A refused field keeps the focus: the Enter that found it does not move on.
+    if (!ClampSortNumbers()) return TRUE;
     msg->wParam = VK_TAB;
   }
   return CDialog::PreTranslateMessage(msg);
@@ -160,6 +168,7 @@ void CWvChannelSortDlg::OnOK() {
   const std::vector<int> rows = wv::editing::RowsWithoutSource(sortNumbers, recordedSnapshot);
   if (!rows.empty()) {
     AfxMessageBox(NoSourceText(rows), MB_OK | MB_ICONERROR);
+    if (CWnd* first = GetDlgItem(wv::editing::SortEditId(rows.front()))) GotoDlgCtrl(first);
     return;
   }
   if (g_pViewWnd) g_pViewWnd->SetFocus();

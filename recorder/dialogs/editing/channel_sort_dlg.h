@@ -13,15 +13,17 @@ class CWvChannelSortDlg : public CDialog {
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  // Asks first; then the channels are rearranged and the dialog closes.
+  // Refuses, on its field, a number outside 0..16 or one of a channel that is not recorded;
+  // then asks, rearranges the channels and closes.
   void OnOK() override;
   // Enter moves on and clamps the numbers to 0..16; Up and Down move between the number
   // fields; Escape is dropped.
   BOOL PreTranslateMessage(MSG* msg) override;
 
   void LoadTable();
-  // Clamps every sort number to 0..16 and shows the result.
-  void ClampSortNumbers();
+  // Clamps every sort number to 0..16 and shows the result; false when a field holds no whole
+  // number (its box has been shown and it has the focus).
+  bool ClampSortNumbers();
 
   int sortNumbers[wv::kChannelCount] = {};
   int recordedSnapshot[wv::kChannelCount] = {};
@@ -35,6 +37,10 @@ class CWvChannelSortDlg : public CDialog {
  private:
   void BindSortEdits();
   void MoveSortFocus(int step);
+
+  // While Enter clamps the numbers, a number outside 0..16 is taken as it is; otherwise it is
+  // refused on its field.
+  bool clamping_ = false;
 };
 
 namespace wv::editing {

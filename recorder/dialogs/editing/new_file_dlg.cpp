@@ -159,10 +159,10 @@ BOOL CWvCreateNewFileDlg::PreTranslateMessage(MSG* msg) {
     case VK_UP:
     case VK_DOWN:
       if (!FocusedCell(row, column)) return CDialog::PreTranslateMessage(msg);
-      if (UpdateData(TRUE)) {
-        ApplyRowRule(row);
-        UpdateData(FALSE);
-      }
+      // A refused field keeps the focus for the correction.
+      if (!UpdateData(TRUE)) return TRUE;
+      ApplyRowRule(row);
+      UpdateData(FALSE);
       MoveFocus(msg->wParam == VK_UP ? row - 1 : row + 1, column);
       return TRUE;
     default: return CDialog::PreTranslateMessage(msg);

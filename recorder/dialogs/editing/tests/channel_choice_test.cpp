@@ -191,10 +191,14 @@ TEST_F(ChannelSort, RowsTakeTheSamplesNameAndScaleOfTheChannelTheyName) {
 TEST_F(ChannelSort, NumbersNamingNoRecordedChannelAndANoAreRefusedWithTheRecordUnchanged) {
   const Record before = Keep();
   // CH2 is not recorded, 20 lies beyond the table: no row may take from them.
-  for (const char* number : {"2", "20"}) {
+  const struct {
+    const char* number;
+    const char* box;
+  } refused[] = {{"2", "並び替えCHの番号に、収録されていないチャンネルが指定されています。\n(4CH)"},
+                 {"20", "0 から 16 までの整数を入力してください。"}};
+  for (const auto& [number, box] : refused) {
     SCOPED_TRACE(number);
-    run.Driver().ExpectMessageBox(
-        std::string("並び替えCHの番号に、収録されていないチャンネルが指定されています。\n(4CH)"), IDOK);
+    run.Driver().ExpectMessageBox(box, IDOK);
     Sort("1", number, 0);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(SameRecord(Keep(), before));
