@@ -394,6 +394,12 @@ TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
     if (windows.empty() || windows[0] == FindWindowOfDialog() || !GetDlgItem(windows[0], IDOK)) return false;
     HWND box = windows[0];
     EXPECT_TRUE(driver_.ScreenshotWindow(box, ShotPath(std::string("setup_failure_") + failure.name)));
+    // It stands centred over the setup dialog.
+    RECT boxRect{}, dialogRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(FindWindowOfDialog(), &dialogRect);
+    EXPECT_NEAR(boxRect.left + boxRect.right, dialogRect.left + dialogRect.right, 2);
+    EXPECT_NEAR(boxRect.top + boxRect.bottom, dialogRect.top + dialogRect.bottom, 2);
     driver_.ClickControl(wv::uitest::UiDriver::FindControl(box, IDOK));
     return answered = true;
   });
@@ -416,8 +422,9 @@ TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
   }
   for (const std::string& path : failure.kept)
     EXPECT_TRUE(fs::exists(fs::symlink_status(root_.path() + "/" + path))) << "taken away: " << path;
-  if (before.count(installed_ + "/SigmontPro.exe"))
+  if (before.count(installed_ + "/SigmontPro.exe")) {
     EXPECT_EQ(RunProgram(installed_ + "/SigmontPro.exe"), "earlier recorder\n");
+  }
   EXPECT_EQ(wv::com::LiveObjects(), 0);
 }
 
