@@ -2,6 +2,7 @@
 // with the styles a resource script would give them. Coordinates are dialog units.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "platform/base/msgbox.h"
@@ -53,6 +54,22 @@ inline res::DialogItemTemplate DropList(int id, int x, int y, int cx, int cy) {
 inline res::DialogItemTemplate UpDown(int id) {
   return Item(UPDOWN_CLASS, "", id, 0, 0, 10, 12,
               UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS);
+}
+
+// Places a dialog at the upper-left corner of its owner's client area, kept on the work area, so
+// that the owner's caption and edges stay in sight behind it. Without a visible owner the dialog
+// stays where its template put it.
+inline void PlaceAtOwnersClientCorner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  if (!owner || !IsWindowVisible(owner) || IsIconic(owner)) return;
+  POINT corner{0, 0};
+  ClientToScreen(owner, &corner);
+  RECT box{}, work{};
+  GetWindowRect(dialog, &box);
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int x = std::max<int>(work.left, std::min<int>(corner.x, work.right - (box.right - box.left)));
+  const int y = std::max<int>(work.top, std::min<int>(corner.y, work.bottom - (box.bottom - box.top)));
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Runs a modal dialog of a template built in code, handled by an object: its Init(hwnd) on

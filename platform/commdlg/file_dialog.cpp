@@ -53,6 +53,8 @@ class FileDialog {
 
   BOOL Init(HWND h) {
     hwnd_ = h;
+    // As the system's file dialog opens: at the owner's client corner, not over its caption.
+    layout::PlaceAtOwnersClientCorner(h);
     const StartPoint start = StartOf(*ofn_);
     for (const auto& [text, patterns] : filters_)
       SendDlgItemMessage(h, kType, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

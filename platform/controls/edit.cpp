@@ -4,6 +4,9 @@
 // WS_HSCROLL) and scrolls vertically to keep the caret in view, with its window scroll bar
 // (WS_VSCROLL) in step.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/mbcs.h"
@@ -366,8 +369,11 @@ void Copy(HWND hwnd, EditState& s) {
 void Paste(HWND hwnd, EditState& s) {
   if (StyleOf(hwnd) & ES_READONLY) return;
   if (!OpenClipboard(hwnd)) return;
-  std::string text = wv::clip::GetText().value_or("");
+  std::optional<std::string> pasted = wv::clip::GetText();
   CloseClipboard();
+  // A clipboard without text (a picture only) pastes nothing: the selection stays.
+  if (!pasted) return;
+  std::string text = std::move(*pasted);
   if (!Multi(hwnd)) {
     const auto nl = text.find_first_of("\r\n");
     if (nl != std::string::npos) text.resize(nl);

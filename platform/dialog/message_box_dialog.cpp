@@ -2,6 +2,7 @@
 // text, with an icon, the text and "Button" children, run modally. FindWindow with the
 // dialog class and the caption finds it, as programs and tests expect.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -62,6 +63,40 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The rows the text inks when drawn at the top of a `width` wide area: at least `cellHeight`
+// (the lines' cells), more when a glyph reaches below the last line's cell (the descenders
+// of g, j, p and y in a font whose cell is shorter than its glyphs).
+int InkedHeight(HDC dc, const std::string& text, int width, int cellHeight) {
+  const int height = cellHeight + cellHeight / 2 + 8;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!canvas || !bits) return cellHeight;
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  RECT at{0, 0, width, cellHeight};
+  DrawText(dc, text.c_str(), -1, &at, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t white = pixels[static_cast<std::size_t>(height) * width - 1];
+  int inked = cellHeight;
+  for (int y = cellHeight; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (pixels[static_cast<std::size_t>(y) * width + x] != white) inked = y + 1;
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  return inked;
+}
+
 // Pixels to dialog units of the box's font.
 int UnitsX(int pixels, const SIZE& base) { return (pixels * 4 + base.cx - 1) / base.cx; }
 int UnitsY(int pixels, const SIZE& base) { return (pixels * 8 + base.cy - 1) / base.cy; }
@@ -84,6 +119,7 @@ int ShowMessageBoxDialog(HWND owner, const char* text, const char* caption, UINT
   HGDIOBJ old = SelectObject(dc, font);
   RECT textRect{0, 0, kMaxTextWidth, 0};
   DrawText(dc, body.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  textRect.bottom = InkedHeight(dc, body, textRect.right, textRect.bottom);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(font);
@@ -125,6 +161,10 @@ int ShowMessageBoxDialog(HWND owner, const char* text, const char* caption, UINT
   options.param = reinterpret_cast<LPARAM>(&box);
   HWND dialog = CreateFromTemplate(t, options);
   if (!dialog) return box.defaultId;
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  const POINT at = win::MessageBoxPosition(owner, SIZE{frame.right - frame.left, frame.bottom - frame.top});
+  SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   MessageBeep(type & MB_ICONMASK);
   const INT_PTR result = RunModal(dialog);
   if (owner && IsWindow(owner)) SetActiveWindow(owner);

@@ -239,6 +239,20 @@ void RegisterClasses() {
 
 }  // namespace
 
+POINT MessageBoxPosition(HWND owner, SIZE size) {
+  HWND over = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  // A bar is part of the window it belongs to: a box asked from it stands over that window.
+  while (over && !(GetWindowLong(over, GWL_STYLE) & WS_CAPTION) && GetWindow(over, GW_OWNER))
+    over = GetWindow(over, GW_OWNER);
+  const RECT work = WorkArea();
+  RECT around = work;
+  if (over && IsWindowVisible(over) && !IsIconic(over)) GetWindowRect(over, &around);
+  const int x = around.left + ((around.right - around.left) - size.cx) / 2;
+  const int y = around.top + ((around.bottom - around.top) - size.cy) / 2;
+  return POINT{std::max<int>(work.left, std::min<int>(x, work.right - size.cx)),
+               std::max<int>(work.top, std::min<int>(y, work.bottom - size.cy))};
+}
+
 void SetMessageBoxBuilder(MessageBoxBuilder b) { builder = b; }
 
 int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT type) {
@@ -262,12 +276,9 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   RECT frame = client;
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  RECT around;
-  if (!owner || !GetWindowRect(owner, &around)) around = WorkArea();
-  const int x = around.left + ((around.right - around.left) - w) / 2;
-  const int y = around.top + ((around.bottom - around.top) - h) / 2;
-  HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : "", style, x, y, w, h,
-                            owner, nullptr, nullptr, nullptr);
+  const POINT at = MessageBoxPosition(owner, SIZE{w, h});
+  HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : "", style, at.x, at.y,
+                            w, h, owner, nullptr, nullptr, nullptr);
   if (!box) return wv::DefaultButton(type);
   SetWindowLongPtr(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   const int clientW = client.right;

@@ -111,6 +111,10 @@ HWND OpenPopupMenuWindow();
 int ShowMessageBoxWindow(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 // Installs ShowMessageBoxWindow as the base layer's message-box presenter.
 void InstallMessageBoxWindow();
+// Where a message box of `size` (its window) stands: centred over its owner's window, a
+// caption-less popup (a program's bar) counting as part of the window that owns it, or over the
+// work area without a visible owner; kept on the work area.
+POINT MessageBoxPosition(HWND owner, SIZE size);
 // The text of a message-box button (the buttons of a type are wv::MessageBoxButtons).
 const char* MessageBoxButtonText(int id);
 // Where the dialog kit is linked it builds the box as a dialog ("#32770" with "Button"

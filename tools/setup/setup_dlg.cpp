@@ -1,10 +1,11 @@
 #include "tools/setup/setup_dlg.h"
 
-#include <vector>
+#include <string>
 
 #include "platform/afx/dialog_icon.h"
 #include "platform/base/mbcs.h"
 #include "platform/shell/shlobj.h"
+#include "tools/setup/install_undo.h"
 #include "tools/setup/shortcut_maker.h"
 
 namespace {
@@ -30,29 +31,6 @@ std::string ProgramFolder() {
 std::string CopyFailure(LPCSTR what, const std::string& source, const std::string& target) {
   return std::string(what) + "\n\nコピー元：" + source + "\nコピー先：" + target;
 }
-
-// What one installation made that was not there before it: a failed installation takes it
-// away again, files and links first, then the folder, and leaves what was there before.
-class MadeByThisRun {
- public:
-  void Folder(const std::string& path) { folder_ = path; }
-  // Notes `path` as made when it was not there before the step that makes it.
-  void FileUnlessThere(const std::string& path, bool wasThere) {
-    if (!wasThere) files_.push_back(path);
-  }
-  // Takes away what was made, then tells the failure; FALSE.
-  BOOL Abandon(LPCSTR failure) {
-    for (auto file = files_.rbegin(); file != files_.rend(); ++file) DeleteFile(file->c_str());
-    if (!folder_.empty()) RemoveDirectory(folder_.c_str());
-    files_.clear();
-    folder_.clear();
-    return Stop(failure);
-  }
-
- private:
-  std::string folder_;
-  std::vector<std::string> files_;
-};
 
 }  // namespace
 
@@ -114,7 +92,13 @@ BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libra
   const std::string libraryTarget = std::string(kInstallFolder) + "\\" + libraryFile;
   const bool programThere = Exists(programTarget);
   const bool libraryThere = Exists(libraryTarget);
-  MadeByThisRun made;
+  // Until the installation is complete the earlier one is only set aside: a failure on the
+  // way (a full disk, a link that cannot be saved) puts it back, runnable as it was.
+  InstallUndo undo;
+  const auto abandon = [&undo](const std::string& failure) {
+    undo.Undo();
+    return Stop(failure.c_str());
+  };
 
   // The installed program is replaced only when there is one to replace it with: without
   // the source the copy below fails and the installed program stays usable.
@@ -123,22 +107,21 @@ BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libra
     if (GetFileAttributes(programTarget.c_str()) & FILE_ATTRIBUTE_READONLY)
       SetFileAttributes(programTarget.c_str(), FILE_ATTRIBUTE_NORMAL);
     Inform("既存プログラムを削除します。");
-    DeleteFile(programTarget.c_str());
+    undo.SetAside(programTarget);
   }
   if (CreateDirectory(kInstallFolder, nullptr))
-    made.Folder(kInstallFolder);
+    undo.MadeFolder(kInstallFolder);
   else if (GetLastError() != ERROR_ALREADY_EXISTS)
-    return Stop("ディレクトリが作成できない為、インストールを中止します。");
+    return abandon(std::string("ディレクトリが作成できない為、インストールを中止します。\n\n") + kInstallFolder);
   if (replacing) Inform("プログラムをコピーします。");
 
   if (!CopyFile(programSource.c_str(), programTarget.c_str(), FALSE))
-    return made.Abandon(
-        CopyFailure("プログラムファイルのコピーに失敗しました。", programSource, programTarget).c_str());
-  made.FileUnlessThere(programTarget, programThere);
+    return abandon(CopyFailure("プログラムファイルのコピーに失敗しました。", programSource, programTarget));
+  undo.MadeFileUnlessThere(programTarget, programThere);
+  if (libraryThere) undo.SetAside(libraryTarget);
   if (!CopyFile(librarySource.c_str(), libraryTarget.c_str(), FALSE))
-    return made.Abandon(
-        CopyFailure("ライブラリファイルのコピーに失敗しました。", librarySource, libraryTarget).c_str());
-  made.FileUnlessThere(libraryTarget, libraryThere);
+    return abandon(CopyFailure("ライブラリファイルのコピーに失敗しました。", librarySource, libraryTarget));
+  undo.MadeFileUnlessThere(libraryTarget, libraryThere);
 
   struct Link {
     int folder;
@@ -148,10 +131,12 @@ BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libra
                            Link{CSIDL_PROGRAMS, "スタートメニューへのショートカットの登録に失敗しました。"}}) {
     const std::string file = CShortcutMaker::ShortcutFile(link.folder, m_hWnd, linkName);
     const bool there = Exists(file);
+    undo.SetAside(file);
     if (!CShortcutMaker::CreateShortcut(link.folder, m_hWnd, linkName, programTarget.c_str()))
-      return made.Abandon(link.failure);
-    made.FileUnlessThere(file, there);
+      return abandon(link.failure);
+    undo.MadeFileUnlessThere(file, there);
   }
+  undo.Keep();
   Inform("インストールが完了しました。");
   return TRUE;
 }

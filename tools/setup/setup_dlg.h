@@ -20,9 +20,10 @@ class CSetUpDlg : public CDialog {
   explicit CSetUpDlg(CWnd* parent = nullptr, LPCSTR packageFolder = nullptr);
 
   // Copies the program and the library from the package folder into the install folder and
-  // makes the desktop and Programs-menu links. Every step that fails says so and ends it, and
-  // what this run made (the folder, files and links that were not there before) is taken away
-  // again. TRUE when everything was installed.
+  // makes the desktop and Programs-menu links. Every step that fails says so and ends it: what
+  // this run made (the folder, files and links that were not there before) is taken away again
+  // and the files of an earlier installation, kept aside until the new one is complete, are put
+  // back. TRUE when everything was installed.
   BOOL InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libraryFile);
 
  protected:

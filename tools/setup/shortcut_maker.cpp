@@ -1,5 +1,7 @@
 #include "tools/setup/shortcut_maker.h"
 
+#include <string>
+
 #include "platform/base/mbcs.h"
 #include "platform/shell/shlobj.h"
 
@@ -80,7 +82,9 @@ BOOL CShortcutMaker::CreateShortcut(int specialFolder, HWND owner, LPCSTR linkNa
   if (link->SetHotkey(kHotKeyCtrlShiftW) != S_OK) return Refuse(owner, "ホットキーの設定に失敗しました。");
   if (link->SetShowCmd(kShowMaximized) != S_OK) return Refuse(owner, "ウインドウサイズ指定に設定に失敗しました。");
   const std::u16string wide = wv::mbcs::Cp932ToUtf16(linkFile);
-  if (file->Save(wide.c_str(), TRUE) != S_OK) return Refuse(owner, "ｼｮｰﾄｶｯﾄの保存に失敗しました。");
+  // The box names the file, so the user can see what stands in the link's place.
+  if (file->Save(wide.c_str(), TRUE) != S_OK)
+    return Refuse(owner, ("ｼｮｰﾄｶｯﾄの保存に失敗しました。\n\n" + wv::shell::LinkFileName(linkFile)).c_str());
   return TRUE;
 }
 

@@ -85,6 +85,17 @@ TEST_F(ControlsTest, EditTypesDeletesAndLimitsWholeCharacters) {
   driver_.PressKey(VK_END);
   driver_.PressKey('V', wv::uitest::kCtrl);
   EXPECT_EQ(Text(e), "abab");
+  // A picture alone on the clipboard pastes nothing: the selected text stays.
+  ASSERT_TRUE(OpenClipboard(parent_));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, CreateBitmap(4, 4, 1, 32, nullptr));
+  CloseClipboard();
+  driver_.PressKey(VK_HOME);
+  driver_.PressKey(VK_END, wv::uitest::kShift);
+  driver_.PressKey('V', wv::uitest::kCtrl);
+  EXPECT_EQ(Text(e), "abab");
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(b - a, 4u) << "the selection is kept";
   // Leaving the edit tells the parent.
   HWND other = Make(WC_BUTTON, BS_PUSHBUTTON, 6, {10, 50, 100, 74}, "x");
   SetFocus(other);

@@ -150,6 +150,13 @@ TEST_F(RecordingJobModal, TheBarsTakeNoClicksWhileTheEndOfRecordingQuestionIsUp)
                           const std::vector<HWND> others = OtherWindows(ProgramWindows());
                           if (others.empty()) return false;
                           box = others.front();
+                          // The question stands centred over the maximised main window.
+                          RECT boxRect{}, frameRect{};
+                          ::GetWindowRect(box, &boxRect);
+                          ::GetWindowRect(run.FrameHwnd(), &frameRect);
+                          EXPECT_TRUE(::IsZoomed(run.FrameHwnd()));
+                          EXPECT_NEAR(boxRect.left + boxRect.right, frameRect.left + frameRect.right, 2);
+                          EXPECT_NEAR(boxRect.top + boxRect.bottom, frameRect.top + frameRect.bottom, 2);
                           for (HWND w : {run.FrameHwnd(), bar, readout}) EXPECT_FALSE(::IsWindowEnabled(w));
                           for (int id : {IDC_MEASURE_SAVE, IDC_MEASURE_EVENT, IDC_MEASURE_CONDITIONS, IDC_MEASURE_END})
                             InjectClick(Item(bar, id));

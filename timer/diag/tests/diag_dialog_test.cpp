@@ -1,5 +1,10 @@
 // The diagnostic program's dialog driven as a user drives it: the bound device and the live
 // count, then the report through the save dialog, written and opened.
+#include <algorithm>
+#include <memory>
+
+#include "platform/gdi/raster.h"
+#include "platform/screen/screen.h"
 #include "timer/diag/diag_report.h"
 #include "timer/diag/tests/diag_test_support.h"
 #include "timer/diag/ticora_diag_dlg.h"
@@ -170,6 +175,60 @@ TEST_F(DiagTest, AReportNothingOpensIsNamedInABox) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   }
+}
+
+// The save dialog of the report stands over the program's dialog, which stays on the screen
+// behind it: the save dialog opens at the corner of its client area, its caption and edges in
+// sight.
+TEST_F(DiagTest, TheDialogStaysOnTheScreenBehindItsSaveDialog) {
+  wv::commdlg::UseRealDialogs(true);
+  CTicoraDiagDlg dialog;
+  HWND hwnd = nullptr, save = nullptr;
+  driver_.WhenIdle([&] {
+    // The save dialog: the topmost window, over the program's dialog.
+    const std::vector<HWND> windows = wv::uitest::UiDriver::TopLevelWindows();
+    if (!hwnd || windows.empty() || windows[0] == hwnd) return false;
+    save = windows[0];
+    EXPECT_TRUE(driver_.Screenshot(ShotPath("ticoradiag_save_dialog_over_the_dialog")));
+    EXPECT_EQ(GetWindow(save, GW_OWNER), hwnd);
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "the dialog is hidden behind its save dialog";
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    // The save dialog opens at the dialog's client corner, and the screen shows the dialog
+    // wherever the save dialog leaves it uncovered: its caption and edges at least.
+    RECT dialogRect{}, saveRect{};
+    GetWindowRect(hwnd, &dialogRect);
+    GetWindowRect(save, &saveRect);
+    POINT corner{0, 0};
+    ClientToScreen(hwnd, &corner);
+    EXPECT_EQ(saveRect.left, corner.x);
+    EXPECT_EQ(saveRect.top, corner.y);
+    const std::shared_ptr<wv::gdi::Raster> screen = wv::screen::ComposeScreen();
+    const std::shared_ptr<wv::gdi::Raster> dialogNow = wv::screen::ComposeWindow(hwnd);
+    int same = 0, uncovered = 0;
+    for (int y = std::max<int>(dialogRect.top, 0); y < std::min<int>(dialogRect.bottom, screen->Height()); ++y)
+      for (int x = std::max<int>(dialogRect.left, 0); x < std::min<int>(dialogRect.right, screen->Width()); ++x) {
+        if (PtInRect(&saveRect, POINT{x, y})) continue;
+        ++uncovered;
+        if (screen->At(x, y) == dialogNow->At(x - dialogRect.left, y - dialogRect.top)) ++same;
+      }
+    EXPECT_GE(uncovered, (dialogRect.right - dialogRect.left) * GetSystemMetrics(SM_CYCAPTION))
+        << "the save dialog covers the dialog's caption";
+    EXPECT_EQ(same, uncovered) << "the dialog is not on the screen behind its save dialog";
+    PostMessage(save, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  });
+  Steps({[&] {
+           hwnd = wv::uitest::UiDriver::FindByCaption("TIMER(WDM) Diagnosis Program");
+           return hwnd != nullptr;
+         },
+         Do([&] { driver_.ClickControl(GetDlgItem(hwnd, IDC_REPORT)); }), Do([&] {
+           EXPECT_NE(save, nullptr) << "no save dialog";
+           EXPECT_TRUE(IsWindowVisible(hwnd));
+           driver_.ClickControl(GetDlgItem(hwnd, IDC_EXIT));
+         })});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  wv::commdlg::UseRealDialogs(false);
+  EXPECT_TRUE(wv::shell::ShellRequests().empty());  // cancelled: nothing written or opened
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // The setup program driven as a user drives it, against a private C: drive and a private
 // home, started from another folder than its package: the first installation, a second one
 // over a read-only program, a missing source, targets that cannot be written (each failure
-// names the file and takes away what the run made), and the about box.
+// names the file, takes away what the run made and puts an earlier installation back, also
+// when the disk fills during a copy), and the about box.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -26,6 +33,43 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The disk fills while this lives: a file being written cannot grow past `room` bytes, and the
+// write that would pass it fails as on a full disk (the file-size limit, its signal ignored).
+class DiskRoom {
+ public:
+  explicit DiskRoom(rlim_t room) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{room, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~DiskRoom() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  DiskRoom(const DiskRoom&) = delete;
+  DiskRoom& operator=(const DiskRoom&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// Sizes around the room left on the disk of the cases that fill it.
+constexpr std::size_t kSmallFile = 16 * 1024, kDiskRoom = 256 * 1024, kLargeFile = 1024 * 1024;
+
+void WriteBytes(const std::string& path, std::size_t bytes) { std::ofstream(path) << std::string(bytes, 'x'); }
+
+// What a program prints when it is run; empty when it cannot be run.
+std::string RunProgram(const std::string& path) {
+  FILE* out = popen(("'" + path + "' 2>/dev/null").c_str(), "r");
+  if (!out) return {};
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  return pclose(out) == 0 ? text : std::string();
+}
 
 class SetUpTest : public ::testing::Test {
  protected:
@@ -153,6 +197,12 @@ TEST_F(SetUpTest, ASecondRunReplacesAReadOnlyProgram) {
   RunSetUp(2);
   EXPECT_EQ(ReadFile(installed_ + "/SigmontPro.exe"), ReadFile(package_ + "/SigmontPro.exe"));
   EXPECT_NE(ReadFile(installed_ + "/SigmontPro.exe").find("# rebuilt"), std::string::npos);
+  // The earlier files kept aside during the run are gone once it is complete.
+  std::set<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(installed_)) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"SigmontPro.exe", "kvsa.dll"}));
+  for (const std::string& folder : {home_.Desktop(), home_.Applications()})
+    EXPECT_FALSE(fs::exists(folder + "/Sigmont Pro.desktop.previous"));
 }
 
 TEST_F(SetUpTest, AMissingSourceLeavesTheInstalledProgramAlone) {
@@ -180,14 +230,17 @@ TEST_F(SetUpTest, AFailedLibraryCopyIsToldAndNotCalledComplete) {
 TEST_F(SetUpTest, AFolderThatCannotBeMadeEndsTheInstallation) {
   fs::remove_all(root_.path() + "/drive_c/Program Files");
   std::ofstream(root_.path() + "/drive_c/Program Files") << "a file where the folder belongs";
-  driver_.ExpectMessageBox("ディレクトリが作成できない為、インストールを中止します。", IDOK);
+  driver_.ExpectMessageBox("ディレクトリが作成できない為、インストールを中止します。\n\nC:\\Program Files\\VoDozedu",
+                           IDOK);
   RunSetUp();
   EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
 }
 
 TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
   fs::create_directories(home_.Desktop() + "/Sigmont Pro.desktop");  // a folder in the link's place
-  driver_.ExpectMessageBox("ｼｮｰﾄｶｯﾄの保存に失敗しました。", IDOK);
+  // The box names the file in the link's place.
+  driver_.ExpectMessageBox(
+      "ｼｮｰﾄｶｯﾄの保存に失敗しました。\n\n" + *wv::ToWindowsPath(home_.Desktop() + "/Sigmont Pro.desktop"), IDOK);
   driver_.ExpectMessageBox("ディスクトップへのショートカットの作成に失敗しました。", IDOK);
   RunSetUp();
   EXPECT_EQ(wv::com::LiveObjects(), 0);
@@ -203,7 +256,8 @@ TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
 
 // A failed installation: how the machine is before it, the boxes it shows (the last one on
 // screen, answered by a click), and what must still be there afterwards (paths under the
-// platform root). Whatever else the run made is gone again.
+// platform root). Whatever else the run made is gone again, and everything that was there
+// before is as it was: an earlier program still runs.
 class FailedInstallation;
 struct FailureCase {
   const char* name;
@@ -221,20 +275,37 @@ class FailedInstallation : public SetUpTest, public ::testing::WithParamInterfac
   using SetUpTest::installed_;
   using SetUpTest::package_;
 
-  // Every folder and file on the C: drive and in the home.
-  std::set<std::string> Snapshot() const {
-    std::set<std::string> paths;
+  // Every folder and file on the C: drive and in the home, with what the files hold.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> paths;
     for (const std::string& top : {root_.path() + "/drive_c", home_.path()})
       if (fs::exists(top))
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) paths.insert(entry.path());
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top))
+          paths[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : std::string();
     return paths;
   }
+  // The box of a link that could not be saved in the Programs menu.
+  std::string MenuLinkNotSaved() const {
+    return "ｼｮｰﾄｶｯﾄの保存に失敗しました。\n\n" + *wv::ToWindowsPath(home_.Applications() + "/Sigmont Pro.desktop");
+  }
+  // An earlier installation: a program that runs and its library.
+  void InstallEarlier() {
+    fs::create_directories(installed_);
+    std::ofstream(installed_ + "/SigmontPro.exe") << "#!/bin/sh\necho earlier recorder\n";
+    fs::permissions(installed_ + "/SigmontPro.exe", fs::perms::owner_all | fs::perms::group_read |
+                                                        fs::perms::group_exec | fs::perms::others_read |
+                                                        fs::perms::others_exec);
+    std::ofstream(installed_ + "/kvsa.dll") << "older library";
+  }
+  // The room left on the disk during the run; none: as much as the test's disk has.
+  std::optional<rlim_t> diskRoom;
 };
 
 constexpr const char* kProgramCopyFailed = "プログラムファイルのコピーに失敗しました。";
 constexpr const char* kLibraryCopyFailed = "ライブラリファイルのコピーに失敗しました。";
 constexpr const char* kMenuLinkFailed = "スタートメニューへのショートカットの登録に失敗しました。";
-constexpr const char* kLinkNotSaved = "ｼｮｰﾄｶｯﾄの保存に失敗しました。";
+constexpr const char* kDeleting = "既存プログラムを削除します。";
+constexpr const char* kCopying = "プログラムをコピーします。";
 
 // A folder where the Programs-menu link is to be saved.
 void BlockTheMenuLink(FailedInstallation& t) {
@@ -250,42 +321,68 @@ const FailureCase kFailures[] = {
      [](FailedInstallation& t) { fs::remove(t.package_ + "/kvsa.dll"); },
      [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
      {}},
-    // The library's place is the device that is always full: the disk fills up during its copy.
+    // The disk fills up during the library's copy: the program fits, the library does not.
     {"DiskFullDuringTheLibraryCopy",
      [](FailedInstallation& t) {
        fs::create_directories(t.installed_);
-       fs::create_symlink("/dev/full", t.installed_ + "/kvsa.dll");
+       WriteBytes(t.package_ + "/SigmontPro.exe", kSmallFile);
+       WriteBytes(t.package_ + "/kvsa.dll", kLargeFile);
+       t.diskRoom = kDiskRoom;
      },
      [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
      {"drive_c/Program Files/VoDozedu"}},
+    // Over an earlier installation the disk fills during the program's copy: the earlier
+    // program, set aside while the new one is copied, comes back.
+    {"DiskFullDuringTheProgramCopyOverAnEarlierInstallation",
+     [](FailedInstallation& t) {
+       t.InstallEarlier();
+       WriteBytes(t.package_ + "/SigmontPro.exe", kLargeFile);
+       t.diskRoom = kDiskRoom;
+     },
+     [](const FailedInstallation& t) {
+       return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")};
+     },
+     {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll"}},
+    // ... and during the library's copy: the new program goes, the earlier program and library
+    // come back together.
+    {"DiskFullDuringTheLibraryCopyOverAnEarlierInstallation",
+     [](FailedInstallation& t) {
+       t.InstallEarlier();
+       WriteBytes(t.package_ + "/SigmontPro.exe", kSmallFile);
+       WriteBytes(t.package_ + "/kvsa.dll", kLargeFile);
+       t.diskRoom = kDiskRoom;
+     },
+     [](const FailedInstallation& t) {
+       return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")};
+     },
+     {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll"}},
     {"MenuLinkCannotBeSaved",
      BlockTheMenuLink,
-     [](const FailedInstallation&) {
-       return std::vector<std::string>{kLinkNotSaved, kMenuLinkFailed};
+     [](const FailedInstallation& t) {
+       return std::vector<std::string>{t.MenuLinkNotSaved(), kMenuLinkFailed};
      },
      {}},
-    // An earlier installation's folder, library and desktop link were there before: they stay.
+    // An earlier installation's program, library and desktop link were there before: they
+    // stay as they were.
     {"MenuLinkCannotBeSavedOverAnEarlierInstallation",
      [](FailedInstallation& t) {
-       fs::create_directories(t.installed_);
-       std::ofstream(t.installed_ + "/kvsa.dll") << "older library";
+       t.InstallEarlier();
        std::ofstream(t.home_.Desktop() + "/Sigmont Pro.desktop") << "[Desktop Entry]\n";
        BlockTheMenuLink(t);
      },
-     [](const FailedInstallation&) {
-       return std::vector<std::string>{kLinkNotSaved, kMenuLinkFailed};
+     [](const FailedInstallation& t) {
+       return std::vector<std::string>{kDeleting, kCopying, t.MenuLinkNotSaved(), kMenuLinkFailed};
      },
-     {"drive_c/Program Files/VoDozedu/kvsa.dll", "home/Desktop/Sigmont Pro.desktop"}},
+     {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll",
+      "home/Desktop/Sigmont Pro.desktop"}},
 };
 
 TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
   const FailureCase& failure = GetParam();
-  if (std::string(failure.name) == "DiskFullDuringTheLibraryCopy" && !fs::exists("/dev/full"))
-    GTEST_SKIP() << "no /dev/full here";
   fs::create_directories(home_.Desktop());
   fs::create_directories(home_.Applications());
   failure.arrange(*this);
-  const std::set<std::string> before = Snapshot();
+  const std::map<std::string, std::string> before = Snapshot();
 
   const std::vector<std::string> boxes = failure.boxes(*this);
   for (std::size_t i = 0; i + 1 < boxes.size(); ++i) driver_.ExpectMessageBox(boxes[i], IDOK);
@@ -297,15 +394,37 @@ TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
     if (windows.empty() || windows[0] == FindWindowOfDialog() || !GetDlgItem(windows[0], IDOK)) return false;
     HWND box = windows[0];
     EXPECT_TRUE(driver_.ScreenshotWindow(box, ShotPath(std::string("setup_failure_") + failure.name)));
+    // It stands centred over the setup dialog.
+    RECT boxRect{}, dialogRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(FindWindowOfDialog(), &dialogRect);
+    EXPECT_NEAR(boxRect.left + boxRect.right, dialogRect.left + dialogRect.right, 2);
+    EXPECT_NEAR(boxRect.top + boxRect.bottom, dialogRect.top + dialogRect.bottom, 2);
     driver_.ClickControl(wv::uitest::UiDriver::FindControl(box, IDOK));
     return answered = true;
   });
-  RunSetUp();
+  {
+    std::optional<DiskRoom> room;
+    if (diskRoom) room.emplace(*diskRoom);
+    RunSetUp();
+  }
   EXPECT_TRUE(answered);
 
-  for (const std::string& path : Snapshot()) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+  const std::map<std::string, std::string> after = Snapshot();
+  for (const auto& [path, content] : after) EXPECT_TRUE(before.count(path)) << "left behind: " << path;
+  for (const auto& [path, content] : before) {
+    const auto now = after.find(path);
+    if (now == after.end()) {
+      ADD_FAILURE() << "taken away: " << path;
+    } else {
+      EXPECT_TRUE(now->second == content) << "changed: " << path;
+    }
+  }
   for (const std::string& path : failure.kept)
     EXPECT_TRUE(fs::exists(fs::symlink_status(root_.path() + "/" + path))) << "taken away: " << path;
+  if (before.count(installed_ + "/SigmontPro.exe")) {
+    EXPECT_EQ(RunProgram(installed_ + "/SigmontPro.exe"), "earlier recorder\n");
+  }
   EXPECT_EQ(wv::com::LiveObjects(), 0);
 }
 
