@@ -47,42 +47,53 @@ std::vector<std::string> UnreadablePrintedTexts(const std::vector<wv::gdi::Drawn
 
 class FreqPrint : public FreqJob {};
 
-// The print dialog's default printer settings and its highest quality: the analysis conditions
-// print whole inside their box, under the header and above the graph.
+// The print dialog's default printer settings and its highest quality, on the page as the analysis
+// leaves it and with the LF/HF and band results beside the conditions: every text prints whole
+// inside the analysis-condition box, under the header and above the graph.
 TEST_F(FreqPrint, EveryTextOfThePrintedSpectrumPageStandsWholeOnThePaper) {
   EnterFrequencyJob();
   AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
-  ASSERT_EQ(g_pAnalysis->m_freq.resultFlag, 1);
-  const int resolutions[] = {300, 600};
-  for (int dpi : resolutions) {
-    SCOPED_TRACE(dpi);
+  CWvAnalysisFunc& a = *g_pAnalysis;
+  ASSERT_EQ(a.m_freq.resultFlag, 1);
+  ASSERT_EQ(a.m_disp.graphsPerPage, 1);
+  const struct {
+    const char* name;
+    int dpi;
+    bool results;
+  } pages[] = {{"300", 300, false}, {"600", 600, false}, {"300-results", 300, true}, {"600-results", 600, true}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    a.m_band.lfhfDisplay = a.m_band.bandDisplay = page.results ? 1 : 0;
     wv::print::PrinterSettings settings;
-    settings.dpi = dpi;
+    settings.dpi = page.dpi;
     const std::string pdf = ExpectPrintToFolder(
-        std::filesystem::path(wv::PlatformRoot()) / ("freq-print-" + std::to_string(dpi)), settings);
+        std::filesystem::path(wv::PlatformRoot()) / (std::string("freq-print-") + page.name), settings);
     wv::gdi::TextJournal journal;
     ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 4);  // ﾌｧｲﾙ > 印刷
     ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
-    std::string picture = ShotPath("freq-printed-" + std::to_string(dpi));
+    std::string picture = ShotPath(std::string("freq-printed-") + page.name);
     picture.resize(picture.size() - 4);  // pdftoppm adds the ".png"
     CommandOutput("pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + picture + "'");
     const std::vector<wv::gdi::DrawnText> texts = PrintedTexts(journal.Texts());
     ASSERT_FALSE(texts.empty());
-    const auto px = [&](double mm) { return static_cast<LONG>(mm * dpi / 25.4); };
+    const auto px = [&](double mm) { return static_cast<LONG>(mm * page.dpi / 25.4); };
     const RECT paper{0, 0, px(210), px(297)};
     const double* c = g_pPrint->conditionBox;
-    const RECT box{px(c[0]), px(c[1]), px(c[0] + 140), px(c[3] + 2)};
+    const RECT box{px(c[0]), px(c[1]), px(c[0] + CWvPrintFunc::kConditionWidthMm), px(c[3] + 2)};
     EXPECT_EQ(UnreadablePrintedTexts(texts, paper, box), std::vector<std::string>{});
     // The blocks' texts are all there, each in one run: the heads and the values of the basic
-    // conditions with them.
+    // conditions with them, and the results when shown.
     char points[64];
-    std::snprintf(points, sizeof points, "解析ﾎﾟｲﾝﾄ      :%d", g_pAnalysis->m_freq.fftPoints);
-    for (const std::string& expected :
-         {std::string("<周波数解析条件>"), std::string("<周波数解析基本条件>"), std::string(points),
-          std::string("ｻﾝﾌﾟﾘﾝｸﾞｸﾛｯｸ   :1.0000   (mSEC)"), std::string("アベレージ/区間:")}) {
-      const bool there = std::any_of(texts.begin(), texts.end(),
-                                     [&](const wv::gdi::DrawnText& t) { return t.text.rfind(expected, 0) == 0; });
-      EXPECT_TRUE(there) << expected;
+    std::snprintf(points, sizeof points, "解析ﾎﾟｲﾝﾄ      :%d", a.m_freq.fftPoints);
+    std::vector<std::string> expected = {"<周波数解析条件>", "<周波数解析基本条件>", points,
+                                         "ｻﾝﾌﾟﾘﾝｸﾞｸﾛｯｸ   :1.0000   (mSEC)", "アベレージ/区間:"};
+    if (page.results)
+      for (const char* head : {"<LF/HF値>", "CVRR", "<帯域別周波数データ>", "High Power  :"}) expected.push_back(head);
+    for (const std::string& start : expected) {
+      const bool there = std::any_of(texts.begin(), texts.end(), [&](const wv::gdi::DrawnText& t) {
+        return t.text.rfind(start, 0) == 0 && wv::apptest::detail::Meet(t.ink, box);
+      });
+      EXPECT_TRUE(there) << start;
     }
   }
 }
