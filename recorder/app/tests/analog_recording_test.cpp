@@ -159,16 +159,20 @@ class AnalogRecording : public ::testing::Test {
     run.Driver().PumpUntilIdle();
     EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
   }
-  // The monitor started, the recording started, and the record time left to end it; the save
-  // question answered with `answer`.
-  void RecordToTheEnd(int answer) {
+  // "モニター", `monitorMs` of monitoring, then "開始".
+  void StartRecordingAfterMonitor(int monitorMs) {
     run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
     run.Driver().PumpUntilIdle();
     ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
-    RunFor(200);
+    RunFor(monitorMs);
     run.Driver().ClickControl(Button(IDC_MEASURE_START));
     run.Driver().PumpUntilIdle();
     ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  }
+  // A recording after a short monitor, with the record time left to end it; the save question
+  // answered with `answer`.
+  void RecordToTheEnd(int answer) {
+    ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(200));
     run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, answer);
     const double seconds = g_pRecCondition->LiveHeader().recordLengthSec;
     RunFor(static_cast<int>(seconds * 1000) + 4000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
@@ -343,12 +347,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   // after one and a half seconds: whole seconds plus one frame are kept and saved.
   SetRecordSeconds("5");
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 5.0);
-  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
-  run.Driver().PumpUntilIdle();
-  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
-  RunFor(100);
-  run.Driver().ClickControl(Button(IDC_MEASURE_START));
-  run.Driver().PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(100));
   RunFor(1500);
   EXPECT_GT(g_pADRecord->recordedCount, 10000);
   const std::string stopped = "C:\\data\\stopped.WAD";
