@@ -62,6 +62,9 @@ int CWvADRecordFunc::StartMonitor() {
 void CWvADRecordFunc::StampRecordStart() {
   recordingSaved = 0;
   saveQuestionAsked = 0;
+  // The new recording overwrites the sample memory: traces the graph kept of the record there
+  // before (of other channels, perhaps) must not come back when the same window is drawn again.
+  if (GetRecordDisplayLink().clearTraces) GetRecordDisplayLink().clearTraces();
   WvWaveHeader* h = PublishedLiveHeader();
   if (!h) return;
   // The record start is what files, prints and exports show as the recording's date and time;

@@ -23,7 +23,11 @@ void RegisterGraphPeerHooks() {
   WvGraphPeerLink link = GetGraphPeerLink();
   link.recordedSamples = [] {
     if (PerspirationRunning()) return g_pThread->serialPort.recorded.load();
-    return g_pADRecord ? g_pADRecord->recordedCount : 0;
+    if (!g_pADRecord) return 0;
+    // A finished recording is its end count: frames fetched past the record length were never
+    // stored, and a stop keeps whole seconds only.
+    if (g_pADRecord->state == wv::rec::kStateStopped && g_pADRecord->endCount > 0) return g_pADRecord->endCount;
+    return g_pADRecord->recordedCount;
   };
   link.liveWritePosition = [] {
     if (PerspirationRunning()) {

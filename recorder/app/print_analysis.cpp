@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/print_func.h"
@@ -95,27 +96,73 @@ void CWvPrintFunc::PrintAnalysisConditions(HDC dc) {
   const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
   // A transfer-function page carries its conditions beside the graphs.
   if (!a || !a->m_freq.resultFlag || type != wv::kAnalysisPowerSpectrum) return;
-  PrintBox(dc, conditionBox[0], conditionBox[1], conditionBox[0] + 140, conditionBox[3] + 2);
+  const double right = conditionBox[0] + kConditionWidthMm, bottom = conditionBox[3] + 2;
+  PrintBox(dc, conditionBox[0], conditionBox[1], right, bottom);
   SetTextSize(7);
+  const int x = Px(conditionBox[0] + 1), y = Px(conditionBox[1] + 1);
+  // The page's cells are so many printer dots: on a coarse printer the blocks would run off the
+  // paper and below the box into the graph. The letters, the blocks' spacing and the line step
+  // shrink together until every text stands inside the box, a millimetre from its border.
+  const int fullCell = cellHeight, fullStep = std::max(lineHeight, cellHeight);
+  const int roomRight = Px(right - 1), roomBottom = Px(bottom - 1);
+  // Lines keep a gap of a tenth of their height at least, however small their letters get.
+  const auto step = [&] { return std::max(fullStep * cellHeight / fullCell, cellHeight + cellHeight / 10 + 1); };
+  const auto measure = [&] { return MeasureTexts(x, y, [&] { PrintConditionBlocks(dc, x, y, step()); }); };
+  for (RECT need = measure(); (need.right > roomRight || need.bottom > roomBottom) && cellWidth > 1; need = measure()) {
+    const double fit = std::min(static_cast<double>(roomRight - x) / std::max<LONG>(need.right - x, 1),
+                                static_cast<double>(roomBottom - y) / std::max<LONG>(need.bottom - y, 1));
+    const int narrower = std::clamp(static_cast<int>(cellWidth * fit), 1, cellWidth - 1);
+    cellHeight = std::max(1, cellHeight * narrower / cellWidth);
+    cellWidth = narrower;
+  }
+  PrintConditionBlocks(dc, x, y, step());
+}
+
+RECT CWvPrintFunc::MeasureTexts(int x, int y, const std::function<void()>& print) {
+  RECT need{x, y, x, y};
+  RECT* outer = measured_;
+  measured_ = &need;
+  print();
+  measured_ = outer;
+  return need;
+}
+
+void CWvPrintFunc::PrintConditionBlocks(HDC dc, int x, int y, int step) {
+  CWvAnalysisFunc* a = g_pAnalysis;
   const int w = cellWidth;
-  const int y = Px(conditionBox[1] + 1);
-  const int step = std::max(lineHeight, cellHeight);
-  int x = Px(conditionBox[0] + 1);
-  a->DrawFreqConditionPrint(dc, x, y, step);
-  x += 50 * w;
-  a->DrawFreqCalcCondition(1, dc, 0, x, y, 0, step);
-  x += 36 * w;
-  a->DrawFreqBaseCondition(1, dc, 0, x, y, 0, step);
+  int reach = x;  // where the texts of the block printed last end
+  // A block printed at x; whether it printed anything.
+  const auto block = [&](const std::function<int()>& print) {
+    int printed = 0;
+    reach = MeasureTexts(x, y, [&] { printed = print(); }).right;
+    print();
+    return printed;
+  };
+  // The next block stands `cells` character cells right of the last one, and two cells clear of
+  // that one's longest line when it is longer.
+  const auto move = [&](int cells) { x = std::max(x + cells * w, reach + 2 * w); };
+  block([&] {
+    a->DrawFreqConditionPrint(dc, x, y, step);
+    return 1;
+  });
+  move(50);
+  block([&] {
+    a->DrawFreqCalcCondition(1, dc, 0, x, y, 0, step);
+    return 1;
+  });
+  move(36);
+  block([&] {
+    a->DrawFreqBaseCondition(1, dc, 0, x, y, 0, step);
+    return 1;
+  });
   // The result blocks belong to the one spectrum a one-graph page shows.
   if (!SpectrumPageShowsOneGraph(*a)) return;
-  x += 36 * w;
-  a->DrawSlopeResult(1, dc, 0, x, y, 0, step);
-  x += 36 * w;
-  const int lfhf = a->DrawLfHfResult(1, dc, 0, x, y, 0, step);
-  if (lfhf) x += 36 * w;
-  const int band = a->DrawBandPowerResult(1, dc, 0, x, y, 0, step);
-  if (band) x += 50 * w;
-  a->DrawMpfMdpfResult(1, dc, 0, x, y, 0, step);
+  move(36);
+  block([&] { return a->DrawSlopeResult(1, dc, 0, x, y, 0, step); });
+  move(36);
+  if (block([&] { return a->DrawLfHfResult(1, dc, 0, x, y, 0, step); })) move(36);
+  if (block([&] { return a->DrawBandPowerResult(1, dc, 0, x, y, 0, step); })) move(50);
+  block([&] { return a->DrawMpfMdpfResult(1, dc, 0, x, y, 0, step); });
 }
 
 void CWvPrintFunc::PrintFilter(HDC dc) {

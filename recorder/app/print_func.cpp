@@ -214,6 +214,11 @@ HFONT CWvPrintFunc::MakeFont() const {
 }
 
 void CWvPrintFunc::PrintText(HDC dc, int x, int y, const std::string& s) {
+  if (measured_) {
+    measured_->right = std::max<LONG>(measured_->right, x + TextWidth(dc, s));
+    measured_->bottom = std::max<LONG>(measured_->bottom, y + cellHeight);
+    return;
+  }
   HFONT font = MakeFont();
   HGDIOBJ old = ::SelectObject(dc, font);
   const int mode = ::SetBkMode(dc, TRANSPARENT);

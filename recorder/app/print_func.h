@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/gdi/wingdi.h"
@@ -59,6 +60,8 @@ class CWvPrintFunc {
   double header[4] = {};  // left, top, right, bottom (mm)
   // Width of the header's box on the paper.
   static constexpr double kHeaderWidthMm = 186;
+  // Width of the analysis-condition box on the paper.
+  static constexpr double kConditionWidthMm = 140;
   double cursorBox[4] = {};  // left, top, right, bottom
   double conditionBox[4] = {};
   double graph[4] = {};
@@ -73,6 +76,13 @@ class CWvPrintFunc {
   HFONT MakeFont() const;
   int TextWidth(HDC dc, const std::string& text) const;
   void PrintReadoutValues(HDC dc, bool two);
+  // The analysis engine's condition and result blocks in one row from (x, y), lines `step` apart.
+  void PrintConditionBlocks(HDC dc, int x, int y, int step);
+  // Where the texts `print` would print reach from (x, y): their right end and the bottom of their
+  // cells; nothing is printed.
+  RECT MeasureTexts(int x, int y, const std::function<void()>& print);
+  // While measuring, the extent PrintText widens instead of printing.
+  RECT* measured_ = nullptr;
 };
 
 // Printer pixels per screen pixel of the graph, limited to 0.1..10000 (1 when both are empty).

@@ -62,6 +62,26 @@ void GraphLayoutSequence(CDC* dc) {
     graph->DrawOverlayCaptions(dc->m_hDC);
 }
 
+// Whether the sample memory holds a record of the analog recording job to draw: a finished or
+// running recording, or a record read from a file. A monitor stores nothing, and a recording the
+// recording conditions discarded is gone, though its samples still lie in the memory.
+bool AnalogRecordToShow() {
+  const CWvADRecordFunc* r = g_pADRecord;
+  if (!r) return false;
+  const bool recording = r->state == wv::rec::kStateRunning && r->mode == wv::rec::kModeRecording;
+  return r->endCount > 0 || recording || r->fileLoaded == 1;
+}
+
+// The analog recording job's whole picture anew (labels of an old scale stand outside the
+// frame): the record in the window of the display command, or the empty panes.
+void DrawAnalogRecordPicture(CDC* dc, std::int64_t sub) {
+  g_pWaveGraph->ClearClientArea(HandleOf(dc));
+  if (AnalogRecordToShow())
+    g_pWaveGraph->ScrollLive(HandleOf(dc), static_cast<int>(sub));
+  else
+    GraphLayoutSequence(dc);
+}
+
 void ScrollGraph(CDC* dc, std::int64_t sub) {
   if (g_pWaveGraph && dc) g_pWaveGraph->ScrollInDC(dc->m_hDC, static_cast<int>(sub));
 }
@@ -264,16 +284,12 @@ int CWvJobBarFunc::DispatchMeasureJob(std::int64_t code, std::int64_t sub, CWnd*
       if (auto* bar = static_cast<CJobBarMeasureDlg*>(Bar(kMeasureBar))) {
         bar->eventKeys = 0;
         bar->ApplyPattern(kPatternIdle);
-        if (g_pWaveGraph && dc) {
-          g_pWaveGraph->ClearClientArea(HandleOf(dc));
-          g_pWaveGraph->ScrollLive(HandleOf(dc), wv::graph::kScrollRecordedStart);
-        }
+        if (g_pWaveGraph && dc) DrawAnalogRecordPicture(dc, wv::graph::kScrollRecordedStart);
         bar->AskSaveRecording();
       }
       break;
     case job::kRedraw:
-      if (Has(kMeasureBar) && sub != 0 && g_pWaveGraph && dc)
-        g_pWaveGraph->ScrollLive(HandleOf(dc), static_cast<int>(sub));
+      if (Has(kMeasureBar) && sub != 0 && g_pWaveGraph && dc) DrawAnalogRecordPicture(dc, sub);
       break;
     default: break;
   }

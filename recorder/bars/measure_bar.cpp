@@ -118,6 +118,9 @@ void CJobBarMeasureDlg::OnEventRegistration() {
 void CJobBarMeasureDlg::OnDisplayConditions() {
   if (!g_pADRecord || g_pADRecord->state == wv::rec::kStateRunning) return;
   RunDisplayConditionDialog(true);
+  // A finished recording is drawn again at once in the new scales, from its start as its end
+  // showed it (the dialog redraws the screen itself only while nothing is recorded).
+  if (g_pADRecord->endCount > 0) Redraw(job::kRedraw, job::kRecordedStartSubCode);
 }
 
 void CJobBarMeasureDlg::OnRecordingConditions() {

@@ -39,6 +39,7 @@
 #include "recorder/dialogs/display/comment_page_ids.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/rec_item_sheet.h"
+#include "recorder/dialogs/display/record_scale_dlg.h"
 #include "recorder/display/wave_graph.h"
 
 namespace {
@@ -96,8 +97,10 @@ class AnalogRecording : public ::testing::Test {
   // The recording-condition sheet as the user fills it: channels 1..4 ticked and the others not,
   // channel 1's name and unit, the rate and the record time typed into their fields; on the
   // calibration page 10 V standing for 5 on point 2 of channels 1..4; on the comment page the
-  // experiment number, an old date, the experimenter and a comment; OK.
-  void FillConditionSheet(const std::string& rateName, int channels, const std::string& recordSeconds) {
+  // experiment number, an old date, the experimenter and a comment; OK. The shortest monitor
+  // width ("10秒"), when asked, is picked from the top of the list of monitor widths.
+  void FillConditionSheet(const std::string& rateName, int channels, const std::string& recordSeconds,
+                          bool shortestMonitorWidth = false) {
     bool done = false;
     run.Driver().WhenIdle([&] {
       HWND sheet = UiDriver::FindByCaption("収録条件");
@@ -114,6 +117,20 @@ class AnalogRecording : public ::testing::Test {
                                                     {IDC_ITEMS_MINUTES, "0"},
                                                     {IDC_ITEMS_SECONDS, recordSeconds}};
       for (const auto& [id, text] : fields) TypeOver(wv::apptest::Item(page, id), text);
+      if (shortestMonitorWidth) {
+        HWND widths = wv::apptest::Item(page, IDC_ITEMS_MONITOR_WIDTH);
+        HWND list = wv::apptest::DropComboList(run.Driver(), widths);
+        EXPECT_NE(list, nullptr);
+        // The list opens on the choice: its scroll bar's up arrow brings the first widths into view.
+        RECT box{};
+        ::GetClientRect(list, &box);
+        for (int k = 0; k < 60 && ::SendMessage(list, LB_GETTOPINDEX, 0, 0) > 0; ++k)
+          run.Driver().Click(list, POINT{box.right + ::GetSystemMetrics(SM_CXVSCROLL) / 2, 4});
+        const POINT first = wv::apptest::DroppedItemPoint(widths, list, "10秒");
+        run.Driver().ButtonDown(list, first);
+        run.Driver().ButtonUp(list, first);
+        EXPECT_EQ(wv::apptest::Text(page, IDC_ITEMS_MONITOR_WIDTH), "10秒");
+      }
       run.Driver().PumpUntilIdle();
       wv::apptest::Shot(run.Driver(), sheet, run.Shot("rec_sheet_items_filled"));
 
@@ -178,10 +195,50 @@ class AnalogRecording : public ::testing::Test {
     run.Driver().PumpUntilIdle();
     EXPECT_EQ(UiDriver::FindByCaption("収録条件"), nullptr) << "the sheet closed";
   }
+  // "モニター", `monitorMs` of monitoring, then "開始".
+  void StartRecordingAfterMonitor(int monitorMs) {
+    run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
+    RunFor(monitorMs);
+    run.Driver().ClickControl(Button(IDC_MEASURE_START));
+    run.Driver().PumpUntilIdle();
+    ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  }
+  // A recording after a short monitor, with the record time left to end it; the save question
+  // answered with `answer`.
+  void RecordToTheEnd(int answer) {
+    ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(200));
+    run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, answer);
+    const double seconds = g_pRecCondition->LiveHeader().recordLengthSec;
+    RunFor(static_cast<int>(seconds * 1000) + 4000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+    run.Driver().PumpUntilIdle();
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped)
+        << g_pADRecord->recordedCount << " frames of a record time of " << seconds << " s";
+  }
+  // The displayed channels whose pane shows any pixel of their trace colour inside its border.
+  std::vector<int> TracedPanes() {
+    std::vector<int> traced;
+    HDC dc = ::GetDC(run.View()->m_hWnd);
+    const CWvWaveGraphFunc& graph = *g_pWaveGraph;
+    for (int k = 0; k < graph.displayOrder.count; ++k) {
+      const int c = graph.displayOrder.order[k];
+      const CWvDrawSlot& pane = graph.Slot(c);
+      bool any = false;
+      for (int y = pane.deviceTop + 1; y < pane.deviceBottom && !any; ++y)
+        for (int x = pane.deviceLeft + 1; x < pane.deviceRight && !any; ++x)
+          any = (::GetPixel(dc, x, y) & 0xFFFFFF) == pane.penColour;
+      if (any) traced.push_back(c + 1);
+    }
+    ::ReleaseDC(run.View()->m_hWnd, dc);
+    return traced;
+  }
   // The columns of the live picture in which channel `c`'s trace does not show the stored frames
   // 0..frames-1 of the recording, frame f at sweep position f: every row between the lowest and
   // the highest of the column's frames in the trace's colour, and none beyond the column's and its
-  // neighbours' frames (a pixel more for the lines between columns).
+  // neighbours' frames (a pixel more for the lines between columns). Columns between frames are
+  // left out.
   std::vector<std::string> ColumnsAwayFromTheFrames(int c, int frames) {
     const CWvWaveGraphFunc& graph = *g_pWaveGraph;
     const CWvDrawSlot& pane = graph.Slot(c);
@@ -201,11 +258,14 @@ class AnalogRecording : public ::testing::Test {
     for (int x = pane.DeviceX(0) + 1; x < pane.DeviceX(frames - 1); ++x) {
       if (!reach.count(x)) continue;
       const auto [lo, hi] = reach[x];
+      // The neighbours are the nearest columns with frames: where a frame takes more than a pixel,
+      // the line to the next one crosses the columns between.
       int allowedLo = lo, allowedHi = hi;
-      for (int n : {x - 1, x + 1})
-        if (reach.count(n)) {
-          allowedLo = std::min(allowedLo, reach[n].first);
-          allowedHi = std::max(allowedHi, reach[n].second);
+      const auto at = reach.find(x);
+      for (auto n : {at == reach.begin() ? reach.end() : std::prev(at), std::next(at)})
+        if (n != reach.end() && std::abs(n->first - x) <= 3) {
+          allowedLo = std::min(allowedLo, n->second.first);
+          allowedHi = std::max(allowedHi, n->second.second);
         }
       std::string fault;
       for (int y = pane.deviceTop; y <= pane.deviceBottom; ++y) {
@@ -324,12 +384,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   // after one and a half seconds: whole seconds plus one frame are kept and saved.
   SetRecordSeconds("5");
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 5.0);
-  run.Driver().ClickControl(Button(IDC_MEASURE_MONITOR));
-  run.Driver().PumpUntilIdle();
-  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
-  RunFor(100);
-  run.Driver().ClickControl(Button(IDC_MEASURE_START));
-  run.Driver().PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(100));
   RunFor(1500);
   EXPECT_GT(g_pADRecord->recordedCount, 10000);
   const std::string stopped = "C:\\data\\stopped.WAD";
@@ -480,6 +535,71 @@ TEST_F(AnalogRecordingBesideAnotherProgram, TheRecorderSaysTheBoardIsUsedByAnoth
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_EQ(g_pADRecord->state, wv::rec::kStateIdle);
+}
+
+// A finished recording of four channels, longer than the screen, then 収録条件 > 全CHｾｯﾄ > OK and
+// はい to the question: the recording is discarded, so the sixteen panes stand empty, as 波形保存
+// finds nothing to save. The next recording of the sixteen channels ends with what it stored in
+// every pane, and a new 1CH 最大値 from 表示条件 > 実行 redraws that record at once, across the
+// whole screen.
+TEST_F(AnalogRecording, ThePanesShowTheRecordThereIsWhenTheChannelsChange) {
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  FillConditionSheet(g_pRecCondition->GetRateName(k100Hz), 4, "11", true);
+  ASSERT_NO_FATAL_FAILURE(RecordToTheEnd(IDNO));
+  ASSERT_EQ(g_pADRecord->endCount, 1101);
+  const int shown = g_pWaveGraph->samplesPerScreen + 1;
+  ASSERT_EQ(shown, 1001) << "ten seconds a screen";
+  ASSERT_EQ(TracedPanes(), (std::vector<int>{1, 2, 3, 4})) << "the recording is shown";
+
+  run.Driver().ExpectMessageBox(wv::bars::kDiscardRecordingQuestion, IDYES);
+  run.Driver().WhenIdle([&] {
+    HWND sheet = UiDriver::FindByCaption("収録条件");
+    if (!sheet) return false;
+    HWND page = ::GetParent(UiDriver::FindControl(sheet, IDC_ITEMS_MONITOR_WIDTH));
+    run.Driver().ClickControl(wv::apptest::Item(page, IDC_ITEMS_SET_ALL));
+    run.Driver().ClickControl(UiDriver::FindControl(sheet, IDOK));
+    return true;
+  });
+  run.Driver().ClickControl(Button(IDC_MEASURE_CONDITIONS));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  ASSERT_EQ(g_pRecCondition->LiveHeader().activeChannelCount, 16);
+  ASSERT_EQ(g_pWaveGraph->displayOrder.count, 16);
+  run.Shot("recording_all_channels_set");
+  EXPECT_EQ(TracedPanes(), std::vector<int>{}) << "nothing is recorded";
+  run.Driver().ExpectMessageBox(wv::bars::kNoWaveData, IDOK);
+  run.Driver().ClickControl(Button(IDC_MEASURE_SAVE));
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+
+  ASSERT_NO_FATAL_FAILURE(RecordToTheEnd(IDNO));
+  ASSERT_EQ(g_pADRecord->endCount, 1101);
+  run.Shot("recording_all_channels_recorded");
+  for (int c = 0; c < 16; ++c) {
+    const std::vector<std::string> away = ColumnsAwayFromTheFrames(c, shown);
+    EXPECT_EQ(away.size(), 0u) << "channel " << c + 1 << ", first: " << (away.empty() ? "" : away.front());
+  }
+
+  // 表示条件: channel 1's maximum a quarter of its span lower, 実行.
+  const WvYRangeRecord before = g_pWaveGraph->graphScale.ranges[0];
+  const double maximum = before.maximum - (before.maximum - before.minimum) / 4;
+  char typed[32];
+  std::snprintf(typed, sizeof typed, "%g", maximum);
+  run.Driver().WhenIdle([&] {
+    HWND dialog = UiDriver::FindByCaption("表示条件");
+    if (!dialog) return false;
+    TypeOver(wv::apptest::Item(dialog, CWvRecordScaleDlg::MaxId(0)), typed);
+    run.Driver().ClickControl(UiDriver::FindControl(dialog, IDOK));
+    return true;
+  });
+  run.Driver().ClickControl(Button(IDC_MEASURE_DISPLAY));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(UiDriver::FindByCaption("表示条件"), nullptr);
+  ASSERT_DOUBLE_EQ(g_pWaveGraph->graphScale.ranges[0].maximum, maximum);
+  run.Shot("recording_channel_1_rescaled");
+  const std::vector<std::string> away = ColumnsAwayFromTheFrames(0, shown);
+  EXPECT_EQ(away.size(), 0u) << "first: " << (away.empty() ? "" : away.front());
 }
 
 }  // namespace
