@@ -1,8 +1,11 @@
 #include "recorder/dialogs/display/record_items_page.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/base/mbcs.h"
+#include "platform/base/msgbox.h"
 #include "platform/controls/commctrl.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
@@ -66,6 +69,34 @@ void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
   DDX_Text(dx, IDC_ITEMS_MAX_HOURS, maxHours);
   DDX_Text(dx, IDC_ITEMS_MAX_MINUTES, maxMinutes);
   DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
+  if (dx->m_bSaveAndValidate && RecordTimeBounded()) RefuseTimeBeyondMaximum(dx);
+}
+
+// The sample memory holds no more than the maximum shown: a longer time typed is refused, the
+// focus on the first field (from the hours) at which the time passes the maximum.
+void CRecordItemsPage::RefuseTimeBeyondMaximum(CDataExchange* dx) {
+  if (RecordSeconds() <= MaxSeconds()) return;
+  const int parts[3][2] = {
+      {IDC_ITEMS_HOURS, hours * 3600}, {IDC_ITEMS_MINUTES, minutes * 60}, {IDC_ITEMS_SECONDS, seconds}};
+  int total = 0;
+  for (const auto& [id, partSeconds] : parts) {
+    total += partSeconds;
+    if (total > MaxSeconds()) {
+      dx->PrepareEditCtrl(id);
+      break;
+    }
+  }
+  AfxMessageBox(wv::bars::RecordTimeBeyondMaximumText(maxHours, maxMinutes, maxSeconds).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+std::string wv::bars::RecordTimeBeyondMaximumText(int hours, int minutes, int seconds) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "収録時間が最大収録時間(%d時%d分%d秒)を超えています。\n最大収録時間以内で入力して下さい。", hours,
+                minutes, seconds);
+  return text;
 }
 
 void CRecordItemsPage::InitRecordTimeSpins() {

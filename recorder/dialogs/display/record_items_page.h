@@ -4,7 +4,14 @@
 // controls the same ids.
 #pragma once
 
+#include <string>
+
 #include "platform/dialog/afx_propsheet.h"
+
+namespace wv::bars {
+// The refusal of a record time longer than the maximum shown (CP932).
+std::string RecordTimeBeyondMaximumText(int hours, int minutes, int seconds);
+}  // namespace wv::bars
 
 class CRecordItemsPage : public CPropertyPage {
  public:
@@ -36,8 +43,11 @@ class CRecordItemsPage : public CPropertyPage {
   // refused (it then has the focus).
   bool NormalizeRecordTime();
 
-  // The record time and its maximum, the last of a page's fields.
+  // The record time and its maximum, the last of a page's fields; a time read beyond the
+  // maximum is refused when the page bounds it.
   void ExchangeRecordTime(CDataExchange* dx);
+  // Whether the page takes the record time and so keeps it within the maximum.
+  virtual bool RecordTimeBounded() const { return true; }
   // Spin ranges (hours 0..744, the others 0..59) and positions from the fields.
   void InitRecordTimeSpins();
   // The name and unit fields take no more bytes than a channel record keeps.
@@ -53,6 +63,8 @@ class CRecordItemsPage : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void RefuseTimeBeyondMaximum(CDataExchange* dx);
+
   int rows_;
   TabWrap wrap_;
 };
