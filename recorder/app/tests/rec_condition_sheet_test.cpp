@@ -413,7 +413,7 @@ TEST_F(RecConditionSheet, ChangingChannelsOverARecordingAsksAndNoRestoresThem) {
 
 // The maximum record time shown is the one kept: at 100 kHz the memory of this run holds four
 // channels for 30 s (0:00:30 shown), and a longer time typed into any part is refused wherever
-// the page reads it, with the focus on the part at which the time passes the maximum; nothing
+// the page takes it, with the focus on the part at which the time passes the maximum; nothing
 // is stored. The maximum itself is taken.
 TEST_F(RecConditionSheet, ARecordTimeTypedBeyondTheMaximumIsRefusedOnTheFieldAndTheMaximumTaken) {
   Start();
@@ -422,7 +422,10 @@ TEST_F(RecConditionSheet, ARecordTimeTypedBeyondTheMaximumIsRefusedOnTheFieldAnd
   h.samplingPeriodMs = wv::RatePeriodMs(k100kHz);
   h.recordLengthSec = 20.0;
   g_pRecCondition->ApplyAfterChange();
-  const auto state = [] { return wv::apptest::BytesOf(g_pRecCondition->LiveHeader()); };
+  const auto state = [] {
+    return wv::apptest::BytesOf(g_pRecCondition->LiveHeader()) + "/" +
+           std::to_string(wv::commdlg::FileDialogsShown().size());
+  };
   struct Case {
     const char* name;
     int field;
@@ -434,7 +437,7 @@ TEST_F(RecConditionSheet, ARecordTimeTypedBeyondTheMaximumIsRefusedOnTheFieldAnd
       {"minutes-ok", IDC_ITEMS_MINUTES, "15", IDOK, 0},  // 0:15:20
       {"hours-ok", IDC_ITEMS_HOURS, "1", IDOK, 0},       // 1:00:20
       {"seconds-return", IDC_ITEMS_SECONDS, "31", 0, VK_RETURN},
-      {"seconds-channel-box", IDC_ITEMS_SECONDS, "45", Page::InputId(2), 0},
+      {"seconds-save-file", IDC_ITEMS_SECONDS, "45", IDC_ITEMS_SAVE_FILE, 0},  // before its file dialog
   };
   const std::string refusal = wv::bars::RecordTimeBeyondMaximumText(0, 0, 30);
   for (const Case& c : cases) {

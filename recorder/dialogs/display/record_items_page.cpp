@@ -7,6 +7,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/base/msgbox.h"
 #include "platform/controls/commctrl.h"
+#include "platform/dialog/windlg.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/record_time_fields.h"
@@ -59,7 +60,7 @@ bool CRecordItemsPage::NormalizeRecordTime() {
   seconds = parts.seconds;
   UpdateData(FALSE);
   SetModified();
-  return true;
+  return RecordTimeWithinMaximum();
 }
 
 void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
@@ -69,26 +70,29 @@ void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
   DDX_Text(dx, IDC_ITEMS_MAX_HOURS, maxHours);
   DDX_Text(dx, IDC_ITEMS_MAX_MINUTES, maxMinutes);
   DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
-  if (dx->m_bSaveAndValidate && RecordTimeBounded()) RefuseTimeBeyondMaximum(dx);
 }
 
-// The sample memory holds no more than the maximum shown: a longer time typed is refused, the
-// focus on the first field (from the hours) at which the time passes the maximum.
-void CRecordItemsPage::RefuseTimeBeyondMaximum(CDataExchange* dx) {
-  if (RecordSeconds() <= MaxSeconds()) return;
+bool CRecordItemsPage::ReadRecordTimeToTake() { return UpdateData(TRUE) && RecordTimeWithinMaximum(); }
+
+// The sample memory holds no more than the maximum shown: a longer time is refused, the focus
+// on the first field (from the hours) at which the time passes the maximum.
+bool CRecordItemsPage::RecordTimeWithinMaximum() {
+  if (!RecordTimeBounded() || RecordSeconds() <= MaxSeconds()) return true;
   const int parts[3][2] = {
       {IDC_ITEMS_HOURS, hours * 3600}, {IDC_ITEMS_MINUTES, minutes * 60}, {IDC_ITEMS_SECONDS, seconds}};
+  int passing = IDC_ITEMS_SECONDS;
   int total = 0;
   for (const auto& [id, partSeconds] : parts) {
     total += partSeconds;
     if (total > MaxSeconds()) {
-      dx->PrepareEditCtrl(id);
+      passing = id;
       break;
     }
   }
   AfxMessageBox(wv::bars::RecordTimeBeyondMaximumText(maxHours, maxMinutes, maxSeconds).c_str(),
                 MB_OK | MB_ICONEXCLAMATION);
-  dx->Fail();
+  if (HWND field = ::GetDlgItem(m_hWnd, passing)) wv::dlg::FocusControl(m_hWnd, field, true);
+  return false;
 }
 
 std::string wv::bars::RecordTimeBeyondMaximumText(int hours, int minutes, int seconds) {
