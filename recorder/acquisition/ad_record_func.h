@@ -45,6 +45,9 @@ inline constexpr long long kStopWaitNanoseconds = 1000000000;
 inline constexpr unsigned kRecordTimerId = 1;
 inline constexpr unsigned kRecordTimerMs = 1;
 extern const char kBoardNotStoppingText[];
+// A recording whose record time needs more frames than the sample memory keeps for it ends at
+// the memory's end with this warning.
+extern const char kMemoryFullText[];
 }  // namespace wv::rec
 
 class CWvADRecordFunc {

@@ -14,11 +14,15 @@
 #include "recorder/acquisition/display_link.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
+#include "recorder/core/rate_tables.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/core/sample_memory.h"
 
 namespace wv::rec {
 const char kBoardNotStoppingText[] = "ADボードが停止しません。収録を中止しました。";
+const char kMemoryFullText[] =
+    "<メモリサイズオーバー>\n 使用可能メモリサイズに達したため、収録を終了しました。\n"
+    "収録時間は、収録条件の最大収録時間以内に設定して下さい。";
 }  // namespace wv::rec
 
 namespace {
@@ -35,6 +39,12 @@ double LivePeriodMs() {
 int LiveChannels() {
   const WvWaveHeader* h = PublishedLiveHeader();
   return h ? std::clamp(h->activeChannelCount, 1, kMaxChannels) : 1;
+}
+
+// Frames per channel the sample memory keeps for a recording of the live clock and channels,
+// the work areas behind them left whole: the longest record the condition pages offer.
+long long RecordableFrames(int channels) {
+  return GetSamplesPerChannel(wv::FindClockOfPeriod(LivePeriodMs()), channels, nullptr);
 }
 
 long long NowNanoseconds() { return static_cast<long long>(wv::MonotonicNanoseconds()); }
@@ -208,7 +218,9 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
   const int transferFrames = wv::kTransferAreaValues / channels;
   LONG* transfer = g_pSampleMem && g_pSampleMem->transferArea ? g_pSampleMem->transferArea.get() : nullptr;
   std::int16_t* samples = g_pSampleMem ? g_pSampleMem->buffer : nullptr;
-  const long long bufferFrames = g_pSampleMem ? g_pSampleMem->bufferValues / channels : 0;
+  // Without a sample memory nothing is stored, and nothing bounds the run but its length.
+  const bool bounded = store && samples;
+  const long long memoryFrames = bounded ? RecordableFrames(channels) : 0;
   const int framesPerScreen = GetRecordDisplayLink().samplesPerScreen ? GetRecordDisplayLink().samplesPerScreen() : 0;
   const int length = store && PublishedLiveHeader() ? PublishedLiveHeader()->samplesPerChannel : 0;
 
@@ -236,7 +248,7 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
         int kept = n;
         if (store) {
           kept = r + n > length ? std::max(length - r, 0) : n;
-          kept = static_cast<int>(std::min<long long>(kept, std::max<long long>(bufferFrames - r, 0)));
+          kept = static_cast<int>(std::min<long long>(kept, std::max<long long>(memoryFrames - r, 0)));
         }
         const int shown = store ? kept : n;
         const long long values = static_cast<long long>(n) * channels;
@@ -251,7 +263,7 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
         if (store) r += n;
       }
     }
-    if (stopRequest == 1 || (store && r >= length)) {
+    if (stopRequest == 1 || (store && r >= length) || (bounded && r >= memoryFrames)) {
       io.StopAi(boardId);
       break;
     }
@@ -264,8 +276,17 @@ void CWvADRecordFunc::RunTick(HWND window, HDC dc, bool store) {
   }
   sweepPosition = p;
   tickReady = 1;
-  if (store && (r >= length || stopRequest == 1)) {
+  const bool memoryFull = bounded && r < length && r >= memoryFrames;
+  if (store && (r >= length || stopRequest == 1 || memoryFull)) {
     endCount = std::min(r, length);
+    if (bounded) endCount = static_cast<int>(std::min<long long>(endCount, memoryFrames));
+    if (memoryFull && stopRequest != 1) {
+      // Said before the end is posted, with the board and the ticks already stopped, so that
+      // the save question comes after it.
+      if (window) ::KillTimer(window, kRecordTimerId);
+      tickReady = 0;
+      AfxMessageBox(kMemoryFullText, MB_OK | MB_ICONWARNING);
+    }
     StopRecording(window);
   } else if (!store && stopRequest == 1) {
     StopRecording(window);

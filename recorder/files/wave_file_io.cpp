@@ -48,6 +48,19 @@ std::string HeaderFault(const WvWaveHeader& h) {
   return {};
 }
 
+// Bytes of the file from its position to its end.
+std::int64_t DataBytesAfterHeader(CFile& file) {
+  const ULONGLONG length = file.GetLength();
+  const ULONGLONG position = file.GetPosition();
+  return length > position ? static_cast<std::int64_t>(length - position) : 0;
+}
+
+// The header of a record cut to `frames` frames: its sample count and record length.
+void ShortenTo(WvWaveHeader& h, std::int64_t frames) {
+  h.samplesPerChannel = static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, 0, h.samplesPerChannel));
+  h.recordLengthSec = std::max(0.0, h.samplesPerChannel * h.samplingPeriodMs / 1000.0);
+}
+
 // A refused file leaves the loaded record, and the recording engine's view of it, as they were.
 WaveLoadReport Refuse(const std::string& message, WaveLoad outcome = WaveLoad::kRefused) {
   ShowErrorText(message);
@@ -72,6 +85,10 @@ std::string WaveShortDataText(std::int64_t framesRead, std::int64_t framesClaime
   return "データファイルの波形データが途中で終わっています。\n" + std::to_string(framesClaimed) + " フレーム中 " +
          std::to_string(framesRead) + " フレームを読み込み、残りは 0 にしました。";
 }
+std::string WaveCutDataText(std::int64_t framesRead, std::int64_t framesClaimed) {
+  return "データファイルの波形データが途中で終わっています。\n" + std::to_string(framesClaimed) + " フレーム中 " +
+         std::to_string(framesRead) + " フレームまでを読み込みました。";
+}
 std::string MemoryShortageText() {
   return "ソフトで必要なメモリ容量を確保できないため起動出来ません。\n128Ｍバイト以上の未使用物理メモリを確保出来るよう"
          "に"
@@ -93,6 +110,13 @@ std::string ReadCheckedHeader(CFile& file, WvWaveHeader& header) {
 WaveLoadReport LoadWave(CFile& file) {
   WvWaveHeader header{};
   if (const std::string refusal = ReadCheckedHeader(file, header); !refusal.empty()) return Refuse(refusal);
+  const std::int64_t frameBytes = static_cast<std::int64_t>(header.activeChannelCount) * 2;
+  // A file cut short (as by a full disk) whose header claims more than the memory holds is
+  // read as far as it goes: the record becomes the whole frames the file holds.
+  const std::int64_t framesHeld = DataBytesAfterHeader(file) / frameBytes;
+  const bool cut = framesHeld < header.samplesPerChannel && RecordBytes(header) > SampleSpaceBytes();
+  const std::int64_t framesClaimed = header.samplesPerChannel;
+  if (cut) ShortenTo(header, framesHeld);
   const std::int64_t need = RecordBytes(header);
   if (need > SampleSpaceBytes()) return Refuse(MemoryShortageText(), WaveLoad::kNoMemory);
 
@@ -101,17 +125,17 @@ WaveLoadReport LoadWave(CFile& file) {
   g_pRecCondition->LiveHeader() = header;
   g_pRecCondition->ApplyAfterChange();
   auto* frames = reinterpret_cast<unsigned char*>(g_pSampleMem->buffer);
-  const std::int64_t frameBytes = static_cast<std::int64_t>(header.activeChannelCount) * 2;
   const std::int64_t delivered = ReadPieces(file, frames, need);
   WaveLoadReport report;
-  report.framesClaimed = header.samplesPerChannel;
+  report.framesClaimed = framesClaimed;
   report.framesRead = delivered / frameBytes;
   const std::int64_t kept = report.framesRead * frameBytes;
   std::memset(frames + kept, 0, static_cast<std::size_t>(need - kept));  // no tail of the last record
   if (GetRecordEngineLink().setFileLoaded) GetRecordEngineLink().setFileLoaded();
   if (report.framesRead < report.framesClaimed) {
     report.outcome = WaveLoad::kShort;
-    report.message = WaveShortDataText(report.framesRead, report.framesClaimed);
+    report.message = cut ? WaveCutDataText(report.framesRead, report.framesClaimed)
+                         : WaveShortDataText(report.framesRead, report.framesClaimed);
     AfxMessageBox(report.message.c_str(), MB_OK | MB_ICONWARNING);
   } else {
     report.outcome = WaveLoad::kRead;
@@ -121,10 +145,13 @@ WaveLoadReport LoadWave(CFile& file) {
 
 void SaveWave(CFile& file) {
   g_pRecCondition->StoreCommentsToBlock();
-  const WvWaveHeader& header = g_pRecCondition->LiveHeader();
+  WvWaveHeader header = g_pRecCondition->LiveHeader();
+  // The file holds whole frames of the memory only; its header tells that many.
+  if (const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(0, header.activeChannelCount)) * 2;
+      frameBytes > 0 && RecordBytes(header) > SampleSpaceBytes())
+    ShortenTo(header, SampleSpaceBytes() / frameBytes);
   file.Write(&header, sizeof header);
-  const std::int64_t bytes = std::min(RecordBytes(header), SampleSpaceBytes());
-  WritePieces(file, reinterpret_cast<const unsigned char*>(g_pSampleMem->buffer), bytes);
+  WritePieces(file, reinterpret_cast<const unsigned char*>(g_pSampleMem->buffer), RecordBytes(header));
 }
 
 void SaveThinnedWave(CFile& file) {

@@ -15,7 +15,8 @@ inline constexpr std::int64_t kThinnedBlockBytes = 1048576;
 
 enum class WaveLoad {
   kRead,      // every frame the header claims was read
-  kShort,     // the file ended early: the whole frames present were read, the rest cleared
+  kShort,     // the file ended early: the whole frames present were read, the rest cleared (or,
+              // when the header claims more than the memory holds, the record cut to them)
   kRefused,   // the header was refused; nothing of the loaded record changed
   kNoMemory,  // the record does not fit the sample memory; nothing changed
 };
@@ -56,6 +57,8 @@ const RecordEngineLink& GetRecordEngineLink();
 std::string WaveShortHeaderText(std::int64_t bytesRead);
 std::string WaveBadHeaderText(const std::string& reason);
 std::string WaveShortDataText(std::int64_t framesRead, std::int64_t framesClaimed);
+// A cut file whose header claims more than the memory holds: the record is the frames read.
+std::string WaveCutDataText(std::int64_t framesRead, std::int64_t framesClaimed);
 std::string MemoryShortageText();
 inline constexpr const char* kWrongFormatText = "データファイル形式が違います";
 }  // namespace wv::files

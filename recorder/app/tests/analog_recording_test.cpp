@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "recorder/dialogs/display/rec_item_sheet.h"
 #include "recorder/dialogs/display/record_scale_dlg.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/wave_file_io.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ using wv::uitest::UiDriver;
 constexpr int k10kHz = 22;
 constexpr int k1kHz = 15;
 constexpr int k100Hz = 8;
+constexpr int k100kHz = 30;
 
 // Whether a program has a connection to the kernel host open (its only socket): the analog I/O
 // library makes it when the program first asks for the boards.
@@ -64,6 +67,8 @@ bool ConnectedToKernelHost(pid_t pid) {
 
 class AnalogRecording : public ::testing::Test {
  protected:
+  AnalogRecording() = default;
+  explicit AnalogRecording(std::uint64_t availableMemory) : run(availableMemory) {}
   void SetUp() override {
     ResetSettingsStore();
     wv::commdlg::ResetScript();
@@ -600,6 +605,92 @@ TEST_F(AnalogRecording, ThePanesShowTheRecordThereIsWhenTheChannelsChange) {
   run.Shot("recording_channel_1_rescaled");
   const std::vector<std::string> away = ColumnsAwayFromTheFrames(0, shown);
   EXPECT_EQ(away.size(), 0u) << "first: " << (away.empty() ? "" : away.front());
+}
+
+// The smallest sample memory the recorder starts with (20 MB): four channels at 100 kHz fill the
+// part a recording may take, 869,717 frames, in under nine seconds.
+class AnalogRecordingInSmallMemory : public AnalogRecording {
+ protected:
+  AnalogRecordingInSmallMemory() : AnalogRecording(70ull << 20) {}
+  // The header's samples-per-channel field of a .WAD file.
+  static std::int32_t FramesClaimed(const std::string& file) {
+    std::ifstream in(*wv::ToLinuxPath(file), std::ios::binary);
+    in.seekg(kSamplesPerChannelOffset);
+    std::int32_t frames = 0;
+    in.read(reinterpret_cast<char*>(&frames), sizeof frames);
+    return frames;
+  }
+  static constexpr std::streamoff kSamplesPerChannelOffset = 1432;
+};
+
+// A record time longer than the memory holds (conditions kept from a run with more free memory:
+// the settings store brings them back as they were) records up to the memory's end and stops
+// there with a word, whole seconds kept; the save question follows, the file's header tells the
+// frames it holds and it opens again. The file an earlier run left with a header claiming the
+// whole minute over the same frames opens as far as it goes, with a message about the file.
+TEST_F(AnalogRecordingInSmallMemory, ARecordingLongerThanTheMemoryStopsAtItsEndSaysSoAndItsFileOpens) {
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {1, 0}));
+  run.Driver().PumpUntilIdle();
+  WvWaveHeader& set = g_pRecCondition->LiveHeader();
+  for (int c = 0; c < wv::kChannelCount; ++c) set.inputFlags[c] = c < 4 ? 1 : 0;
+  set.samplingPeriodMs = wv::RatePeriodMs(k100kHz);
+  set.recordLengthSec = 60.0;
+  g_pRecCondition->ApplyAfterChange();
+  ASSERT_EQ(GetSamplesPerChannel(k100kHz, 4, nullptr), 869717);
+  const int kept = 8 * 100000 + 1;  // whole seconds plus one frame
+
+  ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(100));
+  ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
+  const std::string wad = "C:\\data\\memory_end.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  // The warning comes up on the screen and is answered with its OK button.
+  run.Driver().ExpectMessageBoxOnScreen(wv::rec::kMemoryFullText);
+  run.Driver().WhenIdle([&] {
+    return wv::apptest::ShootAndConfirmMessageBox(run.Driver(),
+                                                  wv::uitest::ScreenshotPath("recording_memory_full_box"));
+  });
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  RunFor(20000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped)
+      << "stopped at the memory's end, " << g_pADRecord->recordedCount;
+  run.Shot("recording_stopped_at_memory_end");
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pADRecord->endCount, kept);
+  ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));
+  EXPECT_EQ(std::filesystem::file_size(*wv::ToLinuxPath(wad)), sizeof(WvWaveHeader) + kept * 4 * 2u);
+  EXPECT_EQ(FramesClaimed(wad), kept);
+
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kept);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, kept, {0, 1, 2, 3}));
+
+  // The same frames under a header claiming the minute: more than the memory holds.
+  const std::string cut = "C:\\data\\memory_cut.WAD";
+  std::filesystem::copy_file(*wv::ToLinuxPath(wad), *wv::ToLinuxPath(cut),
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    std::fstream out(*wv::ToLinuxPath(cut), std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(kSamplesPerChannelOffset);
+    const std::int32_t minute = 60 * 100000 + 1;
+    out.write(reinterpret_cast<const char*>(&minute), sizeof minute);
+  }
+  g_pADRecord->ClearRecordBuffers();
+  run.Driver().ExpectMessageBox(wv::files::WaveCutDataText(kept, 60 * 100000 + 1), IDOK);
+  wv::commdlg::ExpectFile(cut);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kept);
+  EXPECT_NEAR(g_pRecCondition->LiveHeader().recordLengthSec, 8.00001, 1e-9);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, kept, {0, 1, 2, 3}));
+  run.Shot("cut_file_read_as_far_as_it_goes");
 }
 
 }  // namespace

@@ -411,4 +411,70 @@ TEST_F(RecConditionSheet, ChangingChannelsOverARecordingAsksAndNoRestoresThem) {
   EXPECT_EQ(g_pADRecord->endCount, 0) << "the recording is discarded";
 }
 
+// The maximum record time shown is the one kept: at 100 kHz the memory of this run holds four
+// channels for 30 s (0:00:30 shown), and a longer time typed into any part is refused wherever
+// the page takes it, with the focus on the part at which the time passes the maximum; nothing
+// is stored. The maximum itself is taken.
+TEST_F(RecConditionSheet, ARecordTimeTypedBeyondTheMaximumIsRefusedOnTheFieldAndTheMaximumTaken) {
+  Start();
+  constexpr int k100kHz = 30;
+  WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  h.samplingPeriodMs = wv::RatePeriodMs(k100kHz);
+  h.recordLengthSec = 20.0;
+  g_pRecCondition->ApplyAfterChange();
+  const auto state = [] {
+    return wv::apptest::BytesOf(g_pRecCondition->LiveHeader()) + "/" +
+           std::to_string(wv::commdlg::FileDialogsShown().size());
+  };
+  struct Case {
+    const char* name;
+    int field;
+    const char* typed;
+    int button;
+    int key;
+  };
+  const Case cases[] = {
+      {"minutes-ok", IDC_ITEMS_MINUTES, "15", IDOK, 0},  // 0:15:20
+      {"hours-ok", IDC_ITEMS_HOURS, "1", IDOK, 0},       // 1:00:20
+      {"seconds-return", IDC_ITEMS_SECONDS, "31", 0, VK_RETURN},
+      {"seconds-save-file", IDC_ITEMS_SECONDS, "45", IDC_ITEMS_SAVE_FILE, 0},  // before its file dialog
+  };
+  const std::string refusal = wv::bars::RecordTimeBeyondMaximumText(0, 0, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.Driver().ExpectMessageBox(refusal, IDOK);
+    const auto seen = wv::apptest::RefuseWhenUp(
+        run.Driver(), {"収録条件", IDC_ITEMS_MONITOR_WIDTH, c.field, c.button, c.key}, c.typed, state, nullptr, 0,
+        wv::uitest::ScreenshotPath(std::string("rec_sheet_beyond_maximum_") + c.name));
+    EXPECT_EQ(wv::bars::RunDialog(wv::bars::kRecConditionSheet, run.View()), IDCANCEL);
+    run.Driver().MessageBoxes().VerifyAllShown();
+    ASSERT_TRUE(seen->opened);
+    wv::apptest::ExpectRefused(*seen, c.typed);
+    EXPECT_DOUBLE_EQ(h.recordLengthSec, 20.0);
+  }
+  // The refusal as the user sees it, then the maximum typed.
+  EXPECT_EQ(Open({Do([&] {
+                    EXPECT_EQ(Text(IDC_ITEMS_MAX_HOURS) + ":" + Text(IDC_ITEMS_MAX_MINUTES) + ":" +
+                                  Text(IDC_ITEMS_MAX_SECONDS),
+                              "0:0:30");
+                    TypeInto(IDC_ITEMS_MINUTES, "15");
+                    run.Driver().ExpectMessageBoxOnScreen(refusal);
+                    InjectClick(UiDriver::FindControl(Sheet(), IDOK));  // the sheet's loop takes it
+                  }),
+                  [&] {
+                    return wv::apptest::ShootAndConfirmMessageBox(
+                        run.Driver(), wv::uitest::ScreenshotPath("rec_sheet_beyond_maximum_box"));
+                  },
+                  Do([&] {
+                    EXPECT_EQ(::GetFocus(), Item(IDC_ITEMS_MINUTES));
+                    Shot("rec_sheet_beyond_maximum_after_box");
+                    TypeInto(IDC_ITEMS_MINUTES, "0");
+                    TypeInto(IDC_ITEMS_SECONDS, "30");
+                    Ok();
+                  })}),
+            IDOK);
+  run.Driver().MessageBoxes().VerifyAllShown();
+  EXPECT_DOUBLE_EQ(h.recordLengthSec, 30.0);
+}
+
 }  // namespace

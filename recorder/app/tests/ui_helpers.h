@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/msgbox.h"
+#include "platform/dialog/windlg.h"
 #include "platform/testing/ui_driver.h"
 #include "platform/window/window_system.h"
+#include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/text_fit.h"
 
 namespace wv::apptest {
@@ -57,6 +60,20 @@ inline int PixelsOf(HWND window, COLORREF colour, const RECT& r) {
     for (int x = r.left; x < r.right; ++x) n += (::GetPixel(dc, x, y) & 0xFFFFFF) == colour;
   ::ReleaseDC(window, dc);
   return n;
+}
+
+// A message box the program shows on the screen (see ExpectMessageBoxOnScreen): the visible
+// dialog captioned with the application title; nullptr while none is up.
+inline HWND MessageBoxOnScreen() { return ::FindWindow(kDialogClass, wv::AppTitle().c_str()); }
+
+// Once a message box is on the screen: its picture into `path`, then a click on its OK button
+// through the input queue. For the driver's idle actions and test steps (false while none is up).
+inline bool ShootAndConfirmMessageBox(const wv::uitest::UiDriver& driver, const std::string& path) {
+  HWND box = MessageBoxOnScreen();
+  if (!box) return false;
+  Shot(driver, box, path);
+  ::InjectClick(wv::uitest::UiDriver::FindControl(box, IDOK));
+  return true;
 }
 
 }  // namespace wv::apptest

@@ -267,14 +267,14 @@ BOOL CRItemPPageRecItemDlg::OnSetActive() {
 }
 
 BOOL CRItemPPageRecItemDlg::OnKillActive() {
-  if (!UpdateData(TRUE)) return FALSE;  // the page stays with the refused field in focus
+  if (!ReadRecordTimeToTake()) return FALSE;  // the page stays with the refused field in focus
   ConfirmRecordingChanges();
   StoreToConditions();
   return CPropertyPage::OnKillActive();
 }
 
 BOOL CRItemPPageRecItemDlg::OnApply() {
-  if (!UpdateData(TRUE)) return FALSE;
+  if (!ReadRecordTimeToTake()) return FALSE;
   CheckRateForChannels();
   CheckRecordTime();
   if (std::none_of(std::begin(inputCheck), std::end(inputCheck), [](int c) { return c != 0; })) inputCheck[0] = 1;
@@ -336,7 +336,7 @@ BOOL CRItemPPageRecItemDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_ITEMS_RESET_ALL: SetAllChannels(BST_UNCHECKED); return TRUE;
       case IDC_ITEMS_SET_ALL: SetAllChannels(BST_CHECKED); return TRUE;
       case IDC_ITEMS_SAVE_FILE:
-        if (!UpdateData(TRUE)) return TRUE;
+        if (!ReadRecordTimeToTake()) return TRUE;
         ConfirmRecordingChanges();
         StoreToConditions();
         wv::bars::RunFileOperationOrExplain(wv::files::kOpSaveRecordItems, g_pViewWnd);

@@ -50,6 +50,8 @@ class CRItemPPageRecItemDlg : public CRecordItemsPage {
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void BeforeRecordTimeSpin() override { CountCheckedChannels(); }
+  // A display job shows the record's time without taking it.
+  bool RecordTimeBounded() const override { return AnalogKind(); }
 
  private:
   bool AnalogKind() const { return sheetKind != RecSheetKind::kDisplay; }

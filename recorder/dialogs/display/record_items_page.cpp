@@ -1,9 +1,13 @@
 #include "recorder/dialogs/display/record_items_page.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/base/mbcs.h"
+#include "platform/base/msgbox.h"
 #include "platform/controls/commctrl.h"
+#include "platform/dialog/windlg.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/dialogs/display/rec_item_ids.h"
 #include "recorder/dialogs/display/record_time_fields.h"
@@ -56,7 +60,7 @@ bool CRecordItemsPage::NormalizeRecordTime() {
   seconds = parts.seconds;
   UpdateData(FALSE);
   SetModified();
-  return true;
+  return RecordTimeWithinMaximum();
 }
 
 void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
@@ -66,6 +70,37 @@ void CRecordItemsPage::ExchangeRecordTime(CDataExchange* dx) {
   DDX_Text(dx, IDC_ITEMS_MAX_HOURS, maxHours);
   DDX_Text(dx, IDC_ITEMS_MAX_MINUTES, maxMinutes);
   DDX_Text(dx, IDC_ITEMS_MAX_SECONDS, maxSeconds);
+}
+
+bool CRecordItemsPage::ReadRecordTimeToTake() { return UpdateData(TRUE) && RecordTimeWithinMaximum(); }
+
+// The sample memory holds no more than the maximum shown: a longer time is refused, the focus
+// on the first field (from the hours) at which the time passes the maximum.
+bool CRecordItemsPage::RecordTimeWithinMaximum() {
+  if (!RecordTimeBounded() || RecordSeconds() <= MaxSeconds()) return true;
+  const int parts[3][2] = {
+      {IDC_ITEMS_HOURS, hours * 3600}, {IDC_ITEMS_MINUTES, minutes * 60}, {IDC_ITEMS_SECONDS, seconds}};
+  int passing = IDC_ITEMS_SECONDS;
+  int total = 0;
+  for (const auto& [id, partSeconds] : parts) {
+    total += partSeconds;
+    if (total > MaxSeconds()) {
+      passing = id;
+      break;
+    }
+  }
+  AfxMessageBox(wv::bars::RecordTimeBeyondMaximumText(maxHours, maxMinutes, maxSeconds).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+  if (HWND field = ::GetDlgItem(m_hWnd, passing)) wv::dlg::FocusControl(m_hWnd, field, true);
+  return false;
+}
+
+std::string wv::bars::RecordTimeBeyondMaximumText(int hours, int minutes, int seconds) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "収録時間が最大収録時間(%d時%d分%d秒)を超えています。\n最大収録時間以内で入力して下さい。", hours,
+                minutes, seconds);
+  return text;
 }
 
 void CRecordItemsPage::InitRecordTimeSpins() {

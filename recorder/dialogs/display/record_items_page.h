@@ -4,7 +4,14 @@
 // controls the same ids.
 #pragma once
 
+#include <string>
+
 #include "platform/dialog/afx_propsheet.h"
+
+namespace wv::bars {
+// The refusal of a record time longer than the maximum shown (CP932).
+std::string RecordTimeBeyondMaximumText(int hours, int minutes, int seconds);
+}  // namespace wv::bars
 
 class CRecordItemsPage : public CPropertyPage {
  public:
@@ -33,11 +40,19 @@ class CRecordItemsPage : public CPropertyPage {
   void SetRecordSeconds(int total);
   void ClampRecordTime();
   // Return in a time field: the typed parts wrap into their ranges; false when a field is
-  // refused (it then has the focus).
+  // refused or the time passes the maximum (the field then has the focus).
   bool NormalizeRecordTime();
 
   // The record time and its maximum, the last of a page's fields.
   void ExchangeRecordTime(CDataExchange* dx);
+  // The fields read where the page takes the record time (leaving it, Apply, storing it for a
+  // file): false when a field is refused or the time passes the maximum shown (then with its
+  // box, the focus on the field). A change of channels or rate clamps the time to the new
+  // maximum instead.
+  bool ReadRecordTimeToTake();
+  bool RecordTimeWithinMaximum();
+  // Whether the page takes the record time and so keeps it within the maximum.
+  virtual bool RecordTimeBounded() const { return true; }
   // Spin ranges (hours 0..744, the others 0..59) and positions from the fields.
   void InitRecordTimeSpins();
   // The name and unit fields take no more bytes than a channel record keeps.

@@ -130,11 +130,11 @@ BOOL CRItemPPageVKMRecItemDlg::OnSetActive() {
 
 BOOL CRItemPPageVKMRecItemDlg::OnKillActive() {
   // A refused field keeps the page, with the focus on it.
-  return StoreToConditions() ? CPropertyPage::OnKillActive() : FALSE;
+  return ReadRecordTimeToTake() && StoreToConditions() ? CPropertyPage::OnKillActive() : FALSE;
 }
 
 BOOL CRItemPPageVKMRecItemDlg::OnApply() {
-  if (!UpdateData(TRUE)) return FALSE;
+  if (!ReadRecordTimeToTake()) return FALSE;
   const int passed = CheckRecordTime();
   StoreToConditions();
   ComputeMaxRecordTime();

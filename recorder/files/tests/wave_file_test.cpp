@@ -97,6 +97,7 @@ TEST_F(WaveFile, HeadersThatAreShortOrLieAreRefusedAndTheLoadedRecordStays) {
       {"memory", WaveImage(10).I32(1432, static_cast<std::int32_t>(huge)), MemoryShortageText()},
   };
   cases[0].image.bytes.resize(11455);
+  cases.back().image.bytes.resize(11456 + huge * 4);  // the file holds every frame it claims
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile("bad.WAD", c.image.Str());
@@ -124,6 +125,42 @@ TEST_F(WaveFile, AShortFileLoadsItsWholeFramesClearsTheRestAndSaysHowMany) {
     EXPECT_EQ(rc->GetRawSample(0, f), 0) << f;
     EXPECT_EQ(rc->GetRawSample(3, f), 0) << f;
   }
+}
+
+// A file cut short whose header claims more than the memory holds (as a recording that ran past
+// the memory's end once left it) is no memory fault: it is read as far as it goes, the record
+// becomes the whole frames it holds and the message says so.
+TEST_F(WaveFile, ACutFileClaimingMoreThanTheMemoryIsReadAsFarAsItGoes) {
+  const std::int64_t claimed = (memoryBytes / 2 / 2) + 1;  // two channels one frame past the memory
+  ByteImage image = WaveImage(300).I32(1432, static_cast<std::int32_t>(claimed));
+  image.bytes.resize(11456 + 250 * 4 + 2);  // 250 whole frames and half of the 251st
+  WriteFile("cut.WAD", image.Str());
+  boxes->Expect(WaveCutDataText(250, claimed), IDOK);
+  Pick("cut.WAD");
+  ASSERT_EQ(dataFile.ReadWaveFile(), 0);
+  EXPECT_EQ(rc->LiveHeader().samplesPerChannel, 250);
+  EXPECT_DOUBLE_EQ(rc->LiveHeader().recordLengthSec, 0.25);
+  EXPECT_EQ(rc->GetRawSample(3, 249), 100 + 249);
+  EXPECT_EQ(dataFile.fileTypes.Entry(kWaveFile).lastFullPath, WinPath("cut.WAD"));
+}
+
+// A record that claims more frames than the memory holds is saved as the whole frames the memory
+// holds, under a header that tells that many: the file opens again without a word.
+TEST_F(WaveFile, ASaveOfARecordClaimingMoreThanTheMemoryTellsTheFramesTheFileHolds) {
+  MakeRecord({0, 1}, 100);
+  const std::int64_t held = (memoryBytes - 0x18000) / 4;  // whole frames of two channels
+  rc->LiveHeader().samplesPerChannel = static_cast<std::int32_t>(held + 1000);
+  Pick("long.WAD");
+  ASSERT_EQ(dataFile.RunFileOperation(kOpSaveWave), 0);
+  const std::string file = ReadFile("long.WAD");
+  ASSERT_EQ(static_cast<std::int64_t>(file.size()), 11456 + held * 4);
+  std::int32_t claimed = 0;
+  std::memcpy(&claimed, file.data() + 1432, sizeof claimed);
+  EXPECT_EQ(claimed, held);
+  Pick("long.WAD");
+  ASSERT_EQ(dataFile.ReadWaveFile(), 0);
+  EXPECT_EQ(rc->LiveHeader().samplesPerChannel, held);
+  EXPECT_EQ(rc->GetRawSample(1, 99), Pattern(1, 99));
 }
 
 class BigWaveFile : public WaveFile {
