@@ -113,9 +113,9 @@ class FreqJob : public ::testing::Test {
     ASSERT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
   }
 
-  // Opens 周波数解析 on the frequency bar and leaves it by 中止 with `method` (and `points` when
-  // given) and the whole record as the interval width: the dialog keeps them without running.
-  void KeepMethodThroughCancel(const char* method, const char* points = nullptr) {
+  // Opens 周波数解析 on the frequency bar, chooses `method` (and `points` when given) and the
+  // whole record as the interval width, and leaves it by 中止: nothing runs and nothing is kept.
+  void ChooseMethodAndCancel(const char* method, const char* points = nullptr) {
     run.Driver().WhenIdle([=] {
       HWND dialog = WindowWithControl(IDC_FREQ_N);
       if (!dialog) return false;

@@ -2,10 +2,12 @@
 // 中止 and when another record is read inside the job: the graph keeps the result it shows, the
 // power text writes that result, and a record read drops the results and the channels of the
 // previous one.
+#include "recorder/app/tests/refused_field.h"
 #include "recorder/freq_job/tests/freq_job_fixture.h"
 
 namespace {
 
+using wv::apptest::InjectTypeOver;
 using wv::apptest::Text;
 using wv::freqjob::kFreqBarButtonIds;
 
@@ -75,6 +77,57 @@ class FreqShownResult : public FreqJob {
     return again;
   }
 
+  // `text` typed at the focus as characters, through the input queue.
+  static void InjectChars(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (wv::mbcs::IsLeadByte(c) && i + 1 < text.size())
+        wv::win::InjectChar((c << 8) | static_cast<unsigned char>(text[++i]));
+      else
+        wv::win::InjectChar(c);
+    }
+  }
+
+  // One step of typing into a dialog.
+  struct Step {
+    int field;  // enabled before the step types
+    std::function<void(HWND)> type;
+  };
+
+  // Opens the dialog of bar button `button` (found by its control `dialogControl`), lets the
+  // steps of `change` (if any) type into it, each in an idle turn of its own once the previous
+  // one is done and the field it types into is enabled, and once the dialog shows what
+  // `changed` looks for (its picture then into `shot`) leaves it with 中止. False when that
+  // never showed.
+  bool ChangeAndCancel(int button, int dialogControl, const std::vector<Step>& change,
+                       std::function<bool(HWND)> changed, const std::string& shot) {
+    static bool seen;
+    static std::size_t done;
+    seen = false, done = 0;
+    const std::size_t steps = change.size();
+    if (steps > 0)
+      run.Driver().WhenIdle([dialogControl, change] {
+        HWND d = WindowWithControl(dialogControl);
+        if (!d || !::IsWindowEnabled(UiDriver::FindControl(d, change[done].field))) return false;
+        change[done++].type(d);
+        return done == change.size();
+      });
+    static int turns;
+    turns = 0;
+    run.Driver().WhenIdle([this, dialogControl, changed, shot, steps] {
+      HWND d = WindowWithControl(dialogControl);
+      if (!d || done < steps) return false;
+      seen = changed(d);
+      if (!seen && ++turns < 200) return false;
+      wv::apptest::Shot(run.Driver(), d, ShotPath(shot));
+      InjectClick(UiDriver::FindControl(d, IDCANCEL));
+      return true;
+    });
+    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), kFreqBarButtonIds[button]));
+    run.Driver().PumpUntilIdle();
+    return seen;
+  }
+
   // パワーテキスト保存(1グラフ表示) answered with the box that there is nothing to save.
   void ExpectNothingToSave() {
     const std::size_t boxes = run.Driver().MessageBoxesShown().size();
@@ -104,6 +157,96 @@ TEST_F(FreqShownResult, ADialogLeftWithCancelKeepsTheShownResultAndItsExport) {
   const std::string spectrum =
       ExpectCancelKeepsTheShownResult(wv::freqjob::kTransferFunctionButton, IDC_TF_OUTPUT_FIRST, "spectrum");
   EXPECT_EQ(FirstLine(spectrum), "\"パワースペクトルデータ\"");
+}
+
+// Settings changed in an analysis dialog and then left with 中止 are not kept: the power text
+// (whose condition lines name the channel, the method and the interval width) is the same file
+// as before, the graph the same picture, and the dialog opened again shows the settings the
+// shown result was run with.
+TEST_F(FreqShownResult, SettingsChangedInADialogLeftWithCancelAreNotKept) {
+  EnterFrequencyJob();
+  struct Case {
+    const char* name;
+    std::function<void()> showResult;
+    int button, dialogControl;
+    std::vector<Step> change;
+    std::function<bool(HWND)> changed, showsOld;
+  };
+  const Case cases[] = {
+      // 60 intervals of 1.024 s of channel 1 by FFT; in the dialog channel 4, MEM, the width set
+      // to the analysis-point length (which stores them at once), then a width of 5 s typed.
+      {"analysis",
+       [this] {
+         AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点", 0);
+         ASSERT_EQ(g_pAnalysis->m_freq.intervalCount, 60);
+       },
+       wv::freqjob::kFreqAnalysisButton,
+       IDC_FREQ_N,
+       {{IDC_FREQ_CALC_TYPE,
+         [](HWND d) {
+           InjectClick(UiDriver::FindControl(d, IDC_FREQ_CHANNEL_FIRST + 3));
+           InjectTypeOver(UiDriver::FindControl(d, IDC_FREQ_CALC_TYPE), "");
+           InjectChars("ＭＥＭ");
+           InjectClick(UiDriver::FindControl(d, IDC_FREQ_MODE_WIDTH));
+         }},
+        {IDC_FREQ_WIDTH_POINTS,
+         [](HWND d) {
+           InjectClick(UiDriver::FindControl(d, IDC_FREQ_WIDTH_POINTS));  // stores while the dialog is open
+           InjectTypeOver(UiDriver::FindControl(d, IDC_FREQ_WIDTH), "5");
+         }}},
+       [](HWND d) {
+         return ::IsDlgButtonChecked(d, IDC_FREQ_CHANNEL_FIRST + 3) == BST_CHECKED &&
+                Text(d, IDC_FREQ_CALC_TYPE) == "ＭＥＭ" && Text(d, IDC_FREQ_WIDTH) == "5";
+       },
+       [](HWND d) {
+         return ::IsDlgButtonChecked(d, IDC_FREQ_CHANNEL_FIRST) == BST_CHECKED &&
+                Text(d, IDC_FREQ_CALC_TYPE) == "ＦＦＴ" &&
+                ::IsDlgButtonChecked(d, IDC_FREQ_MODE_COUNT) == BST_CHECKED && Text(d, IDC_FREQ_WIDTH) == "1.024";
+       }},
+      // The transfer function from input 1 to output 4, 1024 points; in its dialog input 4,
+      // output 1, 512 points and a start at 10 s.
+      {"transfer",
+       [this] {
+         RunTransferThroughTheDialog(3);
+         ASSERT_EQ(run.Doc()->jobState.analysisGraphKind, wv::kAnalysisTransferFunction);
+       },
+       wv::freqjob::kTransferFunctionButton,
+       IDC_TF_OUTPUT_FIRST,
+       {{IDC_TF_POINTS,
+         [](HWND d) {
+           InjectClick(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST + 3));
+           InjectClick(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST));
+           InjectTypeOver(UiDriver::FindControl(d, IDC_TF_START_S), "10");
+           InjectTypeOver(UiDriver::FindControl(d, IDC_TF_POINTS), "");
+           InjectChars("512点");
+         }}},
+       [](HWND d) {
+         return ::IsDlgButtonChecked(d, IDC_TF_INPUT_FIRST + 3) == BST_CHECKED &&
+                ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST) == BST_CHECKED && Text(d, IDC_TF_POINTS) == "512点" &&
+                Text(d, IDC_TF_START_S) == "10";
+       },
+       [](HWND d) {
+         return ::IsDlgButtonChecked(d, IDC_TF_INPUT_FIRST) == BST_CHECKED &&
+                ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + 3) == BST_CHECKED && Text(d, IDC_TF_POINTS) == "1024点" &&
+                Text(d, IDC_FREQ_N) == "1024" && Text(d, IDC_TF_START_S) == "0";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(c.showResult());
+    RedrawGraph();
+    const std::vector<COLORREF> shown = AreaPixels();
+    const std::string text = SavePowerText(std::string("kept-") + c.name + ".CSV");
+    EXPECT_TRUE(ChangeAndCancel(c.button, c.dialogControl, c.change, c.changed,
+                                std::string("freq-") + c.name + "-dialog-changed"));
+    RedrawGraph();
+    EXPECT_TRUE(AreaPixels() == shown);
+    const std::string again = SavePowerText(std::string("kept-") + c.name + "-after-cancel.CSV");
+    EXPECT_TRUE(again == text) << again.substr(0, 300);
+    // Opened again, the dialog shows the settings of the result on the screen.
+    EXPECT_TRUE(
+        ChangeAndCancel(c.button, c.dialogControl, {}, c.showsOld, std::string("freq-") + c.name + "-dialog-reopened"));
+  }
 }
 
 // A transfer function of the first record, then a short one-channel record read in the job:
