@@ -159,6 +159,7 @@ void CWvAnalysisFunc::SetTransferGraphDefaults() { m_transGraph = CWvTransGraphP
 void CWvAnalysisFunc::Reset() {
   const double t = m_host ? m_host->RecordSeconds() : 0.0;
   SetIntervalDisplayDefaults();
+  m_transResult = CWvTransFuncResult{};  // the transfer function of the previous recording
   ResetGaborRun();
   SetupFft(m_freq.fftSizeIndex, m_freq.windowIndex, m_freq.overlapMode, 64);
   m_freq.startSec = 0.0;

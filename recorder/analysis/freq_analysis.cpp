@@ -156,6 +156,9 @@ int CWvAnalysisFunc::RunFreqAnalysis(WvAnalysisMonitor* monitor) {
   }
   FindMaxIntervalPower();
   m_freq.resultFlag = 1;
+  // A record read since the last choice of display leaves none chosen: the result is shown as
+  // the spectrum graphs then, as when the job starts.
+  if (m_disp.displayType == kWvDisplayNone) m_disp.displayType = kWvDisplaySpectrumGraphs;
   if (m_band.lfhfDisplay == 1) {
     const double cv = ComputeMeanBlockCv(m_freq.firstSample, m_freq.lastSample);
     m_band.cvrr = cv > 0.0 ? cv : 0.0;

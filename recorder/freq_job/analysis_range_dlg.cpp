@@ -33,6 +33,7 @@ CWvAnalysisRangeDlg::CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* p
 
 BOOL CWvAnalysisRangeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  beforeOpening_ = Engine().SaveFreqResult();
   FillLists();
   LoadFromEngine();
   SetSpins(this);
@@ -174,7 +175,7 @@ LRESULT CWvAnalysisRangeDlg::OnDeferredRefresh(WPARAM, LPARAM) {
 
 void CWvAnalysisRangeDlg::OnCancel() {
   if (!UpdateData(TRUE)) return;  // the dialog stays until the refused field is corrected
-  StoreToEngine();
+  if (beforeOpening_) Engine().RestoreFreqResult(*beforeOpening_);
   EndDialog(IDCANCEL);
 }
 

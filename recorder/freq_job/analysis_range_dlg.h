@@ -1,11 +1,15 @@
 // What the frequency analysis dialog and the transfer-function analysis dialog share: the
 // channels' names and units, the record length, the analysed time range with its spins and
 // reset buttons, the FFT figures, and the way they load the analysis engine's settings, store
-// them back whenever they close and check the typed range on Tab and Return.
+// them back when they run the analysis, put them back as they were on 中止 and check the typed
+// range on Tab and Return.
 #pragma once
+
+#include <memory>
 
 #include "platform/controls/afx_controls.h"
 #include "platform/dialog/afx_dialog.h"
+#include "recorder/analysis/analysis_func.h"
 #include "recorder/core/wave_header.h"
 #include "recorder/freq_job/analysis_time_fields.h"
 
@@ -19,8 +23,11 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
   // `startMsId` is the control of the start time's milliseconds, the one field whose id differs.
   CWvAnalysisRangeDlg(UINT templateId, int startMsId, CWnd* parent);
 
-  // The lists filled, the engine's settings loaded, the spins set.
+  // The engine's settings and result kept aside, the lists filled, the settings loaded, the
+  // spins set.
   BOOL OnInitDialog() override;
+  // Closes putting the engine back as it was when the dialog opened: the settings shown
+  // with the result on the screen stay those it was run with.
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -82,4 +89,6 @@ class CWvAnalysisRangeDlg : public CDialog, public wv::freqjob::AnalysisTimeRang
 
  private:
   int startMsId_;
+  // The engine as the dialog found it (the refreshes and 解析ﾎﾟｲﾝﾄ時間長ｾｯﾄ store while it is open).
+  std::unique_ptr<CWvAnalysisFunc::FreqResultCopy> beforeOpening_;
 };

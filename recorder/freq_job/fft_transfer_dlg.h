@@ -1,7 +1,8 @@
 // The transfer-function analysis dialog "伝達関数解析": input and output channel, the analysed
 // time range and the FFT settings. Like the frequency analysis dialog it loads the analysis
-// engine's settings, stores them back whenever it closes and runs the analysis in the
-// operation monitor; the transfer function is taken over one interval covering the range.
+// engine's settings, stores them back when it runs the analysis in the operation monitor and
+// leaves them as they were on 中止; the transfer function is taken over one interval covering
+// the range.
 #pragma once
 
 #include "recorder/freq_job/analysis_range_dlg.h"

@@ -50,8 +50,14 @@ CWnd* View() { return g_pViewWnd; }
 bool WithData() { return g_pADRecord && g_pADRecord->fileLoaded == 1; }
 bool HasResult() { return g_pAnalysis && g_pAnalysis->m_freq.resultFlag != 0; }
 int AnalysisType() { return g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone; }
-void SetAnalysisType(int type) {
+// Sets the analysis type and returns the one it replaces. The graph, its export and its
+// auto-scale follow the type: a dialog left with 中止 puts the replaced one back, so that they
+// go on with the result that is shown (the monitor runs by the new type, and a stopped run puts
+// the previous result back).
+int SetAnalysisType(int type) {
+  const int previous = AnalysisType();
   if (g_pJobState) g_pJobState->analysisGraphKind = type;
+  return previous;
 }
 
 void ClearReadouts() {
@@ -276,12 +282,16 @@ void CJobBarFrequencyDlg::RunButton(int index) {
       if (buttons[index]) buttons[index]->SetFocus();
       if (CWvTransFuncGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
-    case kTransferFunctionButton:
+    case kTransferFunctionButton: {
       ClearReadouts();
-      SetAnalysisType(wv::kAnalysisTransferFunction);
+      const int shown = SetAnalysisType(wv::kAnalysisTransferFunction);
       if (buttons[index]) buttons[index]->SetFocus();
-      if (CWvFFTTransferFunctionDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
+      if (CWvFFTTransferFunctionDlg(View()).DoModal() != IDCANCEL)
+        PostGraphRedraw();
+      else
+        SetAnalysisType(shown);
       return;
+    }
     case kAutoScaleButton: AutoScaleAnalysisGraph(); return;
     case kFreqScaleButton:
       if (!HasResult() || AnalysisType() != wv::kAnalysisPowerSpectrum) return;
@@ -289,12 +299,16 @@ void CJobBarFrequencyDlg::RunButton(int index) {
       if (buttons[index]) buttons[index]->SetFocus();
       if (CWvFreqGraphScaleDlg(View()).DoModal() != IDCANCEL) PostGraphRedraw();
       return;
-    case kFreqAnalysisButton:
+    case kFreqAnalysisButton: {
       ClearReadouts();
-      SetAnalysisType(wv::kAnalysisPowerSpectrum);
+      const int shown = SetAnalysisType(wv::kAnalysisPowerSpectrum);
       if (buttons[index]) buttons[index]->SetFocus();
-      if (RunFreqOperationDialog(View()) != IDCANCEL) SendGraphRedraw();
+      if (RunFreqOperationDialog(View()) != IDCANCEL)
+        SendGraphRedraw();
+      else
+        SetAnalysisType(shown);
       return;
+    }
     case kReturnButton:
       if (g_pJobState) g_pJobState->jobReturnFlag = 1;
       // Posted: closing the job destroys this bar, which must not happen inside its own handler.
@@ -354,6 +368,11 @@ void CJobBarFrequencyDlg::ReadWaveFile() {
   if (caption.updateWithFile) caption.updateWithFile();
   if (result == -1) return;
   if (g_pRecCondition) g_pRecCondition->SaveToSet(2);
+  // The record read has its own channels: the 解析CH bar offers those.
+  if (auto* graphBar = g_pJobBar
+                           ? dynamic_cast<CJobBarFrequGraphOperationDlg*>(g_pJobBar->Bar(wv::bars::kFrequencyGraphBar))
+                           : nullptr)
+    graphBar->ShowRecordedChannels();
   GetTimeAxisSamples();
   wv::bars::RedrawView(wv::job::kRedrawAfterChange, wv::job::kRedrawFromStartSubCode);
 }
@@ -382,8 +401,7 @@ void CJobBarFrequGraphOperationDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CBString(dx, IDC_FGRAPH_PERCENT, percentText);
 }
 
-BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+void CJobBarFrequGraphOperationDlg::ShowRecordedChannels() {
   auto recorded = [](int ch) { return g_pRecCondition && g_pRecCondition->LiveHeader().inputFlags[ch] != 0; };
   int first = -1;
   for (int i = 0; i < wv::kChannelCount; ++i) {
@@ -393,6 +411,13 @@ BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
   const int engineChannel = g_pAnalysis ? wv::ClampChannel(g_pAnalysis->m_freq.channel) : 0;
   channelIndex = recorded(engineChannel) ? engineChannel : (first >= 0 ? first : 0);
   if (g_pAnalysis) g_pAnalysis->m_freq.channel = wv::ClampChannel(channelIndex);
+  CheckRadioButton(IDC_FGRAPH_CHANNEL_FIRST, IDC_FGRAPH_CHANNEL_FIRST + wv::kChannelCount - 1,
+                   IDC_FGRAPH_CHANNEL_FIRST + channelIndex);
+}
+
+BOOL CJobBarFrequGraphOperationDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  ShowRecordedChannels();
   HWND box = ::GetDlgItem(m_hWnd, IDC_FGRAPH_PERCENT);
   ::SendMessage(box, CB_RESETCONTENT, 0, 0);
   if (g_pAnalysis) {

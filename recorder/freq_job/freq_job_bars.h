@@ -83,6 +83,9 @@ class CJobBarFrequGraphOperationDlg : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   void PlaceBar();
+  // Offers the channels of the record that is loaded: a radio for each recorded channel, the
+  // analysis channel moved to the first of them when its own is not recorded.
+  void ShowRecordedChannels();
 
   int channelIndex = 1;
   int positionIndex = 1;

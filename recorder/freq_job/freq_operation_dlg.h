@@ -1,7 +1,7 @@
 // The frequency analysis dialog "周波数解析": channel, analysed time range, FFT or MEM with its
 // parameters and the cut of the range into intervals. It keeps nothing of its own: it loads
-// the analysis engine's settings when it opens, stores them back whenever it closes, and runs
-// the analysis in the operation monitor.
+// the analysis engine's settings when it opens, stores them back when it runs the analysis in
+// the operation monitor, and leaves them as they were when it is left with 中止.
 #pragma once
 
 #include "recorder/analysis/analysis_func.h"

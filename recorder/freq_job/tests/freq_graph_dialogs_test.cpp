@@ -3,7 +3,6 @@
 // into the bird's-eye view, drawn and printed; the band ranges and the spectrum line export.
 #include <random>
 
-#include "platform/testing/file_bytes.h"
 #include "recorder/app/tests/refused_field.h"
 #include "recorder/app/tests/text_fit.h"
 #include "recorder/app/tests/ui_helpers.h"
@@ -54,33 +53,6 @@ class FreqGraphDialogs : public FreqJob {
     for (int dy = -1; dy <= 1 && !found; ++dy) found = (::GetPixel(dc, px, py + dy) & 0xFFFFFF) == kCurveColour;
     ::ReleaseDC(run.View()->m_hWnd, dc);
     return found;
-  }
-
-  // 1121 on the bar: in the dialog input 1, the given output, the whole record, 1024 points,
-  // then 解析実行 and 開始 in the monitor.
-  void RunTransferThroughTheDialog(int output, const char* shot = nullptr) {
-    static int chosen;
-    chosen = output;
-    run.Driver().WhenIdle([] {
-      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
-      if (!d) return false;
-      ::SendMessage(UiDriver::FindControl(d, IDC_TF_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                    reinterpret_cast<LPARAM>("1024点"));
-      InjectClick(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST));
-      InjectClick(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST + chosen));
-      InjectClick(UiDriver::FindControl(d, IDC_TF_WHOLE_RECORD));
-      return true;
-    });
-    run.Driver().WhenIdle([this, shot] {
-      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
-      if (!d || ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + chosen) != BST_CHECKED) return false;
-      if (shot) wv::apptest::Shot(run.Driver(), d, ShotPath(shot));
-      InjectClick(UiDriver::FindControl(d, IDOK));
-      return true;
-    });
-    StartTheMonitorWhenItOpens();
-    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[7]));
-    run.Driver().PumpUntilIdle();
   }
 
   // Prints the page through ﾌｧｲﾙ > 印刷 at 600 dpi; the PDF's text (empty without the tool).
@@ -219,10 +191,8 @@ TEST_F(FreqGraphDialogs, ThePowerTextSavesTheShownResultOrSaysThereIsNone) {
   CWvAnalysisFunc& a = *g_pAnalysis;
   // The file's lines (ended by CR, CR CR LF or CR CR CR LF) without the empty ones.
   const auto saved = [this](const std::string& name) {
-    wv::commdlg::ExpectFile(WinPath(name));
-    ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 1);
     std::vector<std::string> lines;
-    std::stringstream text(wv::testing::ReadFileBytes(*wv::ToLinuxPath(WinPath(name))));
+    std::stringstream text(SavePowerText(name));
     for (std::string line; std::getline(text, line, '\r');)
       if (!line.empty() && line != "\n") lines.push_back(line[0] == '\n' ? line.substr(1) : line);
     return lines;

@@ -18,6 +18,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/controls/commctrl.h"
 #include "platform/print/winspool.h"
+#include "platform/testing/file_bytes.h"
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/analysis_monitor.h"
@@ -35,6 +36,7 @@
 #include "recorder/dialogs/monitor/operation_monitor_ids.h"
 #include "recorder/display/wave_graph.h"
 #include "recorder/files/testing/wave_image.h"
+#include "recorder/freq_job/freq_graph_dialog_ids.h"
 #include "recorder/freq_job/freq_job_bars.h"
 #include "recorder/freq_job/freq_job_ids.h"
 #include "recorder/freq_job/freq_operation_dlg.h"
@@ -111,9 +113,9 @@ class FreqJob : public ::testing::Test {
     ASSERT_FALSE(g_pJobBar->Has(wv::bars::kWaveBar));
   }
 
-  // Opens 周波数解析 on the frequency bar and leaves it by 中止 with `method` (and `points` when
-  // given) and the whole record as the interval width: the dialog keeps them without running.
-  void KeepMethodThroughCancel(const char* method, const char* points = nullptr) {
+  // Opens 周波数解析 on the frequency bar, chooses `method` (and `points` when given) and the
+  // whole record as the interval width, and leaves it by 中止: nothing runs and nothing is kept.
+  void ChooseMethodAndCancel(const char* method, const char* points = nullptr) {
     run.Driver().WhenIdle([=] {
       HWND dialog = WindowWithControl(IDC_FREQ_N);
       if (!dialog) return false;
@@ -165,6 +167,40 @@ class FreqJob : public ::testing::Test {
     if (start) StartTheMonitorWhenItOpens();
     run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[10]));
     run.Driver().PumpUntilIdle();
+  }
+
+  // 1121 on the bar: in the dialog input 1, the given output, the whole record, 1024 points,
+  // then 解析実行 and 開始 in the monitor.
+  void RunTransferThroughTheDialog(int output, const char* shot = nullptr) {
+    static int chosen;
+    chosen = output;
+    run.Driver().WhenIdle([] {
+      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+      if (!d) return false;
+      ::SendMessage(UiDriver::FindControl(d, IDC_TF_POINTS), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                    reinterpret_cast<LPARAM>("1024点"));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_INPUT_FIRST));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_OUTPUT_FIRST + chosen));
+      InjectClick(UiDriver::FindControl(d, IDC_TF_WHOLE_RECORD));
+      return true;
+    });
+    run.Driver().WhenIdle([this, shot] {
+      HWND d = WindowWithControl(IDC_TF_OUTPUT_FIRST);
+      if (!d || ::IsDlgButtonChecked(d, IDC_TF_OUTPUT_FIRST + chosen) != BST_CHECKED) return false;
+      if (shot) wv::apptest::Shot(run.Driver(), d, ShotPath(shot));
+      InjectClick(UiDriver::FindControl(d, IDOK));
+      return true;
+    });
+    StartTheMonitorWhenItOpens();
+    run.Driver().ClickControl(UiDriver::FindControl(FreqBar(), wv::freqjob::kFreqBarButtonIds[7]));
+    run.Driver().PumpUntilIdle();
+  }
+
+  // ﾌｧｲﾙ > パワーテキスト保存(1グラフ表示) into `name`: the bytes of the file written.
+  std::string SavePowerText(const std::string& name) {
+    wv::commdlg::ExpectFile(WinPath(name));
+    ChooseFromPopup(FreqBar(), wv::freqjob::kFreqBarButtonIds[0], 1);
+    return wv::testing::ReadFileBytes(*wv::ToLinuxPath(WinPath(name)));
   }
 
   // 開始 in the operation monitor as soon as it is shown.

@@ -103,12 +103,17 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
 
 TEST_F(FreqJob, MemFromTheGraphBarAndAnEcgLikeChannelThroughTheDialog) {
   EnterFrequencyJob();
-  // The dialog stores MEM and its settings on 中止 too; the graph bar's 解析実行 then runs them.
-  KeepMethodThroughCancel("ＭＥＭ");
+  // MEM chosen in the dialog and 中止: nothing ran and the method stays FFT.
+  ChooseMethodAndCancel("ＭＥＭ");
   CWvAnalysisFunc& a = *g_pAnalysis;
-  EXPECT_EQ(a.m_freq.calcType, kWvCalcMem);
-  EXPECT_EQ(a.m_freq.resultFlag, 0);  // cancelled: nothing ran
+  EXPECT_EQ(a.m_freq.calcType, kWvCalcFft);
+  EXPECT_EQ(a.m_freq.resultFlag, 0);
+  // MEM run through the dialog on the ECG-like channel; the graph bar's 解析実行 then runs
+  // MEM on channel 1.
+  AnalyseThroughTheDialog(3, "ＭＥＭ", "1024点");
+  ASSERT_EQ(a.m_freq.calcType, kWvCalcMem);
   run.Driver().ExpectMessageBoxContaining("解析を実行しますか", IDYES);
+  run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST));
   run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_RUN));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(a.m_freq.resultFlag, 1);
@@ -141,8 +146,9 @@ TEST_F(FreqJob, FftFromTheGraphBarAndMemFromTheDialogPutTheSinePeakInItsColumn) 
     SCOPED_TRACE(std::string(c.method) + (c.fromGraphBar ? " graph bar" : " dialog"));
     a.m_freq.resultFlag = 0;
     if (c.fromGraphBar) {
-      // The dialog's 中止 keeps the method; 解析実行 on the graph bar runs it on channel 1.
-      KeepMethodThroughCancel(c.method, "1024点");
+      // The dialog's 中止 keeps nothing: the engine's FFT of 1024 points stays, and 解析実行
+      // on the graph bar runs it on channel 1.
+      ChooseMethodAndCancel(c.method, "1024点");
       ASSERT_EQ(a.m_freq.resultFlag, 0);
       run.Driver().ExpectMessageBoxContaining("解析を実行しますか", IDYES);
       run.Driver().ClickControl(UiDriver::FindControl(GraphBar(), IDC_FGRAPH_CHANNEL_FIRST));
@@ -161,7 +167,7 @@ TEST_F(FreqJob, FftFromTheGraphBarAndMemFromTheDialogPutTheSinePeakInItsColumn) 
   }
 }
 
-TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePreviousResult) {
+TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndCancelKeepsThePreviousSettingsAndResult) {
   EnterFrequencyJob();
   AnalyseThroughTheDialog(0, "ＦＦＴ", "1024点");
   CWvAnalysisFunc& a = *g_pAnalysis;
@@ -214,14 +220,14 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndKeepsThePrev
   EXPECT_LT(shown.back(), 40);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
   EXPECT_TRUE(keptAfterStop);
-  // 中止 in the dialog stores its settings, as it always does: 512 points, which the 1024-point
-  // spectra do not fit, so they are no longer drawn (at the frequencies of 512 points they
-  // would be wrong) and the graph area stays empty.
-  EXPECT_EQ(a.m_freq.fftPoints, 512);
-  EXPECT_EQ(a.m_freq.resultFlag, 0);
+  // 中止 in the dialog stores nothing: the 1024 points of the shown result stay, with their
+  // spectra, which a redraw draws again.
+  EXPECT_EQ(a.m_freq.fftPoints, 1024);
+  EXPECT_EQ(a.m_freq.resultFlag, 1);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), a.m_intervalSpectra[0]));
   run.View()->SendMessage(wv::job::kMsgJobInvalidate, wv::job::kRedrawAnalysis, wv::job::kRedrawFromStartSubCode);
   run.Driver().PumpUntilIdle();
-  EXPECT_EQ(PeakColumn(a.m_disp.baseSlot), -1);
+  EXPECT_GE(PeakColumn(a.m_disp.baseSlot), 0);
 
   // Run to its end, the same 200 intervals give 200 rows of results.
   AnalyseThroughTheDialog(0, "ＦＦＴ", "512点", 8);
