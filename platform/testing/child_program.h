@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,18 @@ struct ChildProgram {
     waitpid(pid, &status, 0);
     close(output);
     return status;
+  }
+};
+
+// Ends a program still running when the scope ends (a failed assertion returns early), so that
+// no helper outlives its test holding the test's output open for the test runner.
+struct ChildProgramGuard {
+  ChildProgram& program;
+  ~ChildProgramGuard() {
+    if (program.pid > 0 && waitpid(program.pid, nullptr, WNOHANG) == 0) {
+      kill(program.pid, SIGKILL);
+      program.Wait();
+    }
   }
 };
 

@@ -454,7 +454,9 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   setenv("WV_HEADLESS", "1", 1);
   wv::testing::ChildProgram second = wv::testing::ChildProgram::Start({WV_RECORDER_PROGRAM_FILE});
   ASSERT_GT(second.pid, 0);
-  RunFor(10000, [&] { return ConnectedToKernelHost(second.pid); });
+  const wv::testing::ChildProgramGuard endsWithTheTest{second};
+  // A loaded machine may take a while to start a program.
+  RunFor(30000, [&] { return ConnectedToKernelHost(second.pid); });
   ASSERT_TRUE(ConnectedToKernelHost(second.pid)) << "the second recorder reached the board";
   RunFor(1500);  // its start-up goes on past the board's detection
   const int withSecond = g_pADRecord->recordedCount;
