@@ -9,7 +9,11 @@
 # set of compile flags, which keeps the pass to a fraction of a build: a source that leaves out a
 # standard header is therefore not caught here, one that leaves out our own headers is.
 #
-# Run: cmake -DBUILD_DIR=<a unity tree, built> [-DJOBS=n] -P sources_alone.cmake
+# By default it checks the sources of the programs and libraries, which the run command builds
+# too; the tests' own sources (tests/, testing/, fuzz/, bench/ folders), half the pass's cost,
+# only with WITH_TESTS.
+#
+# Run: cmake -DBUILD_DIR=<a unity tree, built> [-DJOBS=n] [-DWITH_TESTS=ON] -P sources_alone.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT BUILD_DIR)
   message(FATAL_ERROR "BUILD_DIR is not set")
@@ -100,6 +104,9 @@ foreach(i RANGE ${last})
     if(source IN_LIST sources_seen)
       continue() # first in a batch, or a source of two targets already checked
     endif()
+    if(NOT WITH_TESTS AND source MATCHES "/(tests|testing|fuzz|bench)/")
+      continue()
+    endif()
     list(APPEND sources_seen "${source}")
     math(EXPR group_${key_hash}_count "${group_${key_hash}_count} + 1")
     string(MD5 source_hash "${source}")
@@ -151,7 +158,11 @@ set(checked 0)
 foreach(key ${keys})
   math(EXPR checked "${checked} + ${group_${key}_count}")
 endforeach()
-message(STATUS "sources alone: ${checked} sources of ${BUILD_DIR} (the first of each batch is built alone already)")
+set(scope "the programs' and libraries' sources")
+if(WITH_TESTS)
+  set(scope "all sources")
+endif()
+message(STATUS "sources alone: ${checked} of ${scope} in ${BUILD_DIR} (the first of each batch is built alone already)")
 set(jobs_args)
 if(JOBS)
   set(jobs_args -j ${JOBS})
