@@ -10,8 +10,8 @@
 # standard header is therefore not caught here, one that leaves out our own headers is.
 #
 # By default it checks the sources of the programs and libraries, which the run command builds
-# too; the tests' own sources (tests/, testing/, fuzz/, bench/ folders), half the pass's cost,
-# only with WITH_TESTS.
+# too; with WITH_TESTS (as the test command runs it) also the tests' own sources (tests/,
+# testing/, fuzz/, bench/ folders), which take half the pass's time.
 #
 # Run: cmake -DBUILD_DIR=<a unity tree, built> [-DJOBS=n] [-DWITH_TESTS=ON] -P sources_alone.cmake
 cmake_minimum_required(VERSION 3.20)

@@ -13,7 +13,7 @@ stage "64-bit build"
 "$here/scripts/setup.sh" "$here/build" "${main_tree_args[@]}"
 # Every source compiles on its own too, not only inside its batch of the unity build.
 stage "each source alone"
-cmake -DBUILD_DIR="$here/build" -DJOBS="$jobs" -P "$here/cmake/sources_alone.cmake"
+cmake -DBUILD_DIR="$here/build" -DJOBS="$jobs" -DWITH_TESTS=ON -P "$here/cmake/sources_alone.cmake"
 
 # Some kernels are built without 32-bit program support: run those tests under qemu-i386 there.
 m32_args=(-DWV_M32=ON -DCMAKE_C_FLAGS=-m32 -DCMAKE_CXX_FLAGS=-m32 "$unity")
