@@ -192,8 +192,10 @@ bool Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SIZE s = win::ScreenSize();
   auto p = new Presenter;
-  p->window =
-      SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy, SDL_WINDOW_RESIZABLE);
+  // Hidden until the renderer is there: a renderer that needs another kind of window replaces
+  // the first one, and a window shown before that would appear and vanish again.
+  p->window = SDL_CreateWindow("VoDozedu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.cx, s.cy,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (p->window) p->renderer = SDL_CreateRenderer(p->window, -1, 0);
   if (p->renderer) {
     SDL_RenderSetLogicalSize(p->renderer, s.cx, s.cy);
@@ -206,6 +208,7 @@ bool Start() {
     SDL_Quit();
     return false;
   }
+  SDL_ShowWindow(p->window);
   SDL_StartTextInput();
   p->thread = GetCurrentThreadId();
   presenter = p;
