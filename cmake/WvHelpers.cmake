@@ -64,7 +64,8 @@ function(wv_add_x_display_test name program filter)
     SKIP_RETURN_CODE 77
     RESOURCE_LOCK x_display_check  # one virtual X display and its program at a time
     TIMEOUT 120
-    ENVIRONMENT "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1")
+    ENVIRONMENT
+      "WV_PLATFORM_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};WV_HEADLESS=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/platform/testing/desktop_libraries.lsan")
 endfunction()
 
 # wv_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, not run by CI.
