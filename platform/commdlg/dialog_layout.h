@@ -2,11 +2,11 @@
 // with the styles a resource script would give them. Coordinates are dialog units.
 #pragma once
 
-#include <algorithm>
 #include <string>
 
 #include "platform/base/msgbox.h"
 #include "platform/dialog/windlg.h"
+#include "platform/window/window_system.h"
 
 namespace wv::commdlg::layout {
 
@@ -64,12 +64,10 @@ inline void PlaceAtOwnersClientCorner(HWND dialog) {
   if (!owner || !IsWindowVisible(owner) || IsIconic(owner)) return;
   POINT corner{0, 0};
   ClientToScreen(owner, &corner);
-  RECT box{}, work{};
+  RECT box{};
   GetWindowRect(dialog, &box);
-  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-  const int x = std::max<int>(work.left, std::min<int>(corner.x, work.right - (box.right - box.left)));
-  const int y = std::max<int>(work.top, std::min<int>(corner.y, work.bottom - (box.bottom - box.top)));
-  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT at = win::KeptOnWorkArea(corner, SIZE{box.right - box.left, box.bottom - box.top});
+  SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Runs a modal dialog of a template built in code, handled by an object: its Init(hwnd) on

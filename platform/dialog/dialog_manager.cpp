@@ -9,6 +9,7 @@
 #include "platform/base/msgbox.h"
 #include "platform/dialog/dialog_state.h"
 #include "platform/dialog/windlg.h"
+#include "platform/window/window_system.h"
 
 namespace wv::dlg {
 
@@ -145,10 +146,9 @@ HWND CreateFromTemplate(const res::DialogTemplate& t, const CreateOptions& o) {
       x = over.left + at.left;
       y = over.top + at.top;
     }
-    RECT work{};
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    x = std::max<int>(work.left, std::min<int>(x, work.right - width));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    const POINT kept = win::KeptOnWorkArea(POINT{x, y}, SIZE{width, height});
+    x = kept.x;
+    y = kept.y;
   }
   std::shared_ptr<DialogData> keep = data;
   HWND hwnd = CreateWindowEx(t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), kDialogClass,

@@ -244,13 +244,11 @@ POINT MessageBoxPosition(HWND owner, SIZE size) {
   // A bar is part of the window it belongs to: a box asked from it stands over that window.
   while (over && !(GetWindowLong(over, GWL_STYLE) & WS_CAPTION) && GetWindow(over, GW_OWNER))
     over = GetWindow(over, GW_OWNER);
-  const RECT work = WorkArea();
-  RECT around = work;
+  RECT around = WorkArea();
   if (over && IsWindowVisible(over) && !IsIconic(over)) GetWindowRect(over, &around);
   const int x = around.left + ((around.right - around.left) - size.cx) / 2;
   const int y = around.top + ((around.bottom - around.top) - size.cy) / 2;
-  return POINT{std::max<int>(work.left, std::min<int>(x, work.right - size.cx)),
-               std::max<int>(work.top, std::min<int>(y, work.bottom - size.cy))};
+  return KeptOnWorkArea(POINT{x, y}, size);
 }
 
 void SetMessageBoxBuilder(MessageBoxBuilder b) { builder = b; }

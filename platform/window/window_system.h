@@ -21,6 +21,9 @@ namespace wv::win {
 void SetScreenSize(int width, int height);
 SIZE ScreenSize();
 RECT WorkArea();
+// Where a window of `size` wanted at `at` stands: moved as little as needed to lie on the work
+// area (its top-left corner on it when the window is larger).
+POINT KeptOnWorkArea(POINT at, SIZE size);
 constexpr int kTaskBarHeight = 40;
 
 // ---- Window pictures, for the compositor ----

@@ -1,4 +1,5 @@
 // The window table, the class registry and the screen geometry.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,12 @@ SIZE ScreenSize() {
 RECT WorkArea() {
   const SIZE s = ScreenSize();
   return RECT{0, 0, s.cx, s.cy - kTaskBarHeight};
+}
+
+POINT KeptOnWorkArea(POINT at, SIZE size) {
+  const RECT work = WorkArea();
+  return POINT{std::max<int>(work.left, std::min<int>(at.x, work.right - size.cx)),
+               std::max<int>(work.top, std::min<int>(at.y, work.bottom - size.cy))};
 }
 
 void BumpScreenVersion() { screenVersion.fetch_add(1); }

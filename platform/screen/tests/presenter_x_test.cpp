@@ -35,7 +35,7 @@ struct WindowEvent {
   Window window;
 };
 
-// Every window created, mapped or destroyed on the display within `wait`, as another client
+// Every window mapped or destroyed on the display within `wait`, as another client
 // watching the root window sees it.
 std::vector<WindowEvent> Collect(Display* display, std::chrono::milliseconds wait) {
   std::vector<WindowEvent> events;
