@@ -271,8 +271,17 @@ int CWvRPointDetectFunc::PublishRPoints() {
 int CWvRPointDetectFunc::CollectRPointsFromGraph(int sortFlag) {
   if (!m_graph) return 0;
   CWvLineCursorSet& cursors = m_graph->LineCursors();
-  const int count = std::clamp(cursors.cursorCount, 0, an::kMaxRPoints);
-  if (sortFlag == 1 && count > 1) std::sort(cursors.cursorPositions, cursors.cursorPositions + count);
+  int count = std::clamp(cursors.cursorCount, 0, an::kMaxRPoints);
+  if (sortFlag == 1 && count > 1) {
+    std::sort(cursors.cursorPositions, cursors.cursorPositions + count);
+    // A cursor dragged onto another leaves one sample held twice: it is one R point, and an
+    // interval of zero would spoil the statistics, the RRI wave and the RR-interval text.
+    int* const end = cursors.cursorPositions + count;
+    int* const kept = std::unique(cursors.cursorPositions, end);
+    std::fill(kept, end, 0);
+    count = static_cast<int>(kept - cursors.cursorPositions);
+    cursors.cursorCount = count;
+  }
   std::copy(cursors.cursorPositions, cursors.cursorPositions + count, m_list.points);
   m_list.count = count;
   return count;

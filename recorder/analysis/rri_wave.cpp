@@ -2,6 +2,8 @@
 // by cubic splines between the R points, built in blocks of 600 s of ECG.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/analysis/channel_edit_host.h"
@@ -15,6 +17,16 @@ namespace {
 
 // The ECG record's conditions are kept in condition set 2 during the ECG job.
 constexpr int kEcgSet = 2;
+
+// The R points of the list, each one kept only when it lies after the last one kept.
+std::vector<std::int32_t> AscendingRPoints(const CWvRPointList& list) {
+  const int count = std::clamp(list.count, 0, an::kMaxRPoints);
+  std::vector<std::int32_t> points;
+  points.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    if (points.empty() || list.points[i] > points.back()) points.push_back(list.points[i]);
+  return points;
+}
 
 }  // namespace
 
@@ -41,9 +53,13 @@ double CWvRPointDetectFunc::GetRecordSpanSec() const {
 }
 
 void CWvRPointDetectFunc::BuildRriWave() {
-  const int a = std::min(m_list.count, an::kMaxRPoints);
-  if (a < 10 || !m_host || !m_editHost || !m_analysis) return;
-  const std::int32_t* r = m_list.points;
+  if (!m_host || !m_editHost || !m_analysis) return;
+  // The knots need R points that each lie after the one before: one held twice would be an
+  // interval of zero, which no spline passes through, and the whole wave would stay empty.
+  const std::vector<std::int32_t> rPoints = AscendingRPoints(m_list);
+  const int a = static_cast<int>(rPoints.size());
+  if (a < 10) return;
+  const std::int32_t* r = rPoints.data();
   const double ecgPeriodMs = m_editHost->PeriodMsOfSet(kEcgSet);
   const int ecgSamples = m_editHost->SamplesOfSet(kEcgSet);
   const double outPeriodMs = m_host->PeriodMs();

@@ -295,10 +295,16 @@ void CWvWaveGraphFunc::AddCursorAtPoint(HDC dc, POINT point) {
     cursors->cursorCount = wv::kMaxLineCursors;
     return;
   }
-  cursors->cursorCount = count;
   const CWvDrawSlot& s = Slot(cursors->cursorSlot);
   const double v = static_cast<double>(point.x - s.deviceLeft) * s.worldXSpan / s.deviceWidth + s.worldXMin;
-  SetCursorPosition(dc, cursors->cursorSlot, count - 1, static_cast<int>(v) + windowStart);
+  const int sample = static_cast<int>(v) + windowStart;
+  // A sample holds one cursor at most: a second one there would mark nothing new and gives the
+  // R points an interval of zero and the edit splines two knots at one place.
+  if (std::find(cursors->cursorPositions, cursors->cursorPositions + count - 1, sample) !=
+      cursors->cursorPositions + count - 1)
+    return;
+  cursors->cursorCount = count;
+  SetCursorPosition(dc, cursors->cursorSlot, count - 1, sample);
   if (count > 1) std::sort(cursors->cursorPositions, cursors->cursorPositions + count);
 }
 

@@ -2,6 +2,7 @@
 // abnormal-interval search, and the RRI wave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -519,6 +520,32 @@ TEST(RriWave, PastTheLastKnotHoldsTheLastInterval) {
   f.det->BuildRriWave();
   const auto& rri = f.rec->Channel(0);
   for (int i = outSamples - 6; i < outSamples; ++i) EXPECT_EQ(rri[i], 1200) << i;
+}
+
+// An R point held twice (or one out of order) is taken once: the knots stay ascending and the
+// wave still reads the intervals, two beats apart where the R point repeats.
+TEST(RriWave, ARepeatedRPointIsTakenOnce) {
+  const int rCount = 30;
+  std::vector<int> r;
+  for (int i = 0; i < rCount; ++i) r.push_back(1000 + 1000 * i);
+  r.insert(r.begin() + 12, r[12]);  // 13000 twice
+  r.insert(r.begin() + 20, r[18]);  // 18000 again after 19000
+  const int outSamples = (r.back() - r.front() + 1) / 500;
+  Detector f(outSamples, 500.0, 1);
+  SetUpRriRecord(f, 1.0, 32000);
+  f.det->m_list.count = static_cast<int>(r.size());
+  std::copy(r.begin(), r.end(), f.det->m_list.points);
+  f.det->BuildRriWave();
+  const auto& rri = f.rec->Channel(0);
+  for (int i = 0; i < outSamples; ++i) EXPECT_NEAR(rri[i], 1000, 1) << i;
+  // Without R point 14000 the wave steps to 2000 ms at 13000.
+  r.erase(r.begin() + 14);
+  f.rec->Channel(0).assign(outSamples, 0);
+  f.det->m_list.count = static_cast<int>(r.size());
+  std::copy(r.begin(), r.end(), f.det->m_list.points);
+  f.det->BuildRriWave();
+  EXPECT_NEAR(rri[(13000 - 1000) / 500], 2000, 1);
+  EXPECT_NEAR(rri[2], 1000, 1);
 }
 
 TEST(RDetect, MonitorShowsBlocksAndProgress) {

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -30,6 +32,7 @@
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/time_span_picker.h"
 #include "recorder/bars/wave_job_bar.h"
+#include "recorder/bars/wave_side_bar_ids.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/job_state.h"
 #include "recorder/core/line_cursor_set.h"
@@ -202,6 +205,23 @@ class EcgJob : public ::testing::Test {
     const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
     return POINT{slot.DeviceX(sample - g_pWaveGraph->windowStart), (slot.deviceTop + slot.deviceBottom) / 2};
   }
+  // A press on the cursor pane whose x the engine takes as exactly `sample`, near the line an R
+  // point there would have; nullopt when no pixel of the window falls on that sample.
+  std::optional<POINT> OnSample(int sample) const {
+    const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
+    const POINT near = AtSample(sample);
+    for (int dx : {0, -1, 1, -2, 2, -3, 3}) {
+      const int x = near.x + dx;
+      const double v = static_cast<double>(x - slot.deviceLeft) * slot.worldXSpan / slot.deviceWidth + slot.worldXMin;
+      if (static_cast<int>(v) + g_pWaveGraph->windowStart == sample) return POINT{x, near.y};
+    }
+    return std::nullopt;
+  }
+  // The R-point number typed into the search page and shown with 表示.
+  void ShowRPoint(int number) {
+    ::SetWindowText(SearchItem(IDC_RS_NUMBER), std::to_string(number).c_str());
+    Click(SearchItem(IDC_RS_SHOW));
+  }
   double SamplesPerPixel() const {
     const CWvDrawSlot& slot = g_pWaveGraph->Slot(g_pLineCursors->cursorSlot);
     return slot.worldXSpan / slot.deviceWidth;
@@ -360,6 +380,116 @@ TEST_F(EcgJob, RPointsAreMovedAddedAndDeletedWithTheMouseAndTheSheetShowsTheStat
   EXPECT_EQ(g_pRPointDetect->m_list.count, static_cast<int>(expected.size()));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(::IsWindowEnabled(EcgButton(i))) << i;
   EXPECT_TRUE(g_pJobBar->Has(bars::kDispBar));
+}
+
+// Beats every 800 ms from 0.4 s on: 75 R waves in the 60 s record, the 38th at 30.0 s.
+std::vector<int> EvenBeats(int frames, double periodMs) { return BeatPositions(frames, periodMs, 400, 800.0, 0.0); }
+
+// The RR-interval text the bar's file popup saves, as bytes.
+std::string SavedRRText(RecorderRun& run, HWND ecgBar) {
+  wv::commdlg::ExpectFile(std::string("C:\\data\\rr.txt"));
+  ChooseFromBarPopup(run.Driver(), ecgBar, ecg::kEcgBarButtonIds[0], 2);
+  std::ifstream in(*wv::ToLinuxPath("C:\\data\\rr.txt"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// 作成 with a click right on an R line: that sample already holds the R point, so nothing is added;
+// the count stays, the RR-interval text has no interval of zero and the RRI wave built from the
+// R points reads 800 ms and 75 BPM throughout instead of nothing at all.
+TEST_F(EcgJob, ACreationOnAnRPointAddsNothingAndTheRriWaveKeepsItsIntervals) {
+  beats = EvenBeats(kFrames, kPeriodMs);
+  ASSERT_EQ(beats.size(), 75u);
+  ASSERT_EQ(beats[37], 30000);
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  ASSERT_EQ(PlacedCursors(), beats);
+
+  Click(EcgButton(2));  // 検出R点編集
+  ASSERT_NE(Sheet(), nullptr);
+  ShowRPoint(38);
+  Click(SearchItem(IDC_RS_CREATE));
+  ASSERT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubCreate);
+  const std::optional<POINT> onLine = OnSample(30000);
+  ASSERT_TRUE(onLine) << "no pixel on the R point at 30.0 s";
+  run.Driver().Click(run.View()->m_hWnd, *onLine);
+  run.Driver().PumpUntilIdle();
+  // Ten pixels further on lies no R point: a click there still adds one, and 削除 takes it away.
+  const POINT beside{onLine->x + 10, onLine->y};
+  run.Driver().Click(run.View()->m_hWnd, beside);
+  run.Driver().PumpUntilIdle();
+  EXPECT_EQ(PlacedCursors().size(), beats.size() + 1);
+  Click(SearchItem(IDC_RS_DELETE));
+  run.Driver().Click(run.View()->m_hWnd, beside);
+  run.Driver().PumpUntilIdle();
+  Click(SearchItem(IDC_RS_RECOUNT));  // 個数検出
+  EXPECT_EQ(Text(SearchItem(IDC_RS_COUNT)), "75");
+  EXPECT_EQ(PlacedCursors(), beats);
+  ScreenShot("ecg-creation-on-an-r-point");
+  Click(SearchItem(IDOK));  // 終了
+  ASSERT_FALSE(g_pJobBar->Has(bars::kRPointSheet));
+  ASSERT_EQ(g_pRPointDetect->m_list.count, 75);
+  EXPECT_EQ(std::vector<int>(g_pRPointDetect->m_list.points, g_pRPointDetect->m_list.points + 75), beats);
+
+  // The RR-interval text: 74 intervals of 800 ms at 75 BPM.
+  const std::string text = SavedRRText(run, Bar(bars::kEcgBar));
+  EXPECT_NE(text.find("\"R点検出数：\",75"), std::string::npos);
+  for (int i = 0; i < 74; ++i) {
+    char row[96];
+    std::snprintf(row, sizeof row, "\"%d\",\"%-10.1f\",\"800.0     \",\"75.0  \"", i, i * 800.0);
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(text.find("\"74\",\""), std::string::npos);
+
+  MakeRriWaveFromTheDialog();  // 2Hz after the defaults
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(wv::ReadTextField(h.channels[0].name), "RRI");
+  ASSERT_EQ(h.samplesPerChannel, 118);  // 59.201 s at 500 ms
+  for (int f = 0; f < h.samplesPerChannel; ++f) {
+    EXPECT_NEAR(g_pRecCondition->SampleToValue(0, f), 800.0, 1.0) << f;
+    EXPECT_NEAR(g_pRecCondition->SampleToValue(1, f), 75.0, 0.5) << f;
+  }
+  Click(EcgButton(6));  // ｵｰﾄｽｹｰﾙ
+  ScreenShot("ecg-rri-wave-after-a-creation-on-an-r-point");
+}
+
+// An R point dragged onto its neighbour leaves one R point there when the edit ends: the list has
+// 74 points, and the RRI wave steps to the 1600 ms the two beats around the gap now make.
+TEST_F(EcgJob, AnRPointDraggedOntoItsNeighbourBecomesOneRPoint) {
+  beats = EvenBeats(kFrames, kPeriodMs);
+  OpenRecord(EcgRecord(kFrames, kPeriodMs, beats));
+  EnterEcgJob();
+  DetectFromTheDialog();
+  ASSERT_EQ(PlacedCursors(), beats);
+  Click(EcgButton(2));
+  ASSERT_NE(Sheet(), nullptr);
+  ShowRPoint(38);
+  ASSERT_EQ(g_pWaveGraph->kept.editMouseMode, wv::kSubMove);
+  const std::optional<POINT> onto = OnSample(30000);
+  ASSERT_TRUE(onto);
+  run.Driver().Drag(run.View()->m_hWnd, AtSample(30800), *onto);
+  run.Driver().PumpUntilIdle();
+  const std::vector<int> dragged = PlacedCursors();
+  ASSERT_EQ(std::count(dragged.begin(), dragged.end(), 30000), 2) << "the drag missed";
+  Click(SearchItem(IDOK));  // 終了
+  std::vector<int> expected = beats;
+  expected.erase(expected.begin() + 38);
+  const CWvRPointList& list = g_pRPointDetect->m_list;
+  EXPECT_EQ(std::vector<int>(list.points, list.points + list.count), expected);
+
+  MakeRriWaveFromTheDialog([](HWND dialog) { InjectClick(UiDriver::FindControl(dialog, IDC_RRI_RATE_FIRST + 4)); });
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  ASSERT_EQ(wv::ReadTextField(h.channels[0].name), "RRI");
+  ASSERT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
+  // At 10 Hz frame (t - 400 ms) / 100 ms falls on the R point at t.
+  const int atGap = (30000 - 400) / 100;
+  EXPECT_NEAR(g_pRecCondition->SampleToValue(0, atGap), 1600.0, 1.0);
+  EXPECT_NEAR(g_pRecCondition->SampleToValue(1, atGap), 37.5, 0.5);
+  for (int f : {0, 100, 200, 400, 500, h.samplesPerChannel - 1})
+    EXPECT_NEAR(g_pRecCondition->SampleToValue(0, f), 800.0, 1.0) << f;
+  Click(::GetDlgItem(Bar(bars::kChannelSelectBar), IDC_CHSEL_WHOLE_RECORD));  // 全収録時間表示
+  Click(EcgButton(6));
+  ScreenShot("ecg-rri-wave-after-a-drag-onto-an-r-point");
 }
 
 // 終了 runs inside a handler of the sheet; the end of the edit closes that sheet, which must not
