@@ -271,6 +271,10 @@ void CWvWaveGraphFunc::ResetLiveWindow(int reset) {
     windowStart = 0;
     windowEnd = samplesPerScreen;
   }
+  // The run's board configuration has just put the board's conversion in force: the panes' value
+  // ranges are placed in its counts anew, or the sweeps would be drawn in the counts of whatever
+  // record the panes were last laid out for (a 16-bit record read before a 12-bit board, say).
+  SetAllChannelWindows();
   if (GetGraphPeerLink().resetSweep) GetGraphPeerLink().resetSweep();
   if (!view) return;
   HDC dc = ::GetDC(view);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -24,6 +25,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
+#include "recorder/app/tests/data_folder.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
 #include "recorder/app/tests/ui_helpers.h"
@@ -32,6 +34,7 @@
 #include "recorder/bars/pending_jobs.h"
 #include "recorder/bars/readout_bar.h"
 #include "recorder/bars/recording_bar_ids.h"
+#include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"
 #include "recorder/core/published.h"
 #include "recorder/core/rec_condition.h"
@@ -42,6 +45,7 @@
 #include "recorder/dialogs/display/rec_item_sheet.h"
 #include "recorder/dialogs/display/record_scale_dlg.h"
 #include "recorder/display/wave_graph.h"
+#include "recorder/files/testing/wave_image.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
@@ -285,6 +289,41 @@ class AnalogRecording : public ::testing::Test {
     ::ReleaseDC(run.View()->m_hWnd, dc);
     return away;
   }
+  // The first and last rows of channel `c`'s pane that show its trace colour.
+  std::pair<int, int> TracedRows(int c) {
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(c);
+    int first = pane.deviceBottom + 1, last = pane.deviceTop - 1;
+    HDC dc = ::GetDC(run.View()->m_hWnd);
+    for (int y = pane.deviceTop; y <= pane.deviceBottom; ++y)
+      for (int x = pane.deviceLeft + 1; x < pane.deviceRight; ++x)
+        if ((::GetPixel(dc, x, y) & 0xFFFFFF) == pane.penColour) {
+          first = std::min(first, y);
+          last = std::max(last, y);
+          break;
+        }
+    ::ReleaseDC(run.View()->m_hWnd, dc);
+    return {first, last};
+  }
+  // The rows channel `c`'s stored frames 0..frames-1 reach in its pane, each count turned into
+  // volts with `voltsPerCount`, then into the channel's value by its calibration, and placed by
+  // the pane's value range (the range's minimum on the pane's bottom edge).
+  std::pair<int, int> RowsOfTheFramesInBoardCounts(int c, int frames, double voltsPerCount) {
+    const CWvDrawSlot& pane = g_pWaveGraph->Slot(c);
+    const WvChannelRecord& channel = g_pRecCondition->LiveHeader().channels[c];
+    const WvYRangeRecord& range = g_pWaveGraph->graphScale.ranges[c];
+    const int width = g_pRecCondition->LiveHeader().activeChannelCount;
+    const int column = g_pWaveGraph->displayOrder.position[c];
+    int first = pane.deviceBottom, last = pane.deviceTop;
+    for (int f = 0; f < frames; ++f) {
+      const double value = g_pSampleMem->buffer[f * width + column] * voltsPerCount * channel.slope + channel.offset;
+      const double share = (value - range.minimum) / (range.maximum - range.minimum);
+      const int y = std::clamp(pane.deviceBottom - static_cast<int>(share * pane.deviceHeight), pane.deviceTop,
+                               pane.deviceBottom);
+      first = std::min(first, y);
+      last = std::max(last, y);
+    }
+    return {first, last};
+  }
   RecorderRun run;
   bool boardExpected = true;
 };
@@ -409,6 +448,71 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 10000 + 1);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 10000 + 1, channels));
+}
+
+// A record read in the waveform display that was saved with the 16-bit conversion (20/65536 V a
+// count, as the perspiration recordings and the meter imports are), the job ended, then an
+// analog recording of four channels from the demo board (12 bits, 20/4096 V a count). Before,
+// the panes kept the read record's conversion until the recording ended: while it ran, the
+// board's full-scale signals were drawn at a sixteenth of their swing. Now they are drawn in the
+// board's counts from the first frame, and the saved file carries the board's conversion.
+TEST_F(AnalogRecording, TheFirstRecordingAfterAReadRecordIsDrawnInTheBoardsCounts) {
+  ASSERT_TRUE(run.Driver().ChooseMenu(run.FrameHwnd(), {2, 0}));  // 表示 > 波形表示
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(g_pJobState->jobKind, wv::kJobWaveDisplay);
+  HWND waveBar = Bar(wv::bars::kWaveBar)->m_hWnd;
+  wv::apptest::WriteDataFile("sixteen_bit.WAD", MakeWaveImage(3000).Str());
+  wv::commdlg::ExpectFile(wv::apptest::DataPath("sixteen_bit.WAD"));
+  ChooseFromBarPopup(run.Driver(), waveBar, wv::bars::kWaveBarButtonIds[wv::bars::kFileButton],
+                     wv::bars::kReadWaveItem);
+  ASSERT_EQ(g_pADRecord->fileLoaded, 1) << "the record was read";
+  ASSERT_DOUBLE_EQ(g_pRecCondition->LiveHeader().channels[1].voltsPerCount, 20.0 / 65536);
+  run.Driver().ClickControl(UiDriver::FindControl(waveBar, wv::bars::kWaveBarButtonIds[wv::bars::kEndButton]));
+  run.Driver().PumpUntilIdle();
+  ASSERT_EQ(Bar(wv::bars::kWaveBar), nullptr) << "the waveform display ended";
+
+  ASSERT_EQ(g_pADRecord->fullScale, 4096) << "the demo board converts with 12 bits";
+  const double boardVoltsPerCount = g_pADRecord->spanVolts / g_pADRecord->fullScale;
+  ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k1kHz, "10"));
+  RunFor(2000);
+  const int frames = g_pADRecord->recordedCount;
+  ASSERT_GT(frames, 1000);
+  ASSERT_LT(frames, g_pWaveGraph->samplesPerScreen) << "one sweep";
+  run.Shot("recording_live_after_a_sixteen_bit_read");
+  ASSERT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, frames, {0, 1, 2, 3}));
+  for (int c = 0; c < 4; ++c) {
+    const auto [drawnTop, drawnBottom] = TracedRows(c);
+    const auto [top, bottom] = RowsOfTheFramesInBoardCounts(c, frames, boardVoltsPerCount);
+    // The board's ±10 V swing over most of each pane (channel 1's sine a little less).
+    EXPECT_GT(bottom - top, g_pWaveGraph->Slot(c).deviceHeight / 4) << "channel " << c + 1;
+    EXPECT_NEAR(drawnTop, top, 2) << "channel " << c + 1 << " drawn over rows " << drawnTop << ".." << drawnBottom
+                                  << ", its frames reach rows " << top << ".." << bottom;
+    EXPECT_NEAR(drawnBottom, bottom, 2) << "channel " << c + 1;
+  }
+
+  // The record time ends the recording; the file saved holds the board's counts and conversion.
+  const std::string wad = "C:\\data\\after_read.WAD";
+  std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
+  std::filesystem::remove(*wv::ToLinuxPath(wad));
+  run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
+  wv::commdlg::ExpectFile(wad);
+  RunFor(14000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
+  run.Driver().PumpUntilIdle();
+  run.Driver().MessageBoxes().VerifyAllShown();
+  const int length = 10 * 1000 + 1;
+  ASSERT_EQ(g_pADRecord->endCount, length);
+  g_pADRecord->ClearRecordBuffers();
+  wv::commdlg::ExpectFile(wad);
+  run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
+  run.Driver().PumpUntilIdle();
+  const WvWaveHeader& h = g_pRecCondition->LiveHeader();
+  EXPECT_EQ(h.samplesPerChannel, length);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, length, {0, 1, 2, 3}));
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_DOUBLE_EQ(h.channels[c].voltsPerCount, boardVoltsPerCount) << c;
+    EXPECT_DOUBLE_EQ(h.channels[c].countsPerVolt, 1.0 / boardVoltsPerCount) << c;
+  }
 }
 
 // While the program is held up (here for two seconds without taking a message, as under a
