@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,14 +90,15 @@ class MessageBoxPlace : public ::testing::Test {
   // Expects the box `text` on the screen while `act` runs; once it is up it is looked at, shot
   // into `shot` (when given) and answered with a click on `answer`.
   SeenBox Watch(const std::string& text, int answer, const std::string& shot, const std::function<void()>& act) {
-    SeenBox seen;
+    // Shared with the idle action, which outlives this call when the box never comes.
+    auto seen = std::make_shared<SeenBox>();
     run.Driver().ExpectMessageBoxOnScreen(text);
-    run.Driver().WhenIdle([&] {
+    run.Driver().WhenIdle([this, seen, answer, shot] {
       HWND box = wv::apptest::MessageBoxOnScreen();
       if (!box || !::IsWindowVisible(box)) return false;
-      seen.shown = true;
-      ::GetWindowRect(box, &seen.rect);
-      seen.ownerTop = ::GetAncestor(box, GA_ROOTOWNER);
+      seen->shown = true;
+      ::GetWindowRect(box, &seen->rect);
+      seen->ownerTop = ::GetAncestor(box, GA_ROOTOWNER);
       if (!shot.empty()) run.Shot(shot);
       InjectClick(::GetDlgItem(box, answer));
       return true;
@@ -104,7 +106,7 @@ class MessageBoxPlace : public ::testing::Test {
     act();
     run.Driver().PumpUntilIdle();
     run.Driver().MessageBoxes().VerifyAllShown();
-    return seen;
+    return *seen;
   }
 
   // Clicks a bar's button and chooses item `n` of its popup with Down and Return, nothing more:
