@@ -103,6 +103,7 @@ int UnitsY(int pixels, const SIZE& base) { return (pixels * 8 + base.cy - 1) / b
 
 int ShowMessageBoxDialog(HWND owner, const char* text, const char* caption, UINT type) {
   while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+  const HWND over = win::WindowToStandOver(owner);  // before the box is made and becomes active
   Box box;
   box.type = type;
   box.buttons = wv::MessageBoxButtons(type);
@@ -163,7 +164,7 @@ int ShowMessageBoxDialog(HWND owner, const char* text, const char* caption, UINT
   if (!dialog) return box.defaultId;
   RECT frame{};
   GetWindowRect(dialog, &frame);
-  const POINT at = win::MessageBoxPosition(owner, SIZE{frame.right - frame.left, frame.bottom - frame.top});
+  const POINT at = win::MessageBoxPosition(over, SIZE{frame.right - frame.left, frame.bottom - frame.top});
   SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   MessageBeep(type & MB_ICONMASK);
   const INT_PTR result = RunModal(dialog);

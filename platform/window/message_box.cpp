@@ -239,13 +239,38 @@ void RegisterClasses() {
 
 }  // namespace
 
-POINT MessageBoxPosition(HWND owner, SIZE size) {
-  HWND over = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  // A bar is part of the window it belongs to: a box asked from it stands over that window.
-  while (over && !(GetWindowLong(over, GWL_STYLE) & WS_CAPTION) && GetWindow(over, GW_OWNER))
-    over = GetWindow(over, GW_OWNER);
+namespace {
+
+// A window with a title bar of its own; a popup with a border only (a program's bar) has none.
+bool HasTitleBar(HWND w) { return (static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION; }
+
+bool IsShown(HWND w) { return w && IsWindowVisible(w) && !IsIconic(w); }
+
+// The shown window of `w`'s chain of owners that a box asked from `w` stands over: the first
+// one with a title bar (a bar belongs to the window that owns it, a hidden or minimised window
+// shows nowhere), else the first shown one; null when none is shown.
+HWND ShownWindowOfOwners(HWND w) {
+  HWND shown = nullptr;
+  for (w = w ? GetAncestor(w, GA_ROOT) : nullptr; w; w = GetWindow(w, GW_OWNER)) {
+    if (!IsShown(w)) continue;
+    if (HasTitleBar(w)) return w;
+    if (!shown) shown = w;
+  }
+  return shown;
+}
+
+}  // namespace
+
+HWND WindowToStandOver(HWND owner) {
+  if (!owner) return nullptr;
+  if (HWND over = ShownWindowOfOwners(owner)) return over;
+  // An owner that shows nowhere (not yet shown, or hidden): the window the user works in.
+  return ShownWindowOfOwners(GetActiveWindow());
+}
+
+POINT MessageBoxPosition(HWND over, SIZE size) {
   RECT around = WorkArea();
-  if (over && IsWindowVisible(over) && !IsIconic(over)) GetWindowRect(over, &around);
+  if (over && IsWindow(over)) GetWindowRect(over, &around);
   const int x = around.left + ((around.right - around.left) - size.cx) / 2;
   const int y = around.top + ((around.bottom - around.top) - size.cy) / 2;
   return KeptOnWorkArea(POINT{x, y}, size);
@@ -257,6 +282,7 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   if (builder) return builder(owner, text, caption, type);
   RegisterClasses();
   while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
+  const HWND over = WindowToStandOver(owner);  // before the box is made and becomes active
   BoxState state;
   state.text = text ? text : "";
   state.type = type;
@@ -274,7 +300,7 @@ int ShowMessageBoxWindow(HWND owner, const char* text, const char* caption, UINT
   RECT frame = client;
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-  const POINT at = MessageBoxPosition(owner, SIZE{w, h});
+  const POINT at = MessageBoxPosition(over, SIZE{w, h});
   HWND box = CreateWindowEx(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : "", style, at.x, at.y,
                             w, h, owner, nullptr, nullptr, nullptr);
   if (!box) return wv::DefaultButton(type);

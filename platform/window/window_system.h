@@ -114,10 +114,15 @@ HWND OpenPopupMenuWindow();
 int ShowMessageBoxWindow(HWND owner, const char* textCp932, const char* captionCp932, UINT type);
 // Installs ShowMessageBoxWindow as the base layer's message-box presenter.
 void InstallMessageBoxWindow();
-// Where a message box of `size` (its window) stands: centred over its owner's window, a
-// caption-less popup (a program's bar) counting as part of the window that owns it, or over the
-// work area without a visible owner; kept on the work area.
-POINT MessageBoxPosition(HWND owner, SIZE size);
+// The window a box owned by `owner` stands over: the owner's top-level window, or up its chain
+// of owners the first one shown with a title bar (a popup without one, a program's bar, is part
+// of the window that owns it); for an owner of which nothing is shown, the active window's.
+// Null without an owner or when nothing of either is shown. Asked before the box is made: the
+// box, once made, is the active window.
+HWND WindowToStandOver(HWND owner);
+// Where a message box of `size` (its window) stands: centred over `over` (WindowToStandOver of
+// its owner), or over the work area without one; kept on the work area.
+POINT MessageBoxPosition(HWND over, SIZE size);
 // The text of a message-box button (the buttons of a type are wv::MessageBoxButtons).
 const char* MessageBoxButtonText(int id);
 // Where the dialog kit is linked it builds the box as a dialog ("#32770" with "Button"

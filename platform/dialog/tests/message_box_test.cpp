@@ -113,6 +113,17 @@ TEST_F(MessageBoxTest, StandsCentredOverItsOwner) {
       [&](HWND box) {
         ExpectCentredOver(box, RECT{200, 300, 800, 700});
       });
+  // An owner that is not shown yet: the box stands over the active window, not at the corner
+  // where the hidden owner lies.
+  HWND hidden = CreateWindowEx(0, plain.lpszClassName, "隠れた窓", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  SetActiveWindow(window);
+  ShowBox(
+      "隠れた所有者", [&] { MessageBox(hidden, "隠れた所有者", "Box", MB_OK); },
+      [&](HWND box) {
+        ExpectCentredOver(box, RECT{200, 300, 800, 700});
+      });
+  DestroyWindow(hidden);
   // Near the screen's corner the box is kept on the work area.
   SetWindowPos(window, nullptr, -150, -100, 200, 150, SWP_NOZORDER);
   ShowBox(
@@ -126,25 +137,33 @@ TEST_F(MessageBoxTest, StandsCentredOverItsOwner) {
   DestroyWindow(window);
 
   // The program's maximised frame and its bar across the top, the bar last active: the box
-  // stands over the frame, not at the screen's top edge.
+  // stands over the frame, not at the screen's top edge, whether the bar has a border or not.
   auto* frame = new CFrameWnd;  // deletes itself with its window
   ASSERT_TRUE(frame->Create(nullptr, "メイン", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
   app.m_pMainWnd = frame;
   frame->ShowWindow(SW_SHOWMAXIMIZED);
-  HWND bar = CreateWindowEx(0, plain.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 30, work.right, 24, frame->m_hWnd,
-                            nullptr, nullptr, nullptr);
-  SetActiveWindow(bar);
-  ASSERT_EQ(GetLastActivePopup(frame->m_hWnd), bar);
   RECT frameRect{};
   GetWindowRect(frame->m_hWnd, &frameRect);
-  ShowBox(
-      "バーから", [] { AfxMessageBox("バーから", MB_OK | MB_ICONEXCLAMATION); },
-      [&](HWND box) {
-        EXPECT_EQ(GetWindow(box, GW_OWNER), bar);
-        ExpectCentredOver(box, frameRect);
-        EXPECT_TRUE(driver_.Screenshot(ShotPath("message_box_over_the_maximised_frame")));
-      });
-  DestroyWindow(bar);
+  struct Bar {
+    const char* text;
+    DWORD style;
+  };
+  for (const Bar& b :
+       {Bar{"縁なしのバーから", WS_POPUP | WS_VISIBLE}, Bar{"縁付きのバーから", WS_POPUP | WS_BORDER | WS_VISIBLE}}) {
+    SCOPED_TRACE(b.text);
+    HWND bar = CreateWindowEx(0, plain.lpszClassName, "", b.style, 0, 30, work.right, 24, frame->m_hWnd, nullptr,
+                              nullptr, nullptr);
+    SetActiveWindow(bar);
+    ASSERT_EQ(GetLastActivePopup(frame->m_hWnd), bar);
+    ShowBox(
+        b.text, [&] { AfxMessageBox(b.text, MB_OK | MB_ICONEXCLAMATION); },
+        [&](HWND box) {
+          EXPECT_EQ(GetWindow(box, GW_OWNER), bar);
+          ExpectCentredOver(box, frameRect);
+          EXPECT_TRUE(driver_.Screenshot(ShotPath("message_box_over_the_maximised_frame")));
+        });
+    DestroyWindow(bar);
+  }
   app.m_pMainWnd = nullptr;
   frame->DestroyWindow();
   driver_.PumpUntilIdle();
