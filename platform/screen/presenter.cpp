@@ -189,7 +189,10 @@ void PollAndPresent() {
   line += ": start it from a desktop session, under a virtual X server (xvfb-run -s '-screen 0 1920x1080x24' " +
           program + "), or headless with WV_HEADLESS=1.\n";
   std::fputs(line.c_str(), stderr);
-  std::exit(1);
+  // At once: the program is still starting and has nothing to save, and its static objects and
+  // exit handlers are not run from inside the start of its screen.
+  std::fflush(nullptr);
+  std::_Exit(1);
 }
 
 // SDL falls back to drivers that draw into memory when no display answers; a window there is

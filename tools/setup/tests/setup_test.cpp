@@ -4,8 +4,10 @@
 // names the file, takes away what the run made and puts an earlier installation back, also
 // when the disk fills during a copy), an installation cut short and the run after it, and the
 // about box.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <deque>
