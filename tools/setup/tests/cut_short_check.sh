@@ -75,7 +75,9 @@ rm "$out/package/SigmontPro.exe"
 cp "$package/SigmontPro.exe" "$out/package/"
 start_setup full bash -c 'ulimit -f 100 && exec "$@"' limited
 start_installation
-# The failure puts the earlier installation back before its box shows.
+# The failure puts the earlier installation back before its box shows. (Waited for well inside the
+# check's limit, so that a failure still ends SetUp itself.)
+deadline=$((SECONDS + 20))
 until cmp -s "$earlier" "$installed/SigmontPro.exe" && [ ! -e "$installed/SigmontPro.exe.previous" ]; do
   if ! kill -0 "$app_pid" 2>/dev/null; then
     wait "$app_pid"
@@ -84,7 +86,7 @@ until cmp -s "$earlier" "$installed/SigmontPro.exe" && [ ! -e "$installed/Sigmon
     [ "$status" -gt 128 ] && fail "SetUp was ended by signal $((status - 128)) without a box"
     fail "SetUp ended (status $status) without the earlier program back in place"
   fi
-  time_left || fail "the earlier program did not come back: $(ls -l "$installed")"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the earlier program did not come back: $(ls -l "$installed")"
   sleep 0.1
 done
 sleep 1
