@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/base/files.h"
@@ -16,6 +17,14 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr LONG kErrorNegativeSeek = 131;
+
+// A write past the process's file-size limit fails with EFBIG, told as ERROR_DISK_FULL, as a
+// write to a full disk fails on Windows: the program sees the failure and says so, rather than
+// being ended by the limit's signal in the middle of a file. Set once, as the library loads.
+[[maybe_unused]] const bool fileSizeLimitSignalIgnored = [] {
+  std::signal(SIGXFSZ, SIG_IGN);
+  return true;
+}();
 
 bool ParentExists(const std::string& linuxPath) {
   const std::size_t slash = linuxPath.rfind('/');

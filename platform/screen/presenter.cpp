@@ -3,8 +3,11 @@
 // hook, so it never touches window pictures while a window procedure draws.
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/base/mbcs.h"
 #include "platform/base/msgbox.h"
@@ -175,6 +178,32 @@ void PollAndPresent() {
   if (redraw) Present();
 }
 
+// A display was asked for and cannot be used: a program that ran on would have no window and no
+// way to be reached, so it says so, as the run command does without DISPLAY, and ends.
+[[noreturn]] void EndWithoutDisplay(const char* what, const std::string& reason) {
+  SDL_Quit();
+  const char* display = std::getenv("DISPLAY");
+  const std::string program = program_invocation_short_name;
+  std::string line = program + ": " + what + " " + (display ? display : "");
+  if (!reason.empty()) line += " (" + reason + ")";
+  line += ": start it from a desktop session, under a virtual X server (xvfb-run -s '-screen 0 1920x1080x24' " +
+          program + "), or headless with WV_HEADLESS=1.\n";
+  std::fputs(line.c_str(), stderr);
+  // At once: the program is still starting and has nothing to save, and its static objects and
+  // exit handlers are not run from inside the start of its screen.
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+// SDL falls back to drivers that draw into memory when no display answers; a window there is
+// seen by nobody. They count only when the user chose them (SDL_VIDEODRIVER).
+bool ShowsOnTheDesktop(const char* driver) {
+  if (!driver) return false;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -187,7 +216,8 @@ bool DisplayAvailable() {
 bool Start() {
   win::SetScreenComposer([] { return ComposeScreen(); });
   if (presenter || !DisplayAvailable()) return presenter != nullptr;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !ShowsOnTheDesktop(SDL_GetCurrentVideoDriver()))
+    EndWithoutDisplay("cannot open the display", {});
   // A window shrunk below the screen's size stays readable when scaled smoothly.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SIZE s = win::ScreenSize();
@@ -202,11 +232,11 @@ bool Start() {
     p->texture = SDL_CreateTexture(p->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.cx, s.cy);
   }
   if (!p->texture) {
+    const std::string reason = SDL_GetError();
     if (p->renderer) SDL_DestroyRenderer(p->renderer);
     if (p->window) SDL_DestroyWindow(p->window);
     delete p;
-    SDL_Quit();
-    return false;
+    EndWithoutDisplay("cannot show its window on the display", reason);
   }
   SDL_ShowWindow(p->window);
   SDL_StartTextInput();

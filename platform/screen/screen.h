@@ -25,7 +25,9 @@ bool DisplayAvailable();
 
 // Connects the screen to the window layer: screen DCs (GetDC(NULL)) read the composed
 // screen. With a display it also starts the presenter on the calling thread (the UI thread)
-// and installs the message-box window. Returns true when the presenter runs.
+// and installs the message-box window. Returns true when the presenter runs. A display that
+// is asked for but cannot be opened (no X server there) or shown on ends the program: it says
+// so on standard error, naming the display and how to get one, and exits with status 1.
 bool Start();
 void Stop();
 bool PresenterRunning();

@@ -18,11 +18,25 @@ void Remove(const std::string& path) {
 
 }  // namespace
 
+bool InstallUndo::KeptAside(const std::string& path) const {
+  for (const Aside& aside : asides_)
+    if (aside.path == path) return true;
+  return false;
+}
+
+void InstallUndo::TakeOverEarlier(const std::string& path) {
+  if (path.empty() || KeptAside(path)) return;
+  const DWORD attributes = GetFileAttributes(AsideName(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  asides_.push_back({path, attributes});
+}
+
 void InstallUndo::SetAside(const std::string& path) {
+  TakeOverEarlier(path);
+  if (KeptAside(path)) return;
   const DWORD attributes = GetFileAttributes(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return;
-  Remove(AsideName(path));  // left by an installation that was cut short
   if (MoveFile(path.c_str(), AsideName(path).c_str())) asides_.push_back({path, attributes});
 }
 

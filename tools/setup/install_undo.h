@@ -20,9 +20,14 @@ class InstallUndo {
   void MadeFileUnlessThere(const std::string& path, bool wasThere) {
     if (!wasThere) made_.push_back(path);
   }
+  // A copy of `path` set aside by an installation that was cut short (killed, or the power gone)
+  // is the earlier installation; whatever that run left at `path` is only part of its copy. The
+  // copy is kept aside as if this run had set it aside: put back by Undo, let go by Keep.
+  void TakeOverEarlier(const std::string& path);
   // Moves the file at `path` out of the way of its replacement (a rename: a full disk cannot
   // stop it) and keeps it until Keep or Undo. A read-only file or a folder stays where it is, so
-  // that a copy or link over it is refused as it would be without this.
+  // that a copy or link over it is refused as it would be without this. Nothing when a copy of
+  // `path` is already kept aside.
   void SetAside(const std::string& path);
   // Takes away what was made and puts the earlier files back.
   void Undo();
@@ -34,6 +39,7 @@ class InstallUndo {
     std::string path;
     DWORD attributes;
   };
+  bool KeptAside(const std::string& path) const;
   std::string folder_;
   std::vector<std::string> made_;
   std::vector<Aside> asides_;

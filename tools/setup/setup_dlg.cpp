@@ -99,6 +99,18 @@ BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libra
     undo.Undo();
     return Stop(failure.c_str());
   };
+  struct Link {
+    int folder;
+    LPCSTR failure;
+    std::string file;
+  };
+  Link links[] = {{CSIDL_DESKTOP, "ディスクトップへのショートカットの作成に失敗しました。", {}},
+                  {CSIDL_PROGRAMS, "スタートメニューへのショートカットの登録に失敗しました。", {}}};
+  for (Link& link : links) link.file = CShortcutMaker::ShortcutFile(link.folder, m_hWnd, linkName);
+  // Files set aside by an installation that was cut short are the earlier installation: they
+  // stay until this one is complete and come back if it fails.
+  for (const std::string& target : {programTarget, libraryTarget, links[0].file, links[1].file})
+    undo.TakeOverEarlier(target);
 
   // The installed program is replaced only when there is one to replace it with: without
   // the source the copy below fails and the installed program stays usable.
@@ -123,18 +135,12 @@ BOOL CSetUpDlg::InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libra
     return abandon(CopyFailure("ライブラリファイルのコピーに失敗しました。", librarySource, libraryTarget));
   undo.MadeFileUnlessThere(libraryTarget, libraryThere);
 
-  struct Link {
-    int folder;
-    LPCSTR failure;
-  };
-  for (const Link& link : {Link{CSIDL_DESKTOP, "ディスクトップへのショートカットの作成に失敗しました。"},
-                           Link{CSIDL_PROGRAMS, "スタートメニューへのショートカットの登録に失敗しました。"}}) {
-    const std::string file = CShortcutMaker::ShortcutFile(link.folder, m_hWnd, linkName);
-    const bool there = Exists(file);
-    undo.SetAside(file);
+  for (const Link& link : links) {
+    const bool there = Exists(link.file);
+    undo.SetAside(link.file);
     if (!CShortcutMaker::CreateShortcut(link.folder, m_hWnd, linkName, programTarget.c_str()))
       return abandon(link.failure);
-    undo.MadeFileUnlessThere(file, there);
+    undo.MadeFileUnlessThere(link.file, there);
   }
   undo.Keep();
   Inform("インストールが完了しました。");

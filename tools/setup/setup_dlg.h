@@ -22,8 +22,8 @@ class CSetUpDlg : public CDialog {
   // Copies the program and the library from the package folder into the install folder and
   // makes the desktop and Programs-menu links. Every step that fails says so and ends it: what
   // this run made (the folder, files and links that were not there before) is taken away again
-  // and the files of an earlier installation, kept aside until the new one is complete, are put
-  // back. TRUE when everything was installed.
+  // and the files of an earlier installation, kept aside until the new one is complete (also
+  // those that a run cut short left aside), are put back. TRUE when everything was installed.
   BOOL InstallProgram(LPCSTR linkName, LPCSTR programFile, LPCSTR libraryFile);
 
  protected:

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/base/testing/temp_root.h"
 
 namespace {
@@ -278,6 +279,29 @@ TEST_F(FilesTest, CopyDeleteAttributesAndFolders) {
   CFile::Remove("C:\\Work\\renamed.txt");
   EXPECT_FALSE(PathFileExists("C:\\Work\\renamed.txt"));
   EXPECT_TRUE(RemoveDirectory("C:\\Work"));
+}
+
+// A write past the process's file-size limit fails as on a full disk: the program is not ended
+// by the limit's signal, and the caller is told ERROR_DISK_FULL (a copy leaves no part behind).
+TEST_F(FilesTest, AWritePastTheFileSizeLimitFailsAsOnAFullDisk) {
+  std::ofstream(Linux("C:\\Work\\big.bin")) << std::string(256 * 1024, 'x');
+  {
+    FileSizeLimit full(64 * 1024);
+    EXPECT_FALSE(CopyFile("C:\\Work\\big.bin", "C:\\Work\\copy.bin", FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_FALSE(PathFileExists("C:\\Work\\copy.bin"));
+    CFile file("C:\\Work\\written.bin", CFile::modeCreate | CFile::modeWrite);
+    const std::string block(128 * 1024, 'y');
+    try {
+      file.Write(block.data(), static_cast<UINT>(block.size()));
+      file.Flush();
+      ADD_FAILURE() << "the write past the limit succeeded";
+    } catch (CFileException* e) {
+      EXPECT_EQ(e->m_cause, CFileException::diskFull);
+      EXPECT_EQ(e->m_lOsError, static_cast<LONG>(ERROR_DISK_FULL));
+      e->Delete();
+    }
+  }
 }
 
 TEST_F(FilesTest, WindowsFoldersAndBufferRules) {

@@ -1,7 +1,7 @@
 // Saves over an existing file that fail midway, as on a disk that fills up: the earlier file stays
 // byte for byte as it was, nothing is left beside it, and the user is told which file and why.
-// The full disk is a limit on the size of the files this process writes (with SIGXFSZ ignored a
-// write past it fails as on a full disk).
+// The full disk is a limit on the size of the files this process writes (the platform ignores
+// SIGXFSZ, so a write past it fails as on a full disk).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "platform/base/files.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/testing/file_bytes.h"
-#include "recorder/app/tests/file_size_limit.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/wave_job_bar.h"
 #include "recorder/core/job_codes.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The run command without a display: one line that says so and how to get one, exit status 1,
-# and nothing started or built.
-#   no_display_check.sh <repository>
+# and nothing started or built. Then, over a built tree, a DISPLAY that names no X server (a
+# stale one, or a virtual display not yet started): the recorder says it cannot open that display
+# and how to get one, and ends with a non-zero status instead of running on without a window.
+#   no_display_check.sh <repository> [<build folder>]
 set -u
 out=$(env -u DISPLAY -u WV_HEADLESS WV_BUILD_DIR=/nonexistent bash "$1/scripts/run-recorder.sh" 2>&1)
 status=$?
@@ -11,3 +13,23 @@ for part in "no display" "xvfb-run" "WV_HEADLESS=1"; do
   [[ "$out" == *"$part"* ]] || { echo "FAILED: the line does not mention '$part': $out"; exit 1; }
 done
 echo "passed: $out"
+
+build=${2:-}
+[ -n "$build" ] || exit 0
+[ -x "$build/recorder/SigmontProVKM" ] || { echo "FAILED: no recorder built in $build"; exit 1; }
+# A display number no X server has taken (no socket, no lock).
+number=77
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+display=":$number"
+out=$(env -u WV_HEADLESS DISPLAY="$display" WV_NO_SETUP=1 WV_BUILD_DIR="$build" \
+  timeout -k 2 20 bash "$1/scripts/run-recorder.sh" 2>&1 </dev/null)
+status=$?
+[ "$status" != 124 ] && [ "$status" != 137 ] ||
+  { echo "FAILED: with DISPLAY=$display the recorder was still running after 20 s: $out"; exit 1; }
+[ "$status" != 0 ] || { echo "FAILED: with DISPLAY=$display the recorder ended with status 0: $out"; exit 1; }
+line=$(printf '%s\n' "$out" | grep -F "$display")
+[ -n "$line" ] || { echo "FAILED: nothing names the display $display (exit $status): $out"; exit 1; }
+for part in "cannot open" "xvfb-run" "WV_HEADLESS=1"; do
+  [[ "$line" == *"$part"* ]] || { echo "FAILED: the line does not mention '$part': $line"; exit 1; }
+done
+echo "passed (exit $status): $line"

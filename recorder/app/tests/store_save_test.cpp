@@ -12,12 +12,12 @@
 #include "platform/afx/afx_app.h"
 #include "platform/base/mbcs.h"
 #include "platform/base/registry.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/screen/screen.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/testing/test_steps.h"
 #include "platform/window/window_system.h"
 #include "recorder/app/settings_guard.h"
-#include "recorder/app/tests/file_size_limit.h"
 #include "recorder/app/tests/recorder_run.h"
 
 namespace {

@@ -2,11 +2,12 @@
 // home, started from another folder than its package: the first installation, a second one
 // over a read-only program, a missing source, targets that cannot be written (each failure
 // names the file, takes away what the run made and puts an earlier installation back, also
-// when the disk fills during a copy), and the about box.
+// when the disk fills during a copy), an installation cut short and the run after it, and the
+// about box.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 
 #include <deque>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/files.h"
+#include "platform/base/testing/file_size_limit.h"
 #include "platform/base/testing/temp_root.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/objbase.h"
@@ -34,27 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The disk fills while this lives: a file being written cannot grow past `room` bytes, and the
-// write that would pass it fails as on a full disk (the file-size limit, its signal ignored).
-class DiskRoom {
- public:
-  explicit DiskRoom(rlim_t room) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limited{room, before_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~DiskRoom() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  DiskRoom(const DiskRoom&) = delete;
-  DiskRoom& operator=(const DiskRoom&) = delete;
-
- private:
-  rlimit before_{};
-  void (*previousHandler_)(int) = SIG_DFL;
-};
+// The program of an earlier installation.
+constexpr const char* kEarlierProgram = "#!/bin/sh\necho earlier recorder\n";
 
 // Sizes around the room left on the disk of the cases that fill it.
 constexpr std::size_t kSmallFile = 16 * 1024, kDiskRoom = 256 * 1024, kLargeFile = 1024 * 1024;
@@ -258,22 +241,24 @@ TEST_F(SetUpTest, ALinkThatCannotBeSavedIsToldAndNoInterfaceIsLeft) {
 // screen, answered by a click), and what must still be there afterwards (paths under the
 // platform root). Whatever else the run made is gone again, and everything that was there
 // before is as it was: an earlier program still runs.
-class FailedInstallation;
+class Installation;
 struct FailureCase {
   const char* name;
-  void (*arrange)(FailedInstallation&);
-  std::vector<std::string> (*boxes)(const FailedInstallation&);
+  void (*arrange)(Installation&);
+  std::vector<std::string> (*boxes)(const Installation&);
   std::vector<std::string> kept;
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.name; }
 
-class FailedInstallation : public SetUpTest, public ::testing::WithParamInterface<FailureCase> {
+// The installations the tables below arrange, run and check.
+class Installation : public SetUpTest {
  public:
   using SetUpTest::CopyFailure;
   using SetUpTest::home_;
   using SetUpTest::installed_;
   using SetUpTest::package_;
+  using SetUpTest::ReadFile;
 
   // Every folder and file on the C: drive and in the home, with what the files hold.
   std::map<std::string, std::string> Snapshot() const {
@@ -291,7 +276,7 @@ class FailedInstallation : public SetUpTest, public ::testing::WithParamInterfac
   // An earlier installation: a program that runs and its library.
   void InstallEarlier() {
     fs::create_directories(installed_);
-    std::ofstream(installed_ + "/SigmontPro.exe") << "#!/bin/sh\necho earlier recorder\n";
+    std::ofstream(installed_ + "/SigmontPro.exe") << kEarlierProgram;
     fs::permissions(installed_ + "/SigmontPro.exe", fs::perms::owner_all | fs::perms::group_read |
                                                         fs::perms::group_exec | fs::perms::others_read |
                                                         fs::perms::others_exec);
@@ -301,6 +286,8 @@ class FailedInstallation : public SetUpTest, public ::testing::WithParamInterfac
   std::optional<rlim_t> diskRoom;
 };
 
+class FailedInstallation : public Installation, public ::testing::WithParamInterface<FailureCase> {};
+
 constexpr const char* kProgramCopyFailed = "プログラムファイルのコピーに失敗しました。";
 constexpr const char* kLibraryCopyFailed = "ライブラリファイルのコピーに失敗しました。";
 constexpr const char* kMenuLinkFailed = "スタートメニューへのショートカットの登録に失敗しました。";
@@ -308,69 +295,67 @@ constexpr const char* kDeleting = "既存プログラムを削除します。";
 constexpr const char* kCopying = "プログラムをコピーします。";
 
 // A folder where the Programs-menu link is to be saved.
-void BlockTheMenuLink(FailedInstallation& t) {
-  fs::create_directories(t.home_.Applications() + "/Sigmont Pro.desktop");
-}
+void BlockTheMenuLink(Installation& t) { fs::create_directories(t.home_.Applications() + "/Sigmont Pro.desktop"); }
 
 const FailureCase kFailures[] = {
     {"ProgramMissingFromThePackage",
-     [](FailedInstallation& t) { fs::remove(t.package_ + "/SigmontPro.exe"); },
-     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")}; },
+     [](Installation& t) { fs::remove(t.package_ + "/SigmontPro.exe"); },
+     [](const Installation& t) { return std::vector{t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")}; },
      {}},
     {"LibraryMissingFromThePackage",
-     [](FailedInstallation& t) { fs::remove(t.package_ + "/kvsa.dll"); },
-     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
+     [](Installation& t) { fs::remove(t.package_ + "/kvsa.dll"); },
+     [](const Installation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
      {}},
     // The disk fills up during the library's copy: the program fits, the library does not.
     {"DiskFullDuringTheLibraryCopy",
-     [](FailedInstallation& t) {
+     [](Installation& t) {
        fs::create_directories(t.installed_);
        WriteBytes(t.package_ + "/SigmontPro.exe", kSmallFile);
        WriteBytes(t.package_ + "/kvsa.dll", kLargeFile);
        t.diskRoom = kDiskRoom;
      },
-     [](const FailedInstallation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
+     [](const Installation& t) { return std::vector{t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")}; },
      {"drive_c/Program Files/VoDozedu"}},
     // Over an earlier installation the disk fills during the program's copy: the earlier
     // program, set aside while the new one is copied, comes back.
     {"DiskFullDuringTheProgramCopyOverAnEarlierInstallation",
-     [](FailedInstallation& t) {
+     [](Installation& t) {
        t.InstallEarlier();
        WriteBytes(t.package_ + "/SigmontPro.exe", kLargeFile);
        t.diskRoom = kDiskRoom;
      },
-     [](const FailedInstallation& t) {
+     [](const Installation& t) {
        return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")};
      },
      {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll"}},
     // ... and during the library's copy: the new program goes, the earlier program and library
     // come back together.
     {"DiskFullDuringTheLibraryCopyOverAnEarlierInstallation",
-     [](FailedInstallation& t) {
+     [](Installation& t) {
        t.InstallEarlier();
        WriteBytes(t.package_ + "/SigmontPro.exe", kSmallFile);
        WriteBytes(t.package_ + "/kvsa.dll", kLargeFile);
        t.diskRoom = kDiskRoom;
      },
-     [](const FailedInstallation& t) {
+     [](const Installation& t) {
        return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")};
      },
      {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll"}},
     {"MenuLinkCannotBeSaved",
      BlockTheMenuLink,
-     [](const FailedInstallation& t) {
+     [](const Installation& t) {
        return std::vector<std::string>{t.MenuLinkNotSaved(), kMenuLinkFailed};
      },
      {}},
     // An earlier installation's program, library and desktop link were there before: they
     // stay as they were.
     {"MenuLinkCannotBeSavedOverAnEarlierInstallation",
-     [](FailedInstallation& t) {
+     [](Installation& t) {
        t.InstallEarlier();
        std::ofstream(t.home_.Desktop() + "/Sigmont Pro.desktop") << "[Desktop Entry]\n";
        BlockTheMenuLink(t);
      },
-     [](const FailedInstallation& t) {
+     [](const Installation& t) {
        return std::vector<std::string>{kDeleting, kCopying, t.MenuLinkNotSaved(), kMenuLinkFailed};
      },
      {"drive_c/Program Files/VoDozedu/SigmontPro.exe", "drive_c/Program Files/VoDozedu/kvsa.dll",
@@ -404,7 +389,7 @@ TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
     return answered = true;
   });
   {
-    std::optional<DiskRoom> room;
+    std::optional<FileSizeLimit> room;
     if (diskRoom) room.emplace(*diskRoom);
     RunSetUp();
   }
@@ -430,6 +415,108 @@ TEST_P(FailedInstallation, NamesTheFileAndTakesAwayWhatItMade) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedInstallation, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// An installation cut short (killed, or the power gone) leaves the earlier files set aside and
+// the new ones part-copied in their place. The next run finds the set-aside copies: they are the
+// earlier installation, kept until an installation is complete. When that run fails too, they
+// come back whole; when it completes, they go.
+struct CutShortCase {
+  const char* name;
+  // The files the cut-short run left, over an earlier installation (InstallEarlier).
+  void (*arrange)(Installation&);
+  // The next run: what it finds in the package, its boxes, and the room on the disk.
+  void (*nextRun)(Installation&);
+  std::vector<std::string> (*boxes)(const Installation&);
+  bool completes;
+};
+
+void PrintTo(const CutShortCase& c, std::ostream* out) { *out << c.name; }
+
+class CutShortThenAnotherRun : public Installation, public ::testing::WithParamInterface<CutShortCase> {};
+
+// `path` renamed aside as SetUp sets it aside, and `bytes` of the package's file written in its place.
+void CutShortCopy(Installation& t, const std::string& file, std::size_t bytes) {
+  const std::string path = t.installed_ + "/" + file;
+  fs::rename(path, path + ".previous");
+  const std::string copy = t.ReadFile(t.package_ + "/" + file);
+  std::ofstream(path) << copy.substr(0, std::min(bytes, copy.size()));
+}
+
+const CutShortCase kCutShort[] = {
+    // Cut during the program's copy; the disk is still full at the next run.
+    {"DuringTheProgramCopyThenTheDiskIsFull",
+     [](Installation& t) {
+       WriteBytes(t.package_ + "/SigmontPro.exe", kLargeFile);
+       CutShortCopy(t, "SigmontPro.exe", kDiskRoom);
+     },
+     [](Installation& t) { t.diskRoom = kDiskRoom; },
+     [](const Installation& t) {
+       return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")};
+     },
+     false},
+    // Cut after the program was set aside, before its copy began; the next run has no program to copy.
+    {"BeforeTheProgramCopyThenTheProgramIsMissing",
+     [](Installation& t) {
+       const std::string program = t.installed_ + "/SigmontPro.exe";
+       fs::rename(program, program + ".previous");
+     },
+     [](Installation& t) { fs::remove(t.package_ + "/SigmontPro.exe"); },
+     [](const Installation& t) {
+       return std::vector<std::string>{t.CopyFailure(kProgramCopyFailed, "SigmontPro.exe")};
+     },
+     false},
+    // Cut during the library's copy, the new program complete; the next run fails at the library.
+    {"DuringTheLibraryCopyThenTheLibraryIsMissing",
+     [](Installation& t) {
+       CutShortCopy(t, "SigmontPro.exe", kLargeFile);
+       CutShortCopy(t, "kvsa.dll", 4);
+     },
+     [](Installation& t) { fs::remove(t.package_ + "/kvsa.dll"); },
+     [](const Installation& t) {
+       return std::vector<std::string>{kDeleting, kCopying, t.CopyFailure(kLibraryCopyFailed, "kvsa.dll")};
+     },
+     false},
+    // Cut during the program's copy; the next run completes.
+    {"DuringTheProgramCopyThenComplete", [](Installation& t) { CutShortCopy(t, "SigmontPro.exe", 10); },
+     [](Installation&) {},
+     [](const Installation&) {
+       return std::vector<std::string>{kDeleting, kCopying, "インストールが完了しました。"};
+     },
+     true},
+};
+
+TEST_P(CutShortThenAnotherRun, KeepsTheEarlierInstallationUntilOneIsComplete) {
+  const CutShortCase& c = GetParam();
+  fs::create_directories(home_.Desktop());
+  fs::create_directories(home_.Applications());
+  InstallEarlier();
+  c.arrange(*this);
+  c.nextRun(*this);
+  for (const std::string& box : c.boxes(*this)) driver_.ExpectMessageBox(box, IDOK);
+  {
+    std::optional<FileSizeLimit> room;
+    if (diskRoom) room.emplace(*diskRoom);
+    RunSetUp();
+  }
+
+  std::set<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(installed_)) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"SigmontPro.exe", "kvsa.dll"})) << "a set-aside copy is left over";
+  if (c.completes) {
+    EXPECT_TRUE(ReadFile(installed_ + "/SigmontPro.exe") == ReadFile(package_ + "/SigmontPro.exe"));
+    EXPECT_TRUE(ReadFile(installed_ + "/kvsa.dll") == ReadFile(package_ + "/kvsa.dll"));
+    EXPECT_TRUE(fs::exists(home_.Applications() + "/Sigmont Pro.desktop"));
+  } else {
+    // The earlier installation, whole and runnable.
+    EXPECT_TRUE(ReadFile(installed_ + "/SigmontPro.exe") == kEarlierProgram) << "not the earlier program";
+    EXPECT_EQ(RunProgram(installed_ + "/SigmontPro.exe"), "earlier recorder\n");
+    EXPECT_EQ(ReadFile(installed_ + "/kvsa.dll"), "older library");
+    EXPECT_FALSE(fs::exists(home_.Desktop() + "/Sigmont Pro.desktop"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CutShort, CutShortThenAnotherRun, ::testing::ValuesIn(kCutShort),
+                         [](const ::testing::TestParamInfo<CutShortCase>& info) { return info.param.name; });
 
 TEST_F(SetUpTest, TheSystemMenuOpensTheAboutBox) {
   HWND about = nullptr;
