@@ -152,6 +152,10 @@ std::vector<std::string> MisprintedTexts(const std::vector<wv::gdi::DrawnText>& 
   if (table)
     for (const RECT& cell : TableCells(print.cursorBox, s)) boxes.push_back({"cursor table", cell});
   std::vector<std::string> wrong;
+  // Each box's lines are printed whole, two millimetres or more inside the paper's edges.
+  const RECT printable{s.Px(2), s.Px(2), paper.right - s.Px(2), paper.bottom - s.Px(2)};
+  for (const auto& [name, box] : boxes)
+    if (!Holds(printable, box)) wrong.push_back("the " + name + "'s lines at the paper's edge");
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const auto& t = texts[i];
     if (t.clipped || !Holds(paper, t.ink)) wrong.push_back("off the paper: " + t.text);
