@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "recorder/analysis/analysis_func.h"
 #include "recorder/app/print_func.h"
@@ -47,9 +48,20 @@ bool SpectrumPageShowsOneGraph(const CWvAnalysisFunc& a) {
 
 void CWvPrintFunc::SetTextSize(int code) {
   charSizeCode = code;
+  const SIZE cell = PrintedCharCell(code, printerDc ? ::GetDeviceCaps(printerDc, LOGPIXELSY) : resolution);
+  cellWidth = cell.cx;
+  cellHeight = cell.cy;
+}
+
+SIZE PrintedCharCell(int code, int dotsPerInch) {
+  // The page's cells are the graph engine's character cells doubled, sized for a printer of
+  // kCellDotsPerInch: on any other printer they keep their size on the paper, not their dots.
   const SIZE cell = CWvWaveGraphFunc::GetCharCellSize(code);
-  cellWidth = cell.cx * 2;
-  cellHeight = cell.cy * 2;
+  const int dots = dotsPerInch > 0 ? dotsPerInch : kCellDotsPerInch;
+  const auto scaled = [&](LONG screenPixels) {
+    return std::max(1, static_cast<int>(std::lround(2.0 * screenPixels * dots / kCellDotsPerInch)));
+  };
+  return SIZE{scaled(cell.cx), scaled(cell.cy)};
 }
 
 void CWvPrintFunc::PrintPowerSpectrum(HDC dc) {
@@ -68,34 +80,42 @@ void CWvPrintFunc::PrintPowerSpectrum(HDC dc) {
   ResetPrintScale();
 }
 
+bool CWvPrintFunc::PrintsPowerTable() const {
+  const CWvLineCursorSet* c = g_pLineCursors;
+  const CWvAnalysisFunc* a = g_pAnalysis;
+  const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
+  // The powers belong to the spectrum a one-graph spectrum page shows, not to a transfer function.
+  return c && a && c->cursorsOn && c->cursorCount >= 1 && a->m_freq.resultFlag && type == wv::kAnalysisPowerSpectrum &&
+         SpectrumPageShowsOneGraph(*a);
+}
+
+bool CWvPrintFunc::PrintsAnalysisConditions() const {
+  const CWvAnalysisFunc* a = g_pAnalysis;
+  const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
+  // A transfer-function page carries its conditions beside the graphs.
+  return a && a->m_freq.resultFlag && type == wv::kAnalysisPowerSpectrum;
+}
+
 void CWvPrintFunc::PrintPowerTable(HDC dc) {
+  if (!PrintsPowerTable()) return;
   const CWvLineCursorSet* c = g_pLineCursors;
   CWvAnalysisFunc* a = g_pAnalysis;
-  if (!c || !a || !c->cursorsOn || c->cursorCount < 1 || !a->m_freq.resultFlag || !SpectrumPageShowsOneGraph(*a))
-    return;
-  const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
-  PrintGrid(dc, 24, l, r, t, b);
   SetTextSize(7);
-  const double column = (r - l - 24) / 8.0, rowHeight = (b - t) / 2.0;
-  PrintText(dc, Px(l), Px(t + 1), " 周波数(Hz)");
-  PrintText(dc, Px(l), Px(t + 1 + rowHeight), " Power値");
+  std::vector<TableText> texts = {{-1, 0, " 周波数(Hz)"}, {-1, 1, " Power値"}};
   const double* row = a->GetIntervalSpectrum(a->m_disp.firstShown);
   const int bins = std::max(1, std::min(a->m_freq.binCount, kWvMaxBins));
   for (int i = 0; i < std::min(c->cursorCount, 8); ++i) {
     const int point = std::clamp(c->cursorPositions[i], 0, bins - 1);
     char text[64];
     std::snprintf(text, sizeof text, "%1d:%10.4fHz", i + 1, point * a->m_freq.resolutionHz);
-    const double x = l + 25 + i * column;
-    PrintText(dc, Px(x), Px(t + 1), text);
-    PrintText(dc, Px(x), Px(t + 1 + rowHeight), wv::graph::FormatReadout(-1, row[point]));
+    texts.push_back({i, 0, text});
+    texts.push_back({i, 1, wv::graph::FormatReadout(-1, row[point])});
   }
+  PrintTable(dc, texts);
 }
 
 void CWvPrintFunc::PrintAnalysisConditions(HDC dc) {
-  CWvAnalysisFunc* a = g_pAnalysis;
-  const int type = g_pJobState ? g_pJobState->analysisGraphKind : wv::kAnalysisNone;
-  // A transfer-function page carries its conditions beside the graphs.
-  if (!a || !a->m_freq.resultFlag || type != wv::kAnalysisPowerSpectrum) return;
+  if (!PrintsAnalysisConditions()) return;
   const double right = conditionBox[0] + kConditionWidthMm, bottom = conditionBox[3] + 2;
   PrintBox(dc, conditionBox[0], conditionBox[1], right, bottom);
   SetTextSize(7);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "platform/base/winerror.h"
 #include "platform/commdlg/afx_dialogs.h"
@@ -168,6 +169,10 @@ double CWvPrintFunc::LayoutPage(int type) {
   const double w = portrait ? usableShortMm : usableLongMm;
   const double h = portrait ? usableLongMm : usableShortMm;
   const double t = portrait ? 10.0 : 0.0;
+  // Landscape leaves the page no gap above its header: the usable height is centred on the paper,
+  // so that the header box's top line is printed on it.
+  const Paper& paper = PaperOf(paperCode);
+  const double y0 = portrait ? 0.0 : (paper.shortSide - usableShort) / 20.0;
   const int channels = g_pWaveGraph ? g_pWaveGraph->displayOrder.count : 0;
   double hp = h;
   if (portrait) {
@@ -175,10 +180,16 @@ double CWvPrintFunc::LayoutPage(int type) {
                       type == wv::kJobFilterDesign;
     hp = (tall ? 0.95 : 0.7) * h;
   }
-  header[0] = 10, header[1] = t, header[2] = w, header[3] = t + 46;
-  cursorBox[0] = 10, cursorBox[1] = t + 51, cursorBox[2] = w - 2, cursorBox[3] = t + 61;
-  conditionBox[0] = 10, conditionBox[1] = t + 51, conditionBox[2] = w, conditionBox[3] = t + 63;
-  graph[0] = 10, graph[1] = t + 51, graph[2] = w, graph[3] = hp;
+  // A spectrum page with both the cursor table and the analysis conditions has the conditions
+  // under the table, and its graph that much lower.
+  const double below = type == wv::kJobFrequencyDisplay && PrintsPowerTable() && PrintsAnalysisConditions()
+                           ? kCursorBlockMm + kBlockGapMm
+                           : 0.0;
+  header[0] = 10, header[1] = y0 + t, header[2] = w, header[3] = y0 + t + 46;
+  cursorBox[0] = 10, cursorBox[1] = y0 + t + 51, cursorBox[2] = w - 2, cursorBox[3] = cursorBox[1] + kCursorBlockMm;
+  conditionBox[0] = 10, conditionBox[1] = y0 + t + 51 + below, conditionBox[2] = w,
+  conditionBox[3] = conditionBox[1] + 12;
+  graph[0] = 10, graph[1] = y0 + t + 51, graph[2] = w, graph[3] = y0 + hp;
   const bool loaded = g_pADRecord && g_pADRecord->fileLoaded;
   const bool cursorsOn = g_pLineCursors && g_pLineCursors->cursorsOn;
   double top = 0.0;
@@ -187,10 +198,10 @@ double CWvPrintFunc::LayoutPage(int type) {
   else if (loaded && cursorsOn)
     top = t + 66;
   if (top > 0.0) {
-    graph[1] = top;
-    graph[3] = portrait ? top + hp - t - 60 : h;
+    graph[1] = y0 + top + below;
+    graph[3] = y0 + (portrait ? top + hp - t - 60 : h);
   }
-  return hp - t - 60;
+  return hp - t - 60 - below;
 }
 
 void CWvPrintFunc::SetPrintScale() {
@@ -317,13 +328,7 @@ void CWvPrintFunc::PrintHeader(HDC dc) {
   };
   // The page's cells are so many printer dots: at a coarse resolution a long comment would run
   // past the box and off the paper. The header's letters shrink until its widest line fits.
-  const int widthRoom = Px(header[0] + kHeaderWidthMm - 1) - x;
-  for (int widest = widestLine(); widest > widthRoom && cellWidth > 1; widest = widestLine()) {
-    const int narrower =
-        std::clamp(static_cast<int>(static_cast<long long>(cellWidth) * widthRoom / widest), 1, cellWidth - 1);
-    cellHeight = std::max(1, cellHeight * narrower / cellWidth);
-    cellWidth = narrower;
-  }
+  NarrowLettersTo(Px(header[0] + kHeaderWidthMm - 1) - x, widestLine);
   // The lines are at least one character cell apart, whatever the printer's own font measures,
   // and close enough for all nine to stay inside the box: seven steps, the comment's second line
   // one height below its first, and that line's own height.
@@ -341,25 +346,54 @@ void CWvPrintFunc::PrintHeader(HDC dc) {
   if (!rest.empty()) PrintText(dc, colonX, y - step + height, rest);
 }
 
+void CWvPrintFunc::NarrowLettersTo(int room, const std::function<int()>& widest) {
+  for (int w = widest(); w > room && cellWidth > 1; w = widest()) {
+    const int narrower = std::clamp(static_cast<int>(static_cast<long long>(cellWidth) * room / w), 1, cellWidth - 1);
+    cellHeight = std::max(1, cellHeight * narrower / cellWidth);
+    cellWidth = narrower;
+  }
+}
+
+void CWvPrintFunc::PrintTable(HDC dc, const std::vector<TableText>& texts) {
+  const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
+  PrintGrid(dc, kFirstColumnMm, l, r, t, b);
+  const double column = (r - l - kFirstColumnMm) / 8.0, rowHeight = (b - t) / 2.0;
+  // A text starts a millimetre into its cell and ends half a millimetre before the next one:
+  // the letters narrow until every text fits its column.
+  const auto left = [&](int cell) { return cell < 0 ? l + 1 : l + kFirstColumnMm + 1 + cell * column; };
+  const auto room = [&](int cell) { return Px(cell < 0 ? kFirstColumnMm - 1.5 : column - 1.5); };
+  const auto overflow = [&] {
+    double worst = 0.0;
+    for (const TableText& text : texts)
+      worst = std::max(worst, TextWidth(dc, text.text) / static_cast<double>(std::max(room(text.column), 1)));
+    return worst;
+  };
+  // The columns differ in room: the letters narrow by the worst ratio, in thousandths.
+  NarrowLettersTo(1000, [&] { return static_cast<int>(std::ceil(overflow() * 1000)); });
+  // Each row's text stands in the middle of its half of the table.
+  const int height = std::min(cellHeight, Px(rowHeight));
+  for (const TableText& text : texts) {
+    const int top = Px(t + text.row * rowHeight) + (Px(rowHeight) - height) / 2;
+    PrintText(dc, Px(left(text.column)), top, text.text);
+  }
+}
+
 void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {
   const CWvLineCursorSet& c = *g_pLineCursors;
-  const double l = cursorBox[0], t = cursorBox[1], r = cursorBox[2], b = cursorBox[3];
-  PrintGrid(dc, 24, l, r, t, b);
   SetTextSize(colourMode == kMonochrome ? 7 : 4);
-  const double column = (r - l - 24) / 8.0, rowHeight = (b - t) / 2.0;
   const double period = g_pRecCondition ? g_pRecCondition->LiveHeader().samplingPeriodMs : 1.0;
   auto elapsed = [&](int sample) {
     const double s = sample * period / 1000.0;
     const int hours = static_cast<int>(s / 3600), minutes = static_cast<int>(s / 60) % 60;
     return FormatElapsedTime(hours, minutes, s - hours * 3600 - minutes * 60);
   };
+  std::vector<TableText> texts;
   const int p0 = c.cursorPositions[0], p1 = c.cursorPositions[1];
   if (two) {
-    PrintText(dc, Px(l), Px(t + 1), elapsed(std::min(p0, p1)));
-    PrintText(dc, Px(l), Px(t + 1 + rowHeight), FormatDeltaTime(std::abs(p0 - p1) * period / 1000.0));
+    texts.push_back({-1, 0, elapsed(std::min(p0, p1))});
+    texts.push_back({-1, 1, FormatDeltaTime(std::abs(p0 - p1) * period / 1000.0)});
   } else {
-    PrintText(dc, Px(l), Px(t + 1),
-              elapsed(c.cursorPositions[std::clamp(c.currentCursor, 0, wv::kMaxLineCursors - 1)]));
+    texts.push_back({-1, 0, elapsed(c.cursorPositions[std::clamp(c.currentCursor, 0, wv::kMaxLineCursors - 1)])});
   }
   const CWvDisplayChannelOrder& order = g_pWaveGraph->displayOrder;
   int k = 0;
@@ -370,14 +404,14 @@ void CWvPrintFunc::PrintReadoutValues(HDC dc, bool two) {
     const int row = std::clamp(c.currentCursor, 0, 9);
     const double v = two ? std::fabs(c.readoutRows[1][k] - c.readoutRows[0][k]) : c.readoutRows[row][k];
     ++k;
-    double x = l + 25 + ch * column, y = t + 1;
+    int column = ch, tableRow = 0;
     if (ch >= 8 || secondRowColumn >= 0) {
       secondRowColumn = secondRowColumn < 0 ? 0 : secondRowColumn + 1;
-      x = l + 25 + secondRowColumn * column;
-      y = t + 1 + rowHeight;
+      column = secondRowColumn, tableRow = 1;
     }
-    PrintText(dc, Px(x), Px(y), wv::graph::FormatReadout(ch, v));
+    texts.push_back({column, tableRow, wv::graph::FormatReadout(ch, v)});
   }
+  PrintTable(dc, texts);
 }
 
 void CWvPrintFunc::PrintOneCursorReadout(HDC dc) { PrintReadoutValues(dc, false); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/wingdi.h"
 #include "platform/print/winspool.h"
@@ -36,7 +37,8 @@ class CWvPrintFunc {
   // with the notch-parameter block of each (print_analysis.cpp).
   void PrintFilter(HDC dc);
   void PrintNotchParams(HDC dc);
-  // Text size code of PrintText: the graph engine's character cell of the code, doubled.
+  // Text size code of PrintText: the graph engine's character cell of the code, doubled, sized
+  // for the printer's dots (PrintedCharCell).
   void SetTextSize(int code);
   void ReadPrinterSettings(const DEVMODE& mode);
   void SetDefaults();
@@ -71,6 +73,23 @@ class CWvPrintFunc {
  private:
   // Bytes of the comment on each of the header's two comment lines.
   static constexpr std::size_t kCommentLineBytes = 120;
+  // Height of the cursor block and the gap between the blocks under the header.
+  static constexpr double kCursorBlockMm = 10;
+  static constexpr double kBlockGapMm = 2;
+  // Width of a cursor table's first column.
+  static constexpr double kFirstColumnMm = 24;
+  // A text of a cursor table: its value column (-1 the first column) and row (0 or 1).
+  struct TableText {
+    int column, row;
+    std::string text;
+  };
+  // The grid over the cursor block with its texts, each inside its cell.
+  void PrintTable(HDC dc, const std::vector<TableText>& texts);
+  // Narrows the letters (their height with them) until `widest` no longer exceeds `room` dots.
+  void NarrowLettersTo(int room, const std::function<int()>& widest);
+  // Whether the spectrum page prints its cursor table, and its analysis conditions.
+  bool PrintsPowerTable() const;
+  bool PrintsAnalysisConditions() const;
   int Px(double mm) const;
   // The font of PrintText, and the width a text takes in it.
   HFONT MakeFont() const;
@@ -84,6 +103,12 @@ class CWvPrintFunc {
   // While measuring, the extent PrintText widens instead of printing.
   RECT* measured_ = nullptr;
 };
+
+// Dots per inch of the printer the page's character cells are sized for.
+inline constexpr int kCellDotsPerInch = 600;
+// The character cell of a text size code on a printer of `dotsPerInch`, in its dots: the graph
+// engine's cell of the code doubled, at the same size on the paper whatever the printer's dots.
+SIZE PrintedCharCell(int code, int dotsPerInch);
 
 // Printer pixels per screen pixel of the graph, limited to 0.1..10000 (1 when both are empty).
 double PrintRatio(int printerPixels, int screenPixels);
