@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/screen/x_display_open.h"
+
 namespace wv::screen {
 namespace {
 
@@ -362,13 +364,7 @@ struct XClipboard::Impl {
 XClipboard::XClipboard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<XClipboard> XClipboard::Open(std::function<void()> othersTook) {
-  // A busy server can turn a connection away for a moment (its queue of new clients is full):
-  // the clipboard asks again for a short while before it gives up.
-  Display* display = XOpenDisplay(nullptr);
-  for (int tries = 0; !display && tries < 40; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    display = XOpenDisplay(nullptr);
-  }
+  Display* display = OpenXDisplayPatiently();
   if (!display) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->display = display;

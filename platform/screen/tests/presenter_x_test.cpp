@@ -11,7 +11,7 @@
 #include "platform/testing/x_desktop_clipboard.h"
 
 // Last: Xlib defines macros (None, Bool...) that the headers above use as names.
-#include <X11/Xlib.h>
+#include "platform/screen/x_display_open.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<WindowEvent> Collect(Display* display, std::chrono::milliseconds wai
 // that appears is the one that stays until the program ends.
 TEST(PresenterOnX, TheWindowThatAppearsIsTheOneThatStays) {
   if (!wv::testing::OnTestXDisplay()) GTEST_SKIP() << "runs on the virtual X display of its check";
-  Display* watcher = XOpenDisplay(nullptr);
+  Display* watcher = wv::screen::OpenXDisplayPatiently();
   ASSERT_NE(watcher, nullptr);
   XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
   XSync(watcher, False);
