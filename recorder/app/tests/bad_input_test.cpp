@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "outside/kvsa/testing/kernel_host_end.h"
 #include "platform/base/registry.h"
 #include "platform/base/systime.h"
 #include "recorder/acquisition/analog_io.h"
@@ -80,7 +81,7 @@ TEST(RecorderBadInput, WithoutABoardItStartsShowsTheEmptyScreenAndRefusesRecordi
 
 TEST(RecorderBadInput, RefusedSampleMemoryEndsTheProgramAndKeepsTheStoredSettings) {
   // The whole file is compared: no kernel host of an earlier run may write into it meanwhile.
-  WaitForKernelHostToEnd();
+  kvsa::testing::WaitForKernelHostToEnd();
   ResetSettingsStore();
   wv::Registry::Instance().SetDword(wv::Hive::CurrentUser, "Software\\VoDozedu\\SigmontPro\\SerialPortNoParaSection",
                                     "SerialPortNo", 7);

@@ -1,9 +1,5 @@
 #include "recorder/app/tests/recorder_run.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,17 +86,6 @@ std::string RecorderRun::Shot(const std::string& name) {
   const std::string path = folder + "/" + name + ".png";
   wv::apptest::ScreenShot(*driver, path);
   return path;
-}
-
-void WaitForKernelHostToEnd() {
-  // The host holds this lock from its start until its last write to the store.
-  const std::string lockPath = wv::PlatformRoot() + "/kernel-host.lock";
-  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  if (lock < 0) return;  // no host ever ran here
-  for (int i = 0; i < 1000 && ::flock(lock, LOCK_EX | LOCK_NB) != 0; ++i) ::usleep(20'000);
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "the kernel host of an earlier run did not end";
-  ::flock(lock, LOCK_UN);
-  ::close(lock);
 }
 
 void ResetSettingsStore() {

@@ -45,10 +45,6 @@ class RecorderRun {
 
 // An empty settings store (its file removed) for a test that starts from nothing.
 void ResetSettingsStore();
-// Waits (at most 20 s) until the kernel host an earlier run started in this platform root has
-// ended: it stays a while after its last program and writes its boards' entries into the store
-// as it ends. A test that compares the whole store file waits for it first.
-void WaitForKernelHostToEnd();
 // The settings store file (Linux path).
 std::string SettingsStoreFile();
 // The value of a store key under the recorder's profile.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "outside/kvsa/kvsa_standin.h"
+#include "outside/kvsa/testing/kernel_host_end.h"
 #include "platform/base/files.h"
 #include "platform/base/modules.h"
 #include "platform/base/systime.h"
@@ -42,10 +43,23 @@ class Launcher : public ::testing::TestWithParam<LANGID> {
     wv::SetLanguageOverride(0);
   }
 
+  // This process's boards share the settings store's device list with those of the kernel host
+  // a calibration program started: they are chosen once that host has ended, which removes its
+  // boards' entries, names this process's boards also have.
   void UseBoards(std::vector<const char*> descriptions) {
+    kvsa::testing::WaitForKernelHostToEnd();
     configure_(descriptions.data(), static_cast<int>(descriptions.size()), TRUE);
   }
   bool Japanese() const { return GetParam() == 1041; }
+
+  // The launcher for a board whose model has no calibration program: a box says so.
+  void RunForABoardWithoutCalibrationProgram(const char* device) {
+    wv::testing::ExpectedMessageBoxes boxes;
+    boxes.Expect(Japanese() ? "このデバイスは、ソフトウェア調整に対応していません。"
+                            : "Calibration program does not selected device.",
+                 IDOK);
+    EXPECT_EQ(RunCalibrationLauncher(device).shellResult, 0);
+  }
 
   // What the calibration program noted, once it has ended.
   std::string Started(const LauncherOutcome& outcome) {
@@ -82,12 +96,26 @@ TEST_P(Launcher, WithoutACommandLineNoDeviceIsFound) {
 
 TEST_P(Launcher, ABoardWithoutCalibrationProgramStartsNothing) {
   UseBoards({"VSA Demo Device", "VSA DA-0500A"});
-  wv::testing::ExpectedMessageBoxes boxes;
-  boxes.Expect(Japanese() ? "このデバイスは、ソフトウェア調整に対応していません。"
-                          : "Calibration program does not selected device.",
-               IDOK);
-  EXPECT_EQ(RunCalibrationLauncher("VSA001").shellResult, 0);
+  RunForABoardWithoutCalibrationProgram("VSA001");
   EXPECT_FALSE(fs::exists(log_));
+}
+
+// The calibration program's boards are served by the platform root's kernel host, which stays a
+// while after it and, as it ends, removes the device-list entry of its demo board, "VSA000" as
+// this process's own. Boards chosen right after the program ended stay listed all the same.
+TEST_P(Launcher, BoardsChosenRightAfterTheCalibrationProgramStayListed) {
+  const std::string startedForTheDemoBoard = "started: VSA000\nboard: VSA000 Demo Device\n";
+  LauncherOutcome first = RunCalibrationLauncher("VSA000");
+  ASSERT_GT(first.shellResult, 32);
+  ASSERT_EQ(Started(first), startedForTheDemoBoard);
+  fs::remove(log_);
+  UseBoards({"VSA Demo Device", "VSA DA-0500A"});
+  RunForABoardWithoutCalibrationProgram("VSA001");
+  kvsa::testing::WaitForKernelHostToEnd();
+  wv::testing::ExpectedMessageBoxes boxes;
+  LauncherOutcome outcome = RunCalibrationLauncher("VSA000");
+  ASSERT_GT(outcome.shellResult, 32);
+  EXPECT_EQ(Started(outcome), startedForTheDemoBoard);
 }
 
 TEST_P(Launcher, AMissingCalibrationProgramIsReportedWithTheShellsCode) {
