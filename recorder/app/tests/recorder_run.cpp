@@ -11,6 +11,7 @@
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/base/systime.h"
+#include "platform/base/testing/private_root.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
@@ -20,6 +21,21 @@
 namespace {
 constexpr char kTitle[] = "SigmontPro";
 constexpr char kProfileKey[] = "Software\\VoDozedu\\SigmontPro\\";
+
+// Run by hand, the program takes a platform root of its own (CTest names one): the recorder's
+// tests wait for the kernel host of their root to end and compare the settings store, which other
+// programs sharing the default root would keep alive or write to meanwhile.
+class RecorderTestRoot : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* named = std::getenv("WV_PLATFORM_ROOT");
+    if (named != nullptr && *named != '\0') return;
+    const std::string root = wv::testing::UsePrivateRootUnlessNamed("wv-recorder-tests");
+    wv::Registry::Instance().Reload();
+    std::fprintf(stderr, "platform root of this run: %s\n", root.c_str());
+  }
+};
+const auto* const recorderTestRoot = ::testing::AddGlobalTestEnvironment(new RecorderTestRoot);
 }  // namespace
 
 RecorderRun::RecorderRun(std::uint64_t availableMemory)
@@ -98,7 +114,10 @@ void WaitForKernelHostToEnd() {
   const int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
   if (lock < 0) return;  // no host ever ran here
   for (int i = 0; i < 1000 && ::flock(lock, LOCK_EX | LOCK_NB) != 0; ++i) ::usleep(20'000);
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "the kernel host of an earlier run did not end";
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0)
+    ADD_FAILURE()
+        << "the kernel host of an earlier run did not end (is a program of another test run using the platform root "
+        << wv::PlatformRoot() << "?)";
   ::flock(lock, LOCK_UN);
   ::close(lock);
 }
