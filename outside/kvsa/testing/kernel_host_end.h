@@ -23,7 +23,10 @@ inline void WaitForKernelHostToEnd() {
   const int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
   if (lock < 0) return;  // no host ever ran here
   for (int i = 0; i < 1000 && ::flock(lock, LOCK_EX | LOCK_NB) != 0; ++i) ::usleep(20'000);
-  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "the kernel host of an earlier program did not end";
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0)
+    ADD_FAILURE() << "the kernel host of an earlier program did not end (is a program of another test run using the "
+                     "platform root "
+                  << wv::PlatformRoot() << "?)";
   ::flock(lock, LOCK_UN);
   ::close(lock);
 }

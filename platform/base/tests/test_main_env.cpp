@@ -7,17 +7,14 @@
 
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
+#include "platform/base/testing/private_root.h"
 
 namespace {
 
 class PrivateRootEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* root = getenv("WV_PLATFORM_ROOT");
-    if (root == nullptr || *root == '\0') {
-      std::string dir = "/tmp/wv-base-tests-XXXXXX";
-      if (mkdtemp(dir.data()) != nullptr) wv::SetPlatformRoot(dir);
-    }
+    wv::testing::UsePrivateRootUnlessNamed("wv-base-tests");
     setenv("WV_HEADLESS", "1", 1);
   }
 };

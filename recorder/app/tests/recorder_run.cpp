@@ -7,6 +7,7 @@
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/base/systime.h"
+#include "platform/base/testing/private_root.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/screen/screen.h"
 #include "platform/window/window_system.h"
@@ -16,6 +17,21 @@
 namespace {
 constexpr char kTitle[] = "SigmontPro";
 constexpr char kProfileKey[] = "Software\\VoDozedu\\SigmontPro\\";
+
+// Run by hand, the program takes a platform root of its own (CTest names one): the recorder's
+// tests wait for the kernel host of their root to end and compare the settings store, which other
+// programs sharing the default root would keep alive or write to meanwhile.
+class RecorderTestRoot : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* named = std::getenv("WV_PLATFORM_ROOT");
+    if (named != nullptr && *named != '\0') return;
+    const std::string root = wv::testing::UsePrivateRootUnlessNamed("wv-recorder-tests");
+    wv::Registry::Instance().Reload();
+    std::fprintf(stderr, "platform root of this run: %s\n", root.c_str());
+  }
+};
+const auto* const recorderTestRoot = ::testing::AddGlobalTestEnvironment(new RecorderTestRoot);
 }  // namespace
 
 RecorderRun::RecorderRun(std::uint64_t availableMemory)

@@ -4,7 +4,6 @@
 // the command (its monitor or runner) ever shown. Include only from tests.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,7 +122,7 @@ inline std::shared_ptr<RefusalSeen> RefuseWhenUp(wv::uitest::UiDriver& driver, c
     HWND field = wv::uitest::UiDriver::FindControl(d, f.field);
     s->seen.focusOnField = ::GetFocus() == field;
     s->seen.fieldText = Text(field);
-    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    MakeFolderOf(shot);
     EXPECT_TRUE(driver.ScreenshotWindow(d, shot)) << shot;
     ::SetWindowText(field, s->original.c_str());
     if (f.closeBox)

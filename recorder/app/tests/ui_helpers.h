@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,23 @@ inline void Click(wv::uitest::UiDriver& driver, HWND control) {
 }
 inline void Click(wv::uitest::UiDriver& driver, HWND dialog, int id) { Click(driver, Item(dialog, id)); }
 
+// The folder of a picture's path, made when missing: a test never depends on an earlier one (or
+// another program running beside it) having made it.
+inline void MakeFolderOf(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+}
+
 // A picture of `window` into `path` (a PNG), and no caption of it cut off.
 inline void Shot(const wv::uitest::UiDriver& driver, HWND window, const std::string& path) {
+  MakeFolderOf(path);
   EXPECT_TRUE(driver.ScreenshotWindow(window, path)) << path;
   EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path;
 }
 
 // A picture of the whole screen into `path`, and no caption of any window shown cut off.
 inline void ScreenShot(const wv::uitest::UiDriver& driver, const std::string& path) {
+  MakeFolderOf(path);
   EXPECT_TRUE(driver.Screenshot(path)) << path;
   for (HWND window : wv::uitest::UiDriver::TopLevelWindows()) {  // the visible ones
     EXPECT_EQ(ClippedCaptions(window), std::vector<int>{}) << path << " " << Text(window);

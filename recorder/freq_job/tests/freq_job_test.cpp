@@ -96,8 +96,8 @@ TEST_F(FreqJob, AnFftOfKnownSinesPutsThePeakAtItsColumnAndTheReportShowsTheEngin
     std::snprintf(total, sizeof total, "Total Power :%-f", a.m_band.totalPower);
     for (const std::string& expected : {std::string(ratio), std::string(total), std::string("Frequency(Hz)")})
       EXPECT_NE(Bare(words).find(Bare(expected)), std::string::npos) << expected << "\n" << words;
-    CommandOutput("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + std::string(WV_RECORDER_SHOTS) +
-                  "/freq-printed-page'");
+    const std::string picture = ShotPath("freq-printed-page");  // pdftoppm adds the ".png" itself
+    CommandOutput("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + picture.substr(0, picture.size() - 4) + "'");
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(FreqJob, ALongRunStoppedInTheMonitorStopsBeforeItsNextTickAndCancelKeepsT
     if (stopPressed) ++afterStop;
     if (!stopPressed && percent >= 30) {
       HWND monitor = ::GetParent(bar);
-      wv::apptest::Shot(current->Driver(), monitor, std::string(WV_RECORDER_SHOTS) + "/freq-monitor-running.png");
+      wv::apptest::Shot(current->Driver(), monitor, ShotPath("freq-monitor-running"));
       InjectClick(UiDriver::FindControl(monitor, IDCANCEL));
       stopPressed = true;
     }
@@ -459,7 +459,7 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
     run.Driver().WhenIdle([this] {
       HWND dialog = WindowWithControl(IDC_GABOR_OCTAVES);
       if (!dialog) return false;
-      wv::apptest::Shot(run.Driver(), dialog, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-conditions.png");
+      wv::apptest::Shot(run.Driver(), dialog, ShotPath("freq-wavelet-conditions"));
       ::SendMessage(UiDriver::FindControl(dialog, IDC_GABOR_LINES), CB_SETCURSEL, 0, 0);
       ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_PITCH), "10");
       ::SetWindowText(UiDriver::FindControl(dialog, IDC_GABOR_OCTAVES), "4");
@@ -474,7 +474,7 @@ TEST_F(FreqJob, TheWaveletAnalysisRunsInTheMonitorAndShowsItsMapInTheRampColours
       HWND map = UiDriver::FindByCaption("ガボールウェーブレット解析結果");
       if (!map || !::IsWindowVisible(map)) return false;
       mapWindow = map;
-      wv::apptest::Shot(run.Driver(), map, std::string(WV_RECORDER_SHOTS) + "/freq-wavelet-map.png");
+      wv::apptest::Shot(run.Driver(), map, ShotPath("freq-wavelet-map"));
       // The level of the strongest power over the map's time lines is the 50 Hz level, and its
       // cells are painted in the ramp colour of their power.
       CWvAnalysisFunc& a = *g_pAnalysis;
