@@ -58,9 +58,12 @@ class MeterWorkerTest : public ::testing::Test {
 };
 
 TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
-  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
-  // The link check may use up the first frame; the monitor takes the next.
+  // The frames wait on the line before the worker starts: the link check uses up the first and
+  // the monitor takes the second, so none is left over for the recording. Sent later, both could
+  // reach the monitor (the link check's tries take no real time here), the second after the
+  // recording began.
   meter.Send("\r\n" + MeterFrame(1, 2) + MeterFrame(1, 2) + "\r\n");
+  ASSERT_EQ(worker.StartThread(kJobSerial), 1);
   ASSERT_TRUE(WaitFor([&] { return Pipe().framesTaken >= 1; }));
   EXPECT_EQ(Pipe().state.load(), 0);
   EXPECT_EQ(Pipe().recorded.load(), 0);  // monitoring stores nothing
