@@ -9,7 +9,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${WV_BUILD_DIR:-$here/build}"
 headless="${WV_HEADLESS:-}"
 if [[ -z "${DISPLAY:-}" && ( -z "$headless" || "$headless" == 0 ) ]]; then
-  echo "run-recorder: no display (DISPLAY is not set): start it from a desktop session, under a virtual X server (xvfb-run -s '-screen 0 1920x1080x24' scripts/run-recorder.sh), or headless with WV_HEADLESS=1."
+  virtual="xvfb-run -s '-screen 0 1920x1080x24' scripts/run-recorder.sh"
+  # A fresh machine has no virtual X server until the set-up installs one: say how to get it.
+  if ! command -v xvfb-run >/dev/null; then
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo "
+    virtual="${sudo}apt-get update && ${sudo}apt-get install -y xvfb, then $virtual"
+  fi
+  echo "run-recorder: no display (DISPLAY is not set): start it from a desktop session, under a virtual X server ($virtual), or headless with WV_HEADLESS=1."
   exit 1
 fi
 if [[ -z "${WV_NO_SETUP:-}" ]]; then

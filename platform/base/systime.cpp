@@ -226,8 +226,8 @@ CpuInfo ReadCpuInfo() {
 // a pass over every processor (milliseconds on a busy machine): it is read once. The settings store
 // asks at every load of its file.
 const CpuInfo& MachineCpuInfo() {
-  static const CpuInfo info = ReadCpuInfo();
-  return info;
+  static const auto* info = new CpuInfo(ReadCpuInfo());  // never destroyed: the store's save at exit asks
+  return *info;
 }
 
 void FillSystemInfo(LPSYSTEM_INFO info, bool native) {

@@ -25,12 +25,26 @@ inline bool RunForOutput(const std::string& command, std::string& out) {
   return pclose(pipe) == 0;
 }
 
+// How long a test waits for the clipboard's data to cross between the program and the desktop
+// (done by threads and another process): a bound no busy machine comes near, for a hang only.
+constexpr auto kDesktopClipboardBound = std::chrono::seconds(30);
+
+// Polls `done` until it holds or the bound passes; its last answer.
+inline bool WaitForDesktopClipboard(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + kDesktopClipboardBound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return true;
+}
+
 // The desktop clipboard's data in one target, read as another program reads it, again and
-// again until `accept` takes it or 10 s pass (the program hands its data to the desktop on a
-// thread of its own). Empty when nothing was accepted.
+// again until `accept` takes it or the bound passes (the program hands its data to the desktop
+// on a thread of its own). Empty when nothing was accepted.
 inline std::string ReadDesktopClipboard(const std::string& target,
                                         const std::function<bool(const std::string&)>& accept) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + kDesktopClipboardBound;
   std::string out;
   do {
     if (RunForOutput("timeout 5 xclip -selection clipboard -t '" + target + "' -o 2>/dev/null", out) && accept(out))

@@ -98,17 +98,17 @@ x_key() {
     fail "xdotool key $1"
 }
 
-# Waits up to 5 s for process $1 to end, failing with the text $2 otherwise.
+# Waits for process $1 to end, failing with the text $2 otherwise: up to 20 s (a program under
+# the sanitizers on a busy machine may take seconds to end), within the check's own limit.
 x_wait_gone() {
-  local i
-  for i in $(seq 50); do
-    kill -0 "$1" 2>/dev/null || return 0
+  local end=$((SECONDS + 20))
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$end" ] && time_left || fail "$2"
     sleep 0.1
   done
-  fail "$2"
 }
 
-# Waits up to 5 s for $app_pid to end (failing with the given text otherwise), reaps it and
+# Waits for $app_pid to end (failing with the given text otherwise), reaps it and
 # keeps its exit status in $app_status.
 x_wait_app_exit() {
   x_wait_gone "$app_pid" "$1"

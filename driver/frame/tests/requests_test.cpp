@@ -52,22 +52,26 @@ TEST(ControlCodes, LookupIsIndexedByFunctionCode) {
   EXPECT_EQ(DrvFindIoctl((IOCTL_VSA_OPEN & 0xFFFF) | 0x230000), nullptr) << "another device type";
 
   const ULONG first = DrvIoctlAt(0)->Code, last = DrvIoctlAt(DrvIoctlCount() - 1)->Code;
-  auto cost = [](ULONG code) {
-    using Clock = std::chrono::steady_clock;
-    auto best = Clock::duration::max();
-    for (int round = 0; round < 5; ++round) {
-      auto start = Clock::now();
-      for (int i = 0; i < 20000; ++i) {
-        volatile ULONG c = code;
-        const VSA_IOCTL_ENTRY* volatile found = DrvFindIoctl(c);
-        (void)found;
-      }
-      best = std::min(best, Clock::now() - start);
+  using Clock = std::chrono::steady_clock;
+  auto lookups = [](ULONG code) {
+    auto start = Clock::now();
+    for (int i = 0; i < 20000; ++i) {
+      volatile ULONG c = code;
+      const VSA_IOCTL_ENTRY* volatile found = DrvFindIoctl(c);
+      (void)found;
     }
-    return static_cast<double>(best.count());
+    return Clock::now() - start;
   };
-  cost(first);  // builds the index
-  EXPECT_LT(cost(last), 4 * cost(first) + 1e5) << "a search through the rows";
+  lookups(first);  // builds the index
+  // The best of many rounds, the two codes taking turns: other work on a busy machine lengthens
+  // some rounds of either, never the best of each.
+  auto bestFirst = Clock::duration::max(), bestLast = Clock::duration::max();
+  for (int round = 0; round < 20; ++round) {
+    bestFirst = std::min(bestFirst, lookups(first));
+    bestLast = std::min(bestLast, lookups(last));
+  }
+  EXPECT_LT(static_cast<double>(bestLast.count()), 4 * static_cast<double>(bestFirst.count()) + 1e5)
+      << "a search through the rows";
 }
 
 // ---- Copying the blocks ----

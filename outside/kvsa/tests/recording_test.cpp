@@ -179,6 +179,7 @@ TEST_F(RecordingTest, AStopFromTheUserInterfaceThreadWhileAWorkerPolls) {
   Configure(id);
   Start(id);
   std::atomic<bool> stopped{false};
+  std::atomic<int> fetches{0};
   std::thread worker([&] {
     std::vector<LONG> data(4096 * kChannels);
     while (!stopped) {
@@ -188,10 +189,14 @@ TEST_F(RecordingTest, AStopFromTheUserInterfaceThreadWhileAWorkerPolls) {
       if (VsaGetAiSamplingCount(id, &count) == 0 && count > 0) {
         LONG fetched = std::min<LONG>(count, 4096);
         VsaGetAiSamplingData(id, &fetched, data.data());
+        ++fetches;
       }
     }
   });
-  usleep(20000);
+  // The stop comes while the worker is well into its fetches (at most 30 s for a few).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fetches < 3 && std::chrono::steady_clock::now() < deadline) usleep(1000);
+  EXPECT_GE(fetches, 3);
   EXPECT_EQ(VsaStopAi(id), 0);
   stopped = true;
   worker.join();

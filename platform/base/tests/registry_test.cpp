@@ -1,6 +1,7 @@
 #include "platform/base/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,7 +254,9 @@ TEST_F(RegistryTest, TwoProcessesNeverLoseEachOthersValues) {
 
 // A store that holds one very long value is saved in time proportional to its size, also by the
 // save at the process's end: the end of a program with such a store takes seconds, not minutes.
-// Each row times that end in a child process; the limit is loose, the goal is "not minutes".
+// Each row ends a child process with that store and counts the processor time the child spent
+// (a busy machine makes the end later, not costlier): a save that grows with the square of the
+// size takes hours here, one in proportion to it a second or two, under the sanitizers too.
 TEST_F(RegistryTest, AStoreWithOneHugeValueIsSavedAtTheEndInSeconds) {
   struct Huge {
     const char* what;
@@ -286,11 +289,14 @@ TEST_F(RegistryTest, AStoreWithOneHugeValueIsSavedAtTheEndInSeconds) {
       std::exit(0);  // the store is saved on the way out
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_LT(seconds, 30.0);
-    RecordProperty(row.what, std::to_string(seconds));
+    EXPECT_LT(processorSeconds, 60.0);
+    RecordProperty(row.what, std::to_string(seconds) + " s, " + std::to_string(processorSeconds) + " s of processor");
     store_.Reload();
     EXPECT_EQ(store_.GetDword(Hive::CurrentUser, "Software\\Huge", "Runs"), 2u);
     EXPECT_GT(ReadFile(store_.FilePath()).size(), saved.size());

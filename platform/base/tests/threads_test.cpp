@@ -21,8 +21,8 @@ TEST(Events, AutoAndManualResetWithTimeOuts) {
   const ULONGLONG start = Now();
   EXPECT_EQ(WaitForSingleObject(autoEvent, 60), WAIT_TIMEOUT);
   const ULONGLONG waited = Now() - start;
-  EXPECT_GE(waited, 55u);
-  EXPECT_LT(waited, 2000u);
+  EXPECT_GE(waited, 55u);     // never before the time-out
+  EXPECT_LT(waited, 30000u);  // but it does end: a busy machine only makes it later
 
   EXPECT_TRUE(SetEvent(autoEvent));
   EXPECT_EQ(WaitForSingleObject(autoEvent, 0), WAIT_OBJECT_0);

@@ -60,7 +60,7 @@ TEST(KernelClock, RealTimeModeFiresTimersWithoutAnyoneAdvancingTheClock) {
   due.QuadPart = -2 * 10000;
   KeSetTimer(&probe.timer, due, &probe.dpc);
   LARGE_INTEGER limit;
-  limit.QuadPart = -5000 * 10000;  // generous: the test machine may be slow
+  limit.QuadPart = -30000LL * 10000;  // only a timer that never fires takes that long
   EXPECT_EQ(KeWaitForSingleObject(&probe.timer, Executive, KernelMode, FALSE, &limit), STATUS_SUCCESS);
   ks::UseRealTimeClock(false);
   KeFlushQueuedDpcs();
@@ -257,7 +257,7 @@ TEST(KernelThreads, SystemThreadSleepsOnTheClockAndEnds) {
   EXPECT_EQ(sleeper.wakes.load(), 3);
   EXPECT_EQ(KeWaitForSingleObject(thread, Executive, KernelMode, FALSE, nullptr), STATUS_SUCCESS);
   ObDereferenceObject(thread);
-  EXPECT_TRUE(ks::JoinSystemThreads());
+  EXPECT_TRUE(ks::JoinSystemThreads(30000));  // a hang, not a slow machine, takes that long
 }
 
 }  // namespace

@@ -35,17 +35,23 @@ struct WindowEvent {
   Window window;
 };
 
-// Every window mapped or destroyed on the display within `wait`, as another client
-// watching the root window sees it.
-std::vector<WindowEvent> Collect(Display* display, std::chrono::milliseconds wait) {
+// Every window mapped or destroyed on the display, as another client watching the root window
+// sees it: until the first window is mapped (or a bound no busy machine comes near passes),
+// then for `after` more.
+std::vector<WindowEvent> Collect(Display* display, std::chrono::milliseconds after) {
   std::vector<WindowEvent> events;
-  const auto end = std::chrono::steady_clock::now() + wait;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool mapped = false;
   while (std::chrono::steady_clock::now() < end) {
     while (XPending(display)) {
       XEvent e;
       XNextEvent(display, &e);
       if (e.type == MapNotify) events.push_back({MapNotify, e.xmap.window});
       if (e.type == DestroyNotify) events.push_back({DestroyNotify, e.xdestroywindow.window});
+      if (e.type == MapNotify && !mapped) {
+        mapped = true;
+        end = std::chrono::steady_clock::now() + after;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -63,9 +63,7 @@ class DesktopClipboardOnX : public ::testing::Test {
   }
   // Waits until the program's clipboard has the format from the desktop.
   static bool Arrives(UINT format) {
-    for (int i = 0; i < 200 && !IsClipboardFormatAvailable(format); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return IsClipboardFormatAvailable(format);
+    return wv::testing::WaitForDesktopClipboard([&] { return IsClipboardFormatAvailable(format) != FALSE; });
   }
   std::string Temp(const std::string& name) {
     return (std::filesystem::path(wv::PlatformRoot()) / ("x_clipboard_" + name)).string();
@@ -128,7 +126,7 @@ TEST_F(DesktopClipboardOnX, APictureCopiedByAnotherProgramIsPastedAsBitmapAndDib
     const std::string file = Temp("pasted");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
     ASSERT_TRUE(wv::testing::CopyToDesktopClipboard(c.target, file)) << c.target;
-    for (int i = 0; i < 400 && GetObjectType(own) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    wv::testing::WaitForDesktopClipboard([&] { return GetObjectType(own) == 0; });
     ASSERT_EQ(GetObjectType(own), 0u) << c.target << ": the program's picture stayed";
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP)) << c.target;
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << c.target;

@@ -16,6 +16,10 @@ using Clock = std::chrono::steady_clock;
 using wv::testing::PseudoTerminal;
 
 constexpr int kPort = 7;
+// Time-outs the tests must never reach (and bounds nothing correct comes near), so that they
+// hold on a busy machine: the device's bytes and the port's answers come within milliseconds.
+constexpr DWORD kLongTimeOutMs = 20'000;
+constexpr auto kNeverThisLate = 10s;
 
 class SerialPortTest : public ::testing::Test {
  protected:
@@ -31,6 +35,15 @@ class SerialPortTest : public ::testing::Test {
   void SetTimeouts(DWORD interval, DWORD multiplier, DWORD constant) {
     COMMTIMEOUTS t{interval, multiplier, constant, 0, 0};
     ASSERT_TRUE(SetCommTimeouts(port_, &t));
+  }
+  // Waits until the port has `count` bytes queued (the terminal passes written bytes on
+  // asynchronously); false if they never come within a bound no busy machine comes near.
+  bool WaitForQueued(DWORD count) {
+    const auto deadline = Clock::now() + kNeverThisLate;
+    COMSTAT stat{};
+    while (ClearCommError(port_, nullptr, &stat) && stat.cbInQue < count && Clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    return stat.cbInQue >= count;
   }
   std::string Read(DWORD count, BOOL* ok = nullptr) {
     std::string bytes(count, '\0');
@@ -104,7 +117,7 @@ TEST_F(SerialPortTest, IntervalTimeOutReturnsWhatCameBeforeTheGap) {
 }
 
 TEST_F(SerialPortTest, AFrameSplitAcrossWritesIsReadWholeWithinTheInterval) {
-  SetTimeouts(150, 0, 150);
+  SetTimeouts(kLongTimeOutMs, 0, kLongTimeOutMs);  // the 20 ms gap is well inside both
   std::thread meter([this] {
     device_.Send(":7FF 800 FFF ");
     std::this_thread::sleep_for(20ms);
@@ -118,10 +131,11 @@ TEST_F(SerialPortTest, ImmediateAndWaitForAnyModes) {
   SetTimeouts(MAXDWORD, 0, 0);
   EXPECT_EQ(Read(8), "");
   device_.Send("abc");
-  std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WaitForQueued(3));
   EXPECT_EQ(Read(8), "abc");
 
-  SetTimeouts(MAXDWORD, MAXDWORD, 500);
+  // Wait-for-any: the read returns on the first byte; at the constant only without one.
+  SetTimeouts(MAXDWORD, MAXDWORD, kLongTimeOutMs);
   std::thread meter([this] {
     std::this_thread::sleep_for(20ms);
     device_.Send("xy");
@@ -129,7 +143,7 @@ TEST_F(SerialPortTest, ImmediateAndWaitForAnyModes) {
   auto start = Clock::now();
   std::string got = Read(8);
   EXPECT_FALSE(got.empty());
-  EXPECT_LT(Clock::now() - start, 400ms);  // returned on the first byte, not at the constant
+  EXPECT_LT(Clock::now() - start, kNeverThisLate);  // returned on the first byte, not at the constant
   meter.join();
 }
 
@@ -144,7 +158,7 @@ TEST_F(SerialPortTest, QueueCountsPurgeAndNulStripping) {
       std::string("12\0\0"
                   "345",
                   7));
-  std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WaitForQueued(7));
   DWORD errors = 99;
   COMSTAT stat{};
   ASSERT_TRUE(ClearCommError(port_, &errors, &stat));
@@ -153,7 +167,7 @@ TEST_F(SerialPortTest, QueueCountsPurgeAndNulStripping) {
   EXPECT_EQ(Read(7), "12345");
 
   device_.Send("stale");
-  std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WaitForQueued(5));
   ASSERT_TRUE(PurgeComm(port_, PURGE_RXCLEAR | PURGE_TXCLEAR));
   ASSERT_TRUE(ClearCommError(port_, &errors, &stat));
   EXPECT_EQ(stat.cbInQue, 0u);
@@ -161,16 +175,16 @@ TEST_F(SerialPortTest, QueueCountsPurgeAndNulStripping) {
 }
 
 TEST_F(SerialPortTest, AnUnpluggedDeviceFailsReadsAndStatusInsteadOfTimingOut) {
-  SetTimeouts(150, 0, 150);
+  SetTimeouts(kLongTimeOutMs, 0, kLongTimeOutMs);
   device_.Send(":12");
-  std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WaitForQueued(3));
   device_.Unplug();
   BOOL ok = TRUE;
   auto start = Clock::now();
   Read(32, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  EXPECT_LT(Clock::now() - start, 140ms);
+  EXPECT_LT(Clock::now() - start, kNeverThisLate);  // at once, not after a time-out
   COMSTAT stat{};
   EXPECT_FALSE(ClearCommError(port_, nullptr, &stat));
   EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
@@ -202,7 +216,7 @@ TEST(SerialPortNames, PortsMapToLinksThenToTheFirstAdapter) {
   EXPECT_EQ(wv::SerialDevicePath(3), (fakeDev / "ttyUSB2").string());
   HANDLE port = CreateFileA("COM3", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  COMMTIMEOUTS t{20, 0, 20, 0, 0};
+  COMMTIMEOUTS t{0, 0, kLongTimeOutMs, 0, 0};  // the byte comes long before
   SetCommTimeouts(port, &t);
   a.Send("A");
   char c = 0;

@@ -44,9 +44,12 @@ class ShellTest : public ::testing::Test {
     std::ofstream(linuxPath) << "#!/bin/sh\n" << body << "\n";
     chmod(linuxPath.c_str(), 0755);
   }
+  // Waits for a file the started program writes (whole: it renames it into place), up to a bound
+  // no busy machine comes near.
   static bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish its line
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(path);
   }
 

@@ -20,9 +20,11 @@ using wv::rec_test::MeterFrame;
 using wv::rec_test::Scaled;
 using wv::testing::PseudoTerminal;
 
-// Waits (really: the worker runs on its own) until `done`, at most 5 s.
+// Waits (really: the worker runs on its own) until `done`. The bound only ends the wait for a
+// worker that never gets there; a loaded machine takes milliseconds, not a minute.
 bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 5000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return done();
 }
 
@@ -119,13 +121,27 @@ TEST_F(MeterWorkerTest, AnUnpluggedMeterStopsTheRunAndKeepsWhatWasRecorded) {
 
 TEST_F(MeterWorkerTest, ASilentMeterStopsWithinOneReadTimeOut) {
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
-  ASSERT_TRUE(WaitFor([&] { return worker.running == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  auto start = std::chrono::steady_clock::now();
+  // The link check's ten pauses of 100 ms (on the test clock) find nothing; the worker then
+  // waits in its reads of the silent line.
+  ASSERT_TRUE(WaitFor([&] { return clock.Nanoseconds() >= 1'000'000'000ull; }));
+  COMMTIMEOUTS timeouts{};
+  ASSERT_TRUE(GetCommTimeouts(worker.serialPort.portHandle, &timeouts));
+  const auto readTimeOut = std::chrono::milliseconds(timeouts.ReadTotalTimeoutConstant);
+  ASSERT_EQ(readTimeOut, std::chrono::milliseconds(150));
+  const auto start = std::chrono::steady_clock::now();
   worker.RequestStop();
-  worker.StopThread();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  // The worker ends by itself (state 2) when its read times out, before anyone waits for it.
+  ASSERT_TRUE(WaitFor([&] { return Pipe().state == 2; }));
+  const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  RecordProperty("stop_ms", std::to_string(stopped.count()));
+  // One read time-out and a wake-up even on a loaded machine; a read that waits for data, or a
+  // worker that goes on reading after the request, would not end at all.
+  EXPECT_LT(stopped, 10 * readTimeOut);
+  EXPECT_EQ(worker.meterLost.load(), 0);  // the time-out ended the read, not a lost line
   EXPECT_EQ(Pipe().framesTaken.load(), 0);
+  EXPECT_EQ(worker.serialPort.portHandle, nullptr);
+  worker.StopThread();
+  EXPECT_FALSE(worker.HasWorker());
 }
 
 TEST_F(MeterWorkerTest, StartingAgainWaitsForTheEarlierWorker) {

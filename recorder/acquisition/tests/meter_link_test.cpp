@@ -1,6 +1,10 @@
 // The perspiration meter's frames and its serial port, with the meter played on a
 // pseudo-terminal: decoding, resynchronising after noise and lost bytes, opening, the link check.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -107,8 +111,40 @@ class MeterPortTest : public ::testing::Test {
   wv::FakeClock clock_{0, true};  // the port's pauses advance the test clock
 };
 
+// Holds the terminal end open in raw mode beside the port, to see what the terminal has taken in
+// from the device: the kernel passes the device's bytes on a moment after they were sent.
+class TerminalProbe {
+ public:
+  explicit TerminalProbe(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    termios raw{};
+    if (fd_ >= 0 && ::tcgetattr(fd_, &raw) == 0) {
+      ::cfmakeraw(&raw);
+      ::tcsetattr(fd_, TCSANOW, &raw);
+    }
+  }
+  ~TerminalProbe() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TerminalProbe(const TerminalProbe&) = delete;
+  TerminalProbe& operator=(const TerminalProbe&) = delete;
+  // Waits until `bytes` wait on the terminal; the bound only ends a wait for bytes that never come.
+  bool WaitForQueued(int bytes) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int queued = 0;
+    while (fd_ >= 0 && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued < bytes && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return queued >= bytes;
+  }
+
+ private:
+  int fd_;
+};
+
 TEST_F(MeterPortTest, OpensAtTheMetersSettingsAndDrainsWhatWasQueued) {
-  meter_.Send("stale bytes");
+  const TerminalProbe probe(meter_.path());
+  const std::string stale = "stale bytes";
+  meter_.Send(stale);
+  ASSERT_TRUE(probe.WaitForQueued(static_cast<int>(stale.size())));  // queued before the open
   ASSERT_EQ(port_.OpenPort(1, kOpenErrorReceive), 1);
   EXPECT_EQ(port_.openFlag, 1);
   DCB dcb{};
@@ -181,16 +217,20 @@ TEST_F(MeterPortTest, AMissingPortShowsTheBoxOfItsKind) {
 
 TEST_F(MeterPortTest, LinkCheckFindsAFrameAfterNoiseAndReportsSilence) {
   meter_.Send("\r\n:12");  // noise and half a frame: the check keeps reading
-  std::thread late([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    meter_.Send(kFrame + "\r\n");
-  });
   ASSERT_EQ(port_.OpenPort(0, kOpenErrorReceive), 1);
-  late.join();
-  // The noise queued before the open was drained; the frame after it is found.
-  int tries = 0;
-  while (port_.WaitForFrame() == 0 && ++tries < 3) meter_.Send(kFrame);
-  EXPECT_LT(tries, 3);
+  meter_.Send(kFrame + "\r\n");
+  // The link check's pauses take no real time here: it starts once the frame is on the port.
+  // The noise was drained by the open, or (when the terminal passed it on late) comes before the
+  // frame; either way the check finds the frame at its first try.
+  COMSTAT stat{};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ClearCommError(port_.portHandle, nullptr, &stat) && stat.cbInQue < kFrame.size() &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(stat.cbInQue, kFrame.size());
+  const std::uint64_t before = clock_.Nanoseconds();
+  EXPECT_EQ(port_.WaitForFrame(), 1);
+  EXPECT_EQ(clock_.Nanoseconds(), before);  // found without a pause
   port_.ClosePort();
   EXPECT_EQ(port_.CheckConnection(), 2);  // opens, but the meter is silent
 }

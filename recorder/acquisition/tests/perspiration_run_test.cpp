@@ -47,18 +47,27 @@ class PerspirationRunTest : public CoreFixture {
     g_pSerialPort = nullptr;
     CoreFixture::TearDown();
   }
-  // Ticks as the view's timer would until `done` (at most 5 s of real time).
+  // Calls `tick` as the view's timer would, a pause apart, until `done`. The bound only ends the
+  // wait for a run that never gets there; a loaded machine takes a fraction of a second.
+  template <class Done, class Tick>
+  static bool TickUntil(Done done, Tick tick, std::chrono::microseconds pause = std::chrono::milliseconds(1)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      tick();
+      std::this_thread::sleep_for(pause);
+    }
+    return done();
+  }
+  // The serial run's ticks.
   template <class Done>
   bool TickUntil(Done done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
+    return TickUntil(done, [this] {
       if (engine.mode == wv::rec::kModeMonitor) {
         engine.OnSerialMonitorTick(nullptr);
       } else if (engine.mode == wv::rec::kModeRecording) {
         engine.OnSerialRecordTick(nullptr);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    });
   }
 
   wv::FakeClock clock{0, true};
@@ -196,14 +205,13 @@ TEST_F(PerspirationRunTest, BoardMonitorRecordStop) {
   auto tick = [&] {
     engine.mode == wv::rec::kModeMonitor ? engine.OnAdPerspirationMonitorTick(nullptr)
                                          : engine.OnAdPerspirationRecordTick(nullptr);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   };
-  for (int i = 0; i < 20000 && thread.serialPort.HasData() == 0; ++i) tick();
+  const std::chrono::microseconds pause(200);
+  ASSERT_TRUE(TickUntil([&] { return thread.serialPort.HasData() != 0; }, tick, pause));
   engine.BeginAdPerspirationRecording();
-  for (int i = 0; i < 20000 && thread.serialPort.recorded < 60; ++i) tick();
+  ASSERT_TRUE(TickUntil([&] { return thread.serialPort.recorded >= 60; }, tick, pause));
   thread.RequestStop();
-  for (int i = 0; i < 20000 && engine.mode != wv::rec::kModeNone; ++i) tick();
-  ASSERT_EQ(engine.mode, wv::rec::kModeNone);
+  ASSERT_TRUE(TickUntil([&] { return engine.mode == wv::rec::kModeNone; }, tick, pause));
   EXPECT_FALSE(thread.HasWorker());
   ASSERT_GE(engine.recordedCount, 60);
   EXPECT_EQ(engine.endCount, 5 * (engine.recordedCount / 5) + 1 > engine.recordedCount

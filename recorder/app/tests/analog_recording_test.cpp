@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <time.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/app/tests/data_folder.h"
+#include "recorder/app/tests/real_time_run.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/sheet_driving.h"
 #include "recorder/app/tests/ui_helpers.h"
@@ -87,19 +87,13 @@ class AnalogRecording : public ::testing::Test {
   CWnd* Bar(int slot) { return g_pJobBar ? g_pJobBar->Bar(slot) : nullptr; }
   HWND Button(int id) { return ::GetDlgItem(Bar(wv::bars::kMeasureBar)->m_hWnd, id); }
   bool Enabled(int id) { return ::IsWindowEnabled(Button(id)) != FALSE; }
-  // The view's 1 ms timer on the program's clock while the board runs on real time.
-  static long long RealMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  // The view's 1 ms timer on the program's clock while the board runs on real time: for a
+  // while, or until an event (the bound only catches a hang).
+  void RunFor(int ms) { wv::apptest::RunForRealTime(run.Driver(), ms); }
+  bool RunUntil(const std::function<bool()>& done, long long boundMs = wv::apptest::kRealTimeEventBoundMs) {
+    return wv::apptest::RunUntil(run.Driver(), done, boundMs);
   }
-  void RunFor(int ms, const std::function<bool()>& done = {}) {
-    const long long end = RealMilliseconds() + ms;
-    while (RealMilliseconds() < end && !(done && done())) {
-      run.Driver().AdvanceClock(1, 1);
-      ::usleep(300);
-    }
-  }
+  static bool Stopped() { return g_pADRecord->state == wv::rec::kStateStopped; }
   // The tab of the sheet's page `index` (0 items, 1 calibration, 2 comment).
   void ShowPage(HWND sheet, int index) { wv::apptest::ClickSheetTab(run.Driver(), sheet, index); }
   void TypeOver(HWND field, const std::string& text) { wv::apptest::TypeOverField(run.Driver(), field, text); }
@@ -220,7 +214,7 @@ class AnalogRecording : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(200));
     run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, answer);
     const double seconds = g_pRecCondition->LiveHeader().recordLengthSec;
-    RunFor(static_cast<int>(seconds * 1000) + 4000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+    RunUntil(Stopped, static_cast<long long>(seconds * 1000) + wv::apptest::kRealTimeEventBoundMs);
     run.Driver().PumpUntilIdle();
     run.Driver().MessageBoxes().VerifyAllShown();
     ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped)
@@ -352,8 +346,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateRunning);
   ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
   EXPECT_TRUE(Enabled(IDC_MEASURE_START));
-  RunFor(200);
-  EXPECT_GT(g_pADRecord->sweepPosition, 0) << "the monitor draws";
+  EXPECT_TRUE(RunUntil([] { return g_pADRecord->sweepPosition > 0; })) << "the monitor draws";
   CString setTime;
   Bar(wv::bars::kDispBar)->GetDlgItemText(IDC_READOUT_HEAD1, setTime);
   EXPECT_STREQ(setTime, "設定:  0H: 0M: 2S");
@@ -361,6 +354,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
 
   const std::int64_t startClicked = wv::WallClockSeconds();
   run.Driver().ClickControl(Button(IDC_MEASURE_START));
+  const std::int64_t startHandled = wv::WallClockSeconds();
   run.Driver().PumpUntilIdle();
   EXPECT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
   EXPECT_FALSE(Enabled(IDC_MEASURE_MONITOR));
@@ -382,7 +376,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   std::filesystem::remove(*wv::ToLinuxPath(wad));
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(wad);
-  RunFor(6000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
@@ -416,7 +410,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   EXPECT_EQ(g_pRecCondition->GetExperimenter(), "山田");
   EXPECT_EQ(g_pRecCondition->GetComment(), "デモボード収録");
   EXPECT_GE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked));
-  EXPECT_LE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startClicked + 1));
+  EXPECT_LE(static_cast<std::uint32_t>(h.recordStart), static_cast<std::uint32_t>(startHandled));
   EXPECT_EQ(h.startDate, h.recordStart);
   ASSERT_EQ(h.eventMarkCount, 8);
   for (int k = 0; k < 8; ++k) {
@@ -425,29 +419,33 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   }
 
   // A second recording of the read-back conditions with a longer record time, ended by "中止"
-  // after one and a half seconds: whole seconds plus one frame are kept and saved.
+  // once more than a second is recorded: whole seconds plus one frame are kept and saved.
   SetRecordSeconds("5");
   EXPECT_DOUBLE_EQ(g_pRecCondition->LiveHeader().recordLengthSec, 5.0);
   ASSERT_NO_FATAL_FAILURE(StartRecordingAfterMonitor(100));
-  RunFor(1500);
-  EXPECT_GT(g_pADRecord->recordedCount, 10000);
+  ASSERT_TRUE(RunUntil([] { return g_pADRecord->recordedCount > 10000; }));
   const std::string stopped = "C:\\data\\stopped.WAD";
   std::filesystem::remove(*wv::ToLinuxPath(stopped));
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(stopped);
   run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
-  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
-  EXPECT_EQ(g_pADRecord->endCount, 10000 + 1);
+  // A loaded machine may hand over more than a second of frames at once: the count at the stop
+  // is whatever had come by then, short of the record time's 5 seconds.
+  const int recordedToStop = g_pADRecord->recordedCount;
+  ASSERT_LT(recordedToStop, 5 * 10000) << "中止 ended the recording";
+  const int kept = recordedToStop / 10000 * 10000 + 1;
+  EXPECT_EQ(g_pADRecord->endCount, kept);
   ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(stopped)));
   g_pADRecord->ClearRecordBuffers();
   wv::commdlg::ExpectFile(stopped);
   run.View()->SendMessage(job::kMsgJobOperation, job::kOpFile, 0);
   run.Driver().PumpUntilIdle();
-  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, 10000 + 1);
-  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 10000 + 1, channels));
+  EXPECT_EQ(g_pRecCondition->LiveHeader().samplesPerChannel, kept);
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, kept, channels));
 }
 
 // A record read in the waveform display that was saved with the 16-bit conversion (20/65536 V a
@@ -474,7 +472,7 @@ TEST_F(AnalogRecording, TheFirstRecordingAfterAReadRecordIsDrawnInTheBoardsCount
   ASSERT_EQ(g_pADRecord->fullScale, 4096) << "the demo board converts with 12 bits";
   const double boardVoltsPerCount = g_pADRecord->spanVolts / g_pADRecord->fullScale;
   ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k1kHz, "10"));
-  RunFor(2000);
+  ASSERT_TRUE(RunUntil([] { return g_pADRecord->recordedCount >= 2000; }));
   const int frames = g_pADRecord->recordedCount;
   ASSERT_GT(frames, 1000);
   ASSERT_LT(frames, g_pWaveGraph->samplesPerScreen) << "one sweep";
@@ -496,7 +494,7 @@ TEST_F(AnalogRecording, TheFirstRecordingAfterAReadRecordIsDrawnInTheBoardsCount
   std::filesystem::remove(*wv::ToLinuxPath(wad));
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(wad);
-  RunFor(14000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
@@ -525,7 +523,8 @@ TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
   RunFor(1500);
   const int beforeHoldUp = g_pADRecord->recordedCount;
   ::usleep(2'000'000);
-  RunFor(1500);
+  RunUntil([&] { return g_pADRecord->recordedCount > beforeHoldUp + 300; });
+  RunFor(200);
   const int frames = g_pADRecord->recordedCount;
   ASSERT_GT(frames, beforeHoldUp + 300) << "the frames of the hold-up came in";
   ASSERT_LT(frames, g_pWaveGraph->samplesPerScreen) << "one sweep";
@@ -537,7 +536,7 @@ TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
   }
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDNO);
   run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
-  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
 }
@@ -550,7 +549,7 @@ TEST_F(AnalogRecording, TheLiveTracesShowEveryFrameAcrossAHoldUp) {
 // at its start that another program uses the board).
 TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole) {
   ASSERT_NO_FATAL_FAILURE(MonitorThenRecord(k1kHz, "60"));
-  const long long started = RealMilliseconds();
+  const long long started = wv::apptest::RealMilliseconds();
   RunFor(1000);
 
   // The second recorder: the same program, settings store and board, untouched by the user.
@@ -560,14 +559,20 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   ASSERT_GT(second.pid, 0);
   const wv::testing::ChildProgramGuard endsWithTheTest{second};
   // A loaded machine may take a while to start a program.
-  RunFor(30000, [&] { return ConnectedToKernelHost(second.pid); });
+  RunUntil([&] { return ConnectedToKernelHost(second.pid); });
   ASSERT_TRUE(ConnectedToKernelHost(second.pid)) << "the second recorder reached the board";
   RunFor(1500);  // its start-up goes on past the board's detection
   const int withSecond = g_pADRecord->recordedCount;
   kill(second.pid, SIGTERM);  // its connection closes and the host closes its board, as at its end
   second.Wait();
-  RunFor(1500);
-  ASSERT_GT(g_pADRecord->recordedCount, withSecond) << "the recording goes on after the second recorder ended";
+  ASSERT_TRUE(RunUntil([&] { return g_pADRecord->recordedCount > withSecond + 1000; }))
+      << "the recording goes on after the second recorder ended";
+  // Every frame the board sampled since 開始 comes in, one a millisecond: the count catches up
+  // with the clock (a board held while the second recorder ran would stay behind it for good).
+  // A loaded machine hands the frames over in bursts, so this is a moment to wait for.
+  const auto frameLag = [&] { return wv::apptest::RealMilliseconds() - started - g_pADRecord->recordedCount; };
+  EXPECT_TRUE(RunUntil([&] { return frameLag() < 1000 || Stopped(); }) && !Stopped())
+      << "frames for " << wv::apptest::RealMilliseconds() - started << " ms: " << g_pADRecord->recordedCount;
   CString counter, expected;
   Bar(wv::bars::kDispBar)->GetDlgItemText(IDC_READOUT_HEAD2, counter);
   expected.Format("収録:%3dH:%2dM:%2dS", 0, 0, g_pADRecord->recordedCount / 1000);
@@ -580,15 +585,12 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(wad);
   run.Driver().ClickControl(Button(IDC_MEASURE_STOP));
-  const long long stopped = RealMilliseconds();
-  RunFor(1000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
-  // Every frame the board sampled since 開始, one a millisecond (a loaded machine's board may
-  // lag a little behind the clock); whole seconds plus one frame are kept and saved.
+  // Whole seconds plus one frame are kept and saved.
   const int recorded = g_pADRecord->recordedCount;
-  EXPECT_GE(recorded, (stopped - started) * 8 / 10) << "frames for " << stopped - started << " ms";
   const int length = recorded / 1000 * 1000 + 1;
   EXPECT_EQ(g_pADRecord->endCount, length);
   g_pADRecord->ClearRecordBuffers();
@@ -758,7 +760,7 @@ TEST_F(AnalogRecordingInSmallMemory, ARecordingLongerThanTheMemoryStopsAtItsEndS
   });
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(wad);
-  RunFor(20000, [] { return g_pADRecord->state == wv::rec::kStateStopped; });
+  RunUntil(Stopped);
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped)
       << "stopped at the memory's end, " << g_pADRecord->recordedCount;
   run.Shot("recording_stopped_at_memory_end");

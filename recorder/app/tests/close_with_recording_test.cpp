@@ -3,7 +3,6 @@
 // the close box, Alt+F4 or 閉じる of the system menu, and the question answered each way. Also
 // the main window's close box while the end-of-recording question is up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
+#include "recorder/app/tests/real_time_run.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
@@ -96,12 +96,8 @@ class CloseWithRecording : public ::testing::Test {
   void Click(int id) { wv::apptest::Click(run->Driver(), Button(id)); }
   int Recorded() const { return Analog() ? g_pADRecord->recordedCount : g_pThread->serialPort.recorded.load(); }
   // The view's timer runs on the program's clock; the worker on real time.
-  bool RunUntil(const std::function<bool()>& done, int realMs = 5000) {
-    for (int waited = 0; waited < realMs * 2 && !done(); ++waited) {
-      run->Driver().AdvanceClock(5, 5);
-      ::usleep(500);
-    }
-    return done();
+  bool RunUntil(const std::function<bool()>& done) {
+    return wv::apptest::RunUntil(run->Driver(), done, wv::apptest::kRealTimeEventBoundMs, 5);
   }
   // Frames worth `seconds` of recording reach the program: from the board, or from the meter.
   void Feed(double seconds) {

@@ -13,12 +13,14 @@ repo=$1
 build=$2
 out=$3
 as_given=${4:-}
-limit=40 # seconds for the whole check
-wait_for_window=10
+# Bounds that only catch a hang: a loaded machine (two busy cores, the sanitizers) starts the
+# program in seconds.
+limit=100 # seconds for the whole check
+wait_for_window=60
 no_setup=(WV_NO_SETUP=1)
 if [ "$as_given" = as-given ]; then
-  limit=100 # the set-up checks the packages and configures the tree again first
-  wait_for_window=70
+  limit=160 # the set-up checks the packages and configures the tree again first
+  wait_for_window=120
   no_setup=()
 fi
 

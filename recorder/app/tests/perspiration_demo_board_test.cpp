@@ -3,12 +3,9 @@
 // fetches its frames, and what is recorded, saved and read back is the demo board's waveforms
 // frame by frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <time.h>
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "recorder/acquisition/ad_record_func.h"
 #include "recorder/acquisition/testing/demo_waveform_check.h"
 #include "recorder/acquisition/thread_func.h"
+#include "recorder/app/tests/real_time_run.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/bars/job_bar_func.h"
 #include "recorder/bars/measure_bar.h"
@@ -28,12 +26,6 @@
 #include "recorder/core/sample_memory.h"
 
 namespace {
-
-long long RealMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 TEST(PerspirationDemoBoard, MonitorAndRecordTheDemoWaveformsAtTenHertz) {
   ResetSettingsStore();
@@ -47,19 +39,11 @@ TEST(PerspirationDemoBoard, MonitorAndRecordTheDemoWaveformsAtTenHertz) {
   ASSERT_EQ(g_pJobState->jobKind, wv::kJobBoardPerspiration);
   HWND bar = g_pJobBar->Bar(wv::bars::kVkmMeasureBar)->m_hWnd;
   HWND readout = g_pJobBar->Bar(wv::bars::kVkmDispBar)->m_hWnd;
-  auto runFor = [&](int ms, const std::function<bool()>& done) {
-    const long long end = RealMilliseconds() + ms;
-    while (RealMilliseconds() < end && !done()) {
-      run.Driver().AdvanceClock(1, 1);
-      ::usleep(500);
-    }
-    return done();
-  };
   run.Driver().ClickControl(::GetDlgItem(bar, IDC_MEASURE_MONITOR));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeMonitor);
   // The first live values reach the readout bar.
-  ASSERT_TRUE(runFor(3000, [&] {
+  ASSERT_TRUE(wv::apptest::RunUntil(run.Driver(), [&] {
     char text[32] = {};
     ::GetDlgItemText(readout, IDC_VKM_VALUE1, text, sizeof text);
     return text[0] == '1';
@@ -67,35 +51,40 @@ TEST(PerspirationDemoBoard, MonitorAndRecordTheDemoWaveformsAtTenHertz) {
   run.Driver().ClickControl(::GetDlgItem(bar, IDC_MEASURE_START));
   run.Driver().PumpUntilIdle();
   ASSERT_EQ(g_pADRecord->mode, wv::rec::kModeRecording);
-  // Ten and a half seconds: the stop keeps ten whole seconds plus one value for the file.
-  ASSERT_TRUE(runFor(20000, [] { return g_pThread->serialPort.recorded >= 105; }));
+  // Ten and a half seconds of values at least: the stop keeps the whole seconds plus one value
+  // for the file. A loaded machine may hand over a second or more of frames at once, so the
+  // count at the stop is whatever had come by then.
+  ASSERT_TRUE(wv::apptest::RunUntil(run.Driver(), [] { return g_pThread->serialPort.recorded >= 105; }));
   const std::string wad = "C:\\data\\demo_sweat.WAD";
   std::filesystem::create_directories(*wv::ToLinuxPath("C:\\data"));
   std::filesystem::remove(*wv::ToLinuxPath(wad));
   run.Driver().ExpectMessageBox(wv::bars::kSaveQuestion, IDYES);
   wv::commdlg::ExpectFile(wad);
   run.Driver().ClickControl(::GetDlgItem(bar, IDC_MEASURE_STOP));
-  ASSERT_TRUE(runFor(2000, [] { return g_pADRecord->mode == wv::rec::kModeNone; }));
+  ASSERT_TRUE(wv::apptest::RunUntil(run.Driver(), [] { return g_pADRecord->mode == wv::rec::kModeNone; }));
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   EXPECT_FALSE(g_pThread->HasWorker());
-  EXPECT_EQ(g_pADRecord->endCount, 101);
   const int recorded = g_pADRecord->recordedCount;
   ASSERT_GE(recorded, 105);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, recorded, {0, 1}));
-  const std::vector<std::int16_t> saved(g_pSampleMem->buffer, g_pSampleMem->buffer + 2 * 101);
+  // Whole seconds (ten values each) plus one value: no whole second left out, none made up.
+  const int kept = recorded / 10 * 10 + 1;
+  ASSERT_EQ(g_pADRecord->endCount, std::min(kept, recorded)) << recorded << " values recorded";
+  const int frames = g_pADRecord->endCount;
+  const std::vector<std::int16_t> saved(g_pSampleMem->buffer, g_pSampleMem->buffer + 2 * frames);
   ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));
 
-  // Read back through the data-file object: the same 101 frames of both channels at 10 Hz.
+  // Read back through the data-file object: the same frames of both channels at 10 Hz.
   g_pADRecord->ClearRecordBuffers();
   wv::commdlg::ExpectFile(wad);
   run.View()->SendMessage(wv::job::kMsgJobOperation, wv::job::kOpFile, 0);
   run.Driver().PumpUntilIdle();
   const WvWaveHeader& h = g_pRecCondition->LiveHeader();
-  ASSERT_EQ(h.samplesPerChannel, 101);
+  ASSERT_EQ(h.samplesPerChannel, frames);
   EXPECT_DOUBLE_EQ(h.samplingPeriodMs, 100.0);
   EXPECT_TRUE(std::equal(saved.begin(), saved.end(), g_pSampleMem->buffer));
-  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, 101, {0, 1}));
+  EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, frames, {0, 1}));
   run.CloseWithAltF4();
 }
 

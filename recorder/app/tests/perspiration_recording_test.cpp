@@ -3,7 +3,6 @@
 // read back; the meter played on a pseudo-terminal (job kind 2) and a scripted board at 10 Hz
 // (job kind 3). Also the main window closed while the worker runs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +25,7 @@
 #include "recorder/acquisition/testing/meter_frames.h"
 #include "recorder/acquisition/thread_func.h"
 #include "recorder/app/tests/quiet_board.h"
+#include "recorder/app/tests/real_time_run.h"
 #include "recorder/app/tests/recorder_run.h"
 #include "recorder/app/tests/ui_helpers.h"
 #include "recorder/bars/job_bar_func.h"
@@ -87,12 +87,8 @@ class PerspirationRecording : public ::testing::Test {
   }
   void Click(int id) { wv::apptest::Click(run.Driver(), Button(id)); }
   // The view's timer runs on the program's clock; the worker and the meter on real time.
-  bool RunUntil(const std::function<bool()>& done, int realMs = 5000) {
-    for (int waited = 0; waited < realMs * 2 && !done(); ++waited) {
-      run.Driver().AdvanceClock(5, 5);
-      ::usleep(500);
-    }
-    return done();
+  bool RunUntil(const std::function<bool()>& done) {
+    return wv::apptest::RunUntil(run.Driver(), done, wv::apptest::kRealTimeEventBoundMs, 5);
   }
   // A picture of the screen; no caption of the two bars is cut off.
   void Shot(const char* name) { wv::apptest::ScreenShot(run.Driver(), wv::uitest::ScreenshotPath(name)); }

@@ -8,57 +8,13 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/files/bin_import.h"
 #include "recorder/files/tests/files_fixture.h"
+#include "recorder/files/tests/import_file_images.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
 using namespace wv::files;
 
-// A .bin image: range text, rate offset m, scales, rate and frames of samples.
-struct BinFile {
-  std::string range = "0:3";
-  std::int32_t m = 40;  // the rate between the head and the channel records
-  std::vector<float> scales = {0.5f, 1.0f, 0.01f, 0.0f};
-  float rateHz = 1000.0f;
-  int frames = 10;
-  int extraBytes = 0;     // a tail shorter than a frame
-  std::int32_t gap = 16;  // bytes between the rate and the samples
-  std::int32_t forcedL = -1;
-
-  static void Put32(std::string& s, std::size_t at, std::uint32_t v) {
-    if (s.size() < at + 4) s.resize(at + 4, '\0');
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (24 - 8 * i));
-  }
-  int Channels() const { return static_cast<int>(scales.size()); }
-  std::int32_t L() const {
-    const auto n = static_cast<std::int32_t>(range.size());
-    return forcedL >= 0 ? forcedL : std::max(n + 12 + m + 4, n + 67 + 59 * Channels()) + gap - 4;
-  }
-  static std::int16_t Sample(int frame, int channel) {
-    return static_cast<std::int16_t>(frame * 100 - channel * 7 - 300);
-  }
-  std::string Bytes() const {
-    std::string s(32, '\0');
-    const std::size_t n = range.size();
-    Put32(s, 0, static_cast<std::uint32_t>(L()));
-    Put32(s, 4, static_cast<std::uint32_t>(n));
-    s.replace(8, n, range);
-    Put32(s, 8 + n, static_cast<std::uint32_t>(m));
-    for (int k = 0; k < Channels(); ++k) {
-      Put32(s, n + 67 + 59 * k, std::bit_cast<std::uint32_t>(scales[k]));
-      Put32(s, n + 71 + 59 * k, std::bit_cast<std::uint32_t>(123.0f));  // the unused second float
-    }
-    Put32(s, n + 12 + m, std::bit_cast<std::uint32_t>(rateHz));
-    if (forcedL < 0) s.resize(static_cast<std::size_t>(L()) + 4, '\0');
-    for (int f = 0; f < frames; ++f)
-      for (int c = 0; c < Channels(); ++c) {
-        const auto v = static_cast<std::uint16_t>(Sample(f, c));
-        s += static_cast<char>(v >> 8);
-        s += static_cast<char>(v & 0xFF);
-      }
-    s.append(static_cast<std::size_t>(extraBytes), '\x7F');
-    return s;
-  }
-};
+using wv::files_test::BinFile;
 
 class BinImport : public FilesFixture {
  protected:
@@ -223,7 +179,7 @@ TEST_F(BinImport, ACancelledOrMissingFileChangesNothing) {
   EXPECT_EQ(FirstDifference(LiveHeaderBytes(), before), -1);
 }
 
-TEST_F(BinImport, ALargeFileIsReadQuickly) {
+TEST_F(BinImport, ALargeFileIsReadWhole) {
   // 400,000 frames of 4 channels: 3.2 MB of samples.
   BinFile file;
   file.frames = 400000;
@@ -234,7 +190,7 @@ TEST_F(BinImport, ALargeFileIsReadQuickly) {
   ASSERT_EQ(dataFile.RunFileOperation(kOpBinImport), 0);
   const double seconds = MonotonicSeconds() - start;
   std::printf("big-endian import of %zu bytes: %.3f s\n", bytes.size(), seconds);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, kLargeImportSafetySeconds);
   EXPECT_EQ(rc->LiveHeader().samplesPerChannel, 400000);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(rc->GetRawSample(c, 399999), BinFile::Sample(399999, c)) << c;
 }

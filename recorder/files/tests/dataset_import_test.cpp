@@ -4,38 +4,16 @@
 #include "recorder/files/dataset_import.h"
 #include "recorder/core/rec_condition.h"
 #include "recorder/files/tests/files_fixture.h"
+#include "recorder/files/tests/import_file_images.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
 using namespace wv::files;
+using wv::files_test::DatasetData;
+using wv::files_test::DatasetHeader;
 
 class DatasetImport : public LoadCountingFixture {
  protected:
-  static std::string Header(int series, int samples) {
-    return "DATASET x\r\nSERIES a,b\r\nNUM_SERIES " + std::to_string(series) + "\r\nNUM_SAMPS " +
-           std::to_string(samples) +
-           "\r\nRATE 1000\r\nVERT_UNITS V,mV\r\nSLOPE 1,2\r\nY_OFFSET 0,3\r\n"
-           "SLOT1_AMP AD_AMP,1\r\n" +
-           Padding(10) + "CH1_1 RANGE=5V\r\n";
-  }
-  // Ignored lines that fill the first phase of 19 lines, so the range lines follow it.
-  static std::string Padding(int lines) {
-    std::string s;
-    for (int i = 0; i < lines; ++i) s += "ID x\r\n";
-    return s;
-  }
-  // Frames of `series` little-endian values: value(f, c).
-  template <class Value>
-  static std::string Data(int series, int samples, Value value) {
-    std::string s;
-    for (int f = 0; f < samples; ++f)
-      for (int c = 0; c < series; ++c) {
-        const auto v = static_cast<std::uint16_t>(value(f, c));
-        s += static_cast<char>(v & 0xFF);
-        s += static_cast<char>(v >> 8);
-      }
-    return s;
-  }
   std::int64_t Import(const std::string& header, const std::string& data) {
     WriteFile("rec.hdr", header);
     WriteFile("rec.dat", data);
@@ -46,7 +24,7 @@ class DatasetImport : public LoadCountingFixture {
 
 TEST_F(DatasetImport, TheRecordingIsAppliedReadAndRescaled) {
   const int counts[4][2] = {{12500, 25000}, {-12500, -30000}, {0, 1000}, {1, -1}};
-  ASSERT_EQ(Import(Header(2, 4), Data(2, 4, [&](int f, int c) { return counts[f][c]; })), kNoOutcome);
+  ASSERT_EQ(Import(DatasetHeader(2, 4), DatasetData(2, 4, [&](int f, int c) { return counts[f][c]; })), kNoOutcome);
   const WvWaveHeader& h = rc->LiveHeader();
   EXPECT_EQ(h.activeChannelCount, 2);
   EXPECT_EQ(h.samplesPerChannel, 4);
@@ -68,7 +46,7 @@ TEST_F(DatasetImport, TheRecordingIsAppliedReadAndRescaled) {
 }
 
 TEST_F(DatasetImport, OfMoreThanSixteenSeriesTheFirstSixteenAreKept) {
-  ASSERT_EQ(Import(Header(20, 3), Data(20, 3, [](int f, int c) { return f * 20 + c; })), kNoOutcome);
+  ASSERT_EQ(Import(DatasetHeader(20, 3), DatasetData(20, 3, [](int f, int c) { return f * 20 + c; })), kNoOutcome);
   EXPECT_EQ(rc->LiveHeader().activeChannelCount, 16);
   EXPECT_EQ(rc->GetRawSample(15, 2), static_cast<int>((2 * 20 + 15) * 1.31072f + 0.5f));
   EXPECT_EQ(rc->GetRawSample(0, 1), static_cast<int>(20 * 0.65536f + 0.5f));
@@ -77,10 +55,10 @@ TEST_F(DatasetImport, OfMoreThanSixteenSeriesTheFirstSixteenAreKept) {
 TEST_F(DatasetImport, AShortOrTooLargeDataFileChangesNothing) {
   const std::string before = LiveHeaderBytes();
   boxes->Expect(kDatasetShortDataText, IDOK);
-  EXPECT_EQ(Import(Header(2, 4), Data(2, 3, [](int, int) { return 1; })), kNoOutcome);
+  EXPECT_EQ(Import(DatasetHeader(2, 4), DatasetData(2, 3, [](int, int) { return 1; })), kNoOutcome);
   boxes->Expect(MemoryShortageText(), IDOK);
   const int frames = static_cast<int>(memoryBytes / 4) + 1;
-  EXPECT_EQ(Import(Header(2, frames), Data(2, frames, [](int, int) { return 1; })), kNoOutcome);
+  EXPECT_EQ(Import(DatasetHeader(2, frames), DatasetData(2, frames, [](int, int) { return 1; })), kNoOutcome);
   EXPECT_EQ(FirstDifference(LiveHeaderBytes(), before), -1);
   EXPECT_EQ(loadedCount, 0);
 }
@@ -90,15 +68,15 @@ TEST_F(DatasetImport, TheDataPathReplacesTheExtension) {
   EXPECT_EQ(DatasetDataPath("C:\\a.b\\rec"), "C:\\a.b\\rec");
 }
 
-TEST_F(DatasetImport, ALargeDataFileIsReadQuickly) {
+TEST_F(DatasetImport, ALargeDataFileIsReadWhole) {
   // 2 series of 900,000 samples: 3.6 MB.
   const int samples = 900000;
-  const std::string data = Data(2, samples, [](int f, int c) { return (f % 20000) - 10000 + c; });
+  const std::string data = DatasetData(2, samples, [](int f, int c) { return (f % 20000) - 10000 + c; });
   const double start = MonotonicSeconds();
-  ASSERT_EQ(Import(Header(2, samples), data), kNoOutcome);
+  ASSERT_EQ(Import(DatasetHeader(2, samples), data), kNoOutcome);
   const double seconds = MonotonicSeconds() - start;
   std::printf("DATASET import of %zu bytes: %.3f s\n", data.size(), seconds);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, kLargeImportSafetySeconds);
   EXPECT_EQ(loadedCount, 1);
   EXPECT_EQ(rc->LiveHeader().samplesPerChannel, samples);
   // The last frame's value 9,999 of the 5 V series: 9,999 x 0.65536 + 0.5 -> 6,553.

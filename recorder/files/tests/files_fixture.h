@@ -25,8 +25,12 @@ class FilesFixture : public ::testing::Test, public WvPublishedCore {
   // The next file dialog picks this file (or is cancelled with nullopt).
   static void Pick(const std::string& name);
   std::string LiveHeaderBytes() const;
-  // The monotonic clock in seconds, for the speed of the large-file tests.
+  // The monotonic clock in seconds, for the time the large-file tests print.
   static double MonotonicSeconds();
+  // What a large import may take: only a read gone quadratic or byte by byte comes near it, never
+  // a loaded machine under the sanitizers (about a second for the largest). How fast the imports are is
+  // measured by recorder_files_bench.
+  static constexpr double kLargeImportSafetySeconds = 60.0;
 
   static ByteImage WaveImage(int frames, int channels = 2) { return MakeWaveImage(frames, channels); }
 

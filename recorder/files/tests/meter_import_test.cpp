@@ -6,42 +6,14 @@
 #include "recorder/core/rec_condition.h"
 #include "recorder/files/meter_import.h"
 #include "recorder/files/tests/files_fixture.h"
+#include "recorder/files/tests/import_file_images.h"
 #include "recorder/files/wave_file_io.h"
 
 namespace {
 using namespace wv::files;
 
-// A meter file: its parts as lines, joined with CR LF.
-struct MeterFile {
-  std::vector<std::string> head = {"Filetype,Krt-880", "Title,Run 1",  "Name,Tanaka",        "Date,2008-07-01",
-                                   "Begin,09:30:00",   "End,09:31:00", "Time Range,00:01:00"};
-  std::vector<std::string> comment = {"Comment,before exercise", ""};
-  std::vector<std::string> events = {"Event Markers", "Comment,Time", "start,0.25", "sweat,10.5", "start,30"};
-  std::string columns = "Time_Sec,Ch1,Ch2,Ch3";
-  std::vector<std::string> data;
-  std::string lineEnd = "\r\n";
-
-  MeterFile() {
-    for (int i = 0; i <= 600; ++i) data.push_back(Row(i));
-  }
-  static std::string Row(int i) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.3f,%.2f,%.2f,%.2f", i * 0.1, i * 0.01, 1.5, -0.25 * (i % 4));
-    return text;
-  }
-  std::string Bytes() const {
-    std::string s;
-    auto add = [&](const std::vector<std::string>& lines) {
-      for (const auto& l : lines) s += l + lineEnd;
-    };
-    add(head);
-    add(comment);
-    add(events);
-    s += "Measurement Record" + lineEnd + columns + lineEnd;
-    add(data);
-    return s;
-  }
-};
+using wv::files_test::LargeMeterFile;
+using wv::files_test::MeterFile;
 
 class MeterImport : public LoadCountingFixture {
  protected:
@@ -273,25 +245,15 @@ TEST_F(MeterImport, CancelledOrMissing) {
   EXPECT_EQ(dataFile.ImportMeterTextFile(), 0);
 }
 
-TEST_F(MeterImport, ALargeFileIsReadQuickly) {
-  // Eight channels at 100 Hz for 2,000 s: 200,001 lines.
-  MeterFile file;
-  file.columns = "Time_Sec,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6,Ch7,Ch8";
-  file.events.clear();
-  file.data.clear();
-  char row[160];
-  for (int i = 0; i <= 200000; ++i) {
-    std::snprintf(row, sizeof row, "%.2f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f", i * 0.01, (i % 1000) * 0.001, 0.5,
-                  0.5, 0.5, 0.5, 0.5, 0.5, 1.0);
-    file.data.push_back(row);
-  }
+TEST_F(MeterImport, ALargeFileIsReadWhole) {
+  const MeterFile file = LargeMeterFile();
   const std::string bytes = file.Bytes();
   const double start = MonotonicSeconds();
   ASSERT_EQ(Import(bytes), 1);
   const double seconds = MonotonicSeconds() - start;
   RecordProperty("import_seconds", std::to_string(seconds));
   std::printf("meter import of %zu bytes: %.3f s\n", bytes.size(), seconds);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, kLargeImportSafetySeconds);
   EXPECT_EQ(rc->LiveHeader().samplesPerChannel, 200001);
   EXPECT_EQ(rc->GetRawSample(0, 200000), Raw(0, 0.0));
   EXPECT_EQ(rc->GetRawSample(0, 199999), Raw(0, 0.999));

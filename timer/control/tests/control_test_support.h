@@ -43,18 +43,26 @@ class ControlTest : public ::testing::Test {
 
   // Moves the virtual clock in 1 ms steps until `done` holds, giving the library's worker
   // (a real thread, pausing 1 ms between passes) a few real milliseconds to see each step;
-  // fails after `limitMs` of virtual time.
+  // fails when `limitMs` of virtual time do not bring it. A worker a busy machine held back
+  // may see the last steps late: once the clock stands at the limit, what fell due by then
+  // still gets a bound of real time no busy machine comes near to arrive.
   template <typename Done>
   void AdvanceUntil(Done done, unsigned limitMs = 1000) {
     for (unsigned ms = 0; ms < limitMs && !done(); ++ms) {
       driver_.AdvanceClock(1, 1);
-      const double until = RealSeconds() + 0.003;
-      while (!done() && RealSeconds() < until) {
-        usleep(100);
-        driver_.PumpUntilIdle();
-      }
+      PumpUntil(done, 0.003);
     }
+    PumpUntil(done, 20.0);
     ASSERT_TRUE(done()) << "not reached within " << limitMs << " ms";
+  }
+  // Handles messages until `done` holds or `seconds` of real time pass.
+  template <typename Done>
+  void PumpUntil(Done done, double seconds) {
+    const double until = RealSeconds() + seconds;
+    while (!done() && RealSeconds() < until) {
+      usleep(100);
+      driver_.PumpUntilIdle();
+    }
   }
 
   // The real monotonic clock (the platform's clock is the virtual one here).

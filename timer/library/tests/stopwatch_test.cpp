@@ -1,6 +1,9 @@
 // Stop-watches, the raw count and the blocking wait.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -11,6 +14,13 @@ namespace ticoraw::testing {
 namespace {
 
 using StopwatchTest = TimerLibraryTest;
+
+// Processor time used so far by the thread whose processor clock this is.
+std::chrono::nanoseconds ProcessorTime(clockid_t threadClock) {
+  timespec now{};
+  clock_gettime(threadClock, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 struct BoardElapsedCase {
   DWORD periodNs;
@@ -183,10 +193,31 @@ TEST_F(StopwatchTest, SystemTimerWaitEndsOnceTheTickHasMovedFarEnough) {
 TEST_F(StopwatchTest, SystemTimerWaitNeverEndsEarlyWhenItStartsLateInATick) {
   InitSystemTimer();
   clock_.AdvanceNanoseconds(999'000);  // 1 us before the next tick
-  auto wait = std::async(std::launch::async, [&] { return library_->Wait(1000); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the wait has read its start tick
-  clock_.AdvanceNanoseconds(1'000);                            // the tick moves on after 1 us
-  EXPECT_EQ(wait.wait_for(std::chrono::milliseconds(10)), std::future_status::timeout) << "ended after 1 us";
+  std::atomic<bool> waiting{false};
+  clockid_t waitClock{};
+  auto wait = std::async(std::launch::async, [&] {
+    pthread_getcpuclockid(pthread_self(), &waitClock);
+    waiting = true;
+    return library_->Wait(1000);
+  });
+  // The wait reads its start tick first, then polls the tick without pause: once its thread has
+  // spent 2 ms of processor time in it (a busy machine only makes that take longer), it has read
+  // its start tick, and after a change of the tick it has seen it many times over.
+  const auto pollsFor2Ms = [&] {
+    const std::chrono::nanoseconds from = ProcessorTime(waitClock);
+    return WaitUntil([&] {
+      return wait.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+             ProcessorTime(waitClock) - from >= std::chrono::milliseconds(2);
+    });
+  };
+  const bool polling = WaitUntil([&] { return waiting.load(); }) && pollsFor2Ms();
+  if (!polling) library_->Exit();
+  ASSERT_TRUE(polling);
+  clock_.AdvanceNanoseconds(1'000);  // the tick moves on after 1 us
+  const bool polledAfterTheChange = pollsFor2Ms();
+  if (!polledAfterTheChange) library_->Exit();
+  ASSERT_TRUE(polledAfterTheChange);
+  EXPECT_EQ(wait.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "ended after 1 us";
   clock_.AdvanceNanoseconds(999'000);  // 1000 us since the start: not yet surely passed in ticks
   clock_.AdvanceMilliseconds(1);
   const bool ended = wait.wait_for(std::chrono::seconds(20)) == std::future_status::ready;

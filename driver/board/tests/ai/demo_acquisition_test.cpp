@@ -226,12 +226,18 @@ TEST_F(DemoAcquisition, ATickWaitsForARequestHoldingTheDeviceLock) {
   PDEVICE_EXTENSION ext = dev.Extension();
   std::atomic<bool> held{false};
   ULONG before = 0, during = 0;
+  const std::uint64_t start = ks::Now();
   std::thread request([&] {
     KIRQL irql;
     KeAcquireSpinLock(&ext->DeviceLock, &irql);
     before = BrdGetAiBufferWritePos(ext->LegacyBoard);
     held = true;
-    usleep(100 * 1000);  // a long request; the tick must not change the ring meanwhile
+    // A long request: held until the clock has reached the tick (which runs straight after
+    // on the advancing thread), then a while longer. The tick must not change the ring
+    // meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ks::Now() == start && std::chrono::steady_clock::now() < deadline) usleep(100);
+    usleep(20 * 1000);
     during = BrdGetAiBufferWritePos(ext->LegacyBoard);
     KeReleaseSpinLock(&ext->DeviceLock, irql);
   });

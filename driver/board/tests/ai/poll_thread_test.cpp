@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "driver/board/legacy_board.h"
 #include "driver/frame/ai_common.h"
@@ -36,9 +37,11 @@ class FamilyABoardSim : public ks::PortSpace {
     if (port == kBase + 6u) {
       command_ = value;
       byte_ = 0;
+      if (value == 18) ++writePointerReads;
     }
   }
   std::atomic<ULONG> writePointer{0};
+  std::atomic<int> writePointerReads{0};  // one per pass of the polling thread
   std::atomic<ULONG> readPointer{0};
   UCHAR switchByte = 0x80;  // the write pointer is latched: one read suffices
   std::atomic<ULONG> nextSample{0};
@@ -58,14 +61,17 @@ auto UnderPollLock(PDEVICE_EXTENSION ext, Read read) {
   return value;
 }
 
+// Moves the clock on a millisecond at a time (the polling thread's pause) until `done` holds;
+// false after 30 s, far beyond any wait for a thread on a busy machine.
 template <typename Predicate>
 bool WaitUntil(Predicate done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     ks::AdvanceClockMs(1);
     usleep(1000);
   }
-  return done();
+  return true;
 }
 
 TEST(PollThread, RaisesTheDataCountOnceAndEndsWithTheAcquisition) {
@@ -94,8 +100,9 @@ TEST(PollThread, RaisesTheDataCountOnceAndEndsWithTheAcquisition) {
   PLEGACY_BOARD b = board.get();
   auto status = [&] { return UnderPollLock(e, [&] { return BrdGetAiStatus(b); }); };
   sim.writePointer = 60;
-  ks::AdvanceClockMs(5);
-  usleep(20 * 1000);
+  // The pass that read 60 has ended once the next one reads the pointer again.
+  const int reads = sim.writePointerReads;
+  EXPECT_TRUE(WaitUntil([&] { return sim.writePointerReads >= reads + 2; }));
   EXPECT_EQ(status() & AI_STATUS_DATA_COUNT, 0u);
 
   sim.writePointer = 100;
@@ -109,7 +116,7 @@ TEST(PollThread, RaisesTheDataCountOnceAndEndsWithTheAcquisition) {
   EXPECT_EQ(stop.Result, 0u);
   EXPECT_TRUE(WaitUntil([&] { return KeReadStateEvent(&ext->PollThreadExit) != 0; }));
   EXPECT_EQ(ext->PollThreadRunning, 0);
-  EXPECT_TRUE(ks::JoinSystemThreads(2000));
+  EXPECT_TRUE(ks::JoinSystemThreads(30000));  // a hang, not a slow machine, takes that long
   KeFlushQueuedDpcs();
   ks::SetPortSpace(nullptr);
 }

@@ -592,10 +592,18 @@ TEST_F(BusMasterTest, CancelAndReleaseTakeOneLockSoTheLoanIsCompletedOnce) {
   // does), the cancel routine may not complete the request behind its back.
   CallerMemory memory(64);
   Attach(IOCTL_VSA_AI_ATTACH_USER_BUFFER, memory, &aiAttach);
+  PIRP loan = Bm().In.DataRequest;
+  ASSERT_NE(loan, nullptr);
   KIRQL irql;
   KeAcquireSpinLock(&Bm().BmLock, &irql);
   std::thread cancel([&] { KsCancelIo(handle); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Once the request is marked cancelled its cancel routine runs; given a while more, one that
+  // did not wait for the lock would have completed the request.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!__atomic_load_n(&loan->Cancel, __ATOMIC_ACQUIRE) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_TRUE(__atomic_load_n(&loan->Cancel, __ATOMIC_ACQUIRE));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(KsIsPending(&aiAttach));
   KeReleaseSpinLock(&Bm().BmLock, irql);
   cancel.join();
