@@ -589,9 +589,10 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
-  // Whole seconds plus one frame are kept and saved.
+  // Whole seconds plus one frame are kept and saved; a stop on a whole second has no frame
+  // beyond it to keep.
   const int recorded = g_pADRecord->recordedCount;
-  const int length = recorded / 1000 * 1000 + 1;
+  const int length = std::min(recorded / 1000 * 1000 + 1, recorded);
   EXPECT_EQ(g_pADRecord->endCount, length);
   g_pADRecord->ClearRecordBuffers();
   wv::commdlg::ExpectFile(wad);
