@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/wait_until.h"
+
 namespace wv::testing {
 
 // True when the test runs on a virtual X display of its own, with the clipboard tool there.
@@ -31,12 +33,7 @@ constexpr auto kDesktopClipboardBound = std::chrono::seconds(30);
 
 // Polls `done` until it holds or the bound passes; its last answer.
 inline bool WaitForDesktopClipboard(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + kDesktopClipboardBound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return done();
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return true;
+  return WaitUntil(done, std::chrono::milliseconds(25), kDesktopClipboardBound);
 }
 
 // The desktop clipboard's data in one target, read as another program reads it, again and

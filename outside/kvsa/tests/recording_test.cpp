@@ -9,6 +9,7 @@
 
 #include "driver/board/demo_board.h"
 #include "outside/kvsa/tests/kvsa_fixture.h"
+#include "platform/testing/wait_until.h"
 
 namespace {
 
@@ -193,9 +194,8 @@ TEST_F(RecordingTest, AStopFromTheUserInterfaceThreadWhileAWorkerPolls) {
       }
     }
   });
-  // The stop comes while the worker is well into its fetches (at most 30 s for a few).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fetches < 3 && std::chrono::steady_clock::now() < deadline) usleep(1000);
+  // The stop comes while the worker is well into its fetches.
+  wv::testing::WaitUntil([&] { return fetches >= 3; });
   EXPECT_GE(fetches, 3);
   EXPECT_EQ(VsaStopAi(id), 0);
   stopped = true;

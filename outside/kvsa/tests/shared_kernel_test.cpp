@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include "platform/base/files.h"
 #include "platform/base/registry.h"
 #include "platform/testing/child_program.h"
+#include "platform/testing/wait_until.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ constexpr SHORT kChannels = 4;
 constexpr LONG kNoProcessSlot = 20100;  // the driver's answer to a 17th process
 
 using Program = wv::testing::ChildProgram;
+using wv::testing::WaitUntil;
+using namespace std::chrono_literals;
 
 Program Client(const char* command) { return Program::Start({KVSA_TEST_CLIENT, command}); }
 
@@ -80,22 +82,11 @@ class SharedKernelTest : public ::testing::Test {
     return true;
   }
 
-  // Checks `done` every `periodMs` until it holds; false after 30 s, far beyond anything a
-  // busy machine holds up a host, a board or a program for.
-  static bool WaitUntil(const std::function<bool()>& done, int periodMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
-    }
-    return true;
-  }
-
   // Ticks every 10 ms, as the recorder does, until the board has delivered frames beyond
   // those already fetched.
   static bool TickUntilMoreFrames(SHORT id, std::vector<LONG>* frames) {
     const size_t fetched = frames->size();
-    return WaitUntil([&] { return Tick(id, frames) && frames->size() > fetched; }, 10);
+    return WaitUntil([&] { return Tick(id, frames) && frames->size() > fetched; }, 10ms);
   }
 
   // The host of this platform root, found by its command line.
@@ -221,7 +212,7 @@ TEST_F(SharedKernelTest, ASeventeenthProcessIsRefusedAndAKilledOneGivesItsSlotBa
         late.Wait();
         return answer == "open 0";
       },
-      10);
+      10ms);
   EXPECT_EQ(answer, "open 0");
 
   for (size_t i = 1; i < holders.size(); ++i) {
@@ -237,7 +228,7 @@ TEST_F(SharedKernelTest, CallerMemoryThatCannotBeWrittenAnswersTheBadBufferCode)
   StartRecording(id);
   // Frames stored first, so that the fetches below have something to write.
   LONG stored = 0;
-  ASSERT_TRUE(WaitUntil([&] { return VsaGetAiSamplingCount(id, &stored) == 0 && stored >= 2; }, 5));
+  ASSERT_TRUE(WaitUntil([&] { return VsaGetAiSamplingCount(id, &stored) == 0 && stored >= 2; }, 5ms));
   const long page = sysconf(_SC_PAGESIZE);
   void* readOnly = mmap(nullptr, static_cast<size_t>(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(readOnly, MAP_FAILED);
@@ -290,7 +281,7 @@ TEST_F(SharedKernelTest, WhenTheHostDiesCallsFailClearlyAndANewHostServesTheNext
   ASSERT_EQ(kill(host, SIGKILL), 0);
   LONG status = 0;
   LONG result = 0;
-  WaitUntil([&] { return (result = VsaGetAiStatus(id, &status)) != 0; }, 5);
+  WaitUntil([&] { return (result = VsaGetAiStatus(id, &status)) != 0; }, 5ms);
   EXPECT_EQ(result, KVSA_ERR_DEVICE_IO);
   LONG count = 0;
   EXPECT_EQ(VsaGetAiSamplingCount(id, &count), KVSA_ERR_DEVICE_IO);

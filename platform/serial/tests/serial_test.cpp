@@ -8,6 +8,7 @@
 
 #include "platform/base/files.h"
 #include "platform/serial/testing/pseudo_terminal.h"
+#include "platform/serial/testing/queued_bytes.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ class SerialPortTest : public ::testing::Test {
     COMMTIMEOUTS t{interval, multiplier, constant, 0, 0};
     ASSERT_TRUE(SetCommTimeouts(port_, &t));
   }
-  // Waits until the port has `count` bytes queued (the terminal passes written bytes on
-  // asynchronously); false if they never come within a bound no busy machine comes near.
-  bool WaitForQueued(DWORD count) {
-    const auto deadline = Clock::now() + kNeverThisLate;
-    COMSTAT stat{};
-    while (ClearCommError(port_, nullptr, &stat) && stat.cbInQue < count && Clock::now() < deadline)
-      std::this_thread::sleep_for(1ms);
-    return stat.cbInQue >= count;
-  }
+  bool WaitForQueued(DWORD count) { return wv::testing::WaitForQueued(port_, count); }
   std::string Read(DWORD count, BOOL* ok = nullptr) {
     std::string bytes(count, '\0');
     DWORD got = 0;

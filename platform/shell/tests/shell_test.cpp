@@ -16,6 +16,7 @@
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shlobj.h"
 #include "platform/shell/testing/private_home.h"
+#include "platform/testing/wait_until.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ class ShellTest : public ::testing::Test {
   // Waits for a file the started program writes (whole: it renames it into place), up to a bound
   // no busy machine comes near.
   static bool WaitForFile(const std::string& path) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(path) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(path);
+    return wv::testing::WaitUntil([&] { return fs::exists(path); }, std::chrono::milliseconds(10));
   }
 
   wv::testing::ScopedPlatformRoot root_;

@@ -2,13 +2,13 @@
 // frames, NUL bytes, silence, unplugging) and with a scripted analog-input board.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/base/systime.h"
 #include "platform/serial/testing/pseudo_terminal.h"
+#include "platform/testing/wait_until.h"
 #include "recorder/acquisition/analog_io.h"
 #include "recorder/acquisition/testing/meter_frames.h"
 #include "recorder/acquisition/thread_func.h"
@@ -19,14 +19,7 @@ using namespace wv::persp;
 using wv::rec_test::MeterFrame;
 using wv::rec_test::Scaled;
 using wv::testing::PseudoTerminal;
-
-// Waits (really: the worker runs on its own) until `done`. The bound only ends the wait for a
-// worker that never gets there; a loaded machine takes milliseconds, not a minute.
-bool WaitFor(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return done();
-}
+using wv::testing::WaitUntil;
 
 class MeterWorkerTest : public ::testing::Test {
  protected:
@@ -66,7 +59,7 @@ TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
   // recording began.
   meter.Send("\r\n" + MeterFrame(1, 2) + MeterFrame(1, 2) + "\r\n");
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
-  ASSERT_TRUE(WaitFor([&] { return Pipe().framesTaken >= 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return Pipe().framesTaken >= 1; }));
   EXPECT_EQ(Pipe().state.load(), 0);
   EXPECT_EQ(Pipe().recorded.load(), 0);  // monitoring stores nothing
 
@@ -83,7 +76,7 @@ TEST_F(MeterWorkerTest, MonitorsRecordsAveragesAndStopsThroughNoisyLinks) {
   meter.Send(stream.substr(45, 100));
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   meter.Send(stream.substr(145));
-  ASSERT_TRUE(WaitFor([&] { return Pipe().recorded >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Pipe().recorded >= 2; }));
   worker.RequestStop();
   worker.StopThread();
   EXPECT_EQ(Pipe().state.load(), 2);
@@ -108,9 +101,9 @@ TEST_F(MeterWorkerTest, AnUnpluggedMeterStopsTheRunAndKeepsWhatWasRecorded) {
   std::string stream = MeterFrame(100, 200);  // for the link check, if it is still looking
   for (int i = 0; i < 10; ++i) stream += MeterFrame(100, 200);
   meter.Send(stream);
-  ASSERT_TRUE(WaitFor([&] { return Pipe().recorded >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Pipe().recorded >= 2; }));
   meter.Unplug();
-  ASSERT_TRUE(WaitFor([&] { return Pipe().state == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Pipe().state == 2; }));
   EXPECT_EQ(worker.meterLost.load(), 1);
   EXPECT_EQ(Pipe().stopRequest.load(), 1);
   worker.StopThread();
@@ -123,7 +116,7 @@ TEST_F(MeterWorkerTest, ASilentMeterStopsWithinOneReadTimeOut) {
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
   // The link check's ten pauses of 100 ms (on the test clock) find nothing; the worker then
   // waits in its reads of the silent line.
-  ASSERT_TRUE(WaitFor([&] { return clock.Nanoseconds() >= 1'000'000'000ull; }));
+  ASSERT_TRUE(WaitUntil([&] { return clock.Nanoseconds() >= 1'000'000'000ull; }));
   COMMTIMEOUTS timeouts{};
   ASSERT_TRUE(GetCommTimeouts(worker.serialPort.portHandle, &timeouts));
   const auto readTimeOut = std::chrono::milliseconds(timeouts.ReadTotalTimeoutConstant);
@@ -131,7 +124,7 @@ TEST_F(MeterWorkerTest, ASilentMeterStopsWithinOneReadTimeOut) {
   const auto start = std::chrono::steady_clock::now();
   worker.RequestStop();
   // The worker ends by itself (state 2) when its read times out, before anyone waits for it.
-  ASSERT_TRUE(WaitFor([&] { return Pipe().state == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Pipe().state == 2; }));
   const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   RecordProperty("stop_ms", std::to_string(stopped.count()));
   // One read time-out and a wake-up even on a loaded machine; a read that waits for data, or a
@@ -146,7 +139,7 @@ TEST_F(MeterWorkerTest, ASilentMeterStopsWithinOneReadTimeOut) {
 
 TEST_F(MeterWorkerTest, StartingAgainWaitsForTheEarlierWorker) {
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);
-  ASSERT_TRUE(WaitFor([&] { return worker.running == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return worker.running == 1; }));
   ASSERT_EQ(worker.StartThread(kJobSerial), 1);  // the first is ended and waited for
   ASSERT_TRUE(worker.HasWorker());
   worker.RequestStop();
@@ -205,7 +198,7 @@ TEST(BoardWorker, KeepsFetchingWhileTheBoardReportsABacklog) {
   worker.serialPort.BeginRecording(50);
   ASSERT_EQ(worker.StartThread(kJobBoard), 1);
   // The recording ends by itself at its length; the worker then ends.
-  ASSERT_TRUE(WaitFor([&] { return worker.serialPort.state == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return worker.serialPort.state == 2; }));
   worker.StopThread();
   EXPECT_EQ(worker.serialPort.recorded.load(), 50);
   EXPECT_EQ(worker.serialPort.endCount.load(), 50);

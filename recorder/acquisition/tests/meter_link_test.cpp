@@ -13,6 +13,7 @@
 #include "platform/base/msgbox.h"
 #include "platform/base/systime.h"
 #include "platform/serial/testing/pseudo_terminal.h"
+#include "platform/serial/testing/queued_bytes.h"
 #include "recorder/acquisition/meter_frame.h"
 #include "recorder/acquisition/serial_port_func.h"
 #include "recorder/acquisition/testing/meter_frames.h"
@@ -129,11 +130,10 @@ class TerminalProbe {
   TerminalProbe& operator=(const TerminalProbe&) = delete;
   // Waits until `bytes` wait on the terminal; the bound only ends a wait for bytes that never come.
   bool WaitForQueued(int bytes) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int queued = 0;
-    while (fd_ >= 0 && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued < bytes && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return queued >= bytes;
+    return wv::testing::WaitUntil([&] {
+      int queued = 0;
+      return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued >= bytes;
+    });
   }
 
  private:
@@ -222,12 +222,7 @@ TEST_F(MeterPortTest, LinkCheckFindsAFrameAfterNoiseAndReportsSilence) {
   // The link check's pauses take no real time here: it starts once the frame is on the port.
   // The noise was drained by the open, or (when the terminal passed it on late) comes before the
   // frame; either way the check finds the frame at its first try.
-  COMSTAT stat{};
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (ClearCommError(port_.portHandle, nullptr, &stat) && stat.cbInQue < kFrame.size() &&
-         std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GE(stat.cbInQue, kFrame.size());
+  ASSERT_TRUE(wv::testing::WaitForQueued(port_.portHandle, static_cast<DWORD>(kFrame.size())));
   const std::uint64_t before = clock_.Nanoseconds();
   EXPECT_EQ(port_.WaitForFrame(), 1);
   EXPECT_EQ(clock_.Nanoseconds(), before);  // found without a pause

@@ -437,7 +437,7 @@ TEST_F(AnalogRecording, MonitorRecordMarkStopSaveAndReadBack) {
   // is whatever had come by then, short of the record time's 5 seconds.
   const int recordedToStop = g_pADRecord->recordedCount;
   ASSERT_LT(recordedToStop, 5 * 10000) << "中止 ended the recording";
-  const int kept = recordedToStop / 10000 * 10000 + 1;
+  const int kept = wv::apptest::KeptAtStop(recordedToStop, 10000);
   EXPECT_EQ(g_pADRecord->endCount, kept);
   ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(stopped)));
   g_pADRecord->ClearRecordBuffers();
@@ -589,10 +589,8 @@ TEST_F(AnalogRecording, ASecondRecorderStartingAndEndingLeavesTheRecordingWhole)
   run.Driver().PumpUntilIdle();
   run.Driver().MessageBoxes().VerifyAllShown();
   ASSERT_EQ(g_pADRecord->state, wv::rec::kStateStopped);
-  // Whole seconds plus one frame are kept and saved; a stop on a whole second has no frame
-  // beyond it to keep.
-  const int recorded = g_pADRecord->recordedCount;
-  const int length = std::min(recorded / 1000 * 1000 + 1, recorded);
+  // Whole seconds plus one frame are kept and saved.
+  const int length = wv::apptest::KeptAtStop(g_pADRecord->recordedCount, 1000);
   EXPECT_EQ(g_pADRecord->endCount, length);
   g_pADRecord->ClearRecordBuffers();
   wv::commdlg::ExpectFile(wad);

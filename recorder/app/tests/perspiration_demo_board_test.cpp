@@ -69,8 +69,7 @@ TEST(PerspirationDemoBoard, MonitorAndRecordTheDemoWaveformsAtTenHertz) {
   ASSERT_GE(recorded, 105);
   EXPECT_TRUE(wv::rec_test::IsDemoWaveform(g_pSampleMem->buffer, recorded, {0, 1}));
   // Whole seconds (ten values each) plus one value: no whole second left out, none made up.
-  const int kept = recorded / 10 * 10 + 1;
-  ASSERT_EQ(g_pADRecord->endCount, std::min(kept, recorded)) << recorded << " values recorded";
+  ASSERT_EQ(g_pADRecord->endCount, wv::apptest::KeptAtStop(recorded, 10)) << recorded << " values recorded";
   const int frames = g_pADRecord->endCount;
   const std::vector<std::int16_t> saved(g_pSampleMem->buffer, g_pSampleMem->buffer + 2 * frames);
   ASSERT_TRUE(std::filesystem::exists(*wv::ToLinuxPath(wad)));

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/testing/ui_driver.h"
@@ -42,5 +43,10 @@ inline void RunForRealTime(wv::uitest::UiDriver& driver, long long ms) {
   RunUntil(
       driver, [] { return false; }, ms);
 }
+
+// The frames a recording stopped by hand keeps of `recorded`, `perSecond` a second: its whole
+// seconds plus one frame, and no frame it did not record (a stop on a whole second has none
+// beyond it).
+inline int KeptAtStop(int recorded, int perSecond) { return std::min(recorded / perSecond * perSecond + 1, recorded); }
 
 }  // namespace wv::apptest

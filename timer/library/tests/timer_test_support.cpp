@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/base/modules.h"
+#include "platform/testing/wait_until.h"
 
 namespace ticoraw::testing {
 
@@ -27,12 +28,7 @@ void StandInBoard::Accept(DWORD periodNs) {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+  return wv::testing::WaitUntil(condition, std::chrono::microseconds(200), bound);
 }
 
 bool WaitForPasses(const TimerLibrary& library, unsigned passes) {

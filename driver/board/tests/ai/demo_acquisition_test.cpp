@@ -9,6 +9,7 @@
 #include "driver/board/tests/ai/demo_device.h"
 #include "driver/frame/demo_timers.h"
 #include "driver/frame/legacy_interrupt.h"
+#include "platform/testing/wait_until.h"
 
 namespace {
 
@@ -235,8 +236,7 @@ TEST_F(DemoAcquisition, ATickWaitsForARequestHoldingTheDeviceLock) {
     // A long request: held until the clock has reached the tick (which runs straight after
     // on the advancing thread), then a while longer. The tick must not change the ring
     // meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ks::Now() == start && std::chrono::steady_clock::now() < deadline) usleep(100);
+    wv::testing::WaitUntil([&] { return ks::Now() != start; }, std::chrono::microseconds(100));
     usleep(20 * 1000);
     during = BrdGetAiBufferWritePos(ext->LegacyBoard);
     KeReleaseSpinLock(&ext->DeviceLock, irql);

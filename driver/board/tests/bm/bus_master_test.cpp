@@ -21,6 +21,7 @@
 #include "platform/base/mbcs.h"
 #include "platform/kernel/kernel_sharing.h"
 #include "platform/testing/child_program.h"
+#include "platform/testing/wait_until.h"
 
 namespace {
 
@@ -599,10 +600,8 @@ TEST_F(BusMasterTest, CancelAndReleaseTakeOneLockSoTheLoanIsCompletedOnce) {
   std::thread cancel([&] { KsCancelIo(handle); });
   // Once the request is marked cancelled its cancel routine runs; given a while more, one that
   // did not wait for the lock would have completed the request.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!__atomic_load_n(&loan->Cancel, __ATOMIC_ACQUIRE) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_TRUE(__atomic_load_n(&loan->Cancel, __ATOMIC_ACQUIRE));
+  EXPECT_TRUE(wv::testing::WaitUntil([&] { return __atomic_load_n(&loan->Cancel, __ATOMIC_ACQUIRE) != 0; },
+                                     std::chrono::microseconds(0)));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(KsIsPending(&aiAttach));
   KeReleaseSpinLock(&Bm().BmLock, irql);
